@@ -1,0 +1,148 @@
+#include "core/Preferences.h"
+
+#include "core/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+struct Preferences::Impl {
+    QString path;
+    json values = json::object();
+    bool loaded = false;
+    bool failWrites = false;
+    QString quarantined;
+
+    void ensureLoaded() {
+        if (loaded) return;
+        loaded = true;
+        QFile file(path);
+        if (!file.exists()) return;
+        if (!file.open(QIODevice::ReadOnly)) {
+            logLine(QStringLiteral("PREFERENCES READ FAILED: ") + file.errorString());
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        file.close();
+        json parsed = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            // Keep the unreadable file for inspection rather than overwrite it.
+            quarantined = path + QStringLiteral(".corrupt-") +
+                          QString::number(QDateTime::currentMSecsSinceEpoch());
+            QFile::rename(path, quarantined);
+            logLine(QStringLiteral("PREFERENCES CORRUPT: moved aside to ") + quarantined);
+            return;
+        }
+        values = std::move(parsed);
+    }
+
+    bool save(const json& next) {
+        if (failWrites) return false;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            logLine(QStringLiteral("PREFERENCES WRITE FAILED: ") + file.errorString());
+            return false;
+        }
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const std::string text = next.dump();
+        if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+            logLine(QStringLiteral("PREFERENCES WRITE FAILED: ") + file.errorString());
+            return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+std::unique_ptr<Preferences>& sharedStore() {
+    static std::unique_ptr<Preferences> store;
+    return store;
+}
+QString& sharedFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+Preferences& Preferences::instance() {
+    auto& store = sharedStore();
+    if (!store) {
+        QString folder = sharedFolder();
+        if (folder.isEmpty()) folder = qEnvironmentVariable("KAVORO_PREFS_DIR");
+        if (folder.isEmpty())
+            folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/kavoro");
+        store = std::make_unique<Preferences>(folder + QStringLiteral("/preferences.json"));
+    }
+    return *store;
+}
+
+void Preferences::useFolder(const QString& folder) {
+    sharedFolder() = folder;
+    sharedStore().reset();
+}
+
+Preferences::Preferences(const QString& filePath) : d(std::make_unique<Impl>()) { d->path = filePath; }
+Preferences::~Preferences() = default;
+
+std::optional<QString> Preferences::getString(const QString& key) const {
+    d->ensureLoaded();
+    auto it = d->values.find(key.toStdString());
+    if (it == d->values.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<qint64> Preferences::getInt(const QString& key) const {
+    d->ensureLoaded();
+    auto it = d->values.find(key.toStdString());
+    if (it == d->values.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<qint64>();
+}
+
+std::optional<double> Preferences::getDouble(const QString& key) const {
+    d->ensureLoaded();
+    auto it = d->values.find(key.toStdString());
+    if (it == d->values.end() || !it->is_number_float()) return std::nullopt;
+    return it->get<double>();
+}
+
+bool Preferences::contains(const QString& key) const {
+    d->ensureLoaded();
+    return d->values.contains(key.toStdString());
+}
+
+bool Preferences::writeValue(const QString& key, const json& value) {
+    d->ensureLoaded();
+    json next = d->values;
+    if (value.is_null())
+        next.erase(key.toStdString());
+    else
+        next[key.toStdString()] = value;
+    if (!d->save(next)) return false;
+    d->values = std::move(next);
+    return true;
+}
+
+bool Preferences::setString(const QString& key, const QString& value) { return writeValue(key, value.toStdString()); }
+bool Preferences::setInt(const QString& key, qint64 value) { return writeValue(key, json(value)); }
+bool Preferences::setDouble(const QString& key, double value) { return writeValue(key, json(value)); }
+
+bool Preferences::remove(const QString& key) {
+    d->ensureLoaded();
+    if (!d->values.contains(key.toStdString())) return true;
+    return writeValue(key, json());
+}
+
+QString Preferences::filePath() const { return d->path; }
+QString Preferences::quarantinedPath() const {
+    d->ensureLoaded();
+    return d->quarantined;
+}
+void Preferences::setFailWrites(bool fail) { d->failWrites = fail; }

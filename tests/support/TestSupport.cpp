@@ -1,0 +1,29 @@
+#include "support/TestSupport.h"
+
+#include "core/Preferences.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs) return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void pumpEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+ScopedPreferences::ScopedPreferences() { Preferences::useFolder(dir_.path()); }
+ScopedPreferences::~ScopedPreferences() { Preferences::useFolder(QString()); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+// Runs the event loop until pred() holds or timeoutMs passes; answers pred().
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Runs the event loop for ms milliseconds.
+void pumpEvents(int ms);
+
+// Waits (running the event loop) for a future to finish; answers whether it did in time.
+template <typename T>
+bool waitForFuture(const QFuture<T>& f, int timeoutMs = 10000) {
+    return waitUntil([&] { return f.isFinished(); }, timeoutMs);
+}
+
+// A temporary folder that the process-wide preference store points at while it lives.
+class ScopedPreferences {
+public:
+    ScopedPreferences();
+    ~ScopedPreferences();
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};

@@ -1,0 +1,182 @@
+#include "FakeService.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+using nlohmann::json;
+
+FakeService::FakeService(std::string dataDir)
+    : dataDir_(std::move(dataDir)), server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server_->set_keep_alive_max_count(1000);
+    server_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (res.status == 404 && res.body.empty()) {
+            record(req);
+            res.set_content(failure("not found"), "application/json");
+        }
+    });
+    registerAllRoutes(*this);
+}
+
+FakeService::~FakeService() { stop(); }
+
+int FakeService::start(int port, const std::string& host) {
+    stopping_ = false;
+    if (port == 0)
+        port_ = server_->bind_to_any_port(host.c_str());
+    else
+        port_ = server_->bind_to_port(host.c_str(), port) ? port : -1;
+    if (port_ <= 0) return port_;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return port_;
+}
+
+void FakeService::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopCv_.notify_all();
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string FakeService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void FakeService::overrideRoute(const std::string& path, RouteOverride o) {
+    std::lock_guard lock(mutex_);
+    overrides_[path] = std::move(o);
+}
+
+void FakeService::clearOverride(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    overrides_.erase(path);
+}
+
+void FakeService::clearOverrides() {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
+}
+
+std::vector<RecordedRequest> FakeService::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<RecordedRequest> FakeService::requestsTo(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : requests_)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+void FakeService::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+bool FakeService::waitUnlessStopping(int ms) {
+    std::unique_lock lock(mutex_);
+    return !stopCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+void FakeService::record(const httplib::Request& req) {
+    RecordedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    for (const auto& [k, v] : req.params) r.query.emplace(k, v);
+    r.contentType = req.get_header_value("Content-Type");
+    r.authorization = req.get_header_value("Authorization");
+    for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    r.body = req.body;
+    for (const auto& [name, file] : req.files) {
+        if (file.filename.empty())
+            r.form[name] = file.content;
+        else
+            r.files[name] = file.filename;
+    }
+    if (r.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        httplib::Params fields;
+        httplib::detail::parse_query_text(req.body, fields);
+        for (const auto& [k, v] : fields) r.form[k] = v;
+        // httplib also merges url-encoded bodies into params; keep the query as sent.
+        r.query.clear();
+        const auto q = req.target.find('?');
+        if (q != std::string::npos) {
+            httplib::Params qp;
+            httplib::detail::parse_query_text(req.target.substr(q + 1), qp);
+            for (const auto& [k, v] : qp) r.query.emplace(k, v);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(r));
+}
+
+bool FakeService::applyOverride(const std::string& path, httplib::Response& res) {
+    RouteOverride o;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = overrides_.find(path);
+        if (it == overrides_.end()) return false;
+        o = it->second;
+    }
+    if (o.hang) {
+        while (waitUnlessStopping(50)) {}
+        res.status = 503;
+        return true;
+    }
+    if (o.delayMs > 0 && !waitUnlessStopping(o.delayMs)) {
+        res.status = 503;
+        return true;
+    }
+    if (!o.status && !o.body) return false;  // only a delay: answer normally
+    res.status = o.status.value_or(200);
+    if (o.body) res.set_content(*o.body, o.contentType);
+    return true;
+}
+
+void FakeService::get(const std::string& path, Handler h) {
+    server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        if (applyOverride(path, res)) return;
+        h(req, res);
+    });
+}
+
+void FakeService::post(const std::string& path, Handler h) {
+    server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        if (applyOverride(path, res)) return;
+        h(req, res);
+    });
+}
+
+json& FakeService::data(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = data_.find(name);
+    if (it != data_.end()) return it->second;
+    json value = json::object();
+    std::ifstream in(dataDir_ + "/" + name + ".json");
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        value = json::parse(ss.str(), nullptr, false);
+        if (value.is_discarded()) value = json::object();
+    }
+    return data_[name] = std::move(value);
+}
+
+std::string FakeService::envelope(const json& data, const std::string& message) {
+    json body = {{"status", "success"}, {"data", data}};
+    if (!message.empty()) body["message"] = message;
+    return body.dump();
+}
+
+std::string FakeService::failure(const std::string& message) {
+    return json{{"status", "error"}, {"message", message}}.dump();
+}

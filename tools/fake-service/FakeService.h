@@ -1,0 +1,112 @@
+#pragma once
+
+// A local stand-in for the Kavoro service, on 127.0.0.1. Tests start it
+// in-process on a free port; `kavoro-fake-service` runs it with the sample data.
+// Every request is recorded; a test can override a route's status, body or
+// delay, or make it hang until the service stops.
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;                                // without the query
+    std::multimap<std::string, std::string> query;   // decoded query parameters
+    std::map<std::string, std::string> form;         // multipart or url-encoded fields
+    std::map<std::string, std::string> files;        // multipart file parts: name -> file name
+    std::string contentType;
+    std::string authorization;                       // the Authorization header, "" when none
+    std::multimap<std::string, std::string> headers;
+    std::string body;
+
+    std::string queryValue(const std::string& key) const {
+        auto it = query.find(key);
+        return it == query.end() ? std::string() : it->second;
+    }
+};
+
+struct RouteOverride {
+    std::optional<int> status;          // answer with this status
+    std::optional<std::string> body;    // answer with this raw body ("" for an empty one)
+    std::string contentType = "application/json";
+    int delayMs = 0;                    // wait before answering
+    bool hang = false;                  // never answer (until the service stops)
+};
+
+class FakeService {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    explicit FakeService(std::string dataDir = KAVORO_FAKE_DATA_DIR);
+    ~FakeService();
+    FakeService(const FakeService&) = delete;
+    FakeService& operator=(const FakeService&) = delete;
+
+    // Listens on host:port (0 picks a free port) in a background thread; returns the port.
+    int start(int port = 0, const std::string& host = "127.0.0.1");
+    void stop();
+    int port() const { return port_; }
+    std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+    std::string url(const std::string& path) const { return baseUrl() + path; }
+
+    void overrideRoute(const std::string& path, RouteOverride o);
+    void clearOverride(const std::string& path);
+    void clearOverrides();
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+    void clearRequests();
+
+    // Registers a route whose requests are recorded and honour overrides.
+    void get(const std::string& path, Handler h);
+    void post(const std::string& path, Handler h);
+
+    // Mutable sample data, loaded from data/*.json; route handlers read it, tests change it.
+    nlohmann::json& data(const std::string& name);
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Sleeps up to ms; returns false early when the service is stopping (for hanging and slow routes).
+    bool waitUnlessStopping(int ms);
+    bool stopping() const { return stopping_; }
+
+    httplib::Server& server() { return *server_; }
+
+    static std::string envelope(const nlohmann::json& data, const std::string& message = "");
+    static std::string failure(const std::string& message);
+
+private:
+    void record(const httplib::Request& req);
+    bool applyOverride(const std::string& path, httplib::Response& res);
+
+    std::string dataDir_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::condition_variable stopCv_;
+    std::map<std::string, RouteOverride> overrides_;
+    std::vector<RecordedRequest> requests_;
+    std::map<std::string, nlohmann::json> data_;
+};
+
+// Route groups, one function per feature file (routes_*.cpp).
+void registerCoreRoutes(FakeService& fs);
+void registerAllRoutes(FakeService& fs);

@@ -1,0 +1,6 @@
+#include "FakeService.h"
+
+// Every route group of the service. A feature adds its group here.
+void registerAllRoutes(FakeService& fs) {
+    registerCoreRoutes(fs);
+}
