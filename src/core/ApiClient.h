@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/HttpClient.h"
+
+// Base of every endpoint API class: holds the shared HTTP client.
+// apiGet / apiPost hand back the raw answer without looking at the envelope;
+// apiGetChecked also checks it.
+class ApiClient {
+public:
+    explicit ApiClient(HttpClient* client) : client_(client) {}
+    virtual ~ApiClient() = default;
+
+    HttpClient* client() const { return client_; }
+
+    QFuture<ApiResponse> apiGet(const QString& path, const QueryParams& query = {}) const;
+    // A multipart form unless options ask for kUrlEncodedContentType.
+    QFuture<ApiResponse> apiPost(const QString& path, const FormData& data,
+                                 const RequestOptions& options = {}) const;
+    // The whole decoded body when its `status` is "success"; otherwise (an absent
+    // body included) throws ApiException "Request to <path> failed".
+    // HttpException passes through unchanged.
+    QFuture<nlohmann::json> apiGetChecked(const QString& path, const QueryParams& query = {}) const;
+
+private:
+    HttpClient* client_;
+};
+
+inline QFuture<nlohmann::json> apiGetChecked(const ApiClient& api, const QString& path,
+                                             const QueryParams& query = {}) {
+    return api.apiGetChecked(path, query);
+}

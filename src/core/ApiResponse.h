@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// One HTTP answer as the API layer hands it on: status, headers and the body
+// decoded from JSON. nlohmann::json keeps 5, 5.0 and "5" apart.
+struct ApiResponse {
+    int status = 0;
+    QUrl url;                                        // the address the request went to
+    QList<QPair<QByteArray, QByteArray>> headers;    // as received
+    QByteArray rawBody;
+    // The decoded body. Absent when the answer had no body or the body was not
+    // JSON; a literal `null` body decodes to a present JSON null.
+    std::optional<nlohmann::json> body;
+
+    // A body that is present and not JSON null.
+    bool hasBody() const { return body.has_value() && !body->is_null(); }
+    // The body when it is a JSON object, else nullptr.
+    const nlohmann::json* map() const { return hasBody() && body->is_object() ? &*body : nullptr; }
+    // Case-insensitive header lookup; empty when missing.
+    QByteArray header(const QByteArray& name) const;
+};
+
+// The envelope test every API class makes: the body is an object whose
+// `status` is the text "success".
+bool isSuccessEnvelope(const ApiResponse& response);
+bool isSuccessEnvelope(const nlohmann::json& body);
+// The server's `message` text when the body carries a non-empty text one, else the fallback.
+QString envelopeMessageOr(const ApiResponse& response, const QString& fallback);

@@ -1,0 +1,108 @@
+#pragma once
+
+// The app-lifetime service container. Created empty on first access, filled
+// once by initServices() (src/app/InitServices.cpp) and never reset, rebuilt or
+// destroyed: logout, an expired token and a new base address leave every
+// field in place. Services reach each other only through it.
+//
+// Fields are pointers to objects the container owns for the rest of the
+// process. Reading a field before it was set is a programming error and aborts
+// with the field's name.
+
+class HttpClient;
+class AccountStatusApi;
+class AccountStatusService;
+
+namespace appservices_detail {
+[[noreturn]] void failUnsetField(const char* name);
+[[noreturn]] void failFieldSetTwice(const char* name);
+}  // namespace appservices_detail
+
+// One field of the container: set once, read many times.
+template <typename T>
+class ServiceField {
+public:
+    explicit ServiceField(const char* name) : name_(name) {}
+    ServiceField(const ServiceField&) = delete;
+    ServiceField& operator=(const ServiceField&) = delete;
+
+    T& get() const {
+        if (!ptr_) appservices_detail::failUnsetField(name_);
+        return *ptr_;
+    }
+    T* operator->() const { return &get(); }
+    T& operator*() const { return get(); }
+    bool isSet() const { return ptr_ != nullptr; }
+    // Takes ownership for the life of the process.
+    void set(T* object) {
+        if (ptr_) appservices_detail::failFieldSetTwice(name_);
+        ptr_ = object;
+    }
+    const char* name() const { return name_; }
+
+private:
+    const char* name_;
+    T* ptr_ = nullptr;
+};
+
+class AppServices {
+public:
+    static AppServices& instance();
+
+    // Declared in this order; initServices fills them in its own order.
+    ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
+    // filterResultCache                                                      //  2
+    // mediaApi                                                               //  3
+    // mediaService                                                           //  4
+    // plansApi                                                               //  5
+    // watchProgressApi                                                       //  6
+    // watchProgressService                                                   //  7
+    // categoryDataCache                                                      //  8
+    // filterDataCache                                                        //  9
+    // categoryDataApi                                                        // 10
+    // categoryDataRepository                                                 // 11
+    // newsApi                                                                // 12
+    // newsService                                                            // 13
+    // downloadLinksApi                                                       // 14
+    // downloadLinksService                                                   // 15
+    // homeApi                                                                // 16
+    // homeFeedCache                                                          // 17
+    // homeService                                                            // 18
+    // navigationService                                                      // 19
+    // helpContentService                                                     // 20
+    // boxOfficeCache                                                         // 21
+    // artistsApi                                                             // 22
+    // artistsRepository                                                      // 23
+    // updateApi                                                              // 24
+    // updateService                                                          // 25
+    // authApi                                                                // 26
+    // authService                                                            // 27
+    ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
+    ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
+    // watchlistApi                                                           // 30
+    // watchlistRepository                                                    // 31
+    // plansService                                                           // 32
+    // aiChatApi                                                              // 33
+    // aiChatService                                                          // 34
+    // profileApi                                                             // 35
+    // profileService                                                         // 36
+    // playlistApi                                                            // 37
+    // playlistService                                                        // 38
+    // notificationSettingsApi                                                // 39
+    // settingsService                                                        // 40
+    // adApi                                                                  // 41
+    // playerService                                                          // 42
+    // externalPlayerService                                                  // 43
+    // watchHistoryStore                                                      // 44
+    // downloadManagerService (the process's one instance, not a new object)  // 45
+    // externalDownloaderService                                              // 46
+    // notificationsApi                                                       // 47
+    // notificationsService                                                   // 48
+    // navController (home tab current)                                       // 49
+
+    bool initialized = false;                                                 // 50
+
+    AppServices() = default;
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+};
