@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The on-disk store of downloaded pictures: one file per address (named by the
+// SHA-1 of the address) and an index file with the address, the time it was
+// stored and the time it was last used. At most `maxObjects` entries are kept
+// (the least recently used go first); an entry older than `staleAfter` is
+// dropped when it is looked up, so the picture is fetched again.
+//
+// Used on the main thread only; the decoding worker only reads and writes the
+// entry files whose paths it is given.
+class ImageDiskCache {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    ImageDiskCache(QString folder, int maxObjects, qint64 staleAfterSecs, Clock clock = {});
+    ~ImageDiskCache();
+    ImageDiskCache(const ImageDiskCache&) = delete;
+    ImageDiskCache& operator=(const ImageDiskCache&) = delete;
+
+    const QString& folder() const { return folder_; }
+
+    // The file of a fresh entry for url (marking it used), or none when there is
+    // no entry or it is stale (a stale entry is removed).
+    std::optional<QString> lookup(const QString& url);
+
+    // Where the entry file for url is (or would be) written.
+    QString pathFor(const QString& url) const;
+
+    // Records that the file at pathFor(url) now holds url's picture; evicts the
+    // least recently used entries beyond the limit.
+    void recordStored(const QString& url);
+
+    void remove(const QString& url);
+    bool contains(const QString& url) const { return entries_.contains(url); }
+    int count() const { return int(entries_.size()); }
+
+    // Writes the index now (it is otherwise written soon after each change).
+    void flush();
+
+private:
+    struct Entry {
+        qint64 storedMs = 0;
+        qint64 usedMs = 0;
+        quint64 useOrder = 0;  // breaks ties between uses within one clock tick
+    };
+
+    QDateTime now() const;
+    void load();
+    void evictBeyondLimit();
+    void markDirty();
+    QString indexPath() const;
+
+    QString folder_;
+    int maxObjects_;
+    qint64 staleAfterSecs_;
+    Clock clock_;
+    QHash<QString, Entry> entries_;
+    quint64 nextUseOrder_ = 1;
+    bool dirty_ = false;
+    bool flushScheduled_ = false;
+    // Guards the deferred flush against running after destruction.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
