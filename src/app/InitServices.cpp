@@ -1,0 +1,116 @@
+#include "app/InitServices.h"
+
+#include "core/AccountStatusApi.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+#include "core/HttpClient.h"
+#include "shell/NavController.h"
+#include "shell/NavigationService.h"
+
+// Fills the container once, in this order (each line names the field and what it holds):
+//   httpClient                  createHttpClient()
+//   filterResultCache           empty, entries valid 300 seconds
+//   filterDataCache             lifetime 1 day
+//   categoryDataCache           lifetime 1 day
+//   boxOfficeCache
+//   mediaApi
+//   categoryDataApi
+//   newsApi
+//   navigationService
+//   mediaService                over mediaApi, filterResultCache, boxOfficeCache
+//   categoryDataRepository      over categoryDataApi, filterDataCache, categoryDataCache
+//   newsService
+//   watchProgressApi
+//   watchProgressService
+//   downloadLinksApi
+//   downloadLinksService
+//   plansApi
+//   homeApi
+//   homeFeedCache
+//   homeService                 over homeApi, newsApi, homeFeedCache
+//   helpContentService
+//   artistsApi
+//   artistsRepository
+//   updateApi                   holds httpClient itself (not an ApiClient)
+//   updateService
+//   authApi
+//   authService
+//   accountStatusApi
+//   accountStatusService
+//   watchlistApi
+//   watchlistRepository         revision starts at 0
+//   plansService
+//   aiChatApi
+//   aiChatService
+//   profileApi
+//   profileService
+//   playlistApi
+//   playlistService
+//   notificationSettingsApi
+//   settingsService             over notificationSettingsApi
+//   adApi
+//   playerService
+//   externalPlayerService
+//   watchHistoryStore
+//   downloadManagerService      the existing singleton, not a new object
+//   externalDownloaderService
+//   notificationsApi
+//   notificationsService
+//   navController               home tab current
+// None of these constructors sends a request, reads a preference or starts a timer.
+void initServices() {
+    AppServices& s = AppServices::instance();
+    if (s.initialized) return;
+
+    s.httpClient.set(createHttpClient().release());
+    // filterResultCache
+    // filterDataCache
+    // categoryDataCache
+    // boxOfficeCache
+    // mediaApi
+    // categoryDataApi
+    // newsApi
+    s.navigationService.set(new NavigationService());
+    // mediaService
+    // categoryDataRepository
+    // newsService
+    // watchProgressApi
+    // watchProgressService
+    // downloadLinksApi
+    // downloadLinksService
+    // plansApi
+    // homeApi
+    // homeFeedCache
+    // homeService
+    // helpContentService
+    // artistsApi
+    // artistsRepository
+    // updateApi
+    // updateService
+    // authApi
+    // authService
+    s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
+    s.accountStatusService.set(new AccountStatusService(&*s.accountStatusApi));
+    // watchlistApi
+    // watchlistRepository
+    // plansService
+    // aiChatApi
+    // aiChatService
+    // profileApi
+    // profileService
+    // playlistApi
+    // playlistService
+    // notificationSettingsApi
+    // settingsService
+    // adApi
+    // playerService
+    // externalPlayerService
+    // watchHistoryStore
+    // downloadManagerService
+    // externalDownloaderService
+    // notificationsApi
+    // notificationsService
+    s.navController.set(new NavController());
+
+    s.initialized = true;
+}

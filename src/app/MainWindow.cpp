@@ -1,0 +1,109 @@
+#include "app/MainWindow.h"
+
+#include "core/Log.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPromise>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+WindowService& WindowService::instance() {
+    static WindowService service;
+    return service;
+}
+
+void WindowService::setMainWindow(QWidget* window) { window_ = window; }
+QWidget* WindowService::mainWindow() const { return window_; }
+
+bool WindowService::ensureWindowManager() {
+    if (windowManagerReady) return true;
+    QString error;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        error = QStringLiteral("no GUI application");
+    else if (!QGuiApplication::primaryScreen())
+        error = QStringLiteral("no screen");
+    if (!error.isEmpty()) {
+        logLine(QStringLiteral("WINDOW MANAGER INIT FAILED: ") + error);
+        return false;
+    }
+    windowManagerReady = true;
+    return true;
+}
+
+QScreen* screenForCentering() {
+    if (QScreen* s = QGuiApplication::screenAt(QCursor::pos())) return s;
+    return QGuiApplication::primaryScreen();
+}
+
+void setWindowTitle(QWidget* window, const QString& title) { window->setWindowTitle(title); }
+
+void setWindowBackgroundTransparent(QWidget* window) {
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0, 0));
+    window->setPalette(pal);
+    window->setAutoFillBackground(false);
+}
+
+void setWindowIcon(QWidget* window) {
+    // Assets are compiled in under ":/" + their path below the repository root.
+    const QIcon icon(QStringLiteral(":/") + kWindowIconAsset);
+    if (!icon.isNull()) window->setWindowIcon(icon);
+}
+
+namespace {
+QFuture<void> finishedFuture() {
+    QPromise<void> p;
+    p.start();
+    p.finish();
+    return p.future();
+}
+
+void centerOn(QWidget* window, QScreen* screen) {
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QSize size = window->size().expandedTo(window->minimumSize());
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+}  // namespace
+
+QFuture<void> prepareMainWindow(QWidget* window, const WindowOptions& options, std::function<QFuture<void>()> ready) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<QWidget> guard(window);
+    // Ready to be shown once the event loop runs.
+    QTimer::singleShot(0, window, [guard, options, ready, promise] {
+        QWidget* w = guard;
+        if (!w) {
+            promise->finish();
+            return;
+        }
+        w->setWindowState(w->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+        w->setMinimumSize(options.minimumSize);
+        if (w->width() < options.minimumSize.width() || w->height() < options.minimumSize.height())
+            w->resize(w->size().expandedTo(options.minimumSize));
+        if (options.center) centerOn(w, screenForCentering());
+        if (options.transparentBackground) setWindowBackgroundTransparent(w);
+        setWindowTitle(w, options.title);
+        QFuture<void> step = ready ? ready() : finishedFuture();
+        step.then([promise](QFuture<void>) { promise->finish(); });
+    });
+    return promise->future();
+}
+
+QFuture<void> showMainWindow(QWidget* window) {
+    if (!window) return finishedFuture();
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->setFocus(Qt::ActiveWindowFocusReason);
+    setWindowIcon(window);
+    return finishedFuture();
+}

@@ -1,0 +1,335 @@
+#include "core/HttpClient.h"
+
+#include "core/RemoteConfig.h"
+#include "core/Session.h"
+
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QUrlQuery>
+
+using nlohmann::json;
+
+namespace {
+
+QString queryValueText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.toString();
+}
+
+// Every byte outside the unreserved set is encoded, so "+", "&" and "=" inside
+// a value arrive as themselves.
+QByteArray encodePairs(const QueryParams& params) {
+    QByteArray out;
+    for (const auto& [key, value] : params) {
+        if (!out.isEmpty()) out += '&';
+        out += QUrl::toPercentEncoding(key);
+        out += '=';
+        out += QUrl::toPercentEncoding(queryValueText(value));
+    }
+    return out;
+}
+
+// Header parameter values of a multipart part: no line breaks, quotes escaped.
+QByteArray dispositionValue(const QString& s) {
+    QByteArray b = s.toUtf8();
+    b.replace('\r', "").replace('\n', "").replace('"', "%22");
+    return b;
+}
+
+QString joinBase(const QString& base, const QString& path) {
+    if (base.isEmpty()) return path;
+    if (base.endsWith(u'/') && path.startsWith(u'/')) return base + path.mid(1);
+    if (!base.endsWith(u'/') && !path.isEmpty() && !path.startsWith(u'/')) return base + u'/' + path;
+    return base + path;
+}
+
+template <typename E>
+QFuture<ApiResponse> failedFuture(const E& error) {
+    QPromise<ApiResponse> p;
+    p.start();
+    p.setException(std::make_exception_ptr(error));
+    p.finish();
+    return p.future();
+}
+
+QString kindName(HttpException::Kind k) {
+    switch (k) {
+    case HttpException::Kind::connectTimeout: return QStringLiteral("connect timeout");
+    case HttpException::Kind::receiveTimeout: return QStringLiteral("receive timeout");
+    case HttpException::Kind::connection: return QStringLiteral("connection error");
+    case HttpException::Kind::badStatus: return QStringLiteral("bad status");
+    case HttpException::Kind::invalidRequest: return QStringLiteral("invalid request");
+    case HttpException::Kind::cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- HttpRequest ----
+
+QUrl HttpRequest::resolvedUrl() const {
+    QUrl url(isAbsolute() ? path : joinBase(baseUrl, path));
+    if (!query.isEmpty()) {
+        QByteArray q = url.query(QUrl::FullyEncoded).toUtf8();
+        const QByteArray extra = encodePairs(query);
+        if (!q.isEmpty()) q += '&';
+        q += extra;
+        url.setQuery(QString::fromLatin1(q), QUrl::StrictMode);
+    }
+    return url;
+}
+
+void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
+    for (auto& [k, v] : headers) {
+        if (k.compare(name, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+QByteArray HttpRequest::header(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+// ---- HttpException ----
+
+HttpException::HttpException(Kind kind, QString message, ApiResponse response)
+    : kind_(kind), message_(std::move(message)), response_(std::move(response)), what_(toString().toUtf8()) {}
+
+QString HttpException::toString() const {
+    QString s = QStringLiteral("HttpException(") + kindName(kind_);
+    if (kind_ == Kind::badStatus) s += QStringLiteral(" ") + QString::number(response_.status);
+    return s + QStringLiteral("): ") + message_;
+}
+
+// ---- HttpClient ----
+
+struct HttpClient::Pending {
+    QPromise<ApiResponse> promise;
+    QPointer<QNetworkReply> reply;
+    QTimer* timer = nullptr;
+    bool sent = false;
+    std::optional<HttpException::Kind> timedOut;
+};
+
+HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
+    : QObject(parent), options_(options), nam_(new QNetworkAccessManager(this)) {
+    nam_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpClient::~HttpClient() {
+    // Fail what is still in flight instead of leaving its futures hanging.
+    const auto replies = nam_->findChildren<QNetworkReply*>();
+    for (QNetworkReply* r : replies) r->abort();
+}
+
+void HttpClient::addInterceptor(HttpInterceptor interceptor) { interceptors_.push_back(std::move(interceptor)); }
+
+QFuture<ApiResponse> HttpClient::get(const QString& path, const QueryParams& query) {
+    HttpRequest r;
+    r.method = "GET";
+    r.path = path;
+    r.query = query;
+    return send(std::move(r));
+}
+
+QFuture<ApiResponse> HttpClient::post(const QString& path, const FormData& body, const RequestOptions& options) {
+    HttpRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.form = body;
+    r.contentType = options.contentType;
+    for (const auto& [k, v] : options.headers) r.setHeader(k, v);
+    return send(std::move(r));
+}
+
+QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
+    for (const auto& i : interceptors_)
+        if (i.onRequest) i.onRequest(request);
+
+    const QUrl url = request.resolvedUrl();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return failedFuture(HttpException(HttpException::Kind::invalidRequest,
+                                          QStringLiteral("not an http(s) address: ") + url.toString(QUrl::RemoveQuery)));
+
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    for (const auto& [k, v] : request.headers) req.setRawHeader(k, v);
+
+    QNetworkReply* reply = nullptr;
+    if (request.form) {
+        const FormData& form = *request.form;
+        const bool urlEncoded = request.contentType &&
+            request.contentType->startsWith(kUrlEncodedContentType, Qt::CaseInsensitive);
+        if (urlEncoded) {
+            if (!form.files.isEmpty())
+                return failedFuture(HttpException(HttpException::Kind::invalidRequest,
+                                                  QStringLiteral("file parts cannot be sent url-encoded")));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, *request.contentType);
+            reply = nam_->sendCustomRequest(req, request.method, encodePairs(form.fields));
+        } else {
+            auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            for (const auto& [name, value] : form.fields) {
+                QHttpPart part;
+                part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                               QByteArray("form-data; name=\"") + dispositionValue(name) + '"');
+                part.setBody(queryValueText(value).toUtf8());
+                multi->append(part);
+            }
+            for (const FilePart& f : form.files) {
+                QByteArray bytes = f.data;
+                if (!f.filePath.isEmpty()) {
+                    QFile file(f.filePath);
+                    if (!file.open(QIODevice::ReadOnly)) {
+                        delete multi;
+                        return failedFuture(HttpException(HttpException::Kind::invalidRequest,
+                                                          QStringLiteral("cannot read ") + f.filePath));
+                    }
+                    bytes = file.readAll();
+                }
+                QHttpPart part;
+                part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                               QByteArray("form-data; name=\"") + dispositionValue(f.field) + "\"; filename=\"" +
+                                   dispositionValue(f.fileName) + '"');
+                part.setHeader(QNetworkRequest::ContentTypeHeader, dispositionValue(f.contentType));
+                part.setBody(bytes);
+                multi->append(part);
+            }
+            reply = nam_->sendCustomRequest(req, request.method, multi);
+            multi->setParent(reply);
+        }
+    } else {
+        reply = nam_->sendCustomRequest(req, request.method);
+    }
+
+    auto p = std::make_shared<Pending>();
+    p->reply = reply;
+    p->promise.start();
+    QFuture<ApiResponse> future = p->promise.future();
+
+    p->timer = new QTimer(reply);
+    p->timer->setSingleShot(true);
+    std::weak_ptr<Pending> weak = p;
+    auto restartReceive = [this, weak] {
+        if (auto s = weak.lock()) {
+            s->sent = true;
+            s->timer->start(options_.receiveTimeoutMs);
+        }
+    };
+    connect(p->timer, &QTimer::timeout, reply, [weak] {
+        if (auto s = weak.lock()) {
+            s->timedOut = s->sent ? HttpException::Kind::receiveTimeout : HttpException::Kind::connectTimeout;
+            if (s->reply) s->reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::requestSent, p->timer, restartReceive);
+    connect(reply, &QNetworkReply::metaDataChanged, p->timer, restartReceive);
+    connect(reply, &QNetworkReply::readyRead, p->timer, restartReceive);
+    connect(reply, &QNetworkReply::uploadProgress, p->timer, [this, weak](qint64 sentBytes, qint64) {
+        if (auto s = weak.lock(); s && sentBytes > 0)
+            s->timer->start(s->sent ? options_.receiveTimeoutMs : options_.connectTimeoutMs);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, p] { finishReply(p); });
+    p->timer->start(options_.connectTimeoutMs);
+    return future;
+}
+
+void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
+    QNetworkReply* reply = p->reply;
+    if (!reply) return;
+    p->timer->stop();
+    reply->deleteLater();
+
+    ApiResponse resp;
+    resp.url = reply->url();
+    resp.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    resp.headers = reply->rawHeaderPairs();
+    resp.rawBody = reply->readAll();
+    if (!resp.rawBody.trimmed().isEmpty()) {
+        json decoded = json::parse(resp.rawBody.constBegin(), resp.rawBody.constEnd(), nullptr, false);
+        if (!decoded.is_discarded()) resp.body = std::move(decoded);
+    }
+
+    auto fail = [&](HttpException::Kind kind, const QString& message, ApiResponse r = {}) {
+        p->promise.setException(std::make_exception_ptr(HttpException(kind, message, std::move(r))));
+        p->promise.finish();
+    };
+    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+
+    if (p->timedOut) {
+        fail(*p->timedOut, QStringLiteral("no answer in time from ") + where);
+        return;
+    }
+    if (resp.status == 0) {
+        fail(reply->error() == QNetworkReply::OperationCanceledError ? HttpException::Kind::cancelled
+                                                                    : HttpException::Kind::connection,
+             reply->errorString());
+        return;
+    }
+    if (resp.status < 200 || resp.status > 299) {
+        fail(HttpException::Kind::badStatus, QStringLiteral("status %1 from %2").arg(resp.status).arg(where), resp);
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(HttpException::Kind::connection, reply->errorString());
+        return;
+    }
+    for (const auto& i : interceptors_) {
+        if (!i.onResponse) continue;
+        try {
+            i.onResponse(resp);
+        } catch (...) {
+            // A response step never turns a good answer into a failure.
+        }
+    }
+    p->promise.addResult(std::move(resp));
+    p->promise.finish();
+}
+
+// ---- the API interceptor ----
+
+namespace {
+int effectivePort(const QUrl& u) {
+    return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+}  // namespace
+
+void onApiRequest(HttpRequest& request) {
+    const QString base = apiBaseUrl();
+    if (!request.isAbsolute()) request.baseUrl = base;
+    if (!hasSessionToken()) return;
+    // The token goes only to the configured API origin, never to another host
+    // named by an absolute address.
+    if (!sameOrigin(request.resolvedUrl(), QUrl(base))) return;
+    request.setHeader("Authorization", QByteArray("Bearer ") + sessionToken()->toUtf8());
+}
+
+void onApiResponse(const ApiResponse& response) {
+    const json* map = response.map();
+    if (!map) return;
+    auto it = map->find("code");
+    if (it == map->end() || !it->is_string() || it->get_ref<const std::string&>() != "token_expired") return;
+    if (hasSessionToken()) clearSession();
+}
+
+std::unique_ptr<HttpClient> createHttpClient(HttpClientOptions options) {
+    auto client = std::make_unique<HttpClient>(options);
+    client->addInterceptor({onApiRequest, onApiResponse});
+    return client;
+}

@@ -1,0 +1,112 @@
+#include "core/RemoteConfig.h"
+
+#include "core/ClientSettings.h"
+#include "core/Preferences.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QTimer>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Addresses {
+    QString api = ClientSettings::builtInBaseUrl();
+    QString download = ClientSettings::builtInBaseUrl();
+};
+
+Addresses& addresses() {
+    static Addresses a;
+    return a;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress addr(host);
+    return !addr.isNull() && addr.isLoopback();
+}
+
+// A member that is a text holding an acceptable address, else nothing.
+std::optional<QString> acceptableMember(const nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_string()) return std::nullopt;
+    const QString url = QString::fromStdString(it->get<std::string>());
+    if (!isAcceptableBaseUrl(url)) return std::nullopt;
+    return url;
+}
+
+// The saved addresses where they are acceptable; the current ones otherwise.
+void useSavedAddresses() {
+    Preferences& prefs = Preferences::instance();
+    if (auto saved = prefs.getString(kApiUrlPreference); saved && isAcceptableBaseUrl(*saved))
+        addresses().api = *saved;
+    if (auto saved = prefs.getString(kDownloadUrlPreference); saved && isAcceptableBaseUrl(*saved))
+        addresses().download = *saved;
+}
+
+// Applies a 200 answer; false when the document cannot be used or saved.
+bool applyDocument(const QByteArray& body) {
+    const auto doc = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (!doc.is_object()) return false;
+    const auto api = acceptableMember(doc, "api_url");
+    const auto download = acceptableMember(doc, "dl_url");
+    // Both or neither: a half-usable document changes nothing.
+    if (!api || !download) return false;
+    addresses().api = *api;
+    addresses().download = *download;
+    Preferences& prefs = Preferences::instance();
+    return prefs.setString(kApiUrlPreference, *api) && prefs.setString(kDownloadUrlPreference, *download);
+}
+
+QNetworkAccessManager& configNetwork() {
+    // A plain manager of its own: no interceptors, no client headers.
+    static QNetworkAccessManager* nam = new QNetworkAccessManager;
+    return *nam;
+}
+
+}  // namespace
+
+QString apiBaseUrl() { return addresses().api; }
+QString downloadBaseUrl() { return addresses().download; }
+void setApiBaseUrl(const QString& url) { addresses().api = url; }
+void setDownloadBaseUrl(const QString& url) { addresses().download = url; }
+void resetRemoteConfigToBuiltIn() { addresses() = Addresses{}; }
+
+bool isAcceptableBaseUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const QString address = options.documentUrl.isEmpty() ? ClientSettings::configUrl() : options.documentUrl;
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        useSavedAddresses();
+        promise->finish();
+        return promise->future();
+    }
+
+    QNetworkRequest request(url);
+    QNetworkReply* reply = configNetwork().get(request);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status == 200 && applyDocument(reply->readAll());
+        if (!ok) useSavedAddresses();
+        promise->finish();
+    });
+    timer->start(options.timeoutMs);
+    return promise->future();
+}
