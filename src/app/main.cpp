@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
 
