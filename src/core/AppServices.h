@@ -10,8 +10,15 @@
 // with the field's name.
 
 class HttpClient;
+class UpdateApi;
+class UpdateService;
 class AccountStatusApi;
 class AccountStatusService;
+class NavigationService;
+class NavController;
+class SettingsService;
+class DownloadManagerService;
+class ExternalDownloaderService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -68,13 +75,13 @@ public:
     // homeApi                                                                // 16
     // homeFeedCache                                                          // 17
     // homeService                                                            // 18
-    // navigationService                                                      // 19
+    ServiceField<NavigationService> navigationService{"navigationService"};   // 19
     // helpContentService                                                     // 20
     // boxOfficeCache                                                         // 21
     // artistsApi                                                             // 22
     // artistsRepository                                                      // 23
-    // updateApi                                                              // 24
-    // updateService                                                          // 25
+    ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
+    ServiceField<UpdateService> updateService{"updateService"};               // 25
     // authApi                                                                // 26
     // authService                                                            // 27
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
@@ -89,16 +96,16 @@ public:
     // playlistApi                                                            // 37
     // playlistService                                                        // 38
     // notificationSettingsApi                                                // 39
-    // settingsService                                                        // 40
+    ServiceField<SettingsService> settingsService{"settingsService"};         // 40
     // adApi                                                                  // 41
     // playerService                                                          // 42
     // externalPlayerService                                                  // 43
     // watchHistoryStore                                                      // 44
-    // downloadManagerService (the process's one instance, not a new object)  // 45
-    // externalDownloaderService                                              // 46
+    ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
+    ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
     // notificationsApi                                                       // 47
     // notificationsService                                                   // 48
-    // navController (home tab current)                                       // 49
+    ServiceField<NavController> navController{"navController"};               // 49 (home tab current)
 
     bool initialized = false;                                                 // 50
 

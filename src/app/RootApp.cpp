@@ -1,0 +1,62 @@
+#include "app/RootApp.h"
+
+#include "core/PlatformInfo.h"
+#include "shell/AppScrollBehavior.h"
+#include "shell/NavigationService.h"
+#include "shell/Navigator.h"
+#include "shell/PageRoute.h"
+#include "shell/ResponsiveScope.h"
+#include "shell/Theme.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+void RootApp::applyApplicationTheme() {
+    static bool applied = false;
+    if (applied) return;
+    applied = true;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    // The default light scheme with the dark page background; screens set their own colours.
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, theme::color(theme::kBackground));
+    QApplication::setPalette(palette);
+    QFont font = QApplication::font();
+    font.setFamily(theme::kFontFamily);
+    QApplication::setFont(font);
+}
+
+RootApp::RootApp(PageFactory firstPage, QWidget* parent) : QWidget(parent) {
+    applyApplicationTheme();
+    AppScrollBehavior::install();
+    setWindowTitle(theme::kAppTitle);
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setFamily(theme::kFontFamily);
+    setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    scope_ = new ResponsiveScope(this);
+    scope_->setLayoutDirection(Qt::RightToLeft);
+    layout->addWidget(scope_);
+    navigator_ = new Navigator(NavigationService::rootNavigatorKey());
+    navigator_->setLayoutDirection(Qt::RightToLeft);
+    scope_->setChild(navigator_);
+    PlatformInfo::instance().updateDeviceType(QSizeF(size()));
+
+    if (firstPage) {
+        if (QWidget* page = firstPage()) navigator_->push(buildPageRoute(page, AnimationType::fade));
+    }
+}
+
+RootApp::~RootApp() = default;

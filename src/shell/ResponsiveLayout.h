@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/DeviceType.h"
+
+#include <QSizeF>
+#include <optional>
+
+class QWidget;
+
+// What the responsive scope hands to every page.
+struct ResponsiveData {
+    DeviceType deviceType = DeviceType::desktop;
+    QSizeF windowSize;
+    int gridColumns = 4;
+
+    static ResponsiveData forSize(const QSizeF& size);
+    // Pages rebuild only when one of these differs.
+    bool sameLayoutAs(const ResponsiveData& other) const {
+        return deviceType == other.deviceType && gridColumns == other.gridColumns;
+    }
+};
+
+// --- pure forms (device type / window width)
+int gridColumnsForWidth(double width);
+double horizontalPaddingFor(DeviceType type);   // 20 / 32 / 48
+int minimumGridColumnsFor(DeviceType type);     // 2 / 3 / 4
+double contentWidthOf(const ResponsiveData& data);        // desktop: width - 260
+double innerContentWidthOf(const ResponsiveData& data);   // content width - 2 x padding
+double centeringPaddingFor(const ResponsiveData& data);   // padding + half of what exceeds 1400
+int columnsForItemWidth(const ResponsiveData& data, int minColumns, double itemWidth, double spacing,
+                        std::optional<int> maxColumns = std::nullopt);
+
+// --- forms on a widget: the nearest ResponsiveScope above it (without one,
+// the widget's window size stands in).
+ResponsiveData responsiveDataOf(const QWidget* widget);
+DeviceType deviceTypeOf(const QWidget* widget);
+bool isDesktop(const QWidget* widget);
+bool isMobile(const QWidget* widget);
+int gridColumnsOf(const QWidget* widget);
+double screenWidthOf(const QWidget* widget);
+double contentWidthOf(const QWidget* widget);
+double innerContentWidthOf(const QWidget* widget);
+double horizontalPaddingFor(const QWidget* widget);
+double centeringPaddingFor(const QWidget* widget);
+int columnsForItemWidth(const QWidget* widget, int minColumns, double itemWidth, double spacing,
+                        std::optional<int> maxColumns = std::nullopt);
