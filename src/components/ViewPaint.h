@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Small painting helpers shared by the custom-drawn views.
+
+// The interface font ("IRANSansX") at a size in logical pixels (fractions kept) and a weight (400, 500, 700).
+QFont uiFont(double px, int weight = 400);
+
+// An SVG asset ("assets/icons/x.svg") drawn into rect, every opaque pixel in `tint`.
+// Rendered pictures are cached per asset, size and colour; a missing asset draws nothing.
+void drawTintedSvg(QPainter& painter, const QRectF& rect, const QString& assetPath, const QColor& tint);
+QPixmap tintedSvgPixmap(const QString& assetPath, const QSize& size, const QColor& tint, qreal dpr = 1.0);
