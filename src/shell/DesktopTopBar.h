@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QGraphicsOpacityEffect;
+class QLineEdit;
+class OverlayEntry;
+class ShellAnimationController;
+
+// The bar across the top of the shell's page area: the bell (or, on the
+// profile page, the user-menu button), the back button while the shell can go
+// back, the logo and the search button; or, while searching, the search row
+// with its floating results panel.
+class DesktopTopBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void()> onUserMenu;
+        std::function<void()> onOpenSearch;
+        std::function<void()> onCloseSearch;
+        std::function<void()> onOpenFilter;
+        std::function<void(const QString&)> onSubmitSearch;
+        std::function<void()> onBack;
+    };
+    struct Values {
+        bool scrolledPast50 = false;
+        bool searchOpen = false;
+        bool isProfilePage = false;
+        bool canGoBack = false;
+    };
+
+    DesktopTopBar(const Values& values, Callbacks callbacks, QWidget* parent = nullptr);
+    ~DesktopTopBar() override;
+
+    // The shell hands new values on every change of its state.
+    void setValues(const Values& values);
+    const Values& values() const { return values_; }
+
+    // Top padding + 50 + bottom padding (16/12 desktop, 50/10 otherwise), each
+    // rounded to whole physical pixels.
+    static double barHeight(bool desktop, double devicePixelRatio);
+    static double topPadding(bool desktop, double devicePixelRatio);
+    // Re-lays out for the layout class (called by the shell).
+    void setDesktop(bool desktop);
+    bool isDesktopLayout() const { return desktop_; }
+
+    void submitSearch();
+    void closeLiveSearch();
+    void showLiveSearchOverlay();
+    void hideLiveSearchOverlay();
+    void clearLiveSearch();
+
+    QLineEdit* searchField() const { return field_; }
+    QWidget* searchBox() const { return searchBox_; }
+    QWidget* resultsPanel() const;
+    // The normal row's pieces (for tests and pictures).
+    QWidget* bellButton() const { return bell_; }
+    QWidget* userMenuButton() const { return userMenu_; }
+    QWidget* backArea() const { return backArea_; }
+    // "desktop-back" while the back button shows, "desktop-back-empty" otherwise.
+    QString backAreaIdentity() const;
+    double backgroundValue() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildNormalRow();
+    void buildSearchRow();
+    void applyValues(bool animate);
+    void relayout();
+    void onTextEdited(const QString& text);
+
+    Values values_;
+    Callbacks callbacks_;
+    bool desktop_ = true;
+    QWidget* normalRow_ = nullptr;
+    QWidget* searchRow_ = nullptr;
+    QGraphicsOpacityEffect* normalFade_ = nullptr;
+    QGraphicsOpacityEffect* searchFade_ = nullptr;
+    ShellAnimationController* rowFade_ = nullptr;
+    QWidget* bell_ = nullptr;
+    QWidget* userMenu_ = nullptr;
+    QWidget* backArea_ = nullptr;
+    QWidget* backButton_ = nullptr;
+    QGraphicsOpacityEffect* backFade_ = nullptr;
+    ShellAnimationController* backAnim_ = nullptr;
+    QWidget* searchBox_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    ShellAnimationController* background_ = nullptr;
+    QPointer<OverlayEntry> resultsOverlay_;
+};

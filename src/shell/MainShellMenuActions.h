@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The two user-dashboard entries that are not pages.
+enum class MenuAction { dashboard, logout };
+
+// "MenuAction.dashboard", "MenuAction.logout".
+QString menuActionName(MenuAction a);
+
+// "داشبورد" -> dashboard, "خروج" -> logout, anything else none.
+std::optional<MenuAction> menuActionFor(const QString& label);

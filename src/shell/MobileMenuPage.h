@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class NavigationService;
+class ShellAnimationController;
+
+// The panel the bottom bar's menu item slides in over the right 75 % of the
+// window: the sections group and the seven page entries.
+class MobileMenuPage : public QWidget {
+    Q_OBJECT
+public:
+    // `slideAnimation` is the shell controller's mobile-menu animation;
+    // `onClose` closes the mobile menu and the user dashboard.
+    MobileMenuPage(ShellAnimationController* slideAnimation, std::function<void()> onClose, NavigationService& navigation,
+                   QWidget* parent = nullptr);
+
+    bool sectionsExpanded() const { return sectionsExpanded_; }
+    void toggleSections();
+    QWidget* itemByLabel(const QString& label) const;
+    void openMobileMenuEntry(const std::function<QWidget*()>& builder);
+    // Lays the panel over `window` at the slide's current offset.
+    void place(const QRect& window);
+    QRect restingGeometry() const { return resting_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+
+    QPointer<ShellAnimationController> slide_;
+    std::function<void()> onClose_;
+    NavigationService& navigation_;
+    bool sectionsExpanded_ = false;
+    QWidget* sectionsHeader_ = nullptr;
+    QWidget* sectionsBody_ = nullptr;
+    ShellAnimationController* sectionsAnim_ = nullptr;
+    int sectionsBodyHeight_ = 0;
+    QRect resting_;
+};
