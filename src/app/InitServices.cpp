@@ -1,9 +1,14 @@
 #include "app/InitServices.h"
 
+#include "app/UpdateApi.h"
+#include "app/UpdateService.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/HttpClient.h"
+#include "account/SettingsService.h"
+#include "player/ExternalDownloaderService.h"
+#include "services/download/DownloadManagerService.h"
 #include "shell/NavController.h"
 #include "shell/NavigationService.h"
 
@@ -85,8 +90,8 @@ void initServices() {
     // helpContentService
     // artistsApi
     // artistsRepository
-    // updateApi
-    // updateService
+    s.updateApi.set(new UpdateApi(*s.httpClient));
+    s.updateService.set(new UpdateService(*s.updateApi));
     // authApi
     // authService
     s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
@@ -101,13 +106,13 @@ void initServices() {
     // playlistApi
     // playlistService
     // notificationSettingsApi
-    // settingsService
+    s.settingsService.set(new SettingsService());
     // adApi
     // playerService
     // externalPlayerService
     // watchHistoryStore
-    // downloadManagerService
-    // externalDownloaderService
+    s.downloadManagerService.set(&DownloadManagerService::instance());
+    s.externalDownloaderService.set(new ExternalDownloaderService());
     // notificationsApi
     // notificationsService
     s.navController.set(new NavController());
