@@ -15,9 +15,25 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+// One load in flight. Every asker gets a future of its own: a future carries a
+// single continuation, so one shared future would serve only the last asker.
 struct NetworkImageLoader::Pending {
-    QPromise<QPixmap> promise;
-    QFuture<QPixmap> future;
+    std::vector<std::unique_ptr<QPromise<QPixmap>>> waiters;
+
+    QFuture<QPixmap> addWaiter() {
+        auto p = std::make_unique<QPromise<QPixmap>>();
+        p->start();
+        QFuture<QPixmap> f = p->future();
+        waiters.push_back(std::move(p));
+        return f;
+    }
+    void resolve(const QPixmap& pm) {
+        for (auto& w : waiters) {
+            w->addResult(pm);
+            w->finish();
+        }
+        waiters.clear();
+    }
 };
 
 namespace {
@@ -75,10 +91,7 @@ NetworkImageLoader::~NetworkImageLoader() {
     if (g_shared == this) g_shared = nullptr;
     for (auto* reply : network_->findChildren<QNetworkReply*>()) reply->abort();
     pool_.waitForDone();
-    for (auto& p : pending_) {
-        p->promise.addResult(QPixmap());
-        p->promise.finish();
-    }
+    for (auto& p : pending_) p->resolve(QPixmap());
     pending_.clear();
 }
 
@@ -123,7 +136,7 @@ void NetworkImageLoader::insertMemory(const QString& key, const QPixmap& pm) {
 
 QFuture<QPixmap> NetworkImageLoader::load(const QString& address) {
     if (const QPixmap* pm = memory_.object(address)) return readyFuture(*pm);
-    if (auto it = pending_.find(address); it != pending_.end()) return (*it)->future;
+    if (auto it = pending_.find(address); it != pending_.end()) return (*it)->addWaiter();
 
     const bool network = address.startsWith(QLatin1String("http"));
     QString assetPath;
@@ -138,10 +151,8 @@ QFuture<QPixmap> NetworkImageLoader::load(const QString& address) {
     }
 
     auto p = std::make_shared<Pending>();
-    p->promise.start();
-    p->future = p->promise.future();
     pending_.insert(address, p);
-    QFuture<QPixmap> f = p->future;
+    QFuture<QPixmap> f = p->addWaiter();
 
     if (!network) {
         decodeFile(address, assetPath, p, false);
@@ -213,7 +224,5 @@ void NetworkImageLoader::finish(const QString& key, const QImage& image) {
     auto p = pending_.take(key);
     QPixmap pm = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     insertMemory(key, pm);
-    if (!p) return;
-    p->promise.addResult(pm);
-    p->promise.finish();
+    if (p) p->resolve(pm);
 }
