@@ -55,6 +55,13 @@ protected:
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
 };
 
+// Deletes a route (and its page) on the next turn of the event loop, never
+// inside the caller that removed it.
+static void deleteSoon(QObject* context, PageRoute* route) {
+    QPointer<PageRoute> guard(route);
+    QTimer::singleShot(0, context, [guard] { delete guard.data(); });
+}
+
 struct Navigator::Transition {
     QPointer<PageRoute> moving;
     QPointer<PageRoute> below;
@@ -165,7 +172,7 @@ void Navigator::popUntilFirst() {
         notifyPop(between[i], i + 1 < between.size() ? between[i + 1] : routes_.first());
     for (PageRoute* r : between) {
         if (r->page()) r->page()->hide();
-        r->deleteLater();
+        deleteSoon(this, r);
     }
     startTransition(top, routes_.first(), false);
 }
@@ -318,12 +325,12 @@ void Navigator::endTransition() {
             if (!p.first) continue;
             if (p.first->page()) p.first->page()->hide();
             p.first->complete(p.second);
-            p.first->deleteLater();
+            deleteSoon(this, p.first);
         }
     } else if (tr->moving) {
         leaving_.removeAll(tr->moving);
         if (tr->moving->page()) tr->moving->page()->hide();
-        tr->moving->deleteLater();
+        deleteSoon(this, tr->moving);
     }
     leaving_.removeAll(nullptr);
     Q_EMIT transitionFinished();

@@ -113,7 +113,8 @@ void OverlayEntry::close(const QVariant& value) {
 
 void OverlayEntry::finishClose() {
     hide();
-    deleteLater();
+    QPointer<OverlayEntry> guard(this);
+    QTimer::singleShot(0, parentWidget(), [guard] { delete guard.data(); });
 }
 
 void OverlayEntry::animateTo(double target, int nominalMs, std::function<void()> done) {

@@ -128,7 +128,8 @@ void SnackbarHost::startExit() {
 void SnackbarHost::hideCurrent() {
     if (current_) {
         current_->hide();
-        current_->deleteLater();
+        QPointer<QWidget> old = current_;
+        QTimer::singleShot(0, this, [old] { delete old.data(); });
     }
     current_ = nullptr;
     currentLabel_ = nullptr;
