@@ -217,7 +217,7 @@ void DesktopSideNav::build() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
                                          "QScrollBar:vertical{width:4px;background:transparent;}"
-                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,30);}"));
+                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,30);border-radius:2px;}QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 4, 0, 24);

@@ -93,6 +93,8 @@ MainShell::~MainShell() {
     nested_ = nullptr;
 }
 
+RootTabShell* MainShell::rootTabShell() const { return rootTabShell_; }
+
 void MainShell::build() {
     pageArea_ = new QWidget(this);
     pageArea_->setObjectName(QStringLiteral("page-area"));

@@ -44,7 +44,7 @@ public:
     MainShellController* shellController() const { return shellController_; }
     ShellBackHandler* backHandler() const { return backHandler_.get(); }
     Navigator* nestedNavigator() const { return nested_; }
-    RootTabShell* rootTabShell() const { return rootTabShell_; }
+    RootTabShell* rootTabShell() const;
     DesktopTopBar* topBar() const { return topBar_; }
     DesktopSideNav* sideNav() const { return sideNav_; }
     MobileBottomNav* bottomNav() const { return bottomNav_; }
