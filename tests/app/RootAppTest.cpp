@@ -1,0 +1,117 @@
+#include "app/RootApp.h"
+#include "core/PlatformInfo.h"
+#include "shell/NavController.h"
+#include "shell/NavigationService.h"
+#include "shell/NavigationTimings.h"
+#include "shell/Navigator.h"
+#include "shell/ResponsiveScope.h"
+#include "shell/Theme.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+QString picture(const QString& name) {
+    QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name + QStringLiteral(".png"));
+}
+
+// A page with one Persian line, white on the page background.
+QWidget* persianPage(QLabel** labelOut) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(48, 48, 48, 48);
+    auto* label = new QLabel(QString::fromUtf8("سلام! به کاوورو خوش آمدید — فیلم و سریال"), page);
+    QFont f = label->font();
+    f.setPixelSize(36);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    layout->addWidget(label);
+    layout->addStretch();
+    *labelOut = label;
+    return page;
+}
+
+// The leftmost and rightmost columns holding light pixels in `r` of `img`.
+std::pair<int, int> inkColumns(const QImage& img, const QRect& r) {
+    int left = img.width(), right = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+} // namespace
+
+TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
+    NavigationTimings fast;
+    fast.playbackScale = 0.02;
+    ScopedNavigationTimings scopedTimings(fast);
+    NavController nav;
+    NavigationService service(&nav);
+
+    RootApp app([] { return new QWidget; });
+    app.resize(1200, 700);
+    app.show();
+    pumpEvents(5);
+
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(app.windowTitle(), QStringLiteral("Kavoro"));
+    EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
+    ASSERT_NE(app.rootNavigator(), nullptr);
+    EXPECT_EQ(service.rootNavigatorState(), app.rootNavigator());
+    EXPECT_EQ(app.rootNavigator()->depth(), 1);
+    EXPECT_EQ(ResponsiveScope::of(app.rootNavigator()), app.responsiveScope());
+    EXPECT_EQ(PlatformInfo::instance().currentDeviceType, DeviceType::desktop);
+
+    // A page pushed later reads right to left and is drawn in the registered face.
+    QLabel* label = nullptr;
+    service.pushPage(persianPage(&label), {.rootNavigator = true, .durationMs = std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return !app.rootNavigator()->isTransitioning(); }));
+    pumpEvents(5);
+    EXPECT_EQ(label->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(label->font().family(), theme::kFontFamily);
+    const QString face = QFontInfo(label->font()).family();
+    EXPECT_TRUE(QFont::substitutes(theme::kFontFamily).contains(face, Qt::CaseInsensitive)) << face.toStdString();
+
+    const QImage shot = app.grab().toImage();
+    shot.save(picture(QStringLiteral("rootapp-persian")));
+    // The page background where nothing is drawn.
+    EXPECT_EQ(shot.pixelColor(5, shot.height() - 5).rgb(), QColor::fromRgb(theme::kBackground).rgb());
+    // The line starts at the right edge: its ink ends near the right margin
+    // and leaves the left side empty.
+    const QRect labelRect(label->mapTo(&app, QPoint(0, 0)), label->size());
+    const auto [left, right] = inkColumns(shot, labelRect);
+    ASSERT_GE(right, 0) << "no text drawn";
+    EXPECT_GT(right, labelRect.right() - 20);
+    EXPECT_GT(left, labelRect.left() + 100);
+}
+
+TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
+    NavController nav;
+    NavigationService service(&nav);
+    RootApp app([] { return new QWidget; });
+    app.resize(1200, 700);
+    app.show();
+    pumpEvents(2);
+    struct Case { int width; DeviceType type; };
+    const Case cases[] = {{800, DeviceType::tablet}, {599, DeviceType::mobile}, {1100, DeviceType::desktop},
+                          {1099, DeviceType::tablet}};
+    for (const auto& c : cases) {
+        app.resize(c.width, 700);
+        pumpEvents(1);
+        EXPECT_EQ(PlatformInfo::instance().currentDeviceType, c.type) << c.width;
+        EXPECT_EQ(app.responsiveScope()->data().deviceType, c.type) << c.width;
+    }
+}
