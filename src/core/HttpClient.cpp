@@ -256,7 +256,7 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     resp.url = reply->url();
     resp.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     resp.headers = reply->rawHeaderPairs();
-    resp.rawBody = reply->readAll();
+    if (reply->isOpen()) resp.rawBody = reply->readAll();
     if (!resp.rawBody.trimmed().isEmpty()) {
         json decoded = json::parse(resp.rawBody.constBegin(), resp.rawBody.constEnd(), nullptr, false);
         if (!decoded.is_discarded()) resp.body = std::move(decoded);

@@ -62,12 +62,6 @@ bool applyDocument(const QByteArray& body) {
     return prefs.setString(kApiUrlPreference, *api) && prefs.setString(kDownloadUrlPreference, *download);
 }
 
-QNetworkAccessManager& configNetwork() {
-    // A plain manager of its own: no interceptors, no client headers.
-    static QNetworkAccessManager* nam = new QNetworkAccessManager;
-    return *nam;
-}
-
 }  // namespace
 
 QString apiBaseUrl() { return addresses().api; }
@@ -95,13 +89,16 @@ QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options) {
         return promise->future();
     }
 
+    // A plain manager of its own for this one request: no interceptors, no
+    // client headers, and no connection left open afterwards.
+    auto* nam = new QNetworkAccessManager;
     QNetworkRequest request(url);
-    QNetworkReply* reply = configNetwork().get(request);
+    QNetworkReply* reply = nam->get(request);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
-        reply->deleteLater();
+    QObject::connect(reply, &QNetworkReply::finished, nam, [nam, reply, promise] {
+        nam->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status == 200 && applyDocument(reply->readAll());
         if (!ok) useSavedAddresses();

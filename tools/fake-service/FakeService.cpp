@@ -7,15 +7,25 @@
 
 using nlohmann::json;
 
+namespace {
+// Set on every answer a registered route produced, so the error handler leaves it alone.
+const char* const kRouteMarker = "X-Fake-Route";
+}  // namespace
+
 FakeService::FakeService(std::string dataDir)
     : dataDir_(std::move(dataDir)), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
     server_->set_keep_alive_max_count(1000);
+    // An idle kept-alive connection holds stop() until this passes; clients reconnect.
+    server_->set_keep_alive_timeout(1);
+    // Called for every answer of status 400 and up; only requests that no route
+    // took are recorded and answered here (an override may still apply to them).
     server_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 404 && res.body.empty()) {
-            record(req);
-            res.set_content(failure("not found"), "application/json");
-        }
+        if (res.has_header(kRouteMarker)) return;
+        if (res.status != 404 || !res.body.empty()) return;
+        record(req);
+        if (applyOverride(req.path, res)) return;
+        res.set_content(failure("not found"), "application/json");
     });
     registerAllRoutes(*this);
 }
@@ -97,8 +107,10 @@ void FakeService::record(const httplib::Request& req) {
     for (const auto& [name, file] : req.files) {
         if (file.filename.empty())
             r.form[name] = file.content;
-        else
+        else {
             r.files[name] = file.filename;
+            r.fileContents[name] = file.content;
+        }
     }
     if (r.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
         httplib::Params fields;
@@ -143,6 +155,7 @@ bool FakeService::applyOverride(const std::string& path, httplib::Response& res)
 void FakeService::get(const std::string& path, Handler h) {
     server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
+        res.set_header(kRouteMarker, "1");
         if (applyOverride(path, res)) return;
         h(req, res);
     });
@@ -151,6 +164,7 @@ void FakeService::get(const std::string& path, Handler h) {
 void FakeService::post(const std::string& path, Handler h) {
     server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
+        res.set_header(kRouteMarker, "1");
         if (applyOverride(path, res)) return;
         h(req, res);
     });

@@ -31,6 +31,7 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> query;   // decoded query parameters
     std::map<std::string, std::string> form;         // multipart or url-encoded fields
     std::map<std::string, std::string> files;        // multipart file parts: name -> file name
+    std::map<std::string, std::string> fileContents; // multipart file parts: name -> bytes
     std::string contentType;
     std::string authorization;                       // the Authorization header, "" when none
     std::multimap<std::string, std::string> headers;
@@ -109,4 +110,11 @@ private:
 
 // Route groups, one function per feature file (routes_*.cpp).
 void registerCoreRoutes(FakeService& fs);
+void registerUpdateRoutes(FakeService& fs);
+// The bytes of a complete installer of `size` bytes as the update group serves it.
+std::string fakeInstallerContent(size_t size);
+// Generated large files with ranges, drops, throttling and versions (FakeFiles.h).
+void registerFileRoutes(FakeService& fs);
+// The news list and the sample posters and news covers under /media/.
+void registerCatalogueRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

@@ -1,0 +1,292 @@
+#include "CoreTestFixture.h"
+#include "core/ApiClient.h"
+#include "core/ApiException.h"
+
+#include <httplib.h>
+
+using nlohmann::json;
+
+namespace {
+
+class ApiClientTest : public CoreServiceTest {
+protected:
+    void SetUp() override {
+        CoreServiceTest::SetUp();
+        service.get("/api/v2/api_echo.php", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(FakeService::envelope(json{{"n", 5}, {"r", 5.0}, {"s", "5"}}), "application/json");
+        });
+        service.post("/api/v2/api_form.php", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(FakeService::envelope(json::object()), "application/json");
+        });
+        api = std::make_unique<ApiClient>(client.get());
+    }
+    std::unique_ptr<ApiClient> api;
+};
+
+TEST_F(ApiClientTest, PathGoesToBaseAndBodyKeepsNumberKinds) {
+    const ApiResponse r = await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    EXPECT_EQ(r.status, 200);
+    ASSERT_TRUE(r.map());
+    const json& data = (*r.map())["data"];
+    EXPECT_TRUE(data["n"].is_number_integer());
+    EXPECT_TRUE(data["r"].is_number_float());
+    EXPECT_TRUE(data["s"].is_string());
+    EXPECT_EQ(r.url.toString(), url("/api/v2/api_echo.php"));
+    EXPECT_EQ(service.requestsTo("/api/v2/api_echo.php").size(), 1u);
+    EXPECT_EQ(r.header("content-type"), QByteArray("application/json"));
+}
+
+TEST_F(ApiClientTest, BaseWithPathOrTrailingSlashJoinsOnce) {
+    setApiBaseUrl(url("/"));
+    await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    EXPECT_EQ(service.requestsTo("/api/v2/api_echo.php").size(), 1u);
+}
+
+TEST_F(ApiClientTest, AbsoluteAddressIsSentUnchanged) {
+    // The base points elsewhere; the absolute address still reaches the service.
+    FakeService other;
+    ASSERT_GT(other.start(), 0);
+    setApiBaseUrl(QString::fromStdString(other.baseUrl()));
+    await(api->apiGet(url("/api/v2/api_echo.php")));
+    EXPECT_EQ(service.requestsTo("/api/v2/api_echo.php").size(), 1u);
+    EXPECT_TRUE(other.requestsTo("/api/v2/api_echo.php").empty());
+}
+
+TEST_F(ApiClientTest, BearerHeaderOnlyWithTokenAndOnlyToTheApiOrigin) {
+    FakeService foreign;
+    ASSERT_GT(foreign.start(), 0);
+    foreign.get("/file.php", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+
+    struct Case {
+        const char* name;
+        std::optional<QString> token;
+        bool toForeign;
+        std::string expectedHeader;
+    };
+    const Case cases[] = {
+        {"no token", std::nullopt, false, ""},
+        {"empty token", QString(), false, ""},
+        {"token", QStringLiteral("tok-1"), false, "Bearer tok-1"},
+        {"token, foreign origin", QStringLiteral("tok-1"), true, ""},
+    };
+    for (const auto& c : cases) {
+        resetSessionForTests();
+        if (c.token) loginWith(*c.token);
+        service.clearRequests();
+        foreign.clearRequests();
+        if (c.toForeign) {
+            await(api->apiGet(QString::fromStdString(foreign.url("/file.php"))));
+            ASSERT_EQ(foreign.requests().size(), 1u) << c.name;
+            EXPECT_EQ(foreign.requests()[0].authorization, c.expectedHeader) << c.name;
+        } else {
+            await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+            ASSERT_EQ(service.requests().size(), 1u) << c.name;
+            EXPECT_EQ(service.requests()[0].authorization, c.expectedHeader) << c.name;
+            EXPECT_EQ(service.requests()[0].headers.count("Authorization"), c.expectedHeader.empty() ? 0u : 1u);
+        }
+    }
+}
+
+TEST_F(ApiClientTest, AbsoluteAddressOnTheApiOriginCarriesTheToken) {
+    loginWith(QStringLiteral("tok-2"));
+    await(api->apiGet(url("/api/v2/api_echo.php")));
+    EXPECT_EQ(service.requests().back().authorization, "Bearer tok-2");
+}
+
+TEST_F(ApiClientTest, QueryValuesAreFullyEncoded) {
+    const QueryParams q = {{QStringLiteral("q"), QStringLiteral("a+b&c=d %/?#")},
+                           {QStringLiteral("title"), QStringLiteral("مرد عنکبوتی")},
+                           {QStringLiteral("page"), 2},
+                           {QStringLiteral("flag"), true},
+                           {QStringLiteral("score"), 7.5}};
+    await(api->apiGet(QStringLiteral("/api/v2/api_echo.php?action=list"), q));
+    const RecordedRequest r = service.requests().back();
+    EXPECT_EQ(r.queryValue("action"), "list");
+    EXPECT_EQ(r.queryValue("q"), "a+b&c=d %/?#");
+    EXPECT_EQ(r.queryValue("title"), "مرد عنکبوتی");
+    EXPECT_EQ(r.queryValue("page"), "2");
+    EXPECT_EQ(r.queryValue("flag"), "true");
+    EXPECT_EQ(r.queryValue("score"), "7.5");
+    EXPECT_EQ(r.query.size(), 6u);
+}
+
+TEST_F(ApiClientTest, PostBodies) {
+    FormData multipart({{QStringLiteral("content_id"), 12}, {QStringLiteral("text"), QStringLiteral("عالی بود & \"خوب\"")}});
+    await(api->apiPost(QStringLiteral("/api/v2/api_form.php"), multipart));
+    RecordedRequest r = service.requests().back();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.contentType.rfind("multipart/form-data", 0), 0u) << r.contentType;
+    EXPECT_EQ(r.form["content_id"], "12");
+    EXPECT_EQ(r.form["text"], "عالی بود & \"خوب\"");
+
+    FormData encoded({{QStringLiteral("content_id"), 12}, {QStringLiteral("score"), QStringLiteral("8+1=9&x")}});
+    await(api->apiPost(QStringLiteral("/api/v2/api_form.php"), encoded, RequestOptions{kUrlEncodedContentType, {}}));
+    r = service.requests().back();
+    EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.form["score"], "8+1=9&x");
+    EXPECT_EQ(r.form["content_id"], "12");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("avatar.png"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PNGDATA");
+    f.close();
+    FormData withFile({{QStringLiteral("name"), QStringLiteral("سارا")}});
+    withFile.addFile(FilePart{QStringLiteral("avatar"), QStringLiteral("avatar.png"), QStringLiteral("image/png"), {}, path});
+    await(api->apiPost(QStringLiteral("/api/v2/api_form.php"), withFile));
+    r = service.requests().back();
+    EXPECT_EQ(r.files["avatar"], "avatar.png");
+    EXPECT_EQ(r.form["name"], "سارا");
+    EXPECT_EQ(r.fileContents["avatar"], "PNGDATA");
+
+    // A file part cannot travel url-encoded, and a missing file is refused before sending.
+    const auto before = service.requests().size();
+    EXPECT_TRUE(failureOf<HttpException>(api->apiPost(QStringLiteral("/api/v2/api_form.php"), withFile,
+                                                      RequestOptions{kUrlEncodedContentType, {}})));
+    FormData missing;
+    missing.addFile(FilePart{QStringLiteral("avatar"), QStringLiteral("a.png"), QStringLiteral("image/png"), {},
+                             dir.filePath(QStringLiteral("none.png"))});
+    EXPECT_TRUE(failureOf<HttpException>(api->apiPost(QStringLiteral("/api/v2/api_form.php"), missing)));
+    EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(ApiClientTest, BodiesThatAreEmptyNullOrNotJson) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool present;   // body optional engaged
+        bool hasBody;
+    };
+    const Case cases[] = {
+        {"empty", "", false, false},
+        {"null", "null", true, false},
+        {"not json", "<html>502</html>", false, false},
+        {"list", "[1,2]", true, true},
+        {"object", "{\"status\":\"success\"}", true, true},
+    };
+    for (const auto& c : cases) {
+        service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, c.body, "text/html"});
+        const ApiResponse r = await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+        EXPECT_EQ(r.body.has_value(), c.present) << c.name;
+        EXPECT_EQ(r.hasBody(), c.hasBody) << c.name;
+        EXPECT_EQ(r.rawBody.toStdString(), c.body) << c.name;
+    }
+}
+
+TEST_F(ApiClientTest, StatusOutsideSuccessRangeFailsWithTheAnswer) {
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{500, FakeService::failure("boom")});
+    const auto e = failureOf<HttpException>(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), HttpException::Kind::badStatus);
+    EXPECT_EQ(e->status(), 500);
+    ASSERT_TRUE(e->response().map());
+    EXPECT_EQ((*e->response().map())["message"], "boom");
+
+    // apiGetChecked lets the client's error through unchanged.
+    EXPECT_TRUE(failureOf<HttpException>(api->apiGetChecked(QStringLiteral("/api/v2/api_echo.php"))));
+}
+
+TEST_F(ApiClientTest, ConnectionFailuresAndTimeouts) {
+    // Nothing listens on the port of a stopped service.
+    FakeService gone;
+    ASSERT_GT(gone.start(), 0);
+    const std::string goneUrl = gone.url("/x.php");
+    gone.stop();
+    auto refused = failureOf<HttpException>(api->apiGet(QString::fromStdString(goneUrl)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), HttpException::Kind::connection);
+
+    client->setOptions(HttpClientOptions{2000, 300});
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
+    auto f = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
+    settle(f, 5000);
+    auto timedOut = failureOf<HttpException>(f);
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->kind(), HttpException::Kind::receiveTimeout);
+    EXPECT_TRUE(timedOut->isTimeout());
+
+    // Not an http(s) address: refused without sending.
+    auto bad = failureOf<HttpException>(api->apiGet(QStringLiteral("httpx://example.org/a")));
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->kind(), HttpException::Kind::invalidRequest);
+}
+
+TEST_F(ApiClientTest, SharedClientTimesOutAfterFifteenSeconds) {
+    auto shared = createHttpClient();
+    EXPECT_EQ(shared->options().connectTimeoutMs, 15000);
+    EXPECT_EQ(shared->options().receiveTimeoutMs, 15000);
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
+    QElapsedTimer t;
+    t.start();
+    auto f = shared->get(QStringLiteral("/api/v2/api_echo.php"));
+    settle(f, 25000);
+    const auto e = failureOf<HttpException>(f);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), HttpException::Kind::receiveTimeout);
+    EXPECT_GE(t.elapsed(), 14500);
+    EXPECT_LE(t.elapsed(), 20000);
+}
+
+TEST_F(ApiClientTest, TokenExpiredClearsTheSessionOnce) {
+    loginWith(QStringLiteral("tok-3"));
+    const int before = sessionRevision();
+    const std::string expired = json{{"status", "error"}, {"code", "token_expired"}, {"message", "expired"}}.dump();
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, expired});
+
+    auto first = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
+    auto second = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
+    const ApiResponse r1 = await(first);
+    await(second);
+    pumpEvents(50);
+    // The answer still reaches its caller.
+    ASSERT_TRUE(r1.map());
+    EXPECT_EQ((*r1.map())["code"], "token_expired");
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before + 1);
+    EXPECT_FALSE(keyring->stored(kSessionTokenKey));
+
+    // With no token held, the same answer clears nothing.
+    await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    pumpEvents(20);
+    EXPECT_EQ(sessionRevision(), before + 1);
+}
+
+TEST_F(ApiClientTest, OtherCodesDoNotClearTheSession) {
+    loginWith(QStringLiteral("tok-4"));
+    for (const json& body : {json{{"status", "error"}, {"code", "other"}}, json{{"code", 5}}, json{{"status", "error"}}}) {
+        service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, body.dump()});
+        await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    }
+    EXPECT_TRUE(hasSessionToken());
+}
+
+TEST_F(ApiClientTest, GetCheckedReturnsTheWholeBodyOrThrowsItsMessage) {
+    const json body = await(api->apiGetChecked(QStringLiteral("/api/v2/api_echo.php"), {{QStringLiteral("page"), 1}}));
+    EXPECT_EQ(body["status"], "success");
+    EXPECT_TRUE(body.contains("data"));
+
+    const std::string failures[] = {FakeService::failure("nope"), R"({"status":"Success"})", R"({"status":true})",
+                                    "null", "", "[]", "not json"};
+    for (const auto& f : failures) {
+        service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, f});
+        const auto e = failureOf<ApiException>(api->apiGetChecked(QStringLiteral("/api/v2/api_echo.php")));
+        ASSERT_TRUE(e) << f;
+        EXPECT_EQ(e->message(), QStringLiteral("Request to /api/v2/api_echo.php failed")) << f;
+        EXPECT_EQ(e->toString(), QStringLiteral("ApiException(-): Request to /api/v2/api_echo.php failed"));
+    }
+}
+
+TEST_F(ApiClientTest, EnvelopeHelpers) {
+    ApiResponse r;
+    r.body = json{{"status", "error"}, {"message", "پیام سرور"}};
+    EXPECT_FALSE(isSuccessEnvelope(r));
+    EXPECT_EQ(envelopeMessageOr(r, QStringLiteral("fallback")), QStringLiteral("پیام سرور"));
+    r.body = json{{"status", "success"}, {"message", 5}};
+    EXPECT_TRUE(isSuccessEnvelope(r));
+    EXPECT_EQ(envelopeMessageOr(r, QStringLiteral("fallback")), QStringLiteral("fallback"));
+    r.body.reset();
+    EXPECT_EQ(envelopeMessageOr(r, QStringLiteral("fallback")), QStringLiteral("fallback"));
+}
+
+}  // namespace

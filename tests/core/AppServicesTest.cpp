@@ -1,0 +1,48 @@
+#include "app/InitServices.h"
+#include "core/AccountStatusApi.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+#include "core/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppServices, InitServicesTwiceChangesNothing) {
+    AppServices& s = AppServices::instance();
+    initServices();
+    ASSERT_TRUE(s.initialized);
+    HttpClient* client = &*s.httpClient;
+    AccountStatusApi* api = &*s.accountStatusApi;
+    AccountStatusService* service = &*s.accountStatusService;
+    EXPECT_EQ(api->client(), client);
+    EXPECT_EQ(service->api(), api);
+    EXPECT_EQ(client->options().connectTimeoutMs, 15000);
+
+    initServices();
+    EXPECT_EQ(&*s.httpClient, client);
+    EXPECT_EQ(&*s.accountStatusApi, api);
+    EXPECT_EQ(&*s.accountStatusService, service);
+    EXPECT_EQ(&AppServices::instance(), &s);
+}
+
+TEST(AppServices, FieldIsSetOnce) {
+    ServiceField<int> field("number");
+    EXPECT_FALSE(field.isSet());
+    int value = 3;
+    field.set(&value);
+    EXPECT_TRUE(field.isSet());
+    EXPECT_EQ(*field, 3);
+}
+
+TEST(AppServicesDeathTest, ReadingAnUnsetFieldFailsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AppServices fresh;
+    EXPECT_DEATH((void)fresh.httpClient.get(), "httpClient read before initServices");
+    ServiceField<int> field("twice");
+    int a = 1;
+    field.set(&a);
+    EXPECT_DEATH(field.set(&a), "twice assigned twice");
+}
+
+}  // namespace

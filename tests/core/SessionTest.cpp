@@ -1,0 +1,163 @@
+#include "CoreTestFixture.h"
+#include "core/Preferences.h"
+
+namespace {
+
+class SessionTest : public CoreServiceTest {
+protected:
+    int revisionSignals = 0;
+    void SetUp() override {
+        CoreServiceTest::SetUp();
+        QObject::connect(&SessionRevision::instance(), &SessionRevision::changed, &context, [this] { ++revisionSignals; });
+    }
+    bool logMentions(const QString& text) const {
+        for (const auto& l : logLines)
+            if (l.contains(text)) return true;
+        return false;
+    }
+    QObject context;
+};
+
+TEST_F(SessionTest, SaveThenClearBumpsTwiceAndLeavesNothingStored) {
+    const int before = sessionRevision();
+    settle(saveSessionToken(QStringLiteral("secret-token")));
+    EXPECT_TRUE(hasSessionToken());
+    EXPECT_EQ(keyring->stored(kSessionTokenKey), QStringLiteral("secret-token"));
+    EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
+    settle(clearSession());
+    EXPECT_EQ(sessionRevision(), before + 2);
+    EXPECT_EQ(revisionSignals, 2);
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_FALSE(sessionToken());
+    EXPECT_FALSE(keyring->stored(kSessionTokenKey));
+    EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
+    EXPECT_FALSE(logMentions(QStringLiteral("secret-token")));
+}
+
+TEST_F(SessionTest, ClearRemovesALeftoverLegacyPreference) {
+    ASSERT_TRUE(Preferences::instance().setString(kLegacyTokenPreference, QStringLiteral("old")));
+    settle(clearSession());
+    EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
+}
+
+TEST_F(SessionTest, LoadReadsTheStoredToken) {
+    keyring->put(kSessionTokenKey, QStringLiteral("stored"));
+    const int before = sessionRevision();
+    settle(loadSessionToken());
+    EXPECT_EQ(sessionToken(), QStringLiteral("stored"));
+    EXPECT_EQ(sessionRevision(), before);
+}
+
+TEST_F(SessionTest, StoredEmptyTokenCountsAsLoggedOut) {
+    keyring->put(kSessionTokenKey, QString());
+    settle(loadSessionToken());
+    EXPECT_FALSE(hasSessionToken());
+}
+
+TEST_F(SessionTest, LegacyPreferenceTokenMovesOnce) {
+    ASSERT_TRUE(Preferences::instance().setString(kLegacyTokenPreference, QStringLiteral("legacy-token")));
+    const int before = sessionRevision();
+    settle(loadSessionToken());
+    EXPECT_EQ(sessionToken(), QStringLiteral("legacy-token"));
+    EXPECT_EQ(keyring->stored(kSessionTokenKey), QStringLiteral("legacy-token"));
+    EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
+    EXPECT_EQ(sessionRevision(), before);
+
+    // A second start reads the protected copy and writes nothing more.
+    resetSessionForTests();
+    const int writes = keyring->writeCount();
+    settle(loadSessionToken());
+    EXPECT_EQ(sessionToken(), QStringLiteral("legacy-token"));
+    EXPECT_EQ(keyring->writeCount(), writes);
+}
+
+TEST_F(SessionTest, StoredTokenWinsOverLegacyPreference) {
+    keyring->put(kSessionTokenKey, QStringLiteral("new"));
+    ASSERT_TRUE(Preferences::instance().setString(kLegacyTokenPreference, QStringLiteral("old")));
+    settle(loadSessionToken());
+    EXPECT_EQ(sessionToken(), QStringLiteral("new"));
+}
+
+TEST_F(SessionTest, LegacyPreferenceStaysWhenTheProtectedWriteFails) {
+    ASSERT_TRUE(Preferences::instance().setString(kLegacyTokenPreference, QStringLiteral("legacy-token")));
+    for (auto mode : {MemoryCredentialStore::Mode::unavailable, MemoryCredentialStore::Mode::failing}) {
+        resetSessionForTests();
+        keyring->setMode(mode);
+        settle(loadSessionToken());
+        EXPECT_EQ(sessionToken(), QStringLiteral("legacy-token"));
+        EXPECT_EQ(Preferences::instance().getString(kLegacyTokenPreference), QStringLiteral("legacy-token"));
+    }
+    keyring->setMode(MemoryCredentialStore::Mode::working);
+    keyring->setFailWrites(true);
+    resetSessionForTests();
+    settle(loadSessionToken());
+    EXPECT_TRUE(Preferences::instance().contains(kLegacyTokenPreference));
+    EXPECT_FALSE(logMentions(QStringLiteral("legacy-token")));
+}
+
+TEST_F(SessionTest, WithoutAKeyringTheSessionLastsForTheRunAndIsLoggedOnce) {
+    keyring->setMode(MemoryCredentialStore::Mode::unavailable);
+    const int before = sessionRevision();
+    settle(loadSessionToken());
+    EXPECT_FALSE(hasSessionToken());
+    auto save = saveSessionToken(QStringLiteral("run-only-token"));
+    settle(save);
+    EXPECT_FALSE(failed(save));
+    EXPECT_TRUE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before + 1);
+    settle(saveSessionToken(QStringLiteral("run-only-token-2")));
+    settle(clearSession());
+    EXPECT_EQ(sessionRevision(), before + 3);
+    EXPECT_FALSE(hasSessionToken());
+
+    int notes = 0;
+    for (const auto& l : logLines) {
+        if (l.startsWith(QStringLiteral("SESSION STORE UNAVAILABLE: "))) ++notes;
+        EXPECT_FALSE(l.contains(QStringLiteral("run-only-token")));
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
+}
+
+TEST_F(SessionTest, FailedWriteKeepsTheTokenInMemoryWithoutBumping) {
+    keyring->setFailWrites(true);
+    const int before = sessionRevision();
+    auto save = saveSessionToken(QStringLiteral("t"));
+    settle(save);
+    EXPECT_TRUE(failureOf<CredentialStoreError>(save));
+    EXPECT_EQ(sessionToken(), QStringLiteral("t"));
+    EXPECT_EQ(sessionRevision(), before);
+}
+
+TEST_F(SessionTest, FailedRemovalDropsTheTokenWithoutBumping) {
+    loginWith(QStringLiteral("t"));
+    const int before = sessionRevision();
+    keyring->setMode(MemoryCredentialStore::Mode::failing);
+    auto clear = clearSession();
+    settle(clear);
+    EXPECT_TRUE(failed(clear));
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before);
+
+    // A legacy preference that cannot be removed also fails the clear.
+    keyring->setMode(MemoryCredentialStore::Mode::working);
+    ASSERT_TRUE(Preferences::instance().setString(kLegacyTokenPreference, QStringLiteral("old")));
+    Preferences::instance().setFailWrites(true);
+    auto clear2 = clearSession();
+    settle(clear2);
+    Preferences::instance().setFailWrites(false);
+    EXPECT_TRUE(failed(clear2));
+    EXPECT_EQ(sessionRevision(), before);
+}
+
+TEST_F(SessionTest, InMemoryTokenChangesBeforeTheWriteCompletes) {
+    // The change is visible at once, before the store answers.
+    auto save = saveSessionToken(QStringLiteral("early"));
+    EXPECT_TRUE(hasSessionToken());
+    settle(save);
+    auto clear = clearSession();
+    EXPECT_FALSE(hasSessionToken());
+    settle(clear);
+}
+
+}  // namespace
