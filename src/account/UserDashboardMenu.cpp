@@ -21,7 +21,7 @@ public:
         : QWidget(parent), label_(std::move(label)), indented_(indented), onTap_(std::move(onTap)),
           selected_(std::move(selected)) {
         setObjectName(label_);
-        setFixedHeight(indented ? 42 : 48);
+        setFixedHeight(indented ? 38 : 42);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -71,12 +71,12 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
     setObjectName(QStringLiteral("user-dashboard-menu"));
     setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 100, 20, 40);
+    col->setContentsMargins(20, 90, 20, 24);
     col->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("منو کاربر"), this);
     title->setFont(shellFont(22, 700));
     title->setStyleSheet(QStringLiteral("color:#D32F2F;background:transparent;"));
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     col->addWidget(title);
     col->addSpacing(24);
 
@@ -97,8 +97,8 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
             header->setObjectName(label);
             header->setFont(shellFont(15, 700));
             header->setStyleSheet(QStringLiteral("color:rgba(255,255,255,204);background:transparent;padding-right:16px;"));
-            header->setFixedHeight(44);
-            header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            header->setFixedHeight(40);
+            header->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             list->addWidget(header);
             inGroup = true;
             continue;

@@ -236,7 +236,7 @@ void DesktopTopBar::buildSearchRow() {
     field_->setPlaceholderText(QStringLiteral("جستجو..."));
     field_->setFont(shellFont(16));
     field_->setFrame(false);
-    field_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // start of the right-to-left row, for Latin text too
     field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:white;border:none;}"));
     QPalette pal = field_->palette();
     pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 138));

@@ -121,7 +121,7 @@ void MobileMenuPage::build() {
     auto* title = new QLabel(QStringLiteral("منو"), this);
     title->setFont(shellFont(24, 700));
     title->setStyleSheet(QStringLiteral("color:#D32F2F;background:transparent;"));
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     col->addWidget(title);
     col->addSpacing(40);
 

@@ -5,6 +5,7 @@
 #include "shell/OverlayLayer.h"
 
 #include <QLineEdit>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 TEST(TopBar, HeightsRoundToPhysicalPixels) {
@@ -145,4 +146,15 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     EXPECT_FALSE(h.shell->shellController()->searchOpen());
     EXPECT_EQ(h.topKey(), QStringLiteral("search_results_matrix"));
     EXPECT_TRUE(field->text().isEmpty());
+}
+TEST(ShellIcons, EveryIconTheShellNamesLoads) {
+    const char* names[] = {"menu", "menu_bold", "downloads", "downloads_bold", "home", "home_bold", "categori",
+                           "categori_bold", "profile", "profile_bold", "news", "boxoffice", "ai", "help", "rules",
+                           "informationcircle", "menulineclose", "menulineopen", "menuuser", "logout", "dashboard",
+                           "arrow_forward", "chevron_up", "arrow_down", "search", "close", "filter", "bell"};
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        QSvgRenderer r(QStringLiteral(":/assets/icons/") + QString::fromLatin1(n) + QStringLiteral(".svg"));
+        EXPECT_TRUE(r.isValid());
+    }
 }
