@@ -103,7 +103,7 @@ void SnackbarHost::showNext() {
 
     const int stay = next.options.durationMs.value_or(navigationTimings().snackDurationMs);
     QPointer<QWidget> guard(snack);
-    QTimer::singleShot(scaledMs(stay), snack, [this, guard] {
+    QTimer::singleShot(scaledMs(stay), Qt::PreciseTimer, snack, [this, guard] {
         if (guard && guard == current_) startExit();
     });
 }
