@@ -3,4 +3,5 @@
 // Every route group of the service. A feature adds its group here.
 void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
+    registerUpdateRoutes(fs);
 }

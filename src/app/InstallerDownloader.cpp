@@ -1,0 +1,178 @@
+#include "app/InstallerDownloader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QTimer>
+#include <QUrl>
+#include <cerrno>
+#include <memory>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+QString defaultInstallerFolder() {
+#ifdef _WIN32
+    return QDir::tempPath() + QStringLiteral("/kavoro-update");
+#else
+    return QDir::tempPath() + QStringLiteral("/kavoro-update-") + QString::number(::getuid());
+#endif
+}
+
+bool preparePrivateFolder(const QString& folder, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+#ifdef _WIN32
+    // The per-user temporary folder is already private to the user.
+    if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot create ") + folder);
+    return true;
+#else
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(QStringLiteral("cannot create ") + folder);
+    struct stat st{};
+    if (::lstat(native.constData(), &st) != 0) return fail(QStringLiteral("cannot inspect ") + folder);
+    // In a shared temporary folder another user could have placed a link or a
+    // folder of theirs under our name beforehand.
+    if (!S_ISDIR(st.st_mode)) return fail(folder + QStringLiteral(" is not a folder"));
+    if (st.st_uid != ::getuid()) return fail(folder + QStringLiteral(" belongs to another user"));
+    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return fail(QStringLiteral("cannot make ") + folder + QStringLiteral(" private"));
+    return true;
+#endif
+}
+
+namespace {
+
+// One transfer: lives until the reply ends, then deletes itself.
+class InstallerDownloadJob : public QObject {
+public:
+    InstallerDownloadJob(QString path, InstallerDownloader::Progress progress, int stallMs)
+        : path_(std::move(path)), file_(path_), progress_(std::move(progress)) {
+        stall_.setSingleShot(true);
+        stall_.setInterval(stallMs);
+        connect(&stall_, &QTimer::timeout, this, [this] {
+            stalled_ = true;
+            if (reply_) reply_->abort();
+        });
+    }
+
+    QFuture<QString> start(const QUrl& url) {
+        QFuture<QString> future = promise_.future();
+        promise_.start();
+
+        if (QFile::exists(path_) && !QFile::remove(path_)) {
+            failNow(QStringLiteral("cannot delete the older installer"));
+            deleteLater();
+            return future;
+        }
+        // NewOnly: exclusive create, so nothing placed there in between is reused.
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            failNow(QStringLiteral("cannot create ") + path_ + QStringLiteral(": ") + file_.errorString());
+            deleteLater();
+            return future;
+        }
+        file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Uncompressed, so the announced length is the length of the file.
+        request.setRawHeader("Accept-Encoding", "identity");
+        reply_ = nam_.get(request);
+        connect(reply_, &QNetworkReply::readyRead, this, &InstallerDownloadJob::onReadyRead);
+        connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            stall_.start();
+            if (total > 0 && progress_) progress_(static_cast<double>(received) / static_cast<double>(total));
+        });
+        connect(reply_, &QNetworkReply::finished, this, &InstallerDownloadJob::onFinished);
+        stall_.start();
+        return future;
+    }
+
+private:
+    void onReadyRead() {
+        stall_.start();
+        const QByteArray chunk = reply_->readAll();
+        if (chunk.isEmpty()) return;
+        if (file_.write(chunk) != chunk.size()) {
+            writeFailed_ = true;
+            reply_->abort();
+            return;
+        }
+        written_ += chunk.size();
+    }
+
+    void onFinished() {
+        stall_.stop();
+        if (reply_->bytesAvailable() > 0) onReadyRead();
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        QString failure;
+        if (writeFailed_)
+            failure = QStringLiteral("cannot write the installer: ") + file_.errorString();
+        else if (stalled_)
+            failure = QStringLiteral("the transfer stalled");
+        else if (reply_->error() != QNetworkReply::NoError)
+            failure = reply_->errorString();
+        else if (status < 200 || status > 299)
+            failure = QStringLiteral("HTTP status ") + QString::number(status);
+        else if (length.isValid() && length.toLongLong() != written_)
+            failure = QStringLiteral("the installer is incomplete");
+        else if (written_ == 0)
+            failure = QStringLiteral("the installer is empty");
+        else if (!file_.flush())
+            failure = QStringLiteral("cannot write the installer: ") + file_.errorString();
+        file_.close();
+        reply_->deleteLater();
+        reply_ = nullptr;
+        if (failure.isEmpty()) {
+            promise_.addResult(path_);
+            promise_.finish();
+        } else {
+            QFile::remove(path_);
+            failNow(failure);
+        }
+        deleteLater();
+    }
+
+    void failNow(const QString& why) {
+        promise_.setException(std::make_exception_ptr(InstallerError(why.toStdString())));
+        promise_.finish();
+    }
+
+    QString path_;
+    QFile file_;
+    InstallerDownloader::Progress progress_;
+    QNetworkAccessManager nam_;
+    QNetworkReply* reply_ = nullptr;
+    QTimer stall_;
+    QPromise<QString> promise_;
+    qint64 written_ = 0;
+    bool stalled_ = false;
+    bool writeFailed_ = false;
+};
+
+}  // namespace
+
+QFuture<QString> InstallerDownloader::download(const QString& address, const QString& filePath,
+                                               Progress onProgress) const {
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        QPromise<QString> promise;
+        promise.start();
+        promise.setException(std::make_exception_ptr(InstallerError("the installer address is not http or https")));
+        promise.finish();
+        return promise.future();
+    }
+    auto* job = new InstallerDownloadJob(filePath, std::move(onProgress), stallTimeoutMs_);
+    return job->start(url);
+}

@@ -1,0 +1,48 @@
+#include "app/SplashHandOver.h"
+
+#include "core/Log.h"
+#include "shell/NavigationService.h"
+#include "shell/Navigator.h"
+#include "shell/PageRoute.h"
+#include "shell/Theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("mainShellPlaceholder"));
+    page->setProperty("initialTab", initialTab);
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
+    page->setPalette(pal);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(QStringLiteral("خانه"), page);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: white; font-size: 24px;"));
+    layout->addWidget(label);
+    return page;
+}
+
+MainShellFactory& mainShellFactory() {
+    static MainShellFactory factory = makeMainShellPlaceholder;
+    return factory;
+}
+
+void replaceWithMainShell(NavigationService& navigation, const StartupTimings& timings) {
+    Navigator* root = navigation.rootNavigatorState();
+    if (!root) {
+        logLine(QStringLiteral("SPLASH HAND-OVER FAILED: no root navigator"));
+        return;
+    }
+    QWidget* shell = mainShellFactory()(navigation, kSplashHandOverTab);
+    if (!shell) return;
+    root->pushReplacement(buildPageRoute(shell, AnimationType::slideUp, timings.shellForwardMs, timings.shellReverseMs));
+}
+
+void openMainShellFromSplash(QWidget* splash, NavigationService& navigation, const StartupTimings& timings) {
+    if (!splash || !Navigator::of(splash)) return;
+    replaceWithMainShell(navigation, timings);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/SplashBackdrop.h"
+#include "app/StartupController.h"
+#include "app/StartupTimings.h"
+
+#include <QWidget>
+#include <functional>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QVariantAnimation;
+class SplashErrorSnackbar;
+class SplashSpinner;
+class SplashTitle;
+class UpdateDialog;
+
+// The first page of the root navigator: the blurred, veiled, slowly pulsing
+// background picture, the product name typed in, and below it the spinner with
+// the version label or, when a newer release is announced, the mandatory
+// update card. It owns the StartupController that runs the start-up sequence.
+class SplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("کاورو");
+    static inline const QString kStartupFailedText =
+        QStringLiteral("راه‌اندازی برنامه ممکن نشد. لطفاً برنامه را دوباره اجرا کنید.");
+
+    struct Options {
+        StartupSteps steps = defaultStartupSteps();
+        StartupTimings timings;
+        // The hand-over; empty: the main shell on the root navigator (AppServices'
+        // navigation service), only while this splash is on a navigator.
+        std::function<void(SplashScreen*)> openMainShell;
+    };
+
+    explicit SplashScreen(QWidget* parent = nullptr);
+    explicit SplashScreen(Options options, QWidget* parent = nullptr);
+    ~SplashScreen() override;
+
+    StartupController* controller() const { return controller_; }
+    UpdateDialog* updateDialog() const { return updateDialog_; }
+    SplashSpinner* spinner() const { return spinner_; }
+    SplashTitle* title() const { return title_; }
+    QLabel* versionLabel() const { return version_; }
+    QLabel* startupFailedLabel() const { return failed_; }
+    SplashErrorSnackbar* errorSnackbar() const { return snackbar_; }
+
+    QVariantAnimation* fadeAnimation() const { return fade_; }
+    QVariantAnimation* pulseAnimation() const { return pulse_; }
+    QVariantAnimation* typingAnimation() const { return typing_; }
+    int visibleTitleCharacters() const { return visibleChars_; }
+    double contentOpacity() const;
+    double backgroundScale() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildContent();
+    void refresh();
+    void showPendingError();
+    void setVisibleCharacters(int n);
+
+    StartupTimings timings_;
+    std::function<void(SplashScreen*)> openMainShell_;
+    StartupController* controller_ = nullptr;
+    SplashBackdrop backdrop_;
+
+    QWidget* content_ = nullptr;
+    QGraphicsOpacityEffect* contentOpacity_ = nullptr;
+    SplashTitle* title_ = nullptr;
+    QWidget* startingArea_ = nullptr;
+    SplashSpinner* spinner_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* failed_ = nullptr;
+    UpdateDialog* updateDialog_ = nullptr;
+    SplashErrorSnackbar* snackbar_ = nullptr;
+
+    QVariantAnimation* fade_ = nullptr;
+    QVariantAnimation* pulse_ = nullptr;
+    QVariantAnimation* typing_ = nullptr;
+    double pulseValue_ = 1.0;
+    int visibleChars_ = 0;
+    bool cardShown_ = false;
+};

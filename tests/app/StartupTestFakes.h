@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/CodeSignatureVerifier.h"
+#include "app/InstallerLauncher.h"
+#include "app/StartupController.h"
+#include "app/UpdateInfo.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPair>
+#include <QPromise>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// Futures that are already settled.
+template <typename T>
+QFuture<T> settledFuture(T value) {
+    QPromise<T> p;
+    p.start();
+    p.addResult(std::move(value));
+    p.finish();
+    return p.future();
+}
+
+inline QFuture<void> settledVoid() {
+    QPromise<void> p;
+    p.start();
+    p.finish();
+    return p.future();
+}
+
+// A verifier that answers as told and remembers what it was asked.
+class FakeVerifier : public CodeSignatureVerifier {
+public:
+    explicit FakeVerifier(bool accept) : accept_(accept) {}
+    Result verify(const QString& filePath, const QString& publisher) const override {
+        asked.append({filePath, publisher});
+        return {accept_, accept_ ? QString() : QStringLiteral("not signed")};
+    }
+    mutable QList<QPair<QString, QString>> asked;
+
+private:
+    bool accept_;
+};
+
+// Records what it was asked to open instead of starting anything.
+class FakeLauncher : public InstallerLauncher {
+public:
+    bool open(const QString& filePath) override {
+        opened << filePath;
+        return succeed;
+    }
+    QStringList opened;
+    bool succeed = true;
+};
+
+// Start-up steps that answer at once; `announced` is what the check answers.
+struct InstantStartup {
+    std::optional<UpdateInfo> announced;
+    int downloads = 0;
+    std::function<void(double)> progress;
+    std::shared_ptr<QPromise<QString>> download;
+    QStringList started;
+
+    StartupSteps steps() {
+        StartupSteps s;
+        s.readVersion = [] { return QStringLiteral("1.0.0"); };
+        s.fetchRemoteConfig = [] { return settledVoid(); };
+        s.loadSessionToken = [] { return settledVoid(); };
+        s.initServices = [] {};
+        s.startDownloadManager = [] {};
+        s.checkUpdate = [this](const QString&) { return settledFuture(announced); };
+        s.downloadInstaller = [this](const QString&, std::function<void(double)> p) {
+            ++downloads;
+            progress = std::move(p);
+            download = std::make_shared<QPromise<QString>>();
+            download->start();
+            return download->future();
+        };
+        s.runInstaller = [this](const QString& path) { started << path; };
+        return s;
+    }
+};
+
+inline UpdateInfo sampleRelease() {
+    UpdateInfo info;
+    info.latestVersion = QStringLiteral("1.4.0");
+    info.message = QStringLiteral("نسخه جدید با پخش روان‌تر و دانلود سریع‌تر آماده است. برای ادامه، برنامه را بروزرسانی کنید.");
+    info.downloadUrl = QStringLiteral("https://dl.example.com/kavoro_setup.exe");
+    return info;
+}
