@@ -1,5 +1,7 @@
 #include "shell/DesktopTopBar.h"
 
+#include "components/FrostedSearchButton.h"
+
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
@@ -206,9 +208,10 @@ void DesktopTopBar::buildNormalRow() {
     row->addWidget(logo);
     row->addStretch(1);
 
-    auto* search = new GlassButton(QStringLiteral("assets/icons/search.svg"), [this] {
+    auto* search = new FrostedSearchButton([this] {
         if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
     }, normalRow_);
+    search->setFixedSize(50, 50);
     search->setObjectName(QStringLiteral("frosted-search-button"));
     row->addWidget(search);
 }

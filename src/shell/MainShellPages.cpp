@@ -5,6 +5,13 @@
 
 #include <QHash>
 
+namespace {
+bool placeholdersOnly = false;
+}
+
+void setShellPagesPlaceholdersOnly(bool on) { placeholdersOnly = on; }
+bool shellPagesPlaceholdersOnly() { return placeholdersOnly; }
+
 namespace shellpages {
 QWidget* downloads() { return makePlaceholderScreen(pages::downloads()); }
 QWidget* home() { return makePlaceholderScreen(pages::home(), 2400); }

@@ -67,5 +67,11 @@ struct NavTabEntry {
 const QList<NavTabEntry>& navTabEntries();
 const NavTabEntry& navTabEntry(int index);
 
+// Tests of the shell alone: while set, every builder gives its placeholder
+// (with the same descriptor) instead of the finished screen, which would need
+// the whole service container.
+void setShellPagesPlaceholdersOnly(bool on);
+bool shellPagesPlaceholdersOnly();
+
 // The page a user-dashboard label opens, none for labels that are not pages.
 std::optional<PageBuilder> dashboardPageFor(const QString& label);

@@ -4,6 +4,7 @@
 #include "core/CredentialStore.h"
 #include "core/Session.h"
 #include "shell/MainShell.h"
+#include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
 
 #include <QTest>
@@ -23,6 +24,7 @@ public:
             n.playbackScale = 0.02;
             navTimings = std::make_unique<ScopedNavigationTimings>(n);
         }
+        setShellPagesPlaceholdersOnly(true);
         auto memory = std::make_unique<MemoryCredentialStore>();
         store = memory.get();
         setCredentialStore(std::move(memory));
@@ -47,6 +49,7 @@ public:
         pumpEvents(1);
         resetSessionForTests();
         setCredentialStore(std::make_unique<MemoryCredentialStore>());
+        setShellPagesPlaceholdersOnly(false);
     }
 
     NavController& nav() { return scoped.nav; }
