@@ -126,9 +126,20 @@ void OverlayEntry::animateTo(double target, int nominalMs, std::function<void()>
     auto apply = [this](double v) {
         shown_ = v;
         if (kind_ == Kind::sheet) layoutSheet();
-        if (kind_ == Kind::dialog && content_ && content_->parentWidget()) {
-            if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(content_->parentWidget()->graphicsEffect()))
+        if (kind_ == Kind::dialog && content_ && content_->parentWidget() != this) {
+            // The fade's effect exists only while fading, so a shown dialog
+            // paints directly (and its own effects are not nested in it).
+            QWidget* surface = content_->parentWidget();
+            if (v >= 1.0) {
+                surface->setGraphicsEffect(nullptr);
+            } else {
+                auto* fx = qobject_cast<QGraphicsOpacityEffect*>(surface->graphicsEffect());
+                if (!fx) {
+                    fx = new QGraphicsOpacityEffect(surface);
+                    surface->setGraphicsEffect(fx);
+                }
                 fx->setOpacity(v);
+            }
         }
         update();
     };

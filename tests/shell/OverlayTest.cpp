@@ -101,6 +101,9 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     QTest::keyClick(entry, Qt::Key_Escape);
     pumpEvents(20);
     EXPECT_FALSE(answer.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
+    EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr); // no fade effect once shown
+    window->grab().save(picturePath(QStringLiteral("overlay-dialog")));
     // Centred.
     const QRect r = content->parentWidget()->geometry();
     EXPECT_NEAR(r.center().x(), window->width() / 2, 2);
