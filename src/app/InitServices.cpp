@@ -2,6 +2,8 @@
 
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
+#include "catalogue/NewsApi.h"
+#include "catalogue/NewsService.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
@@ -74,11 +76,11 @@ void initServices() {
     // boxOfficeCache
     // mediaApi
     // categoryDataApi
-    // newsApi
+    s.newsApi.set(new NewsApi(&*s.httpClient));
     s.navigationService.set(new NavigationService());
     // mediaService
     // categoryDataRepository
-    // newsService
+    s.newsService.set(new NewsService(&*s.newsApi));
     // watchProgressApi
     // watchProgressService
     // downloadLinksApi

@@ -15,6 +15,8 @@ class UpdateService;
 class AccountStatusApi;
 class AccountStatusService;
 class NavigationService;
+class NewsApi;
+class NewsService;
 class NavController;
 class SettingsService;
 class DownloadManagerService;
@@ -68,8 +70,8 @@ public:
     // filterDataCache                                                        //  9
     // categoryDataApi                                                        // 10
     // categoryDataRepository                                                 // 11
-    // newsApi                                                                // 12
-    // newsService                                                            // 13
+    ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
+    ServiceField<NewsService> newsService{"newsService"};                     // 13
     // downloadLinksApi                                                       // 14
     // downloadLinksService                                                   // 15
     // homeApi                                                                // 16

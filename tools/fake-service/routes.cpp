@@ -3,5 +3,6 @@
 // Every route group of the service. A feature adds its group here.
 void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
+    registerCatalogueRoutes(fs);
     registerUpdateRoutes(fs);
 }
