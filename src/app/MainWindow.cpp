@@ -64,8 +64,9 @@ QFuture<void> finishedFuture() {
 void centerOn(QWidget* window, QScreen* screen) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    QSize size = window->size().expandedTo(window->minimumSize());
-    QRect frame(QPoint(0, 0), size);
+    // move() places the frame; its margins are known once the window has been shown.
+    const QSize margins = window->frameGeometry().size() - window->geometry().size();
+    QRect frame(QPoint(0, 0), window->size().expandedTo(window->minimumSize()) + margins);
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
 }

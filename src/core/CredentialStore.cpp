@@ -21,9 +21,12 @@ QFuture<void> done() {
     return p.future();
 }
 
-// Keyring errors that mean "there is no keyring here" rather than "this call failed".
+// Keyring errors that mean "no keyring service answers here" rather than "this
+// call was refused". Without a secret service on the session bus the library
+// reports OtherError with the bus's message (for instance "Cannot autolaunch
+// D-Bus"), so that counts as unreachable too; refusals stay failures.
 bool meansUnavailable(QKeychain::Error e) {
-    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented;
+    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented || e == QKeychain::OtherError;
 }
 
 std::exception_ptr jobError(const QKeychain::Job* job) {
