@@ -288,7 +288,10 @@ void DesktopTopBar::applyValues(bool animate) {
         backAnim_->setValue(back ? 1.0 : 0.0);
         rowFade_->setValue(values_.searchOpen ? 1.0 : 0.0);
     }
-    if (values_.searchOpen && searchRow_->isVisible()) field_->setFocus(Qt::OtherFocusReason);
+    if (values_.searchOpen) {
+        searchRow_->show();
+        field_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString DesktopTopBar::backAreaIdentity() const { return backArea_->objectName(); }

@@ -88,6 +88,8 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
 MainShell::~MainShell() {
     qApp->removeEventFilter(this);
     disconnect(&navigation_.navController(), nullptr, this, nullptr);
+    disconnect(shellController_, nullptr, this, nullptr);
+    disconnect(nested_, nullptr, this, nullptr);
     // The kept pages unregister while the navigation still stands.
     delete nested_;
     nested_ = nullptr;

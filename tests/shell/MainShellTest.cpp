@@ -175,6 +175,12 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
     EXPECT_GE(t.elapsed(), 290);
     ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 2000));
+    // The back area widens over 250 ms once the shell can go back.
+    QElapsedTimer backTimer;
+    backTimer.start();
+    EXPECT_EQ(h.shell->topBar()->backAreaIdentity(), QStringLiteral("desktop-back"));
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backArea()->width() == 62; }, 2000));
+    EXPECT_GE(backTimer.elapsed(), 150);
 
     // "داشبورد" only closes the menu.
     h.shell->shellController()->toggleDashboard();
@@ -184,6 +190,12 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
     EXPECT_EQ(h.nested()->depth(), 2);
     EXPECT_EQ(h.root->depth(), 1);
+
+    // The login screen fades in over 500 ms on the root navigator.
+    resetSessionForTests();
+    tap(h.shell->sideNav()->itemByLabel(QStringLiteral("پروفایل")));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 2000));
+    EXPECT_EQ(h.root->topRoute()->forwardDurationMs(), 500);
 }
 
 TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {

@@ -139,6 +139,8 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     h.shell->shellController()->setSearchOpen(true);
     h.settle();
     QLineEdit* field = h.shell->topBar()->searchField();
+    h.window->activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }, 1000));
     QTest::keyClicks(field, QStringLiteral("  matrix  "));
     savePicture(h.window.get(), QStringLiteral("shell-search-row"));
     QTest::keyClick(field, Qt::Key_Return);
