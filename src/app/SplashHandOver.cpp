@@ -1,6 +1,7 @@
 #include "app/SplashHandOver.h"
 
 #include "core/Log.h"
+#include "shell/MainShell.h"
 #include "shell/NavigationService.h"
 #include "shell/Navigator.h"
 #include "shell/PageRoute.h"
@@ -27,7 +28,9 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
 }
 
 MainShellFactory& mainShellFactory() {
-    static MainShellFactory factory = makeMainShellPlaceholder;
+    static MainShellFactory factory = [](NavigationService& navigation, int initialTab) -> QWidget* {
+        return new MainShell(navigation, initialTab);
+    };
     return factory;
 }
 

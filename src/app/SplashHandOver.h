@@ -10,9 +10,9 @@ class QWidget;
 // Builds the page the splash hands over to: the main shell opened on `initialTab`.
 using MainShellFactory = std::function<QWidget*(NavigationService& navigation, int initialTab)>;
 
-// The process-wide factory (the main shell; replaceable, e.g. by tests).
+// The process-wide factory (builds MainShell; replaceable, e.g. by tests).
 MainShellFactory& mainShellFactory();
-// A plain stand-in page for the main shell.
+// A plain stand-in page for the main shell (object name "mainShellPlaceholder").
 QWidget* makeMainShellPlaceholder(NavigationService& navigation, int initialTab);
 
 // The home tab the splash opens the main shell on.

@@ -136,6 +136,7 @@ SplashErrorSnackbar::SplashErrorSnackbar(int durationMs, QWidget* parent) : QWid
     layout->addWidget(label_);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(std::max(1, durationMs));
     connect(timer_, &QTimer::timeout, this, &QWidget::hide);
     hide();

@@ -146,6 +146,7 @@ void StartupController::startReadyTimer() {
     if (disposed_ || readyTimer_) return;
     readyTimer_ = new QTimer(this);
     readyTimer_->setSingleShot(true);
+    readyTimer_->setTimerType(Qt::PreciseTimer);
     readyTimer_->setInterval(timings_.readyDelayMs);
     connect(readyTimer_, &QTimer::timeout, this, [this] {
         if (!disposed_) setStartupReady(true);
@@ -157,6 +158,8 @@ void StartupController::startShellTimer() {
     if (disposed_ || shellTimer_) return;
     shellTimer_ = new QTimer(this);
     shellTimer_->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the hand-over waits the full time.
+    shellTimer_->setTimerType(Qt::PreciseTimer);
     shellTimer_->setInterval(timings_.shellDelayMs);
     connect(shellTimer_, &QTimer::timeout, this, [this] {
         if (!disposed_ && onOpenMainShell_) onOpenMainShell_();

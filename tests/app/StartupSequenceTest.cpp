@@ -1,0 +1,236 @@
+#include "FakeService.h"
+#include "StartupTestFakes.h"
+#include "app/SplashHandOver.h"
+#include "app/SplashScreen.h"
+#include "app/SplashWidgets.h"
+#include "app/UpdateApi.h"
+#include "app/UpdateDialog.h"
+#include "app/UpdateService.h"
+#include "core/CredentialStore.h"
+#include "core/HttpClient.h"
+#include "core/RemoteConfig.h"
+#include "core/Session.h"
+#include "shell/NavigationService.h"
+#include "shell/Navigator.h"
+#include "shell/PageRoute.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The splash on a root navigator, run against the local service: the real
+// remote configuration, session token and update service; the container and
+// the download manager are recorded only.
+class StartupSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(fs.start(), 0);
+        auto store = std::make_unique<MemoryCredentialStore>();
+        store->put(kSessionTokenKey, "session-123");
+        setCredentialStore(std::move(store));
+        resetSessionForTests();
+        savedFactory = mainShellFactory();
+        mainShellFactory() = makeMainShellPlaceholder;
+        root = std::make_unique<Navigator>(NavigationService::rootNavigatorKey());
+        root->resize(1200, 700);
+        root->show();
+    }
+    void TearDown() override {
+        root.reset();
+        service.reset();
+        api.reset();
+        client.reset();
+        mainShellFactory() = savedFactory;
+        fs.stop();
+        resetSessionForTests();
+        resetRemoteConfigToBuiltIn();
+    }
+
+    void makeUpdateService(bool accept) {
+        UpdatePlatform platform;
+        auto v = std::make_unique<FakeVerifier>(accept);
+        auto l = std::make_unique<FakeLauncher>();
+        verifier = v.get();
+        launcher = l.get();
+        platform.verifier = std::move(v);
+        platform.launcher = std::move(l);
+        platform.installerFolder = dir.path() + "/installer";
+        platform.stallTimeoutMs = 2000;
+        service = std::make_unique<UpdateService>(*api, std::move(platform));
+    }
+
+    SplashScreen* startSplash(StartupTimings timings, bool acceptSignatures = true) {
+        client = createHttpClient();
+        api = std::make_unique<UpdateApi>(*client);
+        makeUpdateService(acceptSignatures);
+        SplashScreen::Options o;
+        o.timings = timings;
+        o.steps.readVersion = [] { return QStringLiteral("1.0.0"); };
+        o.steps.fetchRemoteConfig = [this] {
+            RemoteConfigOptions rc;
+            rc.documentUrl = QString::fromStdString(fs.url("/app_config.json"));
+            return fetchRemoteConfig(rc);
+        };
+        o.steps.loadSessionToken = [] { return loadSessionToken(); };
+        o.steps.initServices = [this] { steps << "services"; };
+        o.steps.startDownloadManager = [this] { steps << "downloads"; };
+        useUpdateService(o.steps, [this]() -> UpdateService& { return *service; });
+        o.openMainShell = [this, timings](SplashScreen* s) { openMainShellFromSplash(s, navigation, timings); };
+        auto* splash = new SplashScreen(std::move(o));
+        root->push(buildPageRoute(splash, AnimationType::fade));
+        return splash;
+    }
+
+    QString topPageName() const {
+        PageRoute* top = root->topRoute();
+        return top && top->page() ? top->page()->objectName() : QString();
+    }
+
+    void announce() {
+        fs.data("update") = {{"available", true},
+                             {"latest_version", "1.4.0"},
+                             {"message", "نسخه تازه آماده است."},
+                             {"download_url", fs.url("/files/update/kavoro_setup.exe")}};
+    }
+
+    static StartupTimings fast() {
+        StartupTimings t;
+        t.shellDelayMs = 100;
+        t.readyDelayMs = 5;
+        t.snackbarMs = 300;
+        t.updateCardIntroMs = 20;
+        t.shellForwardMs = 40;
+        t.shellReverseMs = 20;
+        return t;
+    }
+
+    FakeService fs;
+    QTemporaryDir dir;
+    NavigationService navigation;
+    std::unique_ptr<Navigator> root;
+    std::unique_ptr<HttpClient> client;
+    std::unique_ptr<UpdateApi> api;
+    std::unique_ptr<UpdateService> service;
+    FakeVerifier* verifier = nullptr;
+    FakeLauncher* launcher = nullptr;
+    QStringList steps;
+    MainShellFactory savedFactory;
+};
+
+// With the real timings: the main shell replaces the splash about two seconds
+// after the update check has answered, with the slide-up route.
+TEST_F(StartupSequence, RequestsInOrderThenTheMainShellTwoSecondsAfterTheCheck) {
+    fs.data("update") = {{"available", false}};
+    QPointer<SplashScreen> splash = startSplash(StartupTimings{});
+    QElapsedTimer sinceAnswer;
+    QObject::connect(splash->controller(), &StartupController::changed, [&] {
+        if (!sinceAnswer.isValid()) sinceAnswer.start();
+    });
+    ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 10000));
+    ASSERT_TRUE(sinceAnswer.isValid());
+    const qint64 ms = sinceAnswer.elapsed();
+    EXPECT_GE(ms, 1990);
+    EXPECT_LE(ms, 2600);
+
+    std::vector<std::string> paths;
+    for (const auto& r : fs.requests()) paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/app_config.json", kCheckUpdatePath.toStdString()}));
+    const auto check = fs.requestsTo(kCheckUpdatePath.toStdString());
+    ASSERT_EQ(check.size(), 1u);
+    EXPECT_EQ(check[0].queryValue("platform"), "linux");
+    EXPECT_EQ(check[0].queryValue("arch"), "x86_64");
+    EXPECT_EQ(check[0].authorization, "Bearer session-123");  // loaded before the check
+    EXPECT_EQ(steps, (QStringList{"services", "downloads"}));
+
+    PageRoute* shellRoute = root->topRoute();
+    EXPECT_EQ(shellRoute->animationType(), AnimationType::slideUp);
+    EXPECT_EQ(shellRoute->forwardDurationMs(), 500);
+    EXPECT_EQ(shellRoute->reverseDurationMs(), 300);
+    EXPECT_EQ(shellRoute->page()->property("initialTab").toInt(), 2);
+    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 3000));  // replaced, not covered
+    EXPECT_EQ(root->depth(), 1);
+}
+
+TEST_F(StartupSequence, AFailedCheckStillOpensTheMainShell) {
+    fs.overrideRoute(kCheckUpdatePath.toStdString(), [] {
+        RouteOverride o;
+        o.status = 500;
+        o.body = "oops";
+        return o;
+    }());
+    startSplash(fast());
+    ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 5000));
+}
+
+TEST_F(StartupSequence, AnnouncedReleaseDownloadsWithProgressAndStartsOnlyAnAcceptedInstaller) {
+    announce();
+    fs.data("update_installer") = {{"size", 256 * 1024}, {"chunk", 16 * 1024}, {"chunk_delay_ms", 25}};
+    QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
+    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    UpdateDialog* card = splash->updateDialog();
+    EXPECT_EQ(card->messageLabel()->text(), QString::fromUtf8("نسخه تازه آماده است."));
+
+    card->downloadButton()->click();
+    card->downloadButton()->click();  // the double press starts nothing more
+    QStringList percents{card->percentLabel()->text()};
+    QObject::connect(splash->controller(), &StartupController::updateProgressChanged, [&] {
+        if (percents.last() != card->percentLabel()->text()) percents << card->percentLabel()->text();
+    });
+    ASSERT_TRUE(waitUntil([&] { return !splash->controller()->installerPath().isEmpty(); }, 10000));
+    EXPECT_EQ(fs.requestsTo("/files/update/kavoro_setup.exe").size(), 1u);
+    EXPECT_GE(percents.size(), 3) << percents.join(", ").toStdString();
+    EXPECT_EQ(percents.first(), "% 0");
+    EXPECT_EQ(percents.last(), "% 100");
+    EXPECT_EQ(card->mode(), UpdateDialog::Mode::readyToInstall);
+
+    const QString path = splash->controller()->installerPath();
+    EXPECT_TRUE(path.endsWith("/installer/kavoro_update.exe"));
+    card->installButton()->click();
+    EXPECT_EQ(launcher->opened, QStringList{path});  // the file itself, no arguments
+    ASSERT_EQ(verifier->asked.size(), 1);
+    EXPECT_EQ(verifier->asked[0].first, path);
+    EXPECT_EQ(card->mode(), UpdateDialog::Mode::readyToInstall);
+    pumpEvents(200);
+    EXPECT_EQ(topPageName(), "splashScreen");  // an offered update never leaves the splash
+}
+
+TEST_F(StartupSequence, ARefusedInstallerIsNotStartedAndTheDownloadButtonReturns) {
+    announce();
+    fs.data("update_installer") = {{"size", 4096}};
+    QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/false);
+    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    UpdateDialog* card = splash->updateDialog();
+    card->downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return card->mode() == UpdateDialog::Mode::readyToInstall; }, 5000));
+    const QString path = splash->controller()->installerPath();
+    card->installButton()->click();
+    EXPECT_TRUE(launcher->opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(waitUntil([&] { return splash->errorSnackbar()->isShowing(); }));
+    EXPECT_EQ(splash->errorSnackbar()->text(), QString::fromUtf8("اجرای فایل بروزرسانی ممکن نشد."));
+    EXPECT_EQ(card->mode(), UpdateDialog::Mode::offer);
+}
+
+TEST_F(StartupSequence, ABrokenDownloadShowsTheSnackbarAndTheDownloadButtonReturns) {
+    announce();
+    fs.data("update_installer") = {{"size", 100000}, {"drop_after", 40000}};
+    QPointer<SplashScreen> splash = startSplash(fast());
+    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    UpdateDialog* card = splash->updateDialog();
+    card->downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return splash->errorSnackbar()->isShowing(); }, 5000));
+    EXPECT_EQ(splash->errorSnackbar()->text(),
+              QString::fromUtf8("خطا در دانلود فایل! لطفاً اتصال اینترنت را بررسی کنید."));
+    EXPECT_EQ(card->mode(), UpdateDialog::Mode::offer);
+    EXPECT_TRUE(splash->controller()->installerPath().isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/installer/kavoro_update.exe"));
+}
+
+}  // namespace
