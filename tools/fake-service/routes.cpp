@@ -5,4 +5,5 @@ void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
     registerCatalogueRoutes(fs);
     registerUpdateRoutes(fs);
+    registerFileRoutes(fs);
 }

@@ -1,0 +1,267 @@
+#include "FakeFiles.h"
+#include "FakeService.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+// GET /files/<name> query switches:
+//   size=N            length in bytes (default 1 MiB)
+//   seed=S            content seed (default: from the name)
+//   ranges=0          ignore Range (always 200 with the whole file); advertise=1 still sends Accept-Ranges
+//   starTotal=1       206 answers say "/*" instead of the total
+//   etag=0, lastmod=0 leave those headers out
+//   status=C          answer C with an HTML error page
+//   redirect=K        K redirects (302) before the file; redirectScheme=S sends the last one to S://
+//   firstByteDelay=MS wait before the answer
+//   stallAfter=N      send N body bytes, then nothing more (until the client goes or the service stops)
+//   drop=N            close the connection after N body bytes; dropFirst=K only for the first K answers
+//   dropRate=P        each answer is cut at a random point with probability P percent (dropSeed=S)
+//   throttle=B        at most B bytes per second per answer
+//   wrongRange=1      206 answers carry bytes (and a Content-Range) 1000 bytes later than asked
+// A Range with an If-Range that no longer matches the file gets the whole file (200).
+
+namespace {
+
+struct FileState {
+    int version = 0;
+    std::optional<std::int64_t> size;
+    int answers = 0;
+};
+
+struct FilesStore {
+    std::mutex mutex;
+    std::map<const FakeService*, std::map<std::string, FileState>> files;
+    std::mt19937_64 rng{12345};
+};
+
+FilesStore& store() {
+    static FilesStore s;
+    return s;
+}
+
+std::uint64_t splitmix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::int64_t queryInt(const httplib::Request& req, const char* key, std::int64_t fallback) {
+    if (!req.has_param(key)) return fallback;
+    try {
+        return std::stoll(req.get_param_value(key));
+    } catch (...) {
+        return fallback;
+    }
+}
+
+std::string httpDate(int version) {
+    static const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s, %02d Jan 2024 10:00:00 GMT", days[version % 7], 1 + version % 28);
+    return buf;
+}
+
+// "bytes=a-b" or "bytes=a-": the first range only.
+bool parseRange(const std::string& header, std::int64_t size, std::int64_t& from, std::int64_t& to) {
+    if (header.rfind("bytes=", 0) != 0) return false;
+    const std::string spec = header.substr(6, header.find(',') == std::string::npos ? std::string::npos : header.find(',') - 6);
+    const auto dash = spec.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    try {
+        from = std::stoll(spec.substr(0, dash));
+        to = dash + 1 < spec.size() ? std::stoll(spec.substr(dash + 1)) : size - 1;
+    } catch (...) {
+        return false;
+    }
+    if (to >= size) to = size - 1;
+    return from >= 0 && from <= to;
+}
+
+}  // namespace
+
+namespace FakeFiles {
+
+std::uint64_t contentSeed(const std::string& name, std::uint64_t seed, int version) {
+    std::uint64_t base = seed;
+    if (base == 0) {
+        base = 1469598103934665603ull;
+        for (unsigned char c : name) base = (base ^ c) * 1099511628211ull;
+    }
+    return splitmix(base ^ (std::uint64_t(version) * 0xD6E8FEB86659FD93ull));
+}
+
+void fill(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const std::uint64_t pos = offset + done;
+        const std::uint64_t word = splitmix(seed + pos / 8);
+        const unsigned shift = unsigned(pos % 8);
+        if (shift == 0 && n - done >= 8) {
+            std::memcpy(out + done, &word, 8);
+            done += 8;
+        } else {
+            out[done] = char((word >> (8 * shift)) & 0xFF);
+            ++done;
+        }
+    }
+}
+
+std::string bytes(std::uint64_t seed, std::uint64_t offset, std::size_t n) {
+    std::string s(n, '\0');
+    fill(seed, offset, s.data(), n);
+    return s;
+}
+
+void setVersion(FakeService& fs, const std::string& name, int version, std::optional<std::int64_t> size) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto& st = s.files[&fs][name];
+    st.version = version;
+    st.size = size;
+}
+
+int version(FakeService& fs, const std::string& name) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.files[&fs][name].version;
+}
+
+int answers(FakeService& fs, const std::string& name) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.files[&fs][name].answers;
+}
+
+}  // namespace FakeFiles
+
+void registerFileRoutes(FakeService& fs) {
+    // Segmented downloads keep many connections open at once.
+    fs.server().new_task_queue = [] { return new httplib::ThreadPool(96); };
+
+    fs.get(R"(/files/([^/]+))", [&fs](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        // The ranges are answered here, not by the library.
+        const_cast<httplib::Request&>(req).ranges.clear();
+
+        FileState state;
+        bool dropThis = false;
+        std::int64_t dropAt = -1;
+        std::int64_t size = queryInt(req, "size", 1 << 20);
+        {
+            auto& s = store();
+            std::lock_guard lock(s.mutex);
+            auto& st = s.files[&fs][name];
+            state = st;
+            if (st.size) size = *st.size;
+            const std::int64_t dropFirst = queryInt(req, "dropFirst", -1);
+            dropThis = req.has_param("drop") && (dropFirst < 0 || st.answers < dropFirst);
+            if (dropThis) dropAt = queryInt(req, "drop", 0);
+            const std::int64_t rate = queryInt(req, "dropRate", 0);
+            if (!dropThis && rate > 0 && std::int64_t(s.rng() % 100) < rate) {
+                dropThis = true;
+                dropAt = std::int64_t(s.rng() % std::uint64_t(std::max<std::int64_t>(1, size)));
+            }
+            ++st.answers;
+        }
+
+        const std::int64_t delay = queryInt(req, "firstByteDelay", 0);
+        if (delay > 0 && !fs.waitUnlessStopping(int(delay))) {
+            res.status = 503;
+            return;
+        }
+        const std::int64_t status = queryInt(req, "status", 0);
+        if (status >= 400) {
+            res.status = int(status);
+            res.set_content("<html><body>error " + std::to_string(status) + "</body></html>", "text/html");
+            return;
+        }
+        const std::int64_t redirects = queryInt(req, "redirect", 0);
+        if (redirects > 0) {
+            std::string target;
+            if (redirects == 1 && req.has_param("redirectScheme")) {
+                target = req.get_param_value("redirectScheme") + "://127.0.0.1/etc/hostname";
+            } else {
+                target = req.path + "?";
+                for (const auto& [k, v] : req.params)
+                    if (k != "redirect") target += k + "=" + v + "&";
+                target += "redirect=" + std::to_string(redirects - 1);
+            }
+            res.status = 302;
+            res.set_header("Location", target);
+            return;
+        }
+
+        const std::string etag = "\"" + name + "-v" + std::to_string(state.version) + "\"";
+        const std::string lastModified = httpDate(state.version);
+        const bool honourRanges = queryInt(req, "ranges", 1) != 0;
+        if (queryInt(req, "etag", 1) != 0) res.set_header("ETag", etag);
+        if (queryInt(req, "lastmod", 1) != 0) res.set_header("Last-Modified", lastModified);
+        if (honourRanges || queryInt(req, "advertise", 0) != 0) res.set_header("Accept-Ranges", "bytes");
+
+        std::int64_t from = 0, to = size - 1;
+        bool ranged = false;
+        if (honourRanges && req.has_header("Range")) {
+            const std::string ifRange = req.get_header_value("If-Range");
+            const bool current = ifRange.empty() || ifRange == etag || ifRange == lastModified;
+            if (current) {
+                if (!parseRange(req.get_header_value("Range"), size, from, to)) {
+                    res.status = 416;
+                    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                    res.set_content("", "text/plain");
+                    return;
+                }
+                ranged = true;
+                if (queryInt(req, "wrongRange", 0) != 0) {
+                    from = std::min<std::int64_t>(from + 1000, to);
+                }
+            }
+        }
+        if (ranged) {
+            res.status = 206;
+            const std::string total = queryInt(req, "starTotal", 0) != 0 ? "*" : std::to_string(size);
+            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" + total);
+        } else {
+            res.status = 200;
+        }
+
+        const std::uint64_t seed = FakeFiles::contentSeed(name, std::uint64_t(queryInt(req, "seed", 0)), state.version);
+        const std::int64_t length = size == 0 ? 0 : to - from + 1;
+        const std::int64_t throttle = queryInt(req, "throttle", 0);
+        const std::int64_t stallAfter = queryInt(req, "stallAfter", -1);
+        const auto startedAt = std::chrono::steady_clock::now();
+        res.set_content_provider(
+            size_t(length), "application/octet-stream",
+            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt](size_t offset, size_t len,
+                                                                                httplib::DataSink& sink) {
+                const std::int64_t sent = std::int64_t(offset);
+                if (dropThis && sent >= dropAt) return false;
+                if (stallAfter >= 0 && sent >= stallAfter) {
+                    // Silent until the client goes away or the service stops.
+                    while (fs.waitUnlessStopping(100))
+                        if (!sink.is_writable()) return false;
+                    return false;
+                }
+                std::size_t chunk = std::min<std::size_t>(len, 256 * 1024);
+                if (throttle > 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1024, throttle / 50)));
+                if (dropThis) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, dropAt - sent)));
+                if (stallAfter >= 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, stallAfter - sent)));
+                if (throttle > 0) {
+                    const auto due = startedAt + std::chrono::microseconds((sent + std::int64_t(chunk)) * 1000000 / throttle);
+                    const auto wait = due - std::chrono::steady_clock::now();
+                    if (wait > std::chrono::milliseconds(0) &&
+                        !fs.waitUnlessStopping(int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1))
+                        return false;
+                }
+                thread_local std::string buffer;
+                buffer.resize(chunk);
+                FakeFiles::fill(seed, std::uint64_t(from + sent), buffer.data(), chunk);
+                return sink.write(buffer.data(), chunk);
+            });
+    });
+}
