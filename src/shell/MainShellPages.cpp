@@ -1,5 +1,8 @@
 #include "shell/MainShellPages.h"
 
+#include "account/DownloadSettingsScreen.h"
+#include "services/download/DownloadsScreen.h"
+
 #include "shell/PageDescriptor.h"
 #include "shell/PlaceholderScreen.h"
 
@@ -13,13 +16,19 @@ void setShellPagesPlaceholdersOnly(bool on) { placeholdersOnly = on; }
 bool shellPagesPlaceholdersOnly() { return placeholdersOnly; }
 
 namespace shellpages {
-QWidget* downloads() { return makePlaceholderScreen(pages::downloads()); }
+QWidget* downloads() {
+    if (placeholdersOnly) return makePlaceholderScreen(pages::downloads());
+    return createTrackedScreen<DownloadsScreen>();
+}
 QWidget* home() { return makePlaceholderScreen(pages::home(), 2400); }
 QWidget* genres() { return makePlaceholderScreen(pages::category()); }
 QWidget* profile() { return makePlaceholderScreen(pages::profile()); }
 QWidget* login() { return new PlaceholderLoginScreen; }
 QWidget* editProfile() { return makePlaceholderScreen(pages::editInformation()); }
-QWidget* downloadSettings() { return makePlaceholderScreen(pages::downloadSettings()); }
+QWidget* downloadSettings() {
+    if (placeholdersOnly) return makePlaceholderScreen(pages::downloadSettings());
+    return createTrackedScreen<DownloadSettingsScreen>();
+}
 QWidget* notificationSettings() { return makePlaceholderScreen(pages::notificationSettings()); }
 QWidget* playerSettings() { return makePlaceholderScreen(pages::playerSettings()); }
 QWidget* plans() { return makePlaceholderScreen(pages::subscription()); }
