@@ -1,0 +1,153 @@
+// One progress tick of the downloads tab with 500 tasks, offscreen: the manager's
+// change notification reaching the screen, the tiles brought up to date in place
+// and the visible part repainted. Five tasks download (their progress moves each
+// tick); the rest wait in the queue or are finished.
+
+#include "app/AppResources.h"
+#include "core/Preferences.h"
+#include "services/download/DownloadManagerService.h"
+#include "services/download/DownloadTile.h"
+#include "services/download/DownloadsScreen.h"
+#include "services/download/MessagePort.h"
+#include "shell/NavController.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kTasks = 500;
+constexpr int kRunning = 5;
+
+struct SpawnedWorker {
+    SendPort events;
+    SendPort commands;
+};
+
+class RecordingHandle : public WorkerThreadHandle {
+public:
+    void kill() override {}
+};
+
+class RecordingFactory : public WorkerFactory {
+public:
+    std::unique_ptr<WorkerThreadHandle> spawn(const QVariantMap& m, const SendPort&, QString*) override {
+        spawned.push_back({toSendPort(m.value("eventPort")), toSendPort(m.value("commandPort"))});
+        return std::make_unique<RecordingHandle>();
+    }
+    std::vector<SpawnedWorker> spawned;
+};
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+void BM_DownloadsTabTick(benchmark::State& state) {
+    QTemporaryDir prefsDir;
+    QTemporaryDir downloads;
+    Preferences::useFolder(prefsDir.path());
+    auto f = std::make_unique<RecordingFactory>();
+    RecordingFactory* factory = f.get();
+    DownloadManagerService manager(std::move(f), DownloadManagerTimings{700, 3000});
+    manager.applyDownloadSettings(kRunning, 4, 0);
+    for (int i = 0; i < kTasks; ++i)
+        manager.addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i),
+                                QStringLiteral("فیلم شماره %1 با عنوانی نسبتا بلند").arg(i), "1080p", downloads.path());
+    pump(50);
+    for (const auto& w : factory->spawned) {
+        w.events.send(QVariantMap{{"type", "started"}, {"received", 0}, {"total", 900000000LL}, {"segments", 4}});
+    }
+    pump(50);
+
+    NavController nav;
+    TrackedScreenState::setNavControllerOverride(&nav);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(1280, 900);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(&manager);
+    layout->addWidget(screen);
+    window.show();
+    pump(100);
+    // The running tasks are the oldest, at the end of the list: bring them into view.
+    QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    pump(50);
+
+    qint64 received = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        received += 1500000;
+        for (const auto& w : factory->spawned)
+            w.events.send(QVariantMap{{"type", "progress"}, {"received", received}, {"total", 900000000LL}});
+        // Deliver the progress events (no notification yet: the ticker does that).
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        screen->buildDownloadList();         // what the 700 ms tick's notification runs
+        QCoreApplication::processEvents();   // layout and paint of what changed
+        worst = std::max(worst, t.nsecsElapsed() / 1e6);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["tiles"] = double(screen->visibleTiles().size());
+    state.counters["last_fraction"] = screen->visibleTiles().back()->progressFraction();
+    delete screen;
+    TrackedScreenState::setNavControllerOverride(nullptr);
+    Preferences::useFolder(QString());
+}
+BENCHMARK(BM_DownloadsTabTick)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The first build of all 500 tiles (opening the tab with a long history).
+void BM_DownloadsTabFirstBuild(benchmark::State& state) {
+    QTemporaryDir prefsDir;
+    QTemporaryDir downloads;
+    Preferences::useFolder(prefsDir.path());
+    DownloadManagerService manager(std::make_unique<RecordingFactory>(), DownloadManagerTimings{700, 3000});
+    manager.applyDownloadSettings(1, 4, 0);
+    for (int i = 0; i < kTasks; ++i)
+        manager.addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i), QStringLiteral("title %1").arg(i),
+                                "720p", downloads.path());
+    NavController nav;
+    TrackedScreenState::setNavControllerOverride(&nav);
+    for (auto _ : state) {
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        window.resize(1280, 900);
+        auto* layout = new QVBoxLayout(&window);
+        DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(&manager);
+        layout->addWidget(screen);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(screen->visibleTiles().size());
+    }
+    TrackedScreenState::setNavControllerOverride(nullptr);
+    Preferences::useFolder(QString());
+}
+BENCHMARK(BM_DownloadsTabFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    initAppResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
