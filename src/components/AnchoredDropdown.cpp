@@ -179,6 +179,7 @@ QWidget* AnchoredDropdown::buildMenu() {
                                               [this, item] { choose(item); }, list));
     }
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);  // setWidget turns it on; the surface paints the menu colour
     auto* outer = new QVBoxLayout(surface);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -203,28 +203,34 @@ void MediaPosterCard::paintPoster(QPainter& p, const QRectF& r) const {
         p.setBrush(QColor(0, 0, 0, 22));
         p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), kPosterRadius + i, kPosterRadius + i);
     }
-    QPainterPath clip;
-    clip.addRoundedRect(r, kPosterRadius, kPosterRadius);
-    p.save();
-    p.setClipPath(clip);
-    p.fillRect(r, QColor::fromRgba(kPlaceholder));
+    // The picture is painted as a brush inside the rounded shape: no clip path,
+    // which would make every fill inside it go through a coverage mask.
+    QPainterPath shape;
+    shape.addRoundedRect(r, kPosterRadius, kPosterRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kPlaceholder));
+    p.drawPath(shape);
     if (!pixmap_.isNull()) {
         // Cover: scale to fill, centred, cutting what overflows.
         const QSizeF src = pixmap_.deviceIndependentSize();
         const double scale = std::max(r.width() / src.width(), r.height() / src.height());
-        const QSizeF shown(r.width() / scale, r.height() / scale);
-        const QRectF source((src.width() - shown.width()) / 2 * pixmap_.devicePixelRatio(),
-                            (src.height() - shown.height()) / 2 * pixmap_.devicePixelRatio(),
-                            shown.width() * pixmap_.devicePixelRatio(), shown.height() * pixmap_.devicePixelRatio());
-        p.drawPixmap(r, pixmap_, source);
+        QTransform t;
+        t.translate(r.center().x() - src.width() * scale / 2, r.center().y() - src.height() * scale / 2);
+        t.scale(scale / pixmap_.devicePixelRatio(), scale / pixmap_.devicePixelRatio());
+        QBrush picture(pixmap_);
+        picture.setTransform(t);
+        p.setBrush(picture);
+        p.drawPath(shape);
     }
     // Dark shade over the lowest 100 px.
     const double shadeTop = std::max(r.top(), r.bottom() - kShadeHeight);
     QLinearGradient shade(0, r.bottom(), 0, shadeTop);
     shade.setColorAt(0, QColor(0, 0, 0, 235));
     shade.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(r.left(), shadeTop, r.width(), r.bottom() - shadeTop), shade);
-    p.restore();
+    QPainterPath lower;
+    lower.addRect(QRectF(r.left(), shadeTop, r.width(), r.bottom() - shadeTop));
+    p.setBrush(shade);
+    p.drawPath(shape.intersected(lower));
 }
 
 void MediaPosterCard::paintBadges(QPainter& p, const QRectF& poster) const {

@@ -120,8 +120,8 @@ PaginationBar::PaginationBar(int currentPage, int totalPages, std::function<void
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         scroll_->viewport()->setAutoFillBackground(false);
-        entriesBox_->setAutoFillBackground(false);
         scroll_->setWidget(entriesBox_);
+        entriesBox_->setAutoFillBackground(false);  // setWidget turns it on
         scroll_->setFixedHeight(kArrowBox + 8);
         row->addWidget(scroll_, 1);
     } else {
