@@ -38,7 +38,7 @@ protected:
         }
         p.setFont(shellFont(indented_ ? 14 : 15, on ? 700 : 500));
         p.setPen(on ? QColor(Qt::white) : logout ? theme::color(theme::kAccent) : QColor(255, 255, 255, indented_ ? 0x99 : 0xCC));
-        p.drawText(rect().adjusted(12, 0, indented_ ? -34 : -16, 0), Qt::AlignRight | Qt::AlignVCenter, label_);
+        p.drawText(rect().adjusted(12, 0, indented_ ? -34 : -16, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();

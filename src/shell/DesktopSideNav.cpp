@@ -32,7 +32,7 @@ void paintIconRow(QPainter& p, const QRect& r, const QPixmap& icon, int iconSize
     p.setFont(font);
     p.setPen(labelColor);
     const QRect textRect(r.left() + 8, r.top(), x - r.left() - 8, r.height());
-    p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, label);
+    p.drawText(textRect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label);
 }
 
 class ClickableItem : public QWidget {
@@ -111,7 +111,7 @@ protected:
             // A section entry: text only, indented 22 from the right edge.
             p.setFont(shellFont(13));
             p.setPen(white(0x8A));
-            p.drawText(rect().adjusted(16, 0, -(32 + 22), 0), Qt::AlignRight | Qt::AlignVCenter, label_);
+            p.drawText(rect().adjusted(16, 0, -(32 + 22), 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
             return;
         }
         const QPixmap icon = tintedSvgIcon(icon_, QSize(22, 22), white(0xB3), devicePixelRatioF());
@@ -173,7 +173,7 @@ protected:
                                    devicePixelRatioF()));
         p.setFont(shellFont(22, 700));
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
                    QStringLiteral("منو"));
     }
 };

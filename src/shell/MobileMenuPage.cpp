@@ -46,12 +46,12 @@ protected:
         if (icon_.isEmpty()) {
             p.setFont(shellFont(14));
             p.setPen(QColor(255, 255, 255, 0xB3));
-            p.drawText(rect().adjusted(0, 0, -18, 0), Qt::AlignRight | Qt::AlignVCenter, label_);
+            p.drawText(rect().adjusted(0, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
             return;
         }
         p.setFont(shellFont(16, 700));
         p.setPen(Qt::white);
-        p.drawText(rect().adjusted(40, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter, label_);
+        p.drawText(rect().adjusted(40, 0, 0, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
         p.drawPixmap(0, height() / 2 - 12, tintedSvgIcon(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
     }
 
@@ -74,7 +74,7 @@ protected:
         const QColor accent = theme::color(theme::kAccent);
         p.setFont(shellFont(18, 700));
         p.setPen(open ? accent : QColor(Qt::white));
-        p.drawText(rect().adjusted(40, 0, -18, 0), Qt::AlignRight | Qt::AlignVCenter, label_);
+        p.drawText(rect().adjusted(40, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
         const QPixmap icon = open ? tintedSvgIcon(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24), accent,
                                                   devicePixelRatioF())
                                   : tintedSvgIcon(QStringLiteral("assets/icons/menulineclose.svg"), QSize(24, 24),

@@ -25,6 +25,8 @@ public:
             navTimings = std::make_unique<ScopedNavigationTimings>(n);
         }
         setShellPagesPlaceholdersOnly(true);
+        savedDirection = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft); // as the client runs
         auto memory = std::make_unique<MemoryCredentialStore>();
         store = memory.get();
         setCredentialStore(std::move(memory));
@@ -50,6 +52,7 @@ public:
         resetSessionForTests();
         setCredentialStore(std::make_unique<MemoryCredentialStore>());
         setShellPagesPlaceholdersOnly(false);
+        QGuiApplication::setLayoutDirection(savedDirection);
     }
 
     NavController& nav() { return scoped.nav; }
@@ -71,6 +74,7 @@ public:
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
     MainShell* shell = nullptr;
+    Qt::LayoutDirection savedDirection = Qt::LeftToRight;
     int quitRequests = 0;
     int watchlistInvalidations = 0;
 };
