@@ -82,8 +82,14 @@ void DownloadSettingsScreen::buildContent() {
     const DownloadSettings& s = c->settings();
 
     auto* page = new QWidget;
-    auto* pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(0, 150, 0, 200);
+    page->setObjectName(QStringLiteral("download-settings-content"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#download-settings-content{background:#151515;}"));
+    auto* pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(0, 150, 0, 200);
+    auto* pageRow = new QHBoxLayout;
+    pageCol->addLayout(pageRow);
+    pageCol->addStretch(1);
     column_ = new QWidget(page);
     pageRow->addStretch(1);
     pageRow->addWidget(column_, 100);
@@ -201,6 +207,7 @@ void DownloadSettingsScreen::applyWidth() {
     column_->setMaximumWidth(mobile ? QWIDGETSIZE_MAX : 700);
     if (auto* l = column_->parentWidget()->layout()) {
         QMargins m = l->contentsMargins();
+        if (m.left() == inset && m.right() == inset) return;
         m.setLeft(inset);
         m.setRight(inset);
         l->setContentsMargins(m);

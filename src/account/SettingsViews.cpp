@@ -234,7 +234,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
     slider_->setPageStep(1);
     slider_->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,40);border-radius:2px;}"
-        "QSlider::sub-page:horizontal{background:#D32F2F;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:rgba(255,255,255,40);border-radius:2px;}"
         "QSlider::add-page:horizontal{background:rgba(255,255,255,40);border-radius:2px;}"
         "QSlider::handle:horizontal{background:#D32F2F;width:16px;height:16px;margin:-6px 0;border-radius:8px;}"));
     setValue(value, valueText);
