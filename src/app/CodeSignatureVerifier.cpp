@@ -5,6 +5,10 @@
 #include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
+#ifdef _MSC_VER
+#pragma comment(lib, "wintrust.lib")
+#pragma comment(lib, "crypt32.lib")
+#endif
 #endif
 
 namespace {
