@@ -34,6 +34,7 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
 }
 
 QString posterAddress(int i, int distinct) {
+    if (distinct == 0) return {};  // no pictures: the cost of everything else
     const int n = i % 12 + 1;
     QString url = QString::fromStdString(g_service->baseUrl()) + QStringLiteral("/media/posters/poster%1.jpg")
                                                                    .arg(n, 2, 10, QLatin1Char('0'));
@@ -102,7 +103,7 @@ void BM_PosterGridFullRepaint(benchmark::State& state) {
     PosterGrid grid(distinct);
     grid.grid->layout()->activate();
     for (auto* card : grid.cards) card->grab();  // asks for every picture
-    if (!waitUntil([&] { return std::all_of(grid.cards.begin(), grid.cards.end(),
+    if (distinct > 0 && !waitUntil([&] { return std::all_of(grid.cards.begin(), grid.cards.end(),
                                             [](auto* c) { return c->hasPicture(); }); },
                    120000)) {
         state.SkipWithError("pictures did not arrive");
@@ -128,7 +129,7 @@ void BM_PosterGridFullRepaint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PosterGridBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PosterGridFullRepaint)->Arg(12)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosterGridFullRepaint)->Arg(0)->Arg(12)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

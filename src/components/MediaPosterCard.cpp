@@ -111,6 +111,7 @@ MediaPosterCard::MediaPosterCard(MediaPosterCardProps props, QWidget* parent) : 
 void MediaPosterCard::setProps(MediaPosterCardProps props) {
     const bool newPicture = props.imageUrl != props_.imageUrl || generation_ == 0;
     props_ = std::move(props);
+    text_.width = -1;
     if (props_.width) {
         setFixedWidth(qRound(*props_.width));
     } else {
@@ -176,9 +177,22 @@ QStringList MediaPosterCard::badgeIcons() const {
     return icons;
 }
 
-QStringList MediaPosterCard::titleLines() const {
-    const auto m = PosterCardMetrics::forDevice(deviceType());
-    return layoutLines(props_.title, uiFont(m.titleFontPx, 700), width() - 4, 2);
+QStringList MediaPosterCard::titleLines() const { return textCache().titleLines; }
+
+const MediaPosterCard::TextCache& MediaPosterCard::textCache() const {
+    const DeviceType type = deviceType();
+    if (text_.width == width() && text_.type == type) return text_;
+    const auto m = PosterCardMetrics::forDevice(type);
+    text_.width = width();
+    text_.type = type;
+    text_.titleLines = layoutLines(props_.title, uiFont(m.titleFontPx, 700), width() - 4, 2);
+    // Same geometry as paintInfo's bar.
+    const double barWidth = width() - 2 * kInfoInset;
+    const double ratingW = (barWidth - 4) * 0.3;
+    const double textW = barWidth - 4 - ratingW;
+    text_.ratingFont = fittedFont(props_.rating, m.ratingFontPx, QSizeF(ratingW - 6, kBarHeight - 2));
+    text_.bottomText = QFontMetricsF(uiFont(m.bottomTextFontPx, 700)).elidedText(props_.bottomText, Qt::ElideRight, textW - 8);
+    return text_;
 }
 
 void MediaPosterCard::paintEvent(QPaintEvent*) {
@@ -222,15 +236,13 @@ void MediaPosterCard::paintPoster(QPainter& p, const QRectF& r) const {
         p.setBrush(picture);
         p.drawPath(shape);
     }
-    // Dark shade over the lowest 100 px.
+    // Dark shade over the lowest 100 px: the gradient pads with transparent above them.
     const double shadeTop = std::max(r.top(), r.bottom() - kShadeHeight);
     QLinearGradient shade(0, r.bottom(), 0, shadeTop);
     shade.setColorAt(0, QColor(0, 0, 0, 235));
     shade.setColorAt(1, QColor(0, 0, 0, 0));
-    QPainterPath lower;
-    lower.addRect(QRectF(r.left(), shadeTop, r.width(), r.bottom() - shadeTop));
     p.setBrush(shade);
-    p.drawPath(shape.intersected(lower));
+    p.drawPath(shape);
 }
 
 void MediaPosterCard::paintBadges(QPainter& p, const QRectF& poster) const {
@@ -293,18 +305,17 @@ void MediaPosterCard::paintInfo(QPainter& p, const QRectF& poster, const PosterC
     p.drawRoundedRect(textBox, 6, 6);
 
     p.setPen(Qt::white);
-    p.setFont(fittedFont(props_.rating, m.ratingFontPx, ratingBox.size() - QSizeF(6, 2)));
+    const TextCache& cache = textCache();
+    p.setFont(cache.ratingFont);
     p.drawText(ratingBox, Qt::AlignCenter, props_.rating);
-    const QFont textFont = uiFont(m.bottomTextFontPx, 700);
-    p.setFont(textFont);
-    p.drawText(textBox.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-               QFontMetricsF(textFont).elidedText(props_.bottomText, Qt::ElideRight, textBox.width() - 8));
+    p.setFont(uiFont(m.bottomTextFontPx, 700));
+    p.drawText(textBox.adjusted(4, 0, -4, 0), Qt::AlignCenter, cache.bottomText);
 }
 
 void MediaPosterCard::paintTitle(QPainter& p, const PosterCardMetrics& m) const {
     const QRectF r = titleRect();
     const QFont font = uiFont(m.titleFontPx, 700);
-    const QStringList lines = layoutLines(props_.title, font, r.width() - 4, 2);
+    const QStringList& lines = textCache().titleLines;
     const QFontMetricsF fm(font);
     const double lineH = std::min(fm.height(), r.height() / 2);
     double y = r.top() + (r.height() - lineH * lines.size()) / 2;

@@ -79,7 +79,18 @@ private:
     void paintInfo(QPainter& p, const QRectF& poster, const PosterCardMetrics& m) const;
     void paintTitle(QPainter& p, const PosterCardMetrics& m) const;
 
+    // Text layout kept between paints; redone when the width, device type or props change.
+    struct TextCache {
+        int width = -1;
+        DeviceType type = DeviceType::desktop;
+        QStringList titleLines;
+        QFont ratingFont;
+        QString bottomText;
+    };
+    const TextCache& textCache() const;
+
     MediaPosterCardProps props_;
+    mutable TextCache text_;
     QPixmap pixmap_;
     bool requested_ = false;
     bool pressed_ = false;
