@@ -322,7 +322,7 @@ TEST_F(WorkerEngineTest, SilentServerDuringProbeFailsInsteadOfWaitingForever) {
 
 TEST_F(WorkerEngineTest, SlowFirstByteWithinStallTimeIsFine) {
     WorkerRun run;
-    run.start(params(fileUrl("sfb.bin", "size=10000&firstByteDelay=400"), target()));
+    run.start(params(fileUrl("sfb.bin", "size=10000&firstByteDelay=1500"), target()));
     ASSERT_TRUE(run.waitFinal(5000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "done");
 }
@@ -407,9 +407,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThrottledStopTest,
                          });
 
 TEST_F(WorkerEngineTest, ThrottledTransferIsNotTakenForStalled) {
-    // 20 KiB/s with a 900 ms stall time: chunks wait longer than that for the limiter.
+    // 4 KiB/s with a 300 ms stall time: each 4 KiB chunk waits about a second for the limiter.
+    DownloadWorkerTimings t = fastTimings();
+    t.stallTimeoutMs = 300;
+    setDownloadWorkerTimings(t);
     WorkerRun run;
-    run.start(params(fileUrl("slowthr.bin", "size=40000"), target(), 1, 0, 20000));
+    run.start(params(fileUrl("slowthr.bin", "size=6000"), target(), 1, 0, 4096));
     ASSERT_TRUE(run.waitFinal(10000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
 }

@@ -24,7 +24,8 @@ inline DownloadWorkerTimings fastTimings() {
     DownloadWorkerTimings t;
     t.progressIntervalMs = 40;
     t.watchdogIntervalMs = 100;
-    t.stallTimeoutMs = 900;
+    // Above the 1 s SYN retry that a burst of connects to the local service can meet.
+    t.stallTimeoutMs = 2500;
     t.segmentRetryDelayMs = 40;
     t.connectTimeoutMs = 3000;
     return t;
