@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 
@@ -28,10 +29,16 @@ public:
         setFixedSize(50, 50);
         setCursor(Qt::PointingHandCursor);
     }
+    // Painted opacity (the back area fades without a nested graphics effect).
+    void setOpacity(double o) {
+        opacity_ = o;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setOpacity(opacity_);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(255, 255, 255, 26), 1));
         p.setBrush(QColor(0x2C, 0x2C, 0x2C, 153));
@@ -45,6 +52,7 @@ protected:
 private:
     QString icon_;
     std::function<void()> onTap_;
+    double opacity_ = 1.0;
 };
 
 class IconButton : public QWidget {
@@ -119,7 +127,10 @@ DesktopTopBar::DesktopTopBar(const Values& values, Callbacks callbacks, QWidget*
     setLayoutDirection(Qt::RightToLeft);
     background_ = new ShellAnimationController(mainShellTimings().topBarFadeMs, values.scrolledPast50 ? 1.0 : 0.0, this);
     background_->setCurve(QEasingCurve::Linear);
-    connect(background_, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(background_, &ShellAnimationController::valueChanged, this, [this] {
+        scheduleBackdropRefresh();
+        update();
+    });
     buildNormalRow();
     buildSearchRow();
     rowFade_ = new ShellAnimationController(mainShellTimings().topBarFadeMs, values.searchOpen ? 1.0 : 0.0, this);
@@ -177,14 +188,12 @@ void DesktopTopBar::buildNormalRow() {
     backButton_->setObjectName(QStringLiteral("desktop-back-button"));
     backRow->addWidget(backButton_);
     backRow->addStretch(1);
-    backFade_ = new QGraphicsOpacityEffect(backArea_);
-    backArea_->setGraphicsEffect(backFade_);
     backAnim_ = new ShellAnimationController(mainShellTimings().backAreaMs, values_.canGoBack ? 1.0 : 0.0, this);
     backAnim_->setCurve(QEasingCurve::Linear);
     auto applyBack = [this] {
         const double v = backAnim_->curved();
         backArea_->setFixedWidth(qRound((12 + 50) * v));
-        backFade_->setOpacity(v);
+        static_cast<GlassButton*>(backButton_)->setOpacity(v);
         backArea_->setVisible(v > 0.0);
     };
     connect(backAnim_, &ShellAnimationController::valueChanged, this, applyBack);
@@ -315,9 +324,28 @@ void DesktopTopBar::paintEvent(QPaintEvent*) {
     const double v = background_->value();
     if (v <= 0) return;
     QPainter p(this);
+    // What lies behind the bar, blurred with strength 10 x v, clipped to the bar.
+    if (!backdrop_.isNull()) p.drawPixmap(rect(), backdrop_);
     QColor c = theme::color(theme::kBackground);
     c.setAlphaF(0.82 * v);
     p.fillRect(rect(), c);
+}
+
+void DesktopTopBar::scheduleBackdropRefresh() {
+    if (backdropPending_) return;
+    backdropPending_ = true;
+    QPointer<DesktopTopBar> self(this);
+    QTimer::singleShot(0, this, [this] {
+        backdropPending_ = false;
+        const double v = background_->value();
+        if (v <= 0 || !backdropSource_ || !backdropSource_->isVisible()) {
+            backdrop_ = QPixmap();
+            return;
+        }
+        const QPoint at = backdropSource_->mapFromGlobal(mapToGlobal(QPoint(0, 0)));
+        backdrop_ = blurredPixmap(backdropSource_->grab(QRect(at, size())), 10 * v);
+        update();
+    });
 }
 
 void DesktopTopBar::onTextEdited(const QString& text) {

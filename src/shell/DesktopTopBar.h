@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -47,6 +48,12 @@ public:
     void setDesktop(bool desktop);
     bool isDesktopLayout() const { return desktop_; }
 
+    // The view whose content lies behind the bar (blurred under its dark background).
+    void setBackdropSource(QWidget* source) { backdropSource_ = source; }
+    // Takes a new blurred snapshot of what lies behind (coalesced to one per
+    // event-loop turn); the shell calls it when the page under the bar scrolls.
+    void scheduleBackdropRefresh();
+
     void submitSearch();
     void closeLiveSearch();
     void showLiveSearchOverlay();
@@ -87,10 +94,12 @@ private:
     QWidget* userMenu_ = nullptr;
     QWidget* backArea_ = nullptr;
     QWidget* backButton_ = nullptr;
-    QGraphicsOpacityEffect* backFade_ = nullptr;
     ShellAnimationController* backAnim_ = nullptr;
     QWidget* searchBox_ = nullptr;
     QLineEdit* field_ = nullptr;
     ShellAnimationController* background_ = nullptr;
     QPointer<OverlayEntry> resultsOverlay_;
+    QPointer<QWidget> backdropSource_;
+    QPixmap backdrop_;
+    bool backdropPending_ = false;
 };

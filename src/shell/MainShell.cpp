@@ -22,6 +22,7 @@
 #include "shell/PageRoute.h"
 #include "shell/ResponsiveLayout.h"
 #include "shell/RootTabShell.h"
+#include "shell/ScrollController.h"
 #include "shell/ScrollToTopButton.h"
 #include "shell/ShellBackExitDialog.h"
 #include "shell/ShellBackHandler.h"
@@ -118,6 +119,7 @@ void MainShell::build() {
     cb.onSubmitSearch = [this](const QString& q) { openSearchResults(q); };
     cb.onBack = [this] { backHandler_->handleShellBack(); };
     topBar_ = new DesktopTopBar(DesktopTopBar::Values{}, cb, pageArea_);
+    topBar_->setBackdropSource(nested_);
 
     filterBarrier_ = new BlurBarrier(10, 0.4, pageArea_);
     filterBarrier_->setObjectName(QStringLiteral("filter-barrier"));
@@ -147,6 +149,16 @@ void MainShell::refresh() {
     v.isProfilePage = nav.currentPageKey() == QStringLiteral("profile");
     v.canGoBack = desktop_ && backHandler_->canGoBack();
     topBar_->setValues(v);
+    // The bar's blurred backdrop follows the scrolling of the page on top.
+    ScrollController* scroll = nav.currentScrollController();
+    if (scroll != watchedScroll_.data()) {
+        disconnect(scrollConn_);
+        watchedScroll_ = scroll;
+        if (scroll)
+            scrollConn_ = connect(scroll, &ScrollController::scrolled, topBar_, [this] {
+                if (topBar_->backgroundValue() > 0) topBar_->scheduleBackdropRefresh();
+            });
+    }
     scrollTop_->setShown(nav.showScrollToTop());
 
     const bool filterOpen = shellController_->filterPanelOpen();

@@ -98,6 +98,8 @@ private:
     bool desktop_ = true;
     bool lastFilterOpen_ = false;
     bool lastMenusOpen_ = false;
+    QPointer<QObject> watchedScroll_;
+    QMetaObject::Connection scrollConn_;
 };
 
 // The splash's hand-over: the main shell on `initialTab` over the given navigation.

@@ -4,7 +4,11 @@
 #include "shell/MainShellController.h"
 #include "shell/OverlayLayer.h"
 
+#include "shell/PlaceholderScreen.h"
+
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
@@ -147,6 +151,17 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     h.settle();
     EXPECT_FALSE(h.shell->shellController()->searchOpen());
     EXPECT_EQ(h.topKey(), QStringLiteral("search_results_matrix"));
+    // Scrolled past 50: the dark blurred background fades in over the page.
+    auto* page = qobject_cast<PlaceholderScreen*>(h.nested()->topRoute()->page());
+    ASSERT_NE(page, nullptr);
+    page->scrollArea()->verticalScrollBar()->setValue(60);
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 1.0; }, 2000));
+    const QImage bar = h.shell->topBar()->grab().toImage();
+    const QColor mid = bar.pixelColor(bar.width() / 2, bar.height() - 3);
+    EXPECT_LT(mid.red(), 0x30);
+    savePicture(h.window.get(), QStringLiteral("shell-scrolled"));
+    page->scrollArea()->verticalScrollBar()->setValue(40);
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 0.0; }, 2000));
     EXPECT_TRUE(field->text().isEmpty());
 }
 TEST(ShellIcons, EveryIconTheShellNamesLoads) {
