@@ -12,6 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 constexpr int kShadowMargin = 20; // room for the bar's shadow around it
@@ -30,6 +31,11 @@ MobileBottomNav::MobileBottomNav(MainShellController* shellController, Navigatio
     connect(navHandler_, &MenuOpenForwarder::changed, this, &MobileBottomNav::refreshHighlight);
     connect(&navigation_.navController(), &NavController::changed, this, &MobileBottomNav::refreshHighlight);
     highlighted_ = navigation_.navController().shownTab();
+    for (int i = 0; i <= 4; ++i) {
+        auto* e = new ShellAnimationController(mainShellTimings().navHighlightMs, i == highlighted_ ? 1.0 : 0.0, this);
+        connect(e, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        emphasis_ << e;
+    }
 }
 
 void MobileBottomNav::place(const QRect& window, int bottomInset) {
@@ -54,6 +60,7 @@ void MobileBottomNav::refreshHighlight() {
     previous_ = highlighted_;
     highlighted_ = shown;
     pill_->forwardFrom(0.0);
+    for (int i = 0; i < emphasis_.size(); ++i) i == shown ? emphasis_[i]->forward() : emphasis_[i]->reverse();
     update();
 }
 
@@ -87,21 +94,36 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(r, 15, 15);
     }
 
+    static const QEasingCurve easeOutBack(QEasingCurve::OutBack);
     for (const NavTabEntry& e : navTabEntries()) {
         const QRect item = itemRect(e.index);
         const bool on = e.index == highlighted_;
-        const int iconSize = on ? 28 : 24;
-        const QFont font = shellFont(on ? 12 : 10, on ? 700 : 400);
+        const double t = emphasis_.value(e.index) ? emphasis_[e.index]->curved() : (on ? 1.0 : 0.0);
+        // Icon 24 -> 28 and label 10/400 -> 12/700 as the item becomes highlighted.
+        const double iconSize = 24 + 4 * t;
+        const QFont font = shellFont(qRound(10 + 2 * t), t >= 0.5 ? 700 : 400);
         const QFontMetrics fm(font);
-        const int total = iconSize + 4 + fm.height();
-        const int top = item.center().y() - total / 2;
-        const QPixmap icon = tintedSvgIcon(on ? e.boldIcon : e.icon, QSize(iconSize, iconSize), Qt::white, devicePixelRatioF());
-        p.drawPixmap(item.center().x() + 1 - iconSize / 2, top, icon);
+        const double total = iconSize + 4 + fm.height();
+        const double top = item.center().y() + 1 - total / 2;
+        const QPointF iconCentre(item.center().x() + 1, top + iconSize / 2);
+        const int px = qCeil(iconSize);
+        // The new icon fades in while it grows from 0.7 (ease-out-back), the old one fades out.
+        const QPixmap plain = tintedSvgIcon(e.icon, QSize(px, px), Qt::white, devicePixelRatioF());
+        const QPixmap bold = tintedSvgIcon(e.boldIcon, QSize(px, px), Qt::white, devicePixelRatioF());
+        p.save();
+        p.setOpacity(1.0 - t);
+        p.drawPixmap(QRectF(iconCentre.x() - iconSize / 2, iconCentre.y() - iconSize / 2, iconSize, iconSize), plain,
+                     QRectF(QPointF(0, 0), plain.size()));
+        p.setOpacity(t);
+        const double s = 0.7 + 0.3 * easeOutBack.valueForProgress(t);
+        const double bs = iconSize * s;
+        p.drawPixmap(QRectF(iconCentre.x() - bs / 2, iconCentre.y() - bs / 2, bs, bs), bold, QRectF(QPointF(0, 0), bold.size()));
+        p.restore();
         p.setFont(font);
         p.setPen(Qt::white);
         p.save();
         p.setClipRect(item);
-        p.drawText(QRect(item.left(), top + iconSize + 4, item.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, e.label);
+        p.drawText(QRectF(item.left(), top + iconSize + 4, item.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, e.label);
         p.restore();
     }
 }

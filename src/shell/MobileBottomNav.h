@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class MainShellController;
@@ -39,4 +40,6 @@ private:
     int highlighted_ = -1;
     int previous_ = -1;
     ShellAnimationController* pill_;
+    // Per item 0 (plain) .. 1 (highlighted): label style and icon switch.
+    QList<ShellAnimationController*> emphasis_;
 };
