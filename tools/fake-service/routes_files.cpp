@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <sys/socket.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -143,6 +144,24 @@ int answers(FakeService& fs, const std::string& name) {
 void registerFileRoutes(FakeService& fs) {
     // Segmented downloads keep many connections open at once.
     fs.server().new_task_queue = [] { return new httplib::ThreadPool(96); };
+    // The library listens with a backlog of 5: a burst of 8 segment connects would
+    // wait for SYN retries (a second and more). Once the socket listens, widen it.
+    fs.server().set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        std::thread([sock] {
+            for (int i = 0; i < 2000; ++i) {
+                int listening = 0;
+                socklen_t len = sizeof listening;
+                if (::getsockopt(sock, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0) return;
+                if (listening) {
+                    ::listen(sock, 1024);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }).detach();
+    });
 
     fs.get(R"(/files/([^/]+))", [&fs](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];

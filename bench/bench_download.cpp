@@ -1,0 +1,337 @@
+// Download engine on loopback, against the local service run as its own process
+// (so the CPU counted is ours alone):
+//   1. one 1 GiB file, unthrottled: our single stream and 8 segments vs `curl -o`
+//   2. the service throttling each connection to 20 MiB/s (256 MiB file):
+//      one connection, our 8 segments, `aria2c -x8 -s8 -k1M` (installed here when missing)
+//   3. peak memory growth of a worker between a 64 MiB and a 1 GiB file
+//   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
+// Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
+
+#include "services/download/DownloadWorker.h"
+#include "services/download/MessagePort.h"
+#include "services/download/SegmentFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kGiB = 1024LL * 1024 * 1024;
+constexpr long long kMiB = 1024LL * 1024;
+
+double cpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long long statusKiB(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+void resetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The local service in a process of its own.
+class ServiceProcess {
+public:
+    ServiceProcess() {
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const fs::path binary = self.parent_path().parent_path() / "bin" / "kavoro-fake-service";
+        const std::string cmd = binary.string() + " --port 0 --data " KAVORO_FAKE_DATA_DIR;
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* f = fdopen(out[0], "r");
+        char buf[256] = {};
+        if (f && std::fgets(buf, sizeof buf, f)) base_ = std::string(buf).substr(0, std::string(buf).find('\n'));
+    }
+    ~ServiceProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& base() const { return base_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string base_;
+};
+
+ServiceProcess& service() {
+    static ServiceProcess s;
+    return s;
+}
+
+fs::path workDir() {
+    static fs::path d = [] {
+        fs::path p = fs::temp_directory_path() / ("kavoro-bench-" + std::to_string(getpid()));
+        fs::create_directories(p);
+        return p;
+    }();
+    return d;
+}
+
+std::string fileUrl(const std::string& name, long long size, const std::string& extra = "") {
+    return service().base() + "/files/" + name + "?size=" + std::to_string(size) + extra;
+}
+
+struct RunResult {
+    bool ok = false;
+    double seconds = 0;
+    double cpu = 0;
+};
+
+// One worker, from spawn to its final event, polled without an event loop.
+RunResult runWorker(const std::string& url, const fs::path& target, int segments) {
+    fs::remove(target);
+    for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
+    fs::remove(target.string() + ".kvdl");
+    ReceivePort events, commands;
+    WorkerSpawnParams p;
+    p.url = QString::fromStdString(url);
+    p.savePath = QString::fromStdString(target.string());
+    p.segmentCount = segments;
+    p.eventPort = events.sendPort();
+    p.commandPort = commands.sendPort();
+    const double c0 = cpuSeconds(RUSAGE_SELF);
+    const double t0 = now();
+    auto thread = DownloadWorkerThread::spawn(makeWorkerSpawnMessage(p), events.sendPort());
+    RunResult r;
+    for (;;) {
+        auto msg = events.tryReceive();
+        if (!msg) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (msg->typeId() != QMetaType::QVariantMap) break;
+        const QString type = msg->toMap().value("type").toString();
+        if (type == "done") {
+            r.ok = true;
+            break;
+        }
+        if (type == "failed" || type == "paused") {
+            std::fprintf(stderr, "worker ended with %s: %s\n", qPrintable(type),
+                         qPrintable(msg->toMap().value("error").toString()));
+            break;
+        }
+    }
+    thread->waitEnded(10000);
+    r.seconds = now() - t0;
+    r.cpu = cpuSeconds(RUSAGE_SELF) - c0;
+    return r;
+}
+
+RunResult runProgram(const std::string& command) {
+    const double c0 = cpuSeconds(RUSAGE_CHILDREN);
+    const double t0 = now();
+    const int rc = std::system(command.c_str());
+    RunResult r;
+    r.seconds = now() - t0;
+    r.cpu = cpuSeconds(RUSAGE_CHILDREN) - c0;
+    r.ok = rc == 0;
+    return r;
+}
+
+void report(benchmark::State& state, const RunResult& r, long long bytes) {
+    state.SetIterationTime(r.seconds);
+    state.counters["MiB_per_s"] = double(bytes) / kMiB / r.seconds;
+    state.counters["cpu_s_per_GiB"] = r.cpu / (double(bytes) / kGiB);
+    if (!r.ok) state.SkipWithError("transfer failed");
+}
+
+bool haveProgram(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// aria2 is only needed here; it is installed on the first run of this benchmark.
+bool ensureAria2() {
+    if (haveProgram("aria2c")) return true;
+    const char* install =
+        "if [ \"$(id -u)\" -eq 0 ]; then S=; else S=sudo; fi; "
+        "$S env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends aria2 >/dev/null 2>&1 || "
+        "{ $S apt-get update -qq >/dev/null 2>&1 && "
+        "$S env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends aria2 >/dev/null 2>&1; }";
+    std::system(install);
+    return haveProgram("aria2c");
+}
+
+// ---------------------------------------------------------------- 1. unthrottled 1 GiB
+
+void BM_Unthrottled1GiB_OurSingleStream(benchmark::State& state) {
+    for (auto _ : state) report(state, runWorker(fileUrl("b1.bin", kGiB), workDir() / "single.bin", 1), kGiB);
+    fs::remove(workDir() / "single.bin");
+}
+
+void BM_Unthrottled1GiB_Our8Segments(benchmark::State& state) {
+    for (auto _ : state) report(state, runWorker(fileUrl("b1.bin", kGiB), workDir() / "seg.bin", 8), kGiB);
+    fs::remove(workDir() / "seg.bin");
+}
+
+void BM_Unthrottled1GiB_CurlO(benchmark::State& state) {
+    const auto out = workDir() / "curl.bin";
+    for (auto _ : state)
+        report(state, runProgram("curl -s -o '" + out.string() + "' '" + fileUrl("b1.bin", kGiB) + "'"), kGiB);
+    fs::remove(out);
+}
+
+// ---------------------------------------------------------------- 2. 20 MiB/s per connection
+
+const long long kThrottledSize = 256 * kMiB;
+const std::string kThrottle = "&throttle=" + std::to_string(20 * kMiB);
+
+void BM_Throttled256MiB_OneConnection(benchmark::State& state) {
+    for (auto _ : state)
+        report(state, runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t1.bin", 1), kThrottledSize);
+    fs::remove(workDir() / "t1.bin");
+}
+
+void BM_Throttled256MiB_Our8Segments(benchmark::State& state) {
+    for (auto _ : state)
+        report(state, runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t8.bin", 8), kThrottledSize);
+    fs::remove(workDir() / "t8.bin");
+}
+
+void BM_Throttled256MiB_Aria2c(benchmark::State& state) {
+    if (!ensureAria2()) {
+        state.SkipWithError("aria2c could not be installed");
+        for (auto _ : state) {}
+        return;
+    }
+    const auto out = workDir() / "aria.bin";
+    for (auto _ : state) {
+        fs::remove(out);
+        report(state,
+               runProgram("aria2c -q -x8 -s8 -k1M --allow-overwrite=true --auto-file-renaming=false "
+                          "--file-allocation=none -d '" + workDir().string() + "' -o aria.bin '" +
+                          fileUrl("b2.bin", kThrottledSize, kThrottle) + "'"),
+               kThrottledSize);
+    }
+    fs::remove(out);
+}
+
+// ---------------------------------------------------------------- 3. memory
+
+void BM_WorkerPeakMemoryGrowth64MiBTo1GiB(benchmark::State& state) {
+    for (auto _ : state) {
+        resetPeakRss();
+        const long long base = statusKiB("VmRSS:");
+        auto small = runWorker(fileUrl("m1.bin", 64 * kMiB), workDir() / "m64.bin", 8);
+        const long long peakSmall = statusKiB("VmHWM:") - base;
+        resetPeakRss();
+        const long long base2 = statusKiB("VmRSS:");
+        auto large = runWorker(fileUrl("m2.bin", kGiB), workDir() / "m1g.bin", 8);
+        const long long peakLarge = statusKiB("VmHWM:") - base2;
+        state.SetIterationTime(small.seconds + large.seconds);
+        state.counters["peak_64MiB_MiB"] = peakSmall / 1024.0;
+        state.counters["peak_1GiB_MiB"] = peakLarge / 1024.0;
+        state.counters["peak_rss_growth_MiB"] = (peakLarge - peakSmall) / 1024.0;
+        if (!small.ok || !large.ok) state.SkipWithError("transfer failed");
+    }
+    fs::remove(workDir() / "m64.bin");
+    fs::remove(workDir() / "m1g.bin");
+}
+
+// ---------------------------------------------------------------- 4. merge
+
+void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs) {
+    segs = planSegmentLayout(QString::fromStdString(target.string()), kGiB, 8);
+    std::vector<char> buf(8 * kMiB, 'x');
+    for (auto& s : segs) {
+        std::ofstream out(s.partPath.toStdString(), std::ios::binary | std::ios::trunc);
+        for (long long left = s.size(); left > 0;) {
+            const long long n = std::min<long long>(left, (long long)buf.size());
+            out.write(buf.data(), n);
+            left -= n;
+        }
+    }
+}
+
+void BM_Merge1GiB_Ours(benchmark::State& state) {
+    const auto target = workDir() / "merge.bin";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DownloadSegment> segs;
+        fs::remove(target);
+        writeParts(target, segs);
+        state.ResumeTiming();
+        const double c0 = cpuSeconds(RUSAGE_SELF), t0 = now();
+        const bool ok = mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
+        RunResult r{ok, now() - t0, cpuSeconds(RUSAGE_SELF) - c0};
+        report(state, r, kGiB);
+    }
+    fs::remove(target);
+}
+
+void BM_Merge1GiB_Cp(benchmark::State& state) {
+    const auto target = workDir() / "merge.bin";
+    const auto copy = workDir() / "copy.bin";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DownloadSegment> segs;
+        fs::remove(target);
+        writeParts(target, segs);
+        mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
+        fs::remove(copy);
+        state.ResumeTiming();
+        report(state, runProgram("cp '" + target.string() + "' '" + copy.string() + "'"), kGiB);
+    }
+    fs::remove(target);
+    fs::remove(copy);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_OneConnection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerPeakMemoryGrowth64MiBTo1GiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge1GiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge1GiB_Cp)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (service().base().empty()) {
+        std::fprintf(stderr, "the local service did not start\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(workDir());
+    return 0;
+}
