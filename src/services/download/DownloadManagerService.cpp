@@ -240,6 +240,10 @@ QFuture<QString> DownloadManagerService::resolveDownloadFolder() {
     return QtFuture::makeReadyFuture(::resolveDownloadFolder());
 }
 
+QFuture<QString> DownloadManagerService::defaultDownloadFolder() {
+    return QtFuture::makeReadyFuture(::defaultDownloadFolder());
+}
+
 DownloadManagerService::TaskPtr DownloadManagerService::findTask(const QString& taskId) const {
     for (const auto& t : tasks_)
         if (t->id == taskId) return t;

@@ -48,6 +48,8 @@ public:
     // neither cancelled nor failed).
     bool addDownloadTask(const QString& url, const QString& title, const QString& quality, const QString& folder);
     QFuture<QString> resolveDownloadFolder();
+    // The platform's Downloads folder (else Documents), its own separator and "Kavoro".
+    static QFuture<QString> defaultDownloadFolder();
 
     QFuture<void> pauseDownload(const QString& taskId);
     QFuture<void> resumeDownload(const QString& taskId);

@@ -15,6 +15,9 @@ TEST(DownloadNames, SanitisingAndExtensions) {
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("a\\b/c*d\"e<f>g|h"), "a_b_c_d_e_f_g_h");
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("x.mkv.mkv"), "x.mkv");
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("x.txt"), "x.txt");
+    // Always one path component inside the download folder.
+    EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("../../etc/passwd"), ".._.._etc_passwd");
+    EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("C:\\Windows\\x"), "C__Windows_x");
 
     struct Case { const char* url; const char* ext; } cases[] = {
         {"http://h/v/film.mp4?token=abc.mkv", "mp4"},

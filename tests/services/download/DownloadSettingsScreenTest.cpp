@@ -9,6 +9,7 @@
 #include "shell/OverlayLayer.h"
 #include "shell/Snackbar.h"
 #include "support/TestSupport.h"
+#include "DownloadSettingsTestHome.h"
 
 #include <QDir>
 #include <QLabel>
@@ -49,6 +50,7 @@ protected:
     }
 
     ScopedPreferences prefs;
+    ScopedHome home;
     NavController nav;
     SettingsService service;
     ExternalDownloaderService downloaders{true};  // shows the Windows-only notice too

@@ -5,6 +5,7 @@
 #include "player/ExternalDownloaderService.h"
 #include "services/download/DownloadManagerServiceFolder.h"
 #include "support/TestSupport.h"
+#include "DownloadSettingsTestHome.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -12,25 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Points the platform folders at a temporary home for the test's lifetime.
-class ScopedHome {
-public:
-    ScopedHome() : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("HOME", dir_.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/.config").toUtf8());
-    }
-    ~ScopedHome() {
-        qputenv("HOME", oldHome_);
-        if (oldConfig_.isEmpty()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", oldConfig_);
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray oldHome_;
-    QByteArray oldConfig_;
-};
 
 QString pref(const char* key) { return Preferences::instance().getString(key).value_or("<absent>"); }
 
