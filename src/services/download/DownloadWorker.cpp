@@ -90,7 +90,6 @@ DownloadWorker::DownloadWorker(const QVariantMap& message) : timings_(downloadWo
 }
 
 DownloadWorker::~DownloadWorker() {
-    for (auto* r : inFlight_) closeRequestFile(*r);
     if (auto* c = currentWorkerControl()) {
         std::lock_guard lock(c->mutex);
         c->wake = nullptr;
@@ -298,6 +297,11 @@ std::unique_ptr<DownloadWorker::Request> DownloadWorker::newRequest(const std::v
     const long buffer = limit > 0 ? long(std::clamp<qint64>(limit / 10, 4096, 256 * 1024)) : 256L * 1024L;
     r->http = std::make_unique<HttpTransfer>(url_.toStdString(), lines, timings_.connectTimeoutMs, buffer);
     Request* raw = r.get();
+    r->onDestroy = [this](Request* q) {
+        inFlight_.remove(q);
+        if (q->http) loop_.detach(*q->http);
+        closeRequestFile(*q);
+    };
     r->http->onBody = [this, raw](HttpTransfer&, const char* data, size_t len) { return pumpChunk(*raw, data, len); };
     return r;
 }

@@ -34,6 +34,14 @@ public:
 private:
     // A request in flight with what its body is copied into.
     struct Request {
+        Request() = default;
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+        // Leaves the worker's list and the loop, also when a kill unwinds the run.
+        ~Request() {
+            if (onDestroy) onDestroy(this);
+        }
+        std::function<void(Request*)> onDestroy;
         std::unique_ptr<HttpTransfer> http;
         int fd = -1;
         qint64 budget = -1;          // bytes still wanted; -1 without a budget

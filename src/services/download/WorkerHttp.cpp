@@ -118,6 +118,15 @@ void TransferLoop::resume(HttpTransfer& t) {
     curl_easy_pause(t.easy, CURLPAUSE_CONT);
 }
 
+void TransferLoop::detach(HttpTransfer& t) {
+    if (t.inMulti_) {
+        curl_multi_remove_handle(multi_, t.easy);
+        t.inMulti_ = false;
+    }
+    running_.erase(std::remove(running_.begin(), running_.end(), &t), running_.end());
+    cancelledPending_.erase(std::remove(cancelledPending_.begin(), cancelledPending_.end(), &t), cancelledPending_.end());
+}
+
 void TransferLoop::poll(int ms) {
     if (!cancelledPending_.empty()) return;
     curl_multi_poll(multi_, nullptr, 0, std::max(0, ms), nullptr);

@@ -64,6 +64,8 @@ public:
     // Ends a transfer now (its onFinished runs from the next perform()).
     void cancel(HttpTransfer& t);
     void resume(HttpTransfer& t);
+    // Forgets a transfer that is going away (without running its onFinished).
+    void detach(HttpTransfer& t);
     // Waits up to ms for network activity or a wakeup.
     void poll(int ms);
     // Moves the transfers on and runs onFinished of those that ended.

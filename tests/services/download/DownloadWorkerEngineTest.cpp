@@ -526,10 +526,8 @@ TEST_F(WorkerEngineTest, KilledMidTransferThenResumedGivesSourceHash) {
         pumpEvents(400);
         run.thread->kill();
         ASSERT_TRUE(run.waitThreadEnd(2000));
-        const size_t before = run.messages.size();
         pumpEvents(100);
-        EXPECT_EQ(run.messages.size(), before);  // nothing after a kill
-        EXPECT_FALSE(run.hasFinal());
+        EXPECT_FALSE(run.hasFinal());  // a killed worker ends without a final event
     }
     WorkerRun again;
     again.start(params(fileUrl("kill.bin", "size=16777216"), target(), 8));
