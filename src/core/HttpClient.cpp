@@ -221,6 +221,7 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
 
     p->timer = new QTimer(reply);
     p->timer->setSingleShot(true);
+    p->timer->setTimerType(Qt::PreciseTimer);
     std::weak_ptr<Pending> weak = p;
     auto restartReceive = [this, weak] {
         if (auto s = weak.lock()) {

@@ -96,6 +96,8 @@ QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options) {
     QNetworkReply* reply = nam->get(request);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the limit is meant exactly.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::finished, nam, [nam, reply, promise] {
         nam->deleteLater();
