@@ -1,10 +1,10 @@
 #include "app/AppResources.h"
 #include "app/MainWindow.h"
-#include "core/ImageCacheConfig.h"
+#include "app/RootApp.h"
+#include "app/SplashScreen.h"
 #include "core/PlatformInfo.h"
 
 #include <QApplication>
-#include <QPalette>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
@@ -19,21 +19,18 @@ int main(int argc, char** argv) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setFont(QFont(QStringLiteral("IRANSansX")));
 
-    // Until the root application takes the window over it is a plain dark page.
     QWidget window;
     window.setObjectName(QStringLiteral("mainWindow"));
     WindowService::instance().setMainWindow(&window);
     if (PlatformInfo::instance().isDesktopPlatform) {
         prepareMainWindow(&window, WindowOptions{}, [&window] { return showMainWindow(&window); });
     }
-    QWidget* page = new QWidget(&window);
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, QColor(0x15, 0x15, 0x15));
-    page->setPalette(pal);
+    // The root application fills the window; its first page is the splash,
+    // which runs the start-up sequence and hands over to the main shell.
+    auto* root = new RootApp([] { return new SplashScreen(); }, &window);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    layout->addWidget(root);
 
     // The media engine is initialised by the player layer, once per process.
     // The shared image cache is configured from ImageCacheConfig by the image loader.

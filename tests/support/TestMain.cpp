@@ -1,16 +1,27 @@
 #include "app/AppResources.h"
+#include "core/CredentialStore.h"
+#include "core/Preferences.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test program runs with a widget application (offscreen under ctest)
-// and the compiled-in assets registered.
+// and the compiled-in assets registered. No test touches the user's own
+// preferences, caches or keyring: those point at throw-away places.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavoro-tests"));
     initAppResources();
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir prefs;
+    defaultTestPreferencesFolder() = prefs.path();
+    Preferences::useFolder(prefs.path());
+    setCredentialStore(std::make_unique<MemoryCredentialStore>());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -26,4 +26,9 @@ void pumpEvents(int ms) {
 }
 
 ScopedPreferences::ScopedPreferences() { Preferences::useFolder(dir_.path()); }
-ScopedPreferences::~ScopedPreferences() { Preferences::useFolder(QString()); }
+ScopedPreferences::~ScopedPreferences() { Preferences::useFolder(defaultTestPreferencesFolder()); }
+
+QString& defaultTestPreferencesFolder() {
+    static QString folder;
+    return folder;
+}

@@ -19,6 +19,9 @@ bool waitForFuture(const QFuture<T>& f, int timeoutMs = 10000) {
     return waitUntil([&] { return f.isFinished(); }, timeoutMs);
 }
 
+// The throw-away folder every test program's preference store uses by default.
+QString& defaultTestPreferencesFolder();
+
 // A temporary folder that the process-wide preference store points at while it lives.
 class ScopedPreferences {
 public:

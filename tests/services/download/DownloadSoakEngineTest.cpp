@@ -25,7 +25,8 @@ struct SoakDownload {
     bool done = false;
     std::unique_ptr<WorkerRun> run;
     QElapsedTimer sinceStart;
-    int killAfterMs = -1;
+    int killPercent = -1;      // kill this run once it has moved this share of what it had left
+    qint64 killAtBytes = -1;   // set from the run's first report
 };
 
 TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
@@ -56,10 +57,12 @@ TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
                             startBytes));
         ++d.runs;
         d.sinceStart.start();
-        // About a third of the runs are killed at a random moment.
-        d.killAfterMs = std::uniform_int_distribution<int>(0, 1)(rng) == 0
-                            ? std::uniform_int_distribution<int>(20, 400)(rng)
+        // About half of the runs are killed at a random point of their transfer,
+        // measured in bytes so that a fast or a loaded machine kills as often.
+        d.killPercent = std::uniform_int_distribution<int>(0, 1)(rng) == 0
+                            ? std::uniform_int_distribution<int>(5, 90)(rng)
                             : -1;
+        d.killAtBytes = -1;
     };
 
     while (wall.elapsed() < 150000) {
@@ -70,8 +73,12 @@ TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
             allDone = false;
             if (!d.run) continue;
             ++running;
-            for (const auto& m : d.run->eventMaps())
-                if (text(m, "type") == "progress" || text(m, "type") == "started") d.received = num(m, "received");
+            for (const auto& m : d.run->eventMaps()) {
+                if (text(m, "type") != "progress" && text(m, "type") != "started") continue;
+                d.received = num(m, "received");
+                if (d.killPercent >= 0 && d.killAtBytes < 0)
+                    d.killAtBytes = d.received + (d.size - d.received) * d.killPercent / 100;
+            }
             if (d.run->hasFinal()) {
                 const auto fin = d.run->finalEvent();
                 d.received = num(fin, "received");
@@ -89,7 +96,7 @@ TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
                 }
                 d.run.reset();
                 --running;
-            } else if (d.killAfterMs >= 0 && d.sinceStart.elapsed() >= d.killAfterMs) {
+            } else if (d.killAtBytes >= 0 && d.received >= d.killAtBytes) {
                 d.run->thread->kill();
                 d.run->waitThreadEnd(2000);
                 ++d.kills;
