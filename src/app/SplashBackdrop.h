@@ -12,7 +12,7 @@ QImage gaussianBlurred(const QImage& image, double sigma);
 // for the last page size asked for.
 class SplashBackdrop {
 public:
-    static inline const QString kPictureAsset = QStringLiteral(":/assets/images/splashkavoro.png");
+    static inline const QString kPictureAsset = QStringLiteral(":/assets/launchericon/splashkavoro.png");
     static constexpr double kBlurSigma = 8.0;
 
     explicit SplashBackdrop(QString asset = kPictureAsset) : asset_(std::move(asset)) {}
