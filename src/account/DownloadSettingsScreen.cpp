@@ -3,6 +3,7 @@
 #include "account/DownloadSettingsController.h"
 #include "account/SettingsViews.h"
 #include "components/LoadingViews.h"
+#include "components/PageScaffold.h"
 #include "components/TitledPanel.h"
 #include "components/ViewPaint.h"
 #include "core/PlatformInfo.h"
@@ -41,10 +42,7 @@ const QString kSpeedHint =
 DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("download-settings-screen"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
-    setPalette(pal);
+    fillWithPageBackground(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);

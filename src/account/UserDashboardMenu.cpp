@@ -1,11 +1,11 @@
 #include "account/UserDashboardMenu.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
-#include "shell/MainShellPainting.h"
+#include "shell/MenuItems.h"
 #include "shell/Theme.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,14 +15,11 @@ namespace {
 const QString kSettingsGroup = QStringLiteral("تنظیمات");
 const QString kLogout = QStringLiteral("خروج");
 
-class DashboardEntry : public QWidget {
+class DashboardEntry : public TappableItem {
 public:
     DashboardEntry(QString label, bool indented, std::function<void()> onTap, std::function<bool()> selected, QWidget* parent)
-        : QWidget(parent), label_(std::move(label)), indented_(indented), onTap_(std::move(onTap)),
-          selected_(std::move(selected)) {
-        setObjectName(label_);
+        : TappableItem(std::move(label), std::move(onTap), parent), indented_(indented), selected_(std::move(selected)) {
         setFixedHeight(indented ? 38 : 42);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -36,18 +33,13 @@ protected:
             p.setBrush(theme::color(theme::kAccent));
             p.drawRoundedRect(QRectF(rect()).adjusted(0, 3, 0, -3), 12, 12);
         }
-        p.setFont(shellFont(indented_ ? 14 : 15, on ? 700 : 500));
+        p.setFont(uiFont(indented_ ? 14 : 15, on ? 700 : 500));
         p.setPen(on ? QColor(Qt::white) : logout ? theme::color(theme::kAccent) : QColor(255, 255, 255, indented_ ? 0x99 : 0xCC));
         p.drawText(rect().adjusted(12, 0, indented_ ? -34 : -16, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
 
 private:
-    QString label_;
     bool indented_;
-    std::function<void()> onTap_;
     std::function<bool()> selected_;
 };
 
@@ -73,19 +65,10 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 90, 20, 24);
     col->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("منو کاربر"), this);
-    title->setFont(shellFont(22, 700));
-    title->setStyleSheet(QStringLiteral("color:#D32F2F;background:transparent;"));
-    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    col->addWidget(title);
+    col->addWidget(makeMenuTitle(QStringLiteral("منو کاربر"), 22, this));
     col->addSpacing(24);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-                                         "QScrollBar:vertical{width:4px;background:transparent;margin:0;}QScrollBar::handle:vertical{background:rgba(255,255,255,30);border-radius:2px;}QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
+    QScrollArea* scroll = makeMenuScrollArea(this);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +78,7 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
         if (label == kSettingsGroup) {
             auto* header = new QLabel(label, content);
             header->setObjectName(label);
-            header->setFont(shellFont(15, 700));
+            header->setFont(uiFont(15, 700));
             header->setStyleSheet(QStringLiteral("color:rgba(255,255,255,204);background:transparent;padding-right:16px;"));
             header->setFixedHeight(40);
             header->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

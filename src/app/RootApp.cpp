@@ -1,5 +1,6 @@
 #include "app/RootApp.h"
 
+#include "components/PageScaffold.h"
 #include "core/PlatformInfo.h"
 #include "shell/AppScrollBehavior.h"
 #include "shell/NavigationService.h"
@@ -35,10 +36,7 @@ RootApp::RootApp(PageFactory firstPage, QWidget* parent) : QWidget(parent) {
     AppScrollBehavior::install();
     setWindowTitle(theme::kAppTitle);
     setLayoutDirection(Qt::RightToLeft);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
     QFont f = font();
     f.setFamily(theme::kFontFamily);
     setFont(f);

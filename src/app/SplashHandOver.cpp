@@ -1,11 +1,11 @@
 #include "app/SplashHandOver.h"
 
+#include "components/PageScaffold.h"
 #include "core/Log.h"
 #include "shell/MainShell.h"
 #include "shell/NavigationService.h"
 #include "shell/Navigator.h"
 #include "shell/PageRoute.h"
-#include "shell/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,10 +14,7 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("mainShellPlaceholder"));
     page->setProperty("initialTab", initialTab);
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
-    page->setPalette(pal);
+    fillWithPageBackground(page);
     auto* layout = new QVBoxLayout(page);
     auto* label = new QLabel(QStringLiteral("خانه"), page);
     label->setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 #include "components/AnchoredDropdown.h"
 
-#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
+#include "components/TapBox.h"
 #include "shell/OverlayLayer.h"
 
 #include <QEvent>
@@ -43,10 +43,10 @@ private:
 };
 
 // One item box: the item's view centred, the whole box tappable.
-class DropdownItemBox : public QWidget {
+class DropdownItemBox : public TapBox {
 public:
     DropdownItemBox(QWidget* content, int height, int padding, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
+        : TapBox(std::move(onTap), parent) {
         setFixedHeight(height);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("anchoredDropdownItem"));
@@ -57,24 +57,6 @@ public:
             layout->addWidget(content, 0, Qt::AlignCenter);
         }
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        pressed_ = e->button() == Qt::LeftButton;
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        const bool tap = pressed_ && rect().contains(e->position().toPoint());
-        pressed_ = false;
-        if (tap && onTap_) {
-            auto onTap = onTap_;  // the box is deleted while the menu closes
-            onTap();
-        }
-    }
-
-private:
-    std::function<void()> onTap_;
-    bool pressed_ = false;
 };
 }  // namespace
 

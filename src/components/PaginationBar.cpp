@@ -92,22 +92,41 @@ void PageNumberButton::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-PaginationBar::PaginationBar(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
-                             std::function<void()> onPrevious, std::function<void()> onNext, Strip strip,
-                             QWidget* parent)
-    : QWidget(parent), current_(currentPage), total_(totalPages), onPageSelected_(std::move(onPageSelected)),
-      onPrevious_(std::move(onPrevious)), onNext_(std::move(onNext)), strip_(strip) {
+PageBarBase::PageBarBase(int currentPage, int totalPages, std::function<void(int)> onPageSelected, int entrySpacing,
+                         QWidget* parent)
+    : QWidget(parent), current_(currentPage), total_(totalPages), onPageSelected_(std::move(onPageSelected)) {
     setLayoutDirection(Qt::LeftToRight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 30, 0, 30);
-    row->setSpacing(4);
     previous_ = new PageArrowButton(PageArrowButton::Direction::previous, this);
     next_ = new PageArrowButton(PageArrowButton::Direction::next, this);
-    entriesBox_ = new QWidget;
+    entriesBox_ = new QWidget(this);
     entriesBox_->setLayoutDirection(Qt::LeftToRight);
     entriesLayout_ = new QHBoxLayout(entriesBox_);
     entriesLayout_->setContentsMargins(0, 0, 0, 0);
-    entriesLayout_->setSpacing(8);
+    entriesLayout_->setSpacing(entrySpacing);
+}
+
+void PageBarBase::setPages(int currentPage, int totalPages) {
+    current_ = currentPage;
+    total_ = totalPages;
+    rebuild();
+}
+
+void PageBarBase::showWindow(const std::vector<PageWindowEntry>& window, int entryPadding) {
+    previous_->setEnabled(current_ > 1);
+    next_->setEnabled(current_ < total_);
+    fillEntries(entriesBox_, entriesLayout_, window, current_, entryPadding, onPageSelected_);
+}
+
+QList<PageNumberButton*> PageBarBase::entryButtons() const { return buttonsIn(entriesBox_); }
+
+PaginationBar::PaginationBar(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
+                             std::function<void()> onPrevious, std::function<void()> onNext, Strip strip,
+                             QWidget* parent)
+    : PageBarBase(currentPage, totalPages, std::move(onPageSelected), 8, parent), onPrevious_(std::move(onPrevious)),
+      onNext_(std::move(onNext)), strip_(strip) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 30, 0, 30);
+    row->setSpacing(4);
 
     if (strip_ == Strip::fitted) row->addStretch(1);
     row->addWidget(previous_);
@@ -125,7 +144,6 @@ PaginationBar::PaginationBar(int currentPage, int totalPages, std::function<void
         scroll_->setFixedHeight(kArrowBox + 8);
         row->addWidget(scroll_, 1);
     } else {
-        entriesBox_->setParent(this);
         row->addWidget(entriesBox_);
     }
     row->addWidget(next_);
@@ -140,35 +158,17 @@ PaginationBar::PaginationBar(int currentPage, int totalPages, std::function<void
     rebuild();
 }
 
-void PaginationBar::setPages(int currentPage, int totalPages) {
-    current_ = currentPage;
-    total_ = totalPages;
-    rebuild();
-}
-
 void PaginationBar::rebuild() {
-    previous_->setEnabled(current_ > 1);
-    next_->setEnabled(current_ < total_);
-    fillEntries(entriesBox_, entriesLayout_, paginationBarWindow(current_, total_), current_, 10, onPageSelected_);
+    showWindow(paginationBarWindow(current_, total_), 10);
     entriesBox_->adjustSize();
 }
 
-QList<PageNumberButton*> PaginationBar::entryButtons() const { return buttonsIn(entriesBox_); }
-
 PaginationBarLite::PaginationBarLite(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
                                      QWidget* parent)
-    : QWidget(parent), current_(currentPage), total_(totalPages), onPageSelected_(std::move(onPageSelected)) {
-    setLayoutDirection(Qt::LeftToRight);
+    : PageBarBase(currentPage, totalPages, std::move(onPageSelected), 2, parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    previous_ = new PageArrowButton(PageArrowButton::Direction::previous, this);
-    next_ = new PageArrowButton(PageArrowButton::Direction::next, this);
-    entriesBox_ = new QWidget(this);
-    entriesBox_->setLayoutDirection(Qt::LeftToRight);
-    entriesLayout_ = new QHBoxLayout(entriesBox_);
-    entriesLayout_->setContentsMargins(0, 0, 0, 0);
-    entriesLayout_->setSpacing(2);
     row->addStretch(1);
     row->addWidget(previous_);
     row->addWidget(entriesBox_);
@@ -183,16 +183,4 @@ PaginationBarLite::PaginationBarLite(int currentPage, int totalPages, std::funct
     rebuild();
 }
 
-void PaginationBarLite::setPages(int currentPage, int totalPages) {
-    current_ = currentPage;
-    total_ = totalPages;
-    rebuild();
-}
-
-void PaginationBarLite::rebuild() {
-    previous_->setEnabled(current_ > 1);
-    next_->setEnabled(current_ < total_);
-    fillEntries(entriesBox_, entriesLayout_, paginationBarLiteWindow(current_, total_), current_, 6, onPageSelected_);
-}
-
-QList<PageNumberButton*> PaginationBarLite::entryButtons() const { return buttonsIn(entriesBox_); }
+void PaginationBarLite::rebuild() { showWindow(paginationBarLiteWindow(current_, total_), 6); }

@@ -42,10 +42,39 @@ private:
     int padding_;
 };
 
+// What both page bars share: the page state, the two arrows and the box of page-window entries.
+// Tapping an entry calls onPageSelected(page); the owner calls setPages after each choice.
+class PageBarBase : public QWidget {
+    Q_OBJECT
+public:
+    void setPages(int currentPage, int totalPages);
+    int currentPage() const { return current_; }
+    int totalPages() const { return total_; }
+
+    PageArrowButton* previousButton() const { return previous_; }
+    PageArrowButton* nextButton() const { return next_; }
+    QList<PageNumberButton*> entryButtons() const;
+
+protected:
+    PageBarBase(int currentPage, int totalPages, std::function<void(int)> onPageSelected, int entrySpacing,
+                QWidget* parent);
+    // Enables the arrows for the current page and refills the entries box with `window`.
+    void showWindow(const std::vector<PageWindowEntry>& window, int entryPadding);
+    virtual void rebuild() = 0;
+
+    int current_;
+    int total_;
+    std::function<void(int)> onPageSelected_;
+    PageArrowButton* previous_;
+    PageArrowButton* next_;
+    QWidget* entriesBox_;
+    QHBoxLayout* entriesLayout_;
+};
+
 // The page-number bar under paged lists, laid out left to right whatever the
 // text direction: previous arrow, page-window entries, next arrow. It holds no
 // page state of its own: the owner calls setPages after each choice.
-class PaginationBar : public QWidget {
+class PaginationBar : public PageBarBase {
     Q_OBJECT
 public:
     // scrolling: the strip takes the remaining width and scrolls when its entries
@@ -56,54 +85,23 @@ public:
                   std::function<void()> onPrevious, std::function<void()> onNext, Strip strip = Strip::scrolling,
                   QWidget* parent = nullptr);
 
-    void setPages(int currentPage, int totalPages);
-    int currentPage() const { return current_; }
-    int totalPages() const { return total_; }
-
-    PageArrowButton* previousButton() const { return previous_; }
-    PageArrowButton* nextButton() const { return next_; }
-    QList<PageNumberButton*> entryButtons() const;
-
 private:
-    void rebuild();
+    void rebuild() override;
 
-    int current_;
-    int total_;
-    std::function<void(int)> onPageSelected_;
     std::function<void()> onPrevious_;
     std::function<void()> onNext_;
     Strip strip_;
-    PageArrowButton* previous_;
-    PageArrowButton* next_;
-    QWidget* entriesBox_;
-    QHBoxLayout* entriesLayout_;
     QScrollArea* scroll_ = nullptr;
 };
 
 // The compact bar of the user lists: no space above and below, a plain row, tighter
 // spacing, its own page window; the arrows call onPageSelected(current -/+ 1).
-class PaginationBarLite : public QWidget {
+class PaginationBarLite : public PageBarBase {
     Q_OBJECT
 public:
     PaginationBarLite(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
                       QWidget* parent = nullptr);
 
-    void setPages(int currentPage, int totalPages);
-    int currentPage() const { return current_; }
-    int totalPages() const { return total_; }
-
-    PageArrowButton* previousButton() const { return previous_; }
-    PageArrowButton* nextButton() const { return next_; }
-    QList<PageNumberButton*> entryButtons() const;
-
 private:
-    void rebuild();
-
-    int current_;
-    int total_;
-    std::function<void(int)> onPageSelected_;
-    PageArrowButton* previous_;
-    PageArrowButton* next_;
-    QHBoxLayout* entriesLayout_;
-    QWidget* entriesBox_;
+    void rebuild() override;
 };

@@ -1,15 +1,14 @@
 #include "components/SortSheet.h"
 
+#include "components/TapBox.h"
 #include "components/ViewPaint.h"
 #include "core/AppServices.h"
 #include "shell/NavigationService.h"
-#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 #include "shell/OverlayLayer.h"
 #include "shell/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -22,10 +21,10 @@ constexpr int kTileHeight = 50;
 constexpr int kCheck = 20;
 
 // One label tile; paints its own fill and border, reports a tap.
-class SortTile : public QWidget {
+class SortTile : public TapBox {
 public:
     SortTile(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), selected_(selected), onTap_(std::move(onTap)) {
+        : TapBox(std::move(onTap), parent), selected_(selected) {
         setFixedHeight(kTileHeight);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("sortTile"));
@@ -63,23 +62,9 @@ protected:
         p.setBrush(selected_ ? fill : QColor::fromRgba(0xFF1E1E1E));
         p.drawRoundedRect(r, 12, 12);
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        pressed_ = e->button() == Qt::LeftButton;
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        const bool tap = pressed_ && rect().contains(e->position().toPoint());
-        pressed_ = false;
-        if (tap && onTap_) {
-            auto onTap = onTap_;
-            onTap();
-        }
-    }
 
 private:
     bool selected_;
-    std::function<void()> onTap_;
-    bool pressed_ = false;
 };
 }  // namespace
 

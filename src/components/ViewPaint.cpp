@@ -16,28 +16,28 @@ QFont uiFont(double px, int weight) {
 
 QPixmap tintedSvgPixmap(const QString& assetPath, const QSize& size, const QColor& tint, qreal dpr) {
     static QHash<QString, QPixmap> cache;  // main thread only
+    const QString path = assetPath.startsWith(QLatin1Char(':')) ? assetPath : QStringLiteral(":/") + assetPath;
     const QString key = QStringLiteral("%1|%2x%3|%4|%5")
-                            .arg(assetPath)
+                            .arg(path)
                             .arg(size.width())
                             .arg(size.height())
                             .arg(tint.rgba())
                             .arg(dpr);
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    QPixmap out;
-    QSvgRenderer renderer(QStringLiteral(":/") + assetPath);
-    if (renderer.isValid() && !size.isEmpty()) {
-        QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(img.rect(), tint);
-        }
-        img.setDevicePixelRatio(dpr);
-        out = QPixmap::fromImage(img);
+    if (size.isEmpty()) return {};
+    // A missing asset still gives a transparent picture of the asked size, so layouts keep their place.
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    if (renderer.isValid()) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), tint);
     }
+    img.setDevicePixelRatio(dpr);
+    QPixmap out = QPixmap::fromImage(img);
     if (cache.size() > 512) cache.clear();
     cache.insert(key, out);
     return out;

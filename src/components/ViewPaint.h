@@ -13,7 +13,8 @@ class QPainter;
 // The interface font ("IRANSansX") at a size in logical pixels (fractions kept) and a weight (400, 500, 700).
 QFont uiFont(double px, int weight = 400);
 
-// An SVG asset ("assets/icons/x.svg") drawn into rect, every opaque pixel in `tint`.
-// Rendered pictures are cached per asset, size and colour; a missing asset draws nothing.
+// An SVG asset ("assets/icons/close.svg", or a ":/" resource path) drawn into rect, every opaque pixel in `tint`
+// (its alpha kept). Rendered pictures are cached per asset, size, colour and pixel ratio; a missing asset
+// draws nothing and gives a transparent pixmap of the asked size.
 void drawTintedSvg(QPainter& painter, const QRectF& rect, const QString& assetPath, const QColor& tint);
 QPixmap tintedSvgPixmap(const QString& assetPath, const QSize& size, const QColor& tint, qreal dpr = 1.0);

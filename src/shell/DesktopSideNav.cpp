@@ -1,17 +1,18 @@
 #include "shell/DesktopSideNav.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellNavigation.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
+#include "shell/MenuItems.h"
 #include "shell/MenuOpenForwarder.h"
 #include "shell/NavController.h"
 #include "shell/NavigationService.h"
 #include "shell/Theme.h"
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,28 +36,11 @@ void paintIconRow(QPainter& p, const QRect& r, const QPixmap& icon, int iconSize
     p.drawText(textRect, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label);
 }
 
-class ClickableItem : public QWidget {
-public:
-    ClickableItem(QString label, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), label_(std::move(label)), onTap_(std::move(onTap)) {
-        setObjectName(label_);
-        setCursor(Qt::PointingHandCursor);
-    }
-    const QString& label() const { return label_; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    QString label_;
-    std::function<void()> onTap_;
-};
-
 // A root-tab item; its highlight fades over 250 ms.
-class SideNavTabItem : public ClickableItem {
+class SideNavTabItem : public TappableItem {
 public:
     SideNavTabItem(const NavTabEntry& entry, std::function<void()> onTap, QWidget* parent)
-        : ClickableItem(entry.label, std::move(onTap), parent), entry_(entry),
+        : TappableItem(entry.label, std::move(onTap), parent), entry_(entry),
           anim_(new ShellAnimationController(mainShellTimings().navHighlightMs, 0.0, this)) {
         setFixedHeight(52);
         connect(anim_, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
@@ -86,8 +70,8 @@ protected:
             p.drawRoundedRect(box, 14, 14);
         }
         const QColor c = highlighted_ ? Qt::white : white(0xB3);
-        const QPixmap icon = tintedSvgIcon(highlighted_ ? entry_.boldIcon : entry_.icon, QSize(24, 24), c, devicePixelRatioF());
-        paintIconRow(p, box.toRect(), icon, 24, entry_.label, shellFont(15, highlighted_ ? 700 : 500), c, 16);
+        const QPixmap icon = tintedSvgPixmap(highlighted_ ? entry_.boldIcon : entry_.icon, QSize(24, 24), c, devicePixelRatioF());
+        paintIconRow(p, box.toRect(), icon, 24, entry_.label, uiFont(15, highlighted_ ? 700 : 500), c, 16);
     }
 
 private:
@@ -96,10 +80,10 @@ private:
     ShellAnimationController* anim_;
 };
 
-class SideNavPageEntry : public ClickableItem {
+class SideNavPageEntry : public TappableItem {
 public:
     SideNavPageEntry(const NavPageEntry& entry, std::function<void()> onTap, QWidget* parent)
-        : ClickableItem(entry.label, std::move(onTap), parent), icon_(entry.icon) {
+        : TappableItem(entry.label, std::move(onTap), parent), icon_(entry.icon) {
         setFixedHeight(icon_.isEmpty() ? 40 : 48);
     }
 
@@ -109,23 +93,23 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (icon_.isEmpty()) {
             // A section entry: text only, indented 22 from the right edge.
-            p.setFont(shellFont(13));
+            p.setFont(uiFont(13));
             p.setPen(white(0x8A));
             p.drawText(rect().adjusted(16, 0, -(32 + 22), 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
             return;
         }
-        const QPixmap icon = tintedSvgIcon(icon_, QSize(22, 22), white(0xB3), devicePixelRatioF());
-        paintIconRow(p, rect().adjusted(16, 0, -16, 0), icon, 22, label_, shellFont(14, 500), white(0xB3), 16);
+        const QPixmap icon = tintedSvgPixmap(icon_, QSize(22, 22), white(0xB3), devicePixelRatioF());
+        paintIconRow(p, rect().adjusted(16, 0, -16, 0), icon, 22, label_, uiFont(14, 500), white(0xB3), 16);
     }
 
 private:
     QString icon_;
 };
 
-class SectionsHeader : public ClickableItem {
+class SectionsHeader : public TappableItem {
 public:
     SectionsHeader(std::function<bool()> expanded, std::function<void()> onTap, QWidget* parent)
-        : ClickableItem(QStringLiteral("بخش ها"), std::move(onTap), parent), expanded_(std::move(expanded)) {
+        : TappableItem(QStringLiteral("بخش ها"), std::move(onTap), parent), expanded_(std::move(expanded)) {
         setFixedHeight(48);
     }
 
@@ -136,11 +120,11 @@ protected:
         const bool open = expanded_();
         const QColor c = open ? theme::color(theme::kAccent) : white(0xB3);
         const QRect r = rect().adjusted(16, 0, -16, 0);
-        const QPixmap icon = tintedSvgIcon(QStringLiteral("assets/icons/menu.svg"), QSize(22, 22), c, devicePixelRatioF());
-        paintIconRow(p, r, icon, 22, label_, shellFont(14, 700), c, 16);
+        const QPixmap icon = tintedSvgPixmap(QStringLiteral("assets/icons/menu.svg"), QSize(22, 22), c, devicePixelRatioF());
+        paintIconRow(p, r, icon, 22, label_, uiFont(14, 700), c, 16);
         // The arrow at the end (left) edge, down while collapsed, up while expanded.
         const QColor arrowColor = open ? theme::color(theme::kAccent) : white(0x62);
-        QPixmap arrow = tintedSvgIcon(QStringLiteral("assets/icons/arrow_down.svg"), QSize(20, 20), arrowColor, devicePixelRatioF());
+        QPixmap arrow = tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(20, 20), arrowColor, devicePixelRatioF());
         p.save();
         p.translate(r.left() + 16 + 10, r.center().y() + 1);
         if (open) p.rotate(180);
@@ -169,9 +153,9 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p.drawPixmap(QPointF(box.center().x() - 11, box.center().y() - 11),
-                     tintedSvgIcon(QStringLiteral("assets/icons/dashboard.svg"), QSize(22, 22), theme::color(theme::kAccent),
+                     tintedSvgPixmap(QStringLiteral("assets/icons/dashboard.svg"), QSize(22, 22), theme::color(theme::kAccent),
                                    devicePixelRatioF()));
-        p.setFont(shellFont(22, 700));
+        p.setFont(uiFont(22, 700));
         p.setPen(Qt::white);
         p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
                    QStringLiteral("منو"));
@@ -211,13 +195,7 @@ void DesktopSideNav::build() {
     col->setSpacing(0);
     col->addWidget(new SideNavHeader(this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-                                         "QScrollBar:vertical{width:4px;background:transparent;}"
-                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,30);border-radius:2px;}QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
+    QScrollArea* scroll = makeMenuScrollArea(this);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 4, 0, 24);
@@ -298,7 +276,7 @@ void DesktopSideNav::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor::fromRgba(0xFF1B1B1B));
     static const bool hasArt = QFile::exists(QStringLiteral(":/assets/images/tarhauth4.svg"));
     if (hasArt) {
-        const QPixmap art = tintedSvgIcon(QStringLiteral("assets/images/tarhauth4.svg"), QSize(width(), width()),
+        const QPixmap art = tintedSvgPixmap(QStringLiteral("assets/images/tarhauth4.svg"), QSize(width(), width()),
                                           QColor(255, 255, 255, 15), devicePixelRatioF());
         p.drawPixmap(0, height() - art.height() / art.devicePixelRatio(), art);
     }

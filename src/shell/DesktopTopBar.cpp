@@ -2,6 +2,7 @@
 
 #include "components/FrostedSearchButton.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
@@ -43,7 +44,7 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 26), 1));
         p.setBrush(QColor(0x2C, 0x2C, 0x2C, 153));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        p.drawPixmap(13, 13, tintedSvgIcon(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
+        p.drawPixmap(13, 13, tintedSvgPixmap(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -67,7 +68,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawPixmap((width() - size_) / 2, (height() - size_) / 2,
-                     tintedSvgIcon(icon_, QSize(size_, size_), color_, devicePixelRatioF()));
+                     tintedSvgPixmap(icon_, QSize(size_, size_), color_, devicePixelRatioF()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -101,7 +102,7 @@ private:
         auto* content = new QLabel(QStringLiteral("اعلانی وجود ندارد"));
         content->setObjectName(QStringLiteral("notifications-panel"));
         content->setAlignment(Qt::AlignCenter);
-        content->setFont(shellFont(14));
+        content->setFont(uiFont(14));
         content->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
         OverlayOptions o;
         o.modal = false;
@@ -210,7 +211,7 @@ void DesktopTopBar::buildNormalRow() {
         logo->setPixmap(scaled);
     } else {
         logo->setText(theme::kAppTitle);
-        logo->setFont(shellFont(24, 800));
+        logo->setFont(uiFont(24, 800));
         logo->setStyleSheet(QStringLiteral("color:#D32F2F;"));
     }
     logo->setFixedHeight(35);
@@ -246,7 +247,7 @@ void DesktopTopBar::buildSearchRow() {
     field_ = new QLineEdit(searchBox_);
     field_->setObjectName(QStringLiteral("search-field"));
     field_->setPlaceholderText(QStringLiteral("جستجو..."));
-    field_->setFont(shellFont(16));
+    field_->setFont(uiFont(16));
     field_->setFrame(false);
     field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // start of the right-to-left row, for Latin text too
     field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:white;border:none;}"));
@@ -383,7 +384,7 @@ void DesktopTopBar::showLiveSearchOverlay() {
     auto* panel = new QLabel(QStringLiteral("نتیجه‌ای یافت نشد"));
     panel->setObjectName(QStringLiteral("live-search-panel"));
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(shellFont(14));
+    panel->setFont(uiFont(14));
     panel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
     OverlayOptions o;
     o.modal = false;

@@ -1,7 +1,7 @@
 #include "shell/FilterPanelOverlay.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
-#include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
 
 #include <QGraphicsOpacityEffect>
@@ -52,7 +52,7 @@ QWidget* FilterPanelOverlay::buildPanel() {
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(24, 24, 24, 24);
     auto* title = new QLabel(QStringLiteral("فیلتر پیشرفته"), panel);
-    title->setFont(shellFont(20, 700));
+    title->setFont(uiFont(20, 700));
     title->setStyleSheet(QStringLiteral("color:white;"));
     col->addWidget(title);
     col->addStretch(1);
@@ -62,7 +62,7 @@ QWidget* FilterPanelOverlay::buildPanel() {
     auto* close = new QPushButton(QStringLiteral("بستن"), panel);
     close->setObjectName(QStringLiteral("filter-close"));
     for (QPushButton* b : {apply, close}) {
-        b->setFont(shellFont(15, 600));
+        b->setFont(uiFont(15, 600));
         b->setFixedHeight(44);
         b->setCursor(Qt::PointingHandCursor);
     }

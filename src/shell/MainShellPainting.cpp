@@ -1,43 +1,12 @@
 #include "shell/MainShellPainting.h"
 
-#include "shell/Theme.h"
-
-#include <QFile>
-#include <QFont>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QtMath>
-
-QPixmap tintedSvgIcon(const QString& assetPath, QSize size, const QColor& color, qreal dpr) {
-    const QString path = assetPath.startsWith(QLatin1Char(':')) ? assetPath : QStringLiteral(":/") + assetPath;
-    const QString cacheKey = path + QString::number(size.width()) + 'x' + QString::number(size.height()) +
-                             QString::number(color.rgba(), 16) + QString::number(dpr);
-    static QHash<QString, QPixmap> cache;
-    auto it = cache.constFind(cacheKey);
-    if (it != cache.constEnd()) return *it;
-
-    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    if (renderer.isValid()) {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(img.rect(), color);
-    }
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(dpr);
-    if (cache.size() > 512) cache.clear();
-    cache.insert(cacheKey, pm);
-    return pm;
-}
 
 QPixmap blurredPixmap(const QPixmap& source, qreal sigma) {
     if (source.isNull() || sigma <= 0) return source;
@@ -77,11 +46,4 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, qreal radius, const QColor
 double roundToPhysicalPixels(double logical, double dpr) {
     if (dpr <= 0) dpr = 1;
     return qRound(logical * dpr) / dpr;
-}
-
-QFont shellFont(int pixelSize, int weight) {
-    QFont f(theme::kFontFamily);
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    return f;
 }

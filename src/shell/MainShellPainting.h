@@ -8,10 +8,6 @@
 class QPainter;
 class QRectF;
 
-// An SVG asset drawn at `size` logical pixels in one colour (its alpha kept);
-// a missing or broken asset gives a transparent pixmap.
-QPixmap tintedSvgIcon(const QString& assetPath, QSize size, const QColor& color, qreal devicePixelRatio = 1.0);
-
 // `source` blurred with a Gaussian of strength `sigma`.
 QPixmap blurredPixmap(const QPixmap& source, qreal sigma);
 
@@ -20,7 +16,3 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, qreal radius, const QColor
 
 // Rounds a logical length to whole physical pixels.
 double roundToPhysicalPixels(double logical, double devicePixelRatio);
-
-// The shell's font at a pixel size and weight.
-class QFont;
-QFont shellFont(int pixelSize, int weight = 400);

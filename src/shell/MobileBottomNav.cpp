@@ -1,5 +1,6 @@
 #include "shell/MobileBottomNav.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellNavigation.h"
 #include "shell/MainShellPages.h"
@@ -101,15 +102,15 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
         const double t = emphasis_.value(e.index) ? emphasis_[e.index]->curved() : (on ? 1.0 : 0.0);
         // Icon 24 -> 28 and label 10/400 -> 12/700 as the item becomes highlighted.
         const double iconSize = 24 + 4 * t;
-        const QFont font = shellFont(qRound(10 + 2 * t), t >= 0.5 ? 700 : 400);
+        const QFont font = uiFont(qRound(10 + 2 * t), t >= 0.5 ? 700 : 400);
         const QFontMetrics fm(font);
         const double total = iconSize + 4 + fm.height();
         const double top = item.center().y() + 1 - total / 2;
         const QPointF iconCentre(item.center().x() + 1, top + iconSize / 2);
         const int px = qCeil(iconSize);
         // The new icon fades in while it grows from 0.7 (ease-out-back), the old one fades out.
-        const QPixmap plain = tintedSvgIcon(e.icon, QSize(px, px), Qt::white, devicePixelRatioF());
-        const QPixmap bold = tintedSvgIcon(e.boldIcon, QSize(px, px), Qt::white, devicePixelRatioF());
+        const QPixmap plain = tintedSvgPixmap(e.icon, QSize(px, px), Qt::white, devicePixelRatioF());
+        const QPixmap bold = tintedSvgPixmap(e.boldIcon, QSize(px, px), Qt::white, devicePixelRatioF());
         p.save();
         p.setOpacity(1.0 - t);
         p.drawPixmap(QRectF(iconCentre.x() - iconSize / 2, iconCentre.y() - iconSize / 2, iconSize, iconSize), plain,

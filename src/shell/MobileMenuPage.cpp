@@ -1,41 +1,24 @@
 #include "shell/MobileMenuPage.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellPages.h"
-#include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
+#include "shell/MenuItems.h"
 #include "shell/NavigationService.h"
 #include "shell/Theme.h"
 
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-class MenuItem : public QWidget {
-public:
-    MenuItem(QString label, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), label_(std::move(label)), onTap_(std::move(onTap)) {
-        setObjectName(label_);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-    QString label_;
-    std::function<void()> onTap_;
-};
-
 // Label at the start (right), icon at the end (left).
-class MenuPageEntry : public MenuItem {
+class MenuPageEntry : public TappableItem {
 public:
     MenuPageEntry(const NavPageEntry& e, std::function<void()> onTap, QWidget* parent)
-        : MenuItem(e.label, std::move(onTap), parent), icon_(e.icon) {
+        : TappableItem(e.label, std::move(onTap), parent), icon_(e.icon) {
         setFixedHeight(icon_.isEmpty() ? 40 : 52);
     }
 
@@ -44,25 +27,25 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (icon_.isEmpty()) {
-            p.setFont(shellFont(14));
+            p.setFont(uiFont(14));
             p.setPen(QColor(255, 255, 255, 0xB3));
             p.drawText(rect().adjusted(0, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
             return;
         }
-        p.setFont(shellFont(16, 700));
+        p.setFont(uiFont(16, 700));
         p.setPen(Qt::white);
         p.drawText(rect().adjusted(40, 0, 0, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
-        p.drawPixmap(0, height() / 2 - 12, tintedSvgIcon(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
+        p.drawPixmap(0, height() / 2 - 12, tintedSvgPixmap(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
     }
 
 private:
     QString icon_;
 };
 
-class MenuSectionsHeader : public MenuItem {
+class MenuSectionsHeader : public TappableItem {
 public:
     MenuSectionsHeader(std::function<bool()> expanded, std::function<void()> onTap, QWidget* parent)
-        : MenuItem(QStringLiteral("بخش ها"), std::move(onTap), parent), expanded_(std::move(expanded)) {
+        : TappableItem(QStringLiteral("بخش ها"), std::move(onTap), parent), expanded_(std::move(expanded)) {
         setFixedHeight(48);
     }
 
@@ -72,12 +55,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool open = expanded_();
         const QColor accent = theme::color(theme::kAccent);
-        p.setFont(shellFont(18, 700));
+        p.setFont(uiFont(18, 700));
         p.setPen(open ? accent : QColor(Qt::white));
         p.drawText(rect().adjusted(40, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
-        const QPixmap icon = open ? tintedSvgIcon(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24), accent,
+        const QPixmap icon = open ? tintedSvgPixmap(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24), accent,
                                                   devicePixelRatioF())
-                                  : tintedSvgIcon(QStringLiteral("assets/icons/menulineclose.svg"), QSize(24, 24),
+                                  : tintedSvgPixmap(QStringLiteral("assets/icons/menulineclose.svg"), QSize(24, 24),
                                                   QColor(255, 255, 255, 0x8A), devicePixelRatioF());
         p.drawPixmap(0, height() / 2 - 12, icon);
     }
@@ -118,19 +101,10 @@ void MobileMenuPage::build() {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 80, 24, 120);
     col->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("منو"), this);
-    title->setFont(shellFont(24, 700));
-    title->setStyleSheet(QStringLiteral("color:#D32F2F;background:transparent;"));
-    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    col->addWidget(title);
+    col->addWidget(makeMenuTitle(QStringLiteral("منو"), 24, this));
     col->addSpacing(40);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-                                         "QScrollBar:vertical{width:4px;background:transparent;margin:0;}QScrollBar::handle:vertical{background:rgba(255,255,255,30);border-radius:2px;}QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
+    QScrollArea* scroll = makeMenuScrollArea(this);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);

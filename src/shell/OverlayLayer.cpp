@@ -260,13 +260,7 @@ OverlayEntry* OverlayLayer::showSheet(QWidget* content, const SheetOptions& shee
     entry->sheetMaxHeightFraction_ = sheet.scrollControlled ? 1.0 : 9.0 / 16.0;
     const QColor bg = sheet.backgroundColor.value_or(QColor::fromRgba(theme::kSheetDefaultBackground));
     new OverlaySurface(entry, content, bg, theme::kSheetTopRadius, 0);
-    entry->shown_ = 0;
-    entry->setGeometry(window_->rect());
-    entry->relayout();
-    entry->show();
-    entry->raise();
-    entry->setFocus();
-    entry->animateTo(1, navigationTimings().sheetEnterMs, nullptr);
+    present(entry, navigationTimings().sheetEnterMs);
     return entry;
 }
 
@@ -281,14 +275,18 @@ OverlayEntry* OverlayLayer::showDialog(QWidget* content, const DialogOptions& di
     auto* fx = new QGraphicsOpacityEffect(surface);
     fx->setOpacity(0);
     surface->setGraphicsEffect(fx);
+    present(entry, navigationTimings().dialogEnterMs);
+    return entry;
+}
+
+void OverlayLayer::present(OverlayEntry* entry, int enterMs) {
     entry->shown_ = 0;
     entry->setGeometry(window_->rect());
     entry->relayout();
     entry->show();
     entry->raise();
     entry->setFocus();
-    entry->animateTo(1, navigationTimings().dialogEnterMs, nullptr);
-    return entry;
+    entry->animateTo(1, enterMs, nullptr);
 }
 
 QList<OverlayEntry*> OverlayLayer::entries() const {

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QVariantAnimation;
 template <typename T> class QPromise;
 
 // How an overlay entry treats the rest of the window.
@@ -121,6 +121,8 @@ protected:
 private:
     explicit OverlayLayer(QWidget* window);
     OverlayEntry* add(QWidget* content, OverlayEntry::Kind kind, const OverlayOptions& options);
+    // Places a new sheet or dialog over the window, takes the focus and fades or slides it in.
+    void present(OverlayEntry* entry, int enterMs);
     QPointer<QWidget> window_;
 };
 

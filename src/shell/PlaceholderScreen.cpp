@@ -1,6 +1,7 @@
 #include "shell/PlaceholderScreen.h"
 
-#include "shell/MainShellPainting.h"
+#include "components/PageScaffold.h"
+#include "components/ViewPaint.h"
 #include "shell/NavigationService.h"
 #include "shell/Navigator.h"
 #include "shell/ScrollController.h"
@@ -15,19 +16,11 @@
 PlaceholderScreen::PlaceholderScreen(PageDescriptor descriptor, int contentHeight, QWidget* parent)
     : TrackedScreenState(parent), descriptor_(std::move(descriptor)), contentHeight_(contentHeight) {
     setObjectName(QStringLiteral("placeholder-") + descriptor_.key);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
-    setPalette(pal);
+    fillWithPageBackground(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:vertical{width:6px;background:transparent;}"
-                                          "QScrollBar::handle:vertical{background:rgba(255,255,255,40);border-radius:3px;}"));
+    scroll_ = makePageScrollArea(this);
     auto* content = new QWidget;
     content->setStyleSheet(QStringLiteral("background:transparent;"));
     if (contentHeight_ > 0) content->setMinimumHeight(contentHeight_);
@@ -36,12 +29,12 @@ PlaceholderScreen::PlaceholderScreen(PageDescriptor descriptor, int contentHeigh
     auto* title = new QLabel(descriptor_.title, content);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignHCenter);
-    title->setFont(shellFont(26, 700));
+    title->setFont(uiFont(26, 700));
     title->setStyleSheet(QStringLiteral("color:white;"));
     auto* note = new QLabel(QStringLiteral("این بخش به زودی در دسترس خواهد بود."), content);
     note->setTextFormat(Qt::PlainText);
     note->setAlignment(Qt::AlignHCenter);
-    note->setFont(shellFont(15));
+    note->setFont(uiFont(15));
     note->setStyleSheet(QStringLiteral("color:rgba(255,255,255,150);"));
     col->addWidget(title);
     col->addSpacing(12);
@@ -59,21 +52,18 @@ PlaceholderScreen* makePlaceholderScreen(const PageDescriptor& descriptor, int c
 
 PlaceholderLoginScreen::PlaceholderLoginScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("placeholder-login"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
-    setPalette(pal);
+    fillWithPageBackground(this);
     auto* col = new QVBoxLayout(this);
     col->addStretch(1);
     auto* title = new QLabel(QStringLiteral("ورود به حساب کاربری"), this);
     title->setAlignment(Qt::AlignHCenter);
-    title->setFont(shellFont(26, 700));
+    title->setFont(uiFont(26, 700));
     title->setStyleSheet(QStringLiteral("color:white;"));
     col->addWidget(title);
     col->addSpacing(24);
     auto* back = new QPushButton(QStringLiteral("بازگشت"), this);
     back->setObjectName(QStringLiteral("login-back"));
-    back->setFont(shellFont(15, 500));
+    back->setFont(uiFont(15, 500));
     back->setCursor(Qt::PointingHandCursor);
     back->setFixedSize(160, 44);
     back->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"));

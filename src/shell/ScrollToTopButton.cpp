@@ -1,5 +1,6 @@
 #include "shell/ScrollToTopButton.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellPainting.h"
 #include "shell/MainShellTimings.h"
@@ -52,7 +53,7 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(theme::kAccent));
     p.drawRoundedRect(box, 15, 15);
-    const QPixmap icon = tintedSvgIcon(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30), Qt::white, devicePixelRatioF());
+    const QPixmap icon = tintedSvgPixmap(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30), Qt::white, devicePixelRatioF());
     p.drawPixmap(QPointF(-15, -15), icon);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ShellBackExitDialog.h"
 
+#include "components/ViewPaint.h"
 #include "shell/MainShellPainting.h"
 #include "shell/OverlayLayer.h"
 #include "shell/Theme.h"
@@ -30,7 +31,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(rect(), 20, 20);
-        p.drawPixmap(20, 20, tintedSvgIcon(icon_, QSize(40, 40), theme::color(theme::kAccent), devicePixelRatioF()));
+        p.drawPixmap(20, 20, tintedSvgPixmap(icon_, QSize(40, 40), theme::color(theme::kAccent), devicePixelRatioF()));
     }
 
 private:
@@ -51,14 +52,14 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     col->addSpacing(20);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("dialog-title"));
-    titleLabel->setFont(shellFont(20, 700));
+    titleLabel->setFont(uiFont(20, 700));
     titleLabel->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     titleLabel->setAlignment(Qt::AlignHCenter);
     col->addWidget(titleLabel);
     col->addSpacing(12);
     auto* textLabel = new QLabel(text, this);
     textLabel->setObjectName(QStringLiteral("dialog-text"));
-    textLabel->setFont(shellFont(14));
+    textLabel->setFont(uiFont(14));
     textLabel->setWordWrap(true);
     textLabel->setAlignment(Qt::AlignHCenter);
     textLabel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,179);background:transparent;"));
@@ -68,12 +69,12 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     row->setSpacing(12);
     auto* no = new QPushButton(QStringLiteral("خیر"), this);
     no->setObjectName(QStringLiteral("dialog-no"));
-    no->setFont(shellFont(15, 500));
+    no->setFont(uiFont(15, 500));
     no->setStyleSheet(QStringLiteral("QPushButton{color:rgba(255,255,255,179);background:rgba(255,255,255,20);"
                                      "border:1px solid rgba(255,255,255,20);border-radius:12px;}"));
     auto* yes = new QPushButton(QStringLiteral("بله"), this);
     yes->setObjectName(QStringLiteral("dialog-yes"));
-    yes->setFont(shellFont(15, 700));
+    yes->setFont(uiFont(15, 700));
     yes->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;"
                                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #D32F2F,stop:1 #B71C1C);}"));
     for (QPushButton* b : {no, yes}) {

@@ -1,6 +1,7 @@
 #include "services/download/DownloadsScreen.h"
 
 #include "account/DownloadSettingsScreen.h"
+#include "components/PageScaffold.h"
 #include "components/ViewPaint.h"
 #include "core/AppServices.h"
 #include "services/download/DownloadManagerService.h"
@@ -25,33 +26,23 @@
 #include <QVBoxLayout>
 
 namespace {
-// The rounded panel behind the list, a little lighter than the page.
-class ListPanel : public QWidget {
+// A rounded box filled in one colour: the panel behind the list, the confirmation card.
+class RoundedFill : public QWidget {
 public:
-    using QWidget::QWidget;
+    RoundedFill(QRgb color, qreal radius, QWidget* parent = nullptr) : QWidget(parent), color_(color), radius_(radius) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(theme::kSurface));
-        p.drawRoundedRect(rect(), 25, 25);
+        p.setBrush(QColor::fromRgba(color_));
+        p.drawRoundedRect(rect(), radius_, radius_);
     }
-};
 
-class DialogCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(theme::kSurfaceRaised));
-        p.drawRoundedRect(rect(), 15, 15);
-    }
+private:
+    QRgb color_;
+    qreal radius_;
 };
 
 QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon, int size) {
@@ -71,21 +62,13 @@ QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon,
 DownloadsScreen::DownloadsScreen(DownloadManagerService* manager, QWidget* parent)
     : TrackedScreenState(parent), managerArg_(manager) {
     setObjectName(QStringLiteral("downloads-screen"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
+    QPalette pal = fillWithPageBackground(this);
     pal.setColor(QPalette::Base, theme::color(theme::kBackground));
     setPalette(pal);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollBar:vertical{width:6px;background:transparent;}"
-        "QScrollBar::handle:vertical{background:rgba(255,255,255,40);border-radius:3px;}"));
+    scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     scroll_->viewport()->setAutoFillBackground(true);
     scroll_->viewport()->setPalette(pal);
@@ -111,7 +94,7 @@ DownloadsScreen::DownloadsScreen(DownloadManagerService* manager, QWidget* paren
     toolbar->addWidget(settings_);
     column_->addLayout(toolbar);
 
-    panel_ = new ListPanel(content);
+    panel_ = new RoundedFill(theme::kSurface, 25, content);  // a little lighter than the page
     panel_->setObjectName(QStringLiteral("downloads-panel"));
     list_ = new QVBoxLayout(panel_);
     list_->setContentsMargins(18, 10, 18, 10);
@@ -198,7 +181,7 @@ void DownloadsScreen::confirmClearHistory() {
         showSnack(this, QStringLiteral("لیست دانلودها خالی است."));
         return;
     }
-    auto* card = new DialogCard;
+    auto* card = new RoundedFill(theme::kSurfaceRaised, 15);
     card->setObjectName(QStringLiteral("clear-history-dialog"));
     card->setLayoutDirection(Qt::RightToLeft);
     card->setFixedWidth(420);
