@@ -26,6 +26,18 @@ void noteRunOnly(const QString& reason) {
             QStringLiteral(")"));
 }
 
+// Waits for a keyring call. Without a keyring the session lasts for this run only: false.
+// Any other failure is thrown on.
+bool reachedKeyring(QFuture<void>& f) {
+    try {
+        f.waitForFinished();
+    } catch (const CredentialStoreUnavailable& e) {
+        noteRunOnly(e.reason());
+        return false;
+    }
+    return true;
+}
+
 QFuture<void> finished() {
     QPromise<void> p;
     p.start();
@@ -40,10 +52,7 @@ QFuture<void> takeLegacyToken() {
     state().token = token;
     return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
         try {
-            f.waitForFinished();
-        } catch (const CredentialStoreUnavailable& e) {
-            noteRunOnly(e.reason());
-            return;
+            if (!reachedKeyring(f)) return;
         } catch (const std::exception& e) {
             logLine(QStringLiteral("SESSION MOVE FAILED: ") + QString::fromUtf8(e.what()));
             return;
@@ -96,12 +105,7 @@ QFuture<void> loadSessionToken() {
 QFuture<void> saveSessionToken(const QString& token) {
     state().token = token;
     return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
-        try {
-            f.waitForFinished();
-        } catch (const CredentialStoreUnavailable& e) {
-            // No keyring: the token stays in memory for this run.
-            noteRunOnly(e.reason());
-        }
+        reachedKeyring(f);  // without a keyring the token stays in memory for this run
         SessionRevision::instance().bump();
     });
 }
@@ -109,11 +113,7 @@ QFuture<void> saveSessionToken(const QString& token) {
 QFuture<void> clearSession() {
     state().token.reset();
     return credentialStore().remove(kSessionTokenKey).then([](QFuture<void> f) {
-        try {
-            f.waitForFinished();
-        } catch (const CredentialStoreUnavailable& e) {
-            noteRunOnly(e.reason());
-        }
+        reachedKeyring(f);
         Preferences& prefs = Preferences::instance();
         if (prefs.contains(kLegacyTokenPreference) && !prefs.remove(kLegacyTokenPreference))
             throw CredentialStoreError(QStringLiteral("the old session preference could not be removed"));

@@ -10,16 +10,6 @@ namespace {
 const QString kReceived = QStringLiteral("received");
 const QString kTotal = QStringLiteral("total");
 
-std::optional<qint64> parseDigits(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    qint64 v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 // Whether a 206 answer carries exactly the bytes from `start` of a file of `total` bytes.
 bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, qint64 total) {
     if (!header) return false;
@@ -29,8 +19,8 @@ bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, 
     if (space == std::string::npos || dash == std::string::npos || slash == std::string::npos || dash < space ||
         slash < dash)
         return false;
-    const auto first = parseDigits(header->substr(space + 1, dash - space - 1));
-    const auto size = parseDigits(header->substr(slash + 1));
+    const auto first = parseDecimalDigits(header->substr(space + 1, dash - space - 1));
+    const auto size = parseDecimalDigits(header->substr(slash + 1));
     return first && *first == start && size && *size == total;
 }
 

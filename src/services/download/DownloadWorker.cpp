@@ -25,13 +25,7 @@ std::optional<qint64> parseInteger(const std::string& text) {
         const auto e = text.find_last_not_of(" \t");
         return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
     }();
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    qint64 v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
+    return parseDecimalDigits(s);
 }
 
 // "bytes a-b/t": start a and total t (-1 when "*" or unreadable).
@@ -65,6 +59,16 @@ bool safeHeaderText(const QString& s) {
 }
 
 }  // namespace
+
+std::optional<qint64> parseDecimalDigits(const std::string& s) {
+    if (s.empty() || s.size() > 18) return std::nullopt;
+    qint64 v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
 
 // ---------------------------------------------------------------- set-up
 

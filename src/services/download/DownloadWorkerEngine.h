@@ -20,6 +20,9 @@ enum class PumpOutcome { stopped, completed };
 // Thrown inside a killed worker to unwind it without sending anything.
 struct WorkerKilled {};
 
+// A header number: only digits, at most 18 of them (no sign, no spaces); nothing otherwise.
+std::optional<qint64> parseDecimalDigits(const std::string& s);
+
 class DownloadWorker {
 public:
     using Clock = std::chrono::steady_clock;

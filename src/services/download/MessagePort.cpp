@@ -71,22 +71,27 @@ void PortDispatcher::drain() {
     }
 }
 
+namespace {
+
+// A copy that shares no buffer with the sender's text.
+QString detachedText(const QString& s) { return QString(s.unicode(), s.size()); }
+
+// A map or a hash with every key and value copied.
+template <typename Keyed>
+Keyed copyKeyed(const Keyed& in) {
+    Keyed out;
+    for (auto it = in.cbegin(); it != in.cend(); ++it) out.insert(detachedText(it.key()), copyPortMessage(it.value()));
+    return out;
+}
+
+}  // namespace
+
 QVariant copyPortMessage(const QVariant& message) {
     switch (message.typeId()) {
-    case QMetaType::QVariantMap: {
-        QVariantMap out;
-        const QVariantMap in = message.toMap();
-        for (auto it = in.cbegin(); it != in.cend(); ++it)
-            out.insert(QString(it.key().unicode(), it.key().size()), copyPortMessage(it.value()));
-        return out;
-    }
-    case QMetaType::QVariantHash: {
-        QVariantHash out;
-        const QVariantHash in = message.toHash();
-        for (auto it = in.cbegin(); it != in.cend(); ++it)
-            out.insert(QString(it.key().unicode(), it.key().size()), copyPortMessage(it.value()));
-        return out;
-    }
+    case QMetaType::QVariantMap:
+        return copyKeyed(message.toMap());
+    case QMetaType::QVariantHash:
+        return copyKeyed(message.toHash());
     case QMetaType::QVariantList: {
         QVariantList out;
         const QVariantList in = message.toList();
@@ -96,13 +101,11 @@ QVariant copyPortMessage(const QVariant& message) {
     }
     case QMetaType::QStringList: {
         QStringList out;
-        for (const auto& s : message.toStringList()) out.push_back(QString(s.unicode(), s.size()));
+        for (const auto& s : message.toStringList()) out.push_back(detachedText(s));
         return out;
     }
-    case QMetaType::QString: {
-        const QString s = message.toString();
-        return QString(s.unicode(), s.size());
-    }
+    case QMetaType::QString:
+        return detachedText(message.toString());
     case QMetaType::QByteArray: {
         const QByteArray b = message.toByteArray();
         return QByteArray(b.constData(), b.size());
