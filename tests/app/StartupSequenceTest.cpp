@@ -54,13 +54,7 @@ protected:
     }
 
     void makeUpdateService(bool accept) {
-        UpdatePlatform platform;
-        auto v = std::make_unique<FakeVerifier>(accept);
-        auto l = std::make_unique<FakeLauncher>();
-        verifier = v.get();
-        launcher = l.get();
-        platform.verifier = std::move(v);
-        platform.launcher = std::move(l);
+        UpdatePlatform platform = fakeUpdatePlatform(accept, verifier, launcher);
         platform.installerFolder = dir.path() + "/installer";
         platform.stallTimeoutMs = 2000;
         service = std::make_unique<UpdateService>(*api, std::move(platform));

@@ -4,6 +4,7 @@
 #include "app/InstallerLauncher.h"
 #include "app/StartupController.h"
 #include "app/UpdateInfo.h"
+#include "app/UpdateService.h"
 
 #include <QFuture>
 #include <QList>
@@ -54,6 +55,18 @@ public:
     QStringList opened;
     bool succeed = true;
 };
+
+// An update platform on the two fakes above; `verifier` and `launcher` are left pointing at them.
+inline UpdatePlatform fakeUpdatePlatform(bool accept, FakeVerifier*& verifier, FakeLauncher*& launcher) {
+    UpdatePlatform platform;
+    auto v = std::make_unique<FakeVerifier>(accept);
+    auto l = std::make_unique<FakeLauncher>();
+    verifier = v.get();
+    launcher = l.get();
+    platform.verifier = std::move(v);
+    platform.launcher = std::move(l);
+    return platform;
+}
 
 // Start-up steps that answer at once; `announced` is what the check answers.
 struct InstantStartup {

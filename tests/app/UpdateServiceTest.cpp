@@ -44,13 +44,7 @@ protected:
     }
 
     std::unique_ptr<UpdateService> makeService(bool accept = true, int stallMs = 5000) {
-        UpdatePlatform platform;
-        auto v = std::make_unique<FakeVerifier>(accept);
-        auto l = std::make_unique<FakeLauncher>();
-        verifier = v.get();
-        launcher = l.get();
-        platform.verifier = std::move(v);
-        platform.launcher = std::move(l);
+        UpdatePlatform platform = fakeUpdatePlatform(accept, verifier, launcher);
         platform.installerFolder = folder;
         platform.trustedPublisher = "Kavoro Test Publisher";
         platform.stallTimeoutMs = stallMs;

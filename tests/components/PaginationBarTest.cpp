@@ -23,6 +23,8 @@ struct WindowCase {
     const char* lite;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << "page " << c.p << " of " << c.n; }
+
 const WindowCase kWindowCases[] = {
     {1, 10, "1 2 3 ... 10", "1 2 3 ... 10"},
     {2, 10, "1 2 3 ... 10", "1 2 3 ... 10"},
@@ -56,7 +58,9 @@ TEST_P(PageWindowTest, FollowsTheWindowRules) {
     EXPECT_EQ(describe(paginationBarLiteWindow(c.p, c.n)), c.lite) << "p=" << c.p << " n=" << c.n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PageWindowTest, ::testing::ValuesIn(kWindowCases));
+INSTANTIATE_TEST_SUITE_P(Examples, PageWindowTest, ::testing::ValuesIn(kWindowCases), [](const auto& info) {
+    return "page" + std::to_string(info.param.p) + "of" + std::to_string(info.param.n);
+});
 
 struct ArrowCase {
     int p;

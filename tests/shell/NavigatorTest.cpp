@@ -62,6 +62,10 @@ struct TransitionCase {
     AnimationType type;
 };
 
+static void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << (c.onRoot ? "root " : "nested ") << animationTypeName(c.type).toStdString();
+}
+
 class NavigatorTransitionTest : public NavigatorFixture, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {

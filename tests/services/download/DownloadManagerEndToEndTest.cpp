@@ -38,19 +38,25 @@ struct FastWorkerTimings {
     ~FastWorkerTimings() { setDownloadWorkerTimings(saved); }
     DownloadWorkerTimings saved;
 };
-} // namespace
 
-// Real worker threads against the local service: a segmented file, a single
-// stream and a throttled one that is paused and resumed on the way.
-TEST(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
+// Real worker threads in throw-away preferences and folder, against a running local service.
+class DownloadManagerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GT(port, 0); }
+
     ScopedPreferences prefs;
     QTemporaryDir dir;
     FastWorkerTimings timings;
     FakeService fs;
-    ASSERT_GT(fs.start(), 0);
+    const int port = fs.start();
     const QString base = QString::fromStdString(fs.baseUrl());
+    DownloadManagerService manager{makeThreadWorkerFactory(), DownloadManagerTimings{50, 100}};
+};
+} // namespace
 
-    DownloadManagerService manager(makeThreadWorkerFactory(), DownloadManagerTimings{50, 100});
+// Real worker threads against the local service: a segmented file, a single
+// stream and a throttled one that is paused and resumed on the way.
+TEST_F(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
     manager.applyDownloadSettings(3, 4, 0);
 
     struct File { const char* name; qint64 size; const char* query; };
@@ -111,14 +117,7 @@ TEST(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
 }
 
 // A 404 fails at once without retries; cancelling a running task removes its files.
-TEST(DownloadManagerEndToEnd, MissingFileFailsAndCancelRemovesFiles) {
-    ScopedPreferences prefs;
-    QTemporaryDir dir;
-    FastWorkerTimings timings;
-    FakeService fs;
-    ASSERT_GT(fs.start(), 0);
-    const QString base = QString::fromStdString(fs.baseUrl());
-    DownloadManagerService manager(makeThreadWorkerFactory(), DownloadManagerTimings{50, 100});
+TEST_F(DownloadManagerEndToEnd, MissingFileFailsAndCancelRemovesFiles) {
 
     ASSERT_TRUE(manager.addDownloadTask(base + "/files/gone.mkv?status=404", "gone", "", dir.path()));
     const QString gone = manager.taskAt(0).id;

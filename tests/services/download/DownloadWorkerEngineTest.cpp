@@ -63,6 +63,8 @@ struct ProbeCase {
     int expectedSegments;
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name << " " << c.query << " segments=" << c.segments; }
+
 class ProbeTest : public EngineFixture, public ::testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(ProbeTest, ChoosesTransferFromProbeAnswer) {
@@ -109,6 +111,10 @@ struct ResumeCase {
     qint64 expectedRangeStart;  // -1: no Range asked
     bool resumed;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+    *os << c.label << " onDisk=" << c.onDisk << " startBytes=" << c.startBytes;
+}
 
 class ResumeTest : public EngineFixture, public ::testing::WithParamInterface<ResumeCase> {};
 
@@ -241,6 +247,8 @@ struct StatusCase {
     QString text;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << "status " << c.status; }
+
 class ErrorStatusTest : public EngineFixture, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(ErrorStatusTest, ErrorAnswerFailsWithItsTextAndWritesNothing) {
@@ -258,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErrorStatusTest,
                          ::testing::Values(StatusCase{404, DownloadTexts::notFound},
                                            StatusCase{403, DownloadTexts::linkExpired},
                                            StatusCase{500, QStringLiteral("خطای سرور (500)")}),
-                         [](const auto& info) { return std::to_string(info.param.status); });
+                         [](const auto& info) { return "status" + std::to_string(info.param.status); });
 
 TEST_F(WorkerEngineTest, ErrorStatusOnBodyRequestKeepsFileUntouched) {
     // The probe succeeds, then the body request gets an error page: the partial file stays as it was.
@@ -371,6 +379,8 @@ struct ThrottledStop {
     const char* command;
     int segments;
 };
+
+void PrintTo(const ThrottledStop& c, std::ostream* os) { *os << c.command << " segments=" << c.segments; }
 
 class ThrottledStopTest : public EngineFixture, public ::testing::WithParamInterface<ThrottledStop> {};
 
