@@ -300,6 +300,7 @@ std::unique_ptr<DownloadWorker::Request> DownloadWorker::newRequest(const std::v
     const qint64 limit = limiter_.limit();
     const long buffer = limit > 0 ? long(std::clamp<qint64>(limit / 10, 4096, 256 * 1024)) : 256L * 1024L;
     r->http = std::make_unique<HttpTransfer>(url_.toStdString(), lines, timings_.connectTimeoutMs, buffer);
+    r->pendingLimit = size_t(buffer);
     Request* raw = r.get();
     r->onDestroy = [this](Request* q) {
         inFlight_.remove(q);
@@ -323,7 +324,38 @@ void DownloadWorker::releaseRequest(Request& r) {
     closeRequestFile(r);
 }
 
+namespace {
+
+bool writeWhole(int fd, const char* p, size_t left, int& writeErrno) {
+    while (left > 0) {
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            writeErrno = errno ? errno : EIO;
+            return false;
+        }
+        p += w;
+        left -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DownloadWorker::flushRequestFile(Request& r) {
+    if (r.pending.empty()) return true;
+    bool ok = false;
+    if (r.fd >= 0 && !r.writeErrno) {
+        ok = writeWhole(r.fd, r.pending.data(), r.pending.size(), r.writeErrno);
+    } else if (!r.writeErrno) {
+        r.writeErrno = EBADF;
+    }
+    r.pending.clear();
+    return ok;
+}
+
 void DownloadWorker::closeRequestFile(Request& r) {
+    flushRequestFile(r);  // what was taken belongs in the file before anyone measures it
     if (r.fd >= 0) {
         ::close(r.fd);
         r.fd = -1;
@@ -365,17 +397,16 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
         r.stopped = true;
         return 0;
     }
-    const char* p = data;
-    size_t left = use;
-    while (left > 0) {
-        const ssize_t w = ::write(r.fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            r.writeErrno = errno ? errno : EIO;
-            return 0;
-        }
-        p += w;
-        left -= size_t(w);
+    if (r.fd < 0) {
+        r.writeErrno = EBADF;
+        return 0;
+    }
+    if (r.pending.size() + use > r.pendingLimit && !flushRequestFile(r)) return 0;
+    if (use >= r.pendingLimit) {
+        if (!writeWhole(r.fd, data, use, r.writeErrno)) return 0;
+    } else {
+        if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
+        r.pending.insert(r.pending.end(), data, data + use);
     }
     markActivity();
     if (r.onChunk) r.onChunk(qint64(use));

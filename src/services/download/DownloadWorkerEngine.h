@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 enum class PumpOutcome { stopped, completed };
 
@@ -54,6 +55,10 @@ private:
         bool budgetDone = false;
         bool excess = false;
         int writeErrno = 0;          // a failed write of the file
+        // Body bytes taken but not yet written: libcurl hands the body on in
+        // 16 KiB pieces, and one write per piece costs more than the copy.
+        std::vector<char> pending;
+        size_t pendingLimit = 0;     // 0: every piece is written at once
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
         bool throttled = false;
@@ -82,6 +87,9 @@ private:
     // The outcome of a finished request whose body went through the pump; throws its error.
     PumpOutcome pumpOutcome(Request& r);
     DownloadError transferError(const Request& r) const;
+    // Writes the taken bytes still held; false (and writeErrno) when that fails.
+    bool flushRequestFile(Request& r);
+    // Flushes, then closes the request's file.
     void closeRequestFile(Request& r);
 
     // Timers and the loop.
