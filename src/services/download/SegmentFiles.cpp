@@ -229,6 +229,10 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
     if (segments.size() > 1) {
         const int out = ::open(nativePath(savePath).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         if (out < 0) return false;
+        // Reserving the rest at once spares the file system a block search per
+        // page; the length stays, so a half-merged target still reads as short.
+        const qint64 have = regularFileLength(savePath);
+        if (total > 0 && have >= 0 && have < total) ::fallocate(out, FALLOC_FL_KEEP_SIZE, have, total - have);
         bool ok = true;
         for (size_t i = 1; i < segments.size() && ok; ++i) {
             ok = appendFile(out, segments[i].partPath);
