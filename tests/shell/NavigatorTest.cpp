@@ -66,6 +66,15 @@ static void PrintTo(const TransitionCase& c, std::ostream* os) {
     *os << (c.onRoot ? "root " : "nested ") << animationTypeName(c.type).toStdString();
 }
 
+// Holds the running transition of nav half way; it runs for the real 170 ms.
+static void pauseTransitionHalfway(Navigator* nav) {
+    QVariantAnimation* anim = nav->transitionAnimation();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->duration(), 170);
+    anim->pause();
+    anim->setCurrentTime(anim->duration() / 2);
+}
+
 class NavigatorTransitionTest : public NavigatorFixture, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
@@ -78,11 +87,7 @@ TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
 
     QPointer<QWidget> page = makeColourPage(QColor(200, 60, 40), QStringLiteral("page"));
     auto future = nav->push(buildPageRoute(page, type));
-    QVariantAnimation* anim = nav->transitionAnimation();
-    ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->duration(), 170);
-    anim->pause();
-    anim->setCurrentTime(anim->duration() / 2);
+    ASSERT_NO_FATAL_FAILURE(pauseTransitionHalfway(nav));
     const QImage mid = window->grab().toImage();
     mid.save(picturePath(name + QStringLiteral("-push-mid")));
     nav->finishTransition();
@@ -97,11 +102,7 @@ TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
     EXPECT_NE(nav->routeAt(0)->page(), nullptr);
 
     ASSERT_TRUE(nav->pop(QVariant(42)));
-    anim = nav->transitionAnimation();
-    ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->duration(), 170);
-    anim->pause();
-    anim->setCurrentTime(anim->duration() / 2);
+    ASSERT_NO_FATAL_FAILURE(pauseTransitionHalfway(nav));
     const QImage popMid = window->grab().toImage();
     popMid.save(picturePath(name + QStringLiteral("-pop-mid")));
     EXPECT_NE(popMid, before);
