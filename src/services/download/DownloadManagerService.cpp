@@ -477,6 +477,8 @@ void DownloadManagerService::handleDownloadFailure(const TaskPtr& task, const QS
         cancelRetryTimer(task->id);
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; the retry waits the full delay.
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(timings_.retryDelayMs);
         const QString id = task->id;
         connect(timer, &QTimer::timeout, this, [this, id, timer] {
