@@ -17,6 +17,8 @@ struct HeldBytesCase {
     int segments;
 };
 
+void PrintTo(const HeldBytesCase& c, std::ostream* os) { *os << "segments=" << c.segments; }
+
 class HeldBytesTest : public EngineFixture, public ::testing::WithParamInterface<HeldBytesCase> {
 protected:
     qint64 bytesOnDiskOf(int segments) const {
