@@ -15,6 +15,10 @@ namespace {
 // Sized to finish in about a minute on two cores.
 class DownloadSoakTest : public EngineFixture {};
 
+// Each connection is held to 60 MiB/s so that every run lasts long enough on a
+// fast machine for its random kill point to be reached.
+constexpr qint64 kSoakConnectionRate = 60LL * 1048576;
+
 struct SoakDownload {
     std::string name;
     qint64 size = 0;
@@ -53,8 +57,9 @@ TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
         const QString path = target(QString::fromStdString(d.name));
         const qint64 onDisk = QFileInfo::exists(path) ? QFileInfo(path).size() : 0;
         const qint64 startBytes = std::min(onDisk, d.received);
-        d.run->start(params(fileUrl(d.name, "size=" + std::to_string(d.size) + "&dropRate=20"), path, d.segments,
-                            startBytes));
+        const std::string query = "size=" + std::to_string(d.size) +
+                                  "&dropRate=20&throttle=" + std::to_string(kSoakConnectionRate);
+        d.run->start(params(fileUrl(d.name, query), path, d.segments, startBytes));
         ++d.runs;
         d.sinceStart.start();
         // About half of the runs are killed at a random point of their transfer,
