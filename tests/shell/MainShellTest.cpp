@@ -10,6 +10,7 @@
 #include "shell/MobileMenuPage.h"
 #include "shell/MainShellAnimation.h"
 #include "shell/MainShellController.h"
+#include "shell/NavigationTimings.h"
 #include "shell/OverlayLayer.h"
 #include "shell/PlaceholderScreen.h"
 #include "shell/RootTabShell.h"
@@ -280,6 +281,10 @@ TEST(MainShell, FailedLogoutIsReportedAndTheUserStaysLoggedIn) {
     h.settle();
     QPointer<QWidget> profile = h.shell->rootTabShell()->page(4);
     h.store->setMode(MemoryCredentialStore::Mode::failing);
+    // The harness runs animations fast; the error snackbar must still be up when looked at.
+    NavigationTimings lasting = navigationTimings();
+    lasting.snackDurationMs = 1000000;
+    ScopedNavigationTimings keepSnack(lasting);
     QStringList lines;
     setLogSink([&](const QString& l) { lines << l; });
     QFuture<void> f = h.shell->performLogout();
