@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kavoro"));
     QApplication::setApplicationVersion(QStringLiteral(KAVORO_VERSION));
+    // The fonts must be registered before the root application sets the theme.
     initAppResources();
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    QApplication::setFont(QFont(QStringLiteral("IRANSansX")));
 
     QWidget window;
     window.setObjectName(QStringLiteral("mainWindow"));
