@@ -7,9 +7,9 @@
 //   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
-#include "services/download/DownloadWorker.h"
-#include "services/download/MessagePort.h"
-#include "services/download/SegmentFiles.h"
+#include "services/download/ports/MessagePort.h"
+#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/SegmentFiles.h"
 
 #include <benchmark/benchmark.h>
 

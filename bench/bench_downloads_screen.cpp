@@ -5,11 +5,11 @@
 
 #include "app/AppResources.h"
 #include "core/Preferences.h"
-#include "services/download/DownloadManagerService.h"
-#include "services/download/DownloadTile.h"
-#include "services/download/DownloadsScreen.h"
-#include "services/download/MessagePort.h"
-#include "shell/NavController.h"
+#include "services/download/manager/DownloadManagerService.h"
+#include "services/download/ports/MessagePort.h"
+#include "services/download/ui/DownloadsScreen.h"
+#include "services/download/ui/DownloadTile.h"
+#include "shell/navigation/NavController.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -3,10 +3,10 @@
 // peak size of the decoded-picture cache. Pictures come from the local
 // service's sample posters, either a dozen shared ones or one address per card.
 
-#include "FakeService.h"
 #include "app/AppResources.h"
 #include "components/MediaPosterCard.h"
 #include "components/NetworkImageLoader.h"
+#include "FakeService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -24,7 +24,6 @@ function(kavoro_add_test_folder name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE kavoro_client kavoro_fake_service_lib kavoro_test_support
     GTest::gtest GTest::gmock Qt6::Test)
-  target_precompile_headers(${name} REUSE_FROM kavoro_test_support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

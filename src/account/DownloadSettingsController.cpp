@@ -3,7 +3,7 @@
 #include "account/SettingsService.h"
 #include "core/AppServices.h"
 #include "player/ExternalDownloaderService.h"
-#include "services/download/DownloadManagerService.h"
+#include "services/download/manager/DownloadManagerService.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/DownloadSettings.h"
+#include "services/download/manager/DownloadSettings.h"
 
 #include <QObject>
 #include <functional>

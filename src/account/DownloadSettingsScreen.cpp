@@ -5,13 +5,13 @@
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
 #include "components/TitledPanel.h"
-#include "components/ViewPaint.h"
 #include "core/PlatformInfo.h"
 #include "player/ExternalDownloaderService.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ScrollController.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/ScrollController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

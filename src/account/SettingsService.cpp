@@ -2,7 +2,7 @@
 
 #include "account/SettingsFolderPicker.h"
 #include "core/Preferences.h"
-#include "services/download/DownloadManagerServiceFolder.h"
+#include "services/download/manager/DownloadManagerServiceFolder.h"
 
 #include <QPromise>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "account/SettingsViews.h"
 
-#include "components/ViewPaint.h"
-#include "shell/OverlayLayer.h"
-#include "shell/Theme.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 

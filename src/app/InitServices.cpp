@@ -1,5 +1,6 @@
 #include "app/InitServices.h"
 
+#include "account/SettingsService.h"
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
 #include "catalogue/NewsApi.h"
@@ -8,11 +9,10 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/HttpClient.h"
-#include "account/SettingsService.h"
 #include "player/ExternalDownloaderService.h"
-#include "services/download/DownloadManagerService.h"
-#include "shell/NavController.h"
-#include "shell/NavigationService.h"
+#include "services/download/manager/DownloadManagerService.h"
+#include "shell/navigation/NavController.h"
+#include "shell/navigation/NavigationService.h"
 
 // Fills the container once, in this order (each line names the field and what it holds):
 //   httpClient                  createHttpClient()
@@ -70,53 +70,16 @@ void initServices() {
     if (s.initialized) return;
 
     s.httpClient.set(createHttpClient().release());
-    // filterResultCache
-    // filterDataCache
-    // categoryDataCache
-    // boxOfficeCache
-    // mediaApi
-    // categoryDataApi
     s.newsApi.set(new NewsApi(&*s.httpClient));
     s.navigationService.set(new NavigationService());
-    // mediaService
-    // categoryDataRepository
     s.newsService.set(new NewsService(&*s.newsApi));
-    // watchProgressApi
-    // watchProgressService
-    // downloadLinksApi
-    // downloadLinksService
-    // plansApi
-    // homeApi
-    // homeFeedCache
-    // homeService
-    // helpContentService
-    // artistsApi
-    // artistsRepository
     s.updateApi.set(new UpdateApi(*s.httpClient));
     s.updateService.set(new UpdateService(*s.updateApi));
-    // authApi
-    // authService
     s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
     s.accountStatusService.set(new AccountStatusService(&*s.accountStatusApi));
-    // watchlistApi
-    // watchlistRepository
-    // plansService
-    // aiChatApi
-    // aiChatService
-    // profileApi
-    // profileService
-    // playlistApi
-    // playlistService
-    // notificationSettingsApi
     s.settingsService.set(new SettingsService());
-    // adApi
-    // playerService
-    // externalPlayerService
-    // watchHistoryStore
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());
-    // notificationsApi
-    // notificationsService
     s.navController.set(new NavController());
 
     s.initialized = true;

@@ -2,16 +2,17 @@
 
 #include "components/PageScaffold.h"
 #include "core/PlatformInfo.h"
-#include "shell/AppScrollBehavior.h"
-#include "shell/NavigationService.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/AppScrollBehavior.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 

@@ -2,10 +2,10 @@
 
 #include "components/PageScaffold.h"
 #include "core/Log.h"
-#include "shell/MainShell.h"
-#include "shell/NavigationService.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
+#include "shell/chrome/MainShell.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/SplashWidgets.h"
 
 #include "app/SplashBackdrop.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/UpdateDialog.h"
 
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
 
 #include <QEasingCurve>
 #include <QFrame>

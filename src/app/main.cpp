@@ -1,5 +1,6 @@
 #include "app/AppResources.h"
 #include "app/MainWindow.h"
+#include "app/RegisterPages.h"
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
 #include "core/PlatformInfo.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(KAVORO_VERSION));
     // The fonts must be registered before the root application sets the theme.
     initAppResources();
+    registerAppPages();
 
     QWidget window;
     window.setObjectName(QStringLiteral("mainWindow"));

@@ -1,7 +1,7 @@
 #include "components/AnchoredDropdown.h"
 
 #include "components/TapBox.h"
-#include "shell/OverlayLayer.h"
+#include "shell/foundation/OverlayLayer.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

@@ -1,7 +1,7 @@
 #include "components/CaptionedBox.h"
 
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "components/FrostedSearchButton.h"
 
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QPainter>
 

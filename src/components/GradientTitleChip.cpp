@@ -1,7 +1,7 @@
 #include "components/GradientTitleChip.h"
 
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

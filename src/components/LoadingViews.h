@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "components/MediaPosterCard.h"
 
 #include "components/NetworkImageLoader.h"
-#include "components/ViewPaint.h"
 #include "core/MediaCard.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "components/PageScaffold.h"
 
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
 
 #include <QScrollArea>
 #include <QWidget>

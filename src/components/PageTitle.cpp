@@ -1,9 +1,9 @@
 #include "components/PageTitle.h"
 
-#include "components/ViewPaint.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QPainter>
 #include <QPointer>

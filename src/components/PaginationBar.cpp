@@ -1,7 +1,7 @@
 #include "components/PaginationBar.h"
 
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "components/SortSheet.h"
 
 #include "components/TapBox.h"
-#include "components/ViewPaint.h"
 #include "core/AppServices.h"
-#include "shell/NavigationService.h"
-#include "shell/OverlayLayer.h"
-#include "shell/Theme.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/NavigationService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

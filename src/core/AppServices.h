@@ -58,55 +58,18 @@ class AppServices {
 public:
     static AppServices& instance();
 
-    // Declared in this order; initServices fills them in its own order.
+    // Declared in the container's field order; initServices fills them in its own order.
     ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
-    // filterResultCache                                                      //  2
-    // mediaApi                                                               //  3
-    // mediaService                                                           //  4
-    // plansApi                                                               //  5
-    // watchProgressApi                                                       //  6
-    // watchProgressService                                                   //  7
-    // categoryDataCache                                                      //  8
-    // filterDataCache                                                        //  9
-    // categoryDataApi                                                        // 10
-    // categoryDataRepository                                                 // 11
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
-    // downloadLinksApi                                                       // 14
-    // downloadLinksService                                                   // 15
-    // homeApi                                                                // 16
-    // homeFeedCache                                                          // 17
-    // homeService                                                            // 18
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19
-    // helpContentService                                                     // 20
-    // boxOfficeCache                                                         // 21
-    // artistsApi                                                             // 22
-    // artistsRepository                                                      // 23
     ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
     ServiceField<UpdateService> updateService{"updateService"};               // 25
-    // authApi                                                                // 26
-    // authService                                                            // 27
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
-    // watchlistApi                                                           // 30
-    // watchlistRepository                                                    // 31
-    // plansService                                                           // 32
-    // aiChatApi                                                              // 33
-    // aiChatService                                                          // 34
-    // profileApi                                                             // 35
-    // profileService                                                         // 36
-    // playlistApi                                                            // 37
-    // playlistService                                                        // 38
-    // notificationSettingsApi                                                // 39
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
-    // adApi                                                                  // 41
-    // playerService                                                          // 42
-    // externalPlayerService                                                  // 43
-    // watchHistoryStore                                                      // 44
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
-    // notificationsApi                                                       // 47
-    // notificationsService                                                   // 48
     ServiceField<NavController> navController{"navController"};               // 49 (home tab current)
 
     bool initialized = false;                                                 // 50

@@ -1,5 +1,8 @@
 #include "core/TextUtils.h"
 
+#include <QList>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "player/ExternalDownloaderService.h"
 
-#include "account/DownloadSettings.h"
+#include "services/download/manager/DownloadSettings.h"
 
 QString ExternalDownloaderService::idmLabel() { return QStringLiteral("دانلود منیجر IDM"); }
 QString ExternalDownloaderService::browserLabel() { return QStringLiteral("مرورگر"); }

@@ -1,11 +1,11 @@
 #include "app/RootApp.h"
 #include "core/PlatformInfo.h"
-#include "shell/NavController.h"
-#include "shell/NavigationService.h"
-#include "shell/NavigationTimings.h"
-#include "shell/Navigator.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/NavigationTimings.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/navigation/NavController.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "StartupTestFakes.h"
 #include "app/SplashScreen.h"
 #include "app/SplashWidgets.h"
 #include "app/UpdateDialog.h"
+#include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,15 +1,16 @@
-#include "FakeService.h"
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
 #include "core/AppServices.h"
 #include "core/CredentialStore.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
-#include "shell/MainShell.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
+#include "FakeService.h"
+#include "shell/chrome/MainShell.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "FakeService.h"
-#include "StartupTestFakes.h"
 #include "app/SplashHandOver.h"
 #include "app/SplashScreen.h"
 #include "app/SplashWidgets.h"
@@ -10,9 +8,11 @@
 #include "core/HttpClient.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
-#include "shell/NavigationService.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
+#include "FakeService.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
+#include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "FakeService.h"
 #include "app/CodeSignatureVerifier.h"
 #include "app/InstallerDownloader.h"
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
 #include "core/HttpClient.h"
 #include "core/RemoteConfig.h"
+#include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 

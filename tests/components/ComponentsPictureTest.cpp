@@ -1,5 +1,4 @@
 #include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
-#include "FakeService.h"
 #include "components/AnchoredDropdown.h"
 #include "components/CaptionedBox.h"
 #include "components/GradientTitleChip.h"
@@ -7,7 +6,8 @@
 #include "components/NetworkImageLoader.h"
 #include "components/PageTitle.h"
 #include "components/PaginationBar.h"
-#include "shell/OverlayLayer.h"
+#include "FakeService.h"
+#include "shell/foundation/OverlayLayer.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "ImageServer.h"
 #include "components/MediaPosterCard.h"
 #include "components/NetworkImageLoader.h"
 #include "core/MediaCard.h"
+#include "ImageServer.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

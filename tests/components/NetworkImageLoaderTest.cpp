@@ -1,7 +1,7 @@
-#include "ImageServer.h"
-#include "support/TestSupport.h"
 #include "components/ImageDiskCache.h"
 #include "components/NetworkImageLoader.h"
+#include "ImageServer.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "components/SortSheet.h"
 #include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
-#include "shell/OverlayLayer.h"
+#include "shell/foundation/OverlayLayer.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

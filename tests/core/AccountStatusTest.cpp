@@ -1,7 +1,7 @@
-#include "CoreTestFixture.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
+#include "CoreTestFixture.h"
 
 using nlohmann::json;
 

@@ -1,6 +1,6 @@
-#include "CoreTestFixture.h"
 #include "core/ApiClient.h"
 #include "core/ApiException.h"
+#include "CoreTestFixture.h"
 
 #include <httplib.h>
 

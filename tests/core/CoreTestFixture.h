@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakeService.h"
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
+#include "FakeService.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "CoreTestFixture.h"
 #include "core/ClientSettings.h"
 #include "core/Preferences.h"
+#include "CoreTestFixture.h"
 
 using nlohmann::json;
 

@@ -1,5 +1,5 @@
-#include "CoreTestFixture.h"
 #include "core/Preferences.h"
+#include "CoreTestFixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/AppResources.h"
+#include "app/RegisterPages.h"
 #include "core/CredentialStore.h"
 #include "core/Preferences.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavoro-tests"));
     initAppResources();
+    registerAppPages();
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir prefs;
     defaultTestPreferencesFolder() = prefs.path();

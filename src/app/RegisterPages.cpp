@@ -1,0 +1,12 @@
+#include "app/RegisterPages.h"
+
+#include "account/DownloadSettingsScreen.h"
+#include "components/PlaceholderPages.h"
+#include "services/download/ui/DownloadsScreen.h"
+#include "shell/navigation/PageRegistry.h"
+
+void registerAppPages() {
+    registerPlaceholderPages();
+    registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
+    registerPage(routes::downloadSettings, [](const PageArgs&) -> QWidget* { return makeDownloadSettingsScreen(); });
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "services/download/manager/DownloadActionPort.h"
+#include "services/download/manager/DownloadBackgroundService.h"
+#include "services/download/manager/DownloadTask.h"
+#include "services/download/manager/WorkerFactory.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DownloadRegistry;
+class QTimer;
+class ReceivePort;
+
+// Timing constants of the manager.
+struct DownloadManagerTimings {
+    int progressTickMs = 700;   // listener refresh while a task downloads
+    int retryDelayMs = 3000;    // automatic retry after a failure
+};
+
+// The built-in downloader: the task list (newest first), a FIFO queue under a
+// concurrency limit, one worker thread per running task, automatic retries, the
+// notification-action port. Main thread only; emits changed() on every visible
+// change and every progress tick while something downloads.
+class DownloadManagerService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxRetries = 3;
+
+    // The one manager of the process (built with the real worker threads).
+    static DownloadManagerService& instance();
+
+    explicit DownloadManagerService(std::unique_ptr<WorkerFactory> workers = makeThreadWorkerFactory(),
+                                    DownloadManagerTimings timings = {}, QObject* parent = nullptr);
+    ~DownloadManagerService() override;
+
+    // Start-up: initialise once (lifecycle hook, action port, registry restore),
+    // then read and apply the download preferences. Never fails.
+    QFuture<void> startDownloadManager();
+
+    // False for a duplicate (same target or same title of a task that is
+    // neither cancelled nor failed).
+    bool addDownloadTask(const QString& url, const QString& title, const QString& quality, const QString& folder);
+    QFuture<QString> resolveDownloadFolder();
+    // The platform's Downloads folder (else Documents), its own separator and "Kavoro".
+    static QFuture<QString> defaultDownloadFolder();
+
+    QFuture<void> pauseDownload(const QString& taskId);
+    QFuture<void> resumeDownload(const QString& taskId);
+    QFuture<void> cancelDownload(const QString& taskId);
+    QFuture<void> pauseAllDownloads();
+    QFuture<void> resumeAllDownloads();
+    // Removes completed, cancelled and failed tasks (failed ones lose their part files).
+    void clearDownloadHistory();
+
+    // maxConcurrent > 0, segments > 0 (held in 1..8) and speed >= 0 are taken; the queue is pumped.
+    void applyDownloadSettings(int maxConcurrent, int segmentsPerDownload, qint64 speedLimitBytesPerSecond);
+
+    std::vector<DownloadTask> downloadTasksSnapshot() const;
+    // The live list, for views that read it on every tick without copying.
+    int taskCount() const { return int(tasks_.size()); }
+    const DownloadTask& taskAt(int index) const { return *tasks_[size_t(index)]; }
+    bool hasDownloadTasks() const { return !tasks_.empty(); }
+    std::optional<DownloadTask> findDownloadTask(const QString& taskId) const;
+
+    QFuture<void> handleDownloadNotificationAction(const QString& actionId, const std::optional<QString>& taskId);
+    QFuture<void> drainPendingDownloadActions();
+    void onAppLifecycleChanged(Qt::ApplicationState state);
+
+    // State, for the settings page and the tests.
+    int maxConcurrent() const { return maxConcurrent_; }
+    int segmentsPerDownload() const { return segmentsPerDownload_; }
+    qint64 speedLimitBytesPerSecond() const { return speedLimit_; }
+    QStringList queuedIds() const { return queue_; }
+    QStringList activeWorkerIds() const;
+    bool hasRetryTimer(const QString& taskId) const { return retryTimers_.contains(taskId); }
+    bool isProgressTickerRunning() const;
+    bool isInitialized() const { return initialized_; }
+    const DownloadManagerTimings& timings() const { return timings_; }
+    DownloadRegistry& registry() { return *registry_; }
+    DownloadNotifications& notifications() { return notifications_; }
+
+    // Pure rules.
+    static QString sanitizeDownloadName(const QString& title);
+    static QString videoExtensionFromUrl(const QString& url);
+    // Not retried: expired link, file missing on the server, disk problem.
+    static bool isRetryableFailure(const QString& message);
+    // Bytes of the target already on disk, at most receivedBytes; 0 on any doubt.
+    static qint64 resumeOffsetFor(const DownloadTask& task);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct WorkerHandle;
+    using TaskPtr = std::shared_ptr<DownloadTask>;
+
+    void initializeDownloadManager();
+    void registerDownloadActionPort();
+    void onActionPortMessage(const QVariant& message);
+    void restoreRegistry();
+    void replaceTasks(std::vector<DownloadTask> restored);
+    void scheduleRegistrySave();
+
+    TaskPtr findTask(const QString& taskId) const;
+    bool pathHeldByOther(const DownloadTask& task, bool activeOnly) const;
+    void enqueueDownload(const TaskPtr& task);
+    void pumpDownloadQueue();
+    void startDownloadWorker(const TaskPtr& task);
+    void launchWorker(const QString& taskId, quint64 serial);
+    void onWorkerPortReceived(const QString& taskId, quint64 serial, const QVariant& message);
+    void onWorkerEvent(const QString& taskId, quint64 serial, const QVariant& message);
+    void handleDownloadFailure(const TaskPtr& task, const QString& message);
+    void failDownload(const TaskPtr& task, const QString& message);
+    void cancelRetryTimer(const QString& taskId);
+    void disposeDownloadWorker(const QString& taskId);
+    void deleteDownloadFiles(const DownloadTask& task, bool includeTarget = true);
+    void broadcastSpeedLimit();
+    void notifyDownloadsChanged();
+    void refreshProgressTicker();
+    void onProgressTick();
+    void pauseNow(const QString& taskId);
+    void resumeNow(const QString& taskId);
+    void cancelNow(const QString& taskId);
+
+    std::unique_ptr<WorkerFactory> workers_;
+    DownloadManagerTimings timings_;
+    std::vector<TaskPtr> tasks_;
+    QHash<QString, std::shared_ptr<WorkerHandle>> activeWorkers_;
+    QStringList queue_;
+    QHash<QString, QTimer*> retryTimers_;
+    int maxConcurrent_ = 3;
+    qint64 speedLimit_ = 0;
+    int segmentsPerDownload_ = 4;
+    std::unique_ptr<ReceivePort> actionPort_;
+    QTimer* progressTicker_ = nullptr;
+    bool initialized_ = false;
+    // The stored registry could not be read: an empty list is not written over it.
+    bool storedRegistryUnread_ = false;
+    quint64 nextSerial_ = 1;
+    DownloadRegistry* registry_ = nullptr;
+    DownloadNotifications notifications_;
+    DownloadBackgroundService backgroundService_;
+};
+
+// The start-up sequence's call: initialises the process's manager and applies
+// the stored download settings, without reporting anything.
+void startDownloadManager();

@@ -1,0 +1,213 @@
+#include "services/download/worker/DownloadWorkerEngine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kReceived = QStringLiteral("received");
+const QString kTotal = QStringLiteral("total");
+
+// Whether a 206 answer carries exactly the bytes from `start` of a file of `total` bytes.
+bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, qint64 total) {
+    if (!header) return false;
+    const auto space = header->find(' ');
+    const auto dash = header->find('-');
+    const auto slash = header->rfind('/');
+    if (space == std::string::npos || dash == std::string::npos || slash == std::string::npos || dash < space ||
+        slash < dash)
+        return false;
+    const auto first = parseDecimalDigits(header->substr(space + 1, dash - space - 1));
+    const auto size = parseDecimalDigits(header->substr(slash + 1));
+    return first && *first == start && size && *size == total;
+}
+
+}  // namespace
+
+std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& probe) {
+    if (auto reuse = loadReusableSegments(savePath_, probe)) return *reuse;
+    deleteSegmentArtifacts(savePath_);
+    auto segments = planSegmentLayout(savePath_, probe.totalBytes, segmentCount_);
+    writeMetaFile(savePath_, url_, probe, segments);  // without it the parts just cannot be reused later
+    return segments;
+}
+
+void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
+    totalBytes_ = probe.totalBytes;
+    const qint64 existing = regularFileLength(savePath_);
+    if (existing >= 0) {
+        if (totalBytes_ > 0 && existing >= totalBytes_) {
+            sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(existing)},
+                                                    {kTotal, qlonglong(totalBytes_)},
+                                                    {QStringLiteral("segments"), 1}});
+            return;
+        }
+        deleteRegularFile(savePath_);  // parts are never joined onto an older single-stream file
+    }
+    segments_ = planSegments(probe);
+    const int count = int(segments_.size());
+    sendWorkerEvent(QStringLiteral("started"), {{kReceived, qlonglong(segmentsReceivedTotal(segments_))},
+                                                {kTotal, qlonglong(totalBytes_)},
+                                                {QStringLiteral("resumed"), segmentsReceivedTotal(segments_) > 0},
+                                                {QStringLiteral("segments"), count}});
+    startProgressReports([this] { return segmentsReceivedTotal(segments_); });
+    startStallWatchdog();
+
+    // downloadOneSegment, for every segment at once: each attempt is a request
+    // whose end decides the next step; retries wait on one-shot timers.
+    struct SegmentRun {
+        DownloadSegment* segment = nullptr;
+        int attempts = 0;
+        bool ended = false;
+        bool refused = false;
+        std::unique_ptr<Request> request;
+    };
+    std::vector<SegmentRun> runs(segments_.size());
+    std::function<void(SegmentRun&)> startAttempt;
+    std::function<void(SegmentRun&)> finishAttempt;
+
+    startAttempt = [&](SegmentRun& run) {
+        DownloadSegment& seg = *run.segment;
+        if (stopRequested_ || seg.isSegmentComplete()) {
+            run.ended = true;
+            return;
+        }
+        if (regularFileLength(seg.partPath) < 0) {
+            const int fd = ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd >= 0) ::close(fd);
+            seg.received = 0;
+        }
+        const qint64 from = seg.start + seg.received;
+        run.refused = false;
+        run.request = newRequest({"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)});
+        Request* req = run.request.get();
+        req->http->onResponse = [this, &run, req, from](HttpTransfer& t) {
+            if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_)) {
+                run.refused = true;
+                failureMessage_ = DownloadTexts::cannotResume;
+                requestWorkerStop(false);
+                return false;
+            }
+            req->fd = ::open(run.segment->partPath.toStdString().c_str(),
+                             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (req->fd < 0) {
+                req->writeErrno = errno ? errno : EIO;
+                return false;
+            }
+            markActivity();
+            req->budget = run.segment->end - run.segment->start - run.segment->received + 1;
+            req->onChunk = [seg = run.segment](qint64 n) { seg->received += n; };
+            return true;
+        };
+        req->http->onFinished = [&finishAttempt, &run](HttpTransfer&) { finishAttempt(run); };
+        startRequest(*req);
+    };
+
+    finishAttempt = [&](SegmentRun& run) {
+        DownloadSegment& seg = *run.segment;
+        std::unique_ptr<Request> req = std::move(run.request);
+        releaseRequest(*req);
+        std::optional<PumpOutcome> outcome;
+        std::optional<QString> error;
+        if (!run.refused) {
+            try {
+                if (!req->http->responseHandled && req->http->result == CURLE_OK)
+                    outcome = PumpOutcome::completed;
+                else
+                    outcome = pumpOutcome(*req);
+            } catch (const std::exception& e) {
+                error = describeDownloadError(e);
+            }
+        }
+        const qint64 len = regularFileLength(seg.partPath);
+        if (len >= 0) seg.received = std::min(len, seg.size());
+        // The request object may still be inside libcurl's call stack: free it on the next turn.
+        after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
+
+        if (run.refused) {
+            run.ended = true;
+            return;
+        }
+        if (error) {
+            if (stopRequested_) {
+                run.ended = true;
+                return;
+            }
+            if (++run.attempts > 3) {
+                failureMessage_ = *error;
+                requestWorkerStop(false);
+                run.ended = true;
+                return;
+            }
+        } else {
+            if (*outcome == PumpOutcome::stopped || seg.isSegmentComplete() || stopRequested_) {
+                run.ended = true;
+                return;
+            }
+            if (++run.attempts > 3) {
+                failureMessage_ = DownloadTexts::endedEarly;
+                requestWorkerStop(false);
+                run.ended = true;
+                return;
+            }
+        }
+        after(timings_.segmentRetryDelayMs, [&startAttempt, &run] {
+            if (!run.ended && !run.request) startAttempt(run);
+        });
+    };
+
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].segment = &segments_[i];
+        startAttempt(runs[i]);
+    }
+    // A stop ends the segments that wait for a retry at once.
+    runUntil([&] {
+        const bool anyInFlight = std::any_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.request != nullptr; });
+        const bool allEnded = std::all_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.ended; });
+        return allEnded || (stopRequested_ && !anyInFlight);
+    });
+    oneShots_.clear();
+    stopWorkerTimers();
+
+    const qint64 sum = segmentsReceivedTotal(segments_);
+    if (cancelRequested_ || userStopRequested_) {
+        reportWorkerPaused(sum);
+        return;
+    }
+    if (stalled_) {
+        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
+                                                  {QStringLiteral("error"), DownloadTexts::noResponse}});
+        return;
+    }
+    if (failureMessage_) {
+        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
+                                                  {QStringLiteral("error"), *failureMessage_}});
+        return;
+    }
+    if (stopRequested_) {
+        reportWorkerPaused(sum);
+        return;
+    }
+    if (!std::all_of(segments_.begin(), segments_.end(), [](const DownloadSegment& s) { return s.isSegmentComplete(); })) {
+        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
+                                                  {QStringLiteral("error"), DownloadTexts::endedEarly}});
+        return;
+    }
+    drainCommands();
+    if (userStopRequested_) {
+        reportWorkerPaused(sum);
+        return;
+    }
+    if (mergeSegmentParts(savePath_, segments_, totalBytes_)) {
+        deleteMetaFile(savePath_);
+        const qint64 received = bytesOnDisk();
+        sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(received)},
+                                                {kTotal, qlonglong(totalBytes_ > 0 ? totalBytes_ : received)},
+                                                {QStringLiteral("segments"), count}});
+        return;
+    }
+    sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
+                                              {QStringLiteral("error"), DownloadTexts::mergeFailed}});
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// Inside of one worker thread: the state of a run and its steps. Everything
+// here runs on the worker's own thread and loop (no Qt event loop).
+
+#include "services/download/worker/DownloadErrors.h"
+#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/SegmentFiles.h"
+#include "services/download/worker/SpeedLimiter.h"
+#include "services/download/worker/WorkerHttp.h"
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class PumpOutcome { stopped, completed };
+
+// Thrown inside a killed worker to unwind it without sending anything.
+struct WorkerKilled {};
+
+// A header number: only digits, at most 18 of them (no sign, no spaces); nothing otherwise.
+std::optional<qint64> parseDecimalDigits(const std::string& s);
+
+class DownloadWorker {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Reads the spawn message; throws std::invalid_argument when a required key is missing.
+    explicit DownloadWorker(const QVariantMap& message);
+    ~DownloadWorker();
+
+    // The whole run: hands out the command port, runs the download, closes the port.
+    void run();
+
+private:
+    // A request in flight with what its body is copied into.
+    struct Request {
+        Request() = default;
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+        // Leaves the worker's list and the loop, also when a kill unwinds the run.
+        ~Request() {
+            if (onDestroy) onDestroy(this);
+        }
+        std::function<void(Request*)> onDestroy;
+        std::unique_ptr<HttpTransfer> http;
+        int fd = -1;
+        qint64 budget = -1;          // bytes still wanted; -1 without a budget
+        bool failOnExcess = false;   // more bytes than the budget is an error, not the end
+        std::function<void(qint64)> onChunk;
+        bool stopped = false;        // the pump saw a stop
+        bool budgetDone = false;
+        bool excess = false;
+        int writeErrno = 0;          // a failed write of the file
+        // Body bytes taken but not yet written: libcurl hands the body on in
+        // 16 KiB pieces, and one write per piece costs more than the copy.
+        std::vector<char> pending;
+        size_t pendingLimit = 0;     // 0: every piece is written at once
+        qint64 credit = 0;           // bytes the limiter already granted
+        qint64 pendingNeed = 0;      // bytes waited for while throttled
+        bool throttled = false;
+    };
+
+    // Protocol.
+    void onWorkerCommand(const QString& command);
+    void sendWorkerEvent(const QString& type, QVariantMap fields);
+    void sendFinalEvent(const QString& type, QVariantMap fields);
+    void requestWorkerStop(bool cancel);
+
+    // Steps.
+    void runDownload();
+    ProbeResult probeDownload();
+    void downloadSingleStream(const ProbeResult& probe);
+    void downloadSegmented(const ProbeResult& probe);
+    std::vector<DownloadSegment> planSegments(const ProbeResult& probe);
+    void reportWorkerPaused(qint64 received);
+    qint64 bytesOnDisk() const;
+
+    // Requests and the pump.
+    std::unique_ptr<Request> newRequest(const std::vector<std::string>& extraHeaders);
+    void startRequest(Request& r);
+    void releaseRequest(Request& r);
+    size_t pumpChunk(Request& r, const char* data, size_t len);
+    // The outcome of a finished request whose body went through the pump; throws its error.
+    PumpOutcome pumpOutcome(Request& r);
+    DownloadError transferError(const Request& r) const;
+    // Writes the taken bytes still held; false (and writeErrno) when that fails.
+    bool flushRequestFile(Request& r);
+    // Flushes, then closes the request's file.
+    void closeRequestFile(Request& r);
+
+    // Timers and the loop.
+    void startProgressReports(std::function<qint64()> received);
+    void startStallWatchdog();
+    void stopWorkerTimers();
+    void markActivity() { lastDataAt_ = Clock::now(); }
+    void after(int ms, std::function<void()> fn);
+    // One turn: commands, timers, throttled requests, network (waits up to maxWaitMs).
+    void turn(int maxWaitMs = 100);
+    void runUntil(const std::function<bool()>& done);
+    void drainCommands();
+
+    // From the spawn message.
+    SendPort eventPort_;
+    SendPort commandPortOfManager_;
+    QString url_;
+    QString savePath_;
+    std::vector<std::string> headerLines_;
+    int segmentCount_ = 1;
+    qint64 startBytes_ = 0;
+    DownloadWorkerTimings timings_;
+
+    SpeedLimiter limiter_;
+    TransferLoop loop_;
+    ReceivePort commands_;
+    std::list<Request*> inFlight_;   // the cancel tokens of the requests in flight
+    bool cancelPending_ = false;
+
+    bool stopRequested_ = false;
+    bool cancelRequested_ = false;
+    bool userStopRequested_ = false;  // "pause" or "cancel" arrived
+    bool stalled_ = false;
+    std::optional<QString> failureMessage_;
+    Clock::time_point lastDataAt_;
+
+    std::function<qint64()> progressSource_;
+    std::optional<Clock::time_point> nextProgress_;
+    std::optional<Clock::time_point> nextWatchdog_;
+    std::list<std::pair<Clock::time_point, std::function<void()>>> oneShots_;
+
+    qint64 totalBytes_ = -1;
+    qint64 streamReceived_ = 0;
+    std::vector<DownloadSegment> segments_;
+    bool finalSent_ = false;
+};

@@ -1,6 +1,0 @@
-#include "shell/MainShellTimings.h"
-
-MainShellTimings& mainShellTimings() {
-    static MainShellTimings timings;
-    return timings;
-}

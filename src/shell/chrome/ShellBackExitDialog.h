@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QFuture>
+
+class QWidget;
+
+// Asks "خروج از برنامه" over the window of `anyWidget`; answers true for
+// "بله", false for "خیر" or when it closes without an answer.
+QFuture<bool> showExitAppDialog(QWidget* anyWidget);

@@ -1,0 +1,57 @@
+#include "MainShellTestSupport.h"
+
+#include "shell/chrome/DesktopSideNav.h"
+#include "shell/chrome/MainShellController.h"
+#include "shell/chrome/MainShellPages.h"
+#include "shell/chrome/MobileMenuPage.h"
+#include "shell/chrome/UserDashboardMenu.h"
+#include "shell/foundation/ShellAnimationController.h"
+
+#include <gtest/gtest.h>
+
+TEST(SideNav, SectionsStartCollapsedAndEntriesPushWithoutClosingAnything) {
+    ShellHarness h;
+    DesktopSideNav* side = h.shell->sideNav();
+    EXPECT_EQ(side->width(), DesktopSideNav::kWidth);
+    EXPECT_FALSE(side->sectionsExpanded());
+    QWidget* actors = side->itemByLabel(QStringLiteral("بازیگران"));
+    ASSERT_NE(actors, nullptr);
+    EXPECT_EQ(actors->parentWidget()->maximumHeight(), 0); // collapsed: no room for the entries
+    tap(side->itemByLabel(QStringLiteral("بخش ها")));
+    EXPECT_TRUE(side->sectionsExpanded());
+    h.settle();
+    EXPECT_GT(actors->parentWidget()->maximumHeight(), 0);
+
+    // With the dashboard open, a side-nav entry pushes its page and leaves the dashboard open.
+    h.shell->shellController()->toggleDashboard();
+    h.settle();
+    savePicture(h.window.get(), QStringLiteral("shell-dashboard-menu"));
+    side->openSideNavEntry(shellpages::rules);
+    h.settle();
+    EXPECT_TRUE(h.shell->shellController()->dashboardOpen());
+    EXPECT_EQ(h.nested()->depth(), 2);
+
+    // A root-tab tap closes it.
+    tap(side->itemByLabel(QStringLiteral("خانه")));
+    EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
+    h.settle();
+    EXPECT_EQ(h.nested()->depth(), 1);
+}
+
+TEST(SideNav, DashboardMenuMarksTheCurrentPageTitleAndNotLogout) {
+    ShellHarness h;
+    UserDashboardMenu* menu = h.shell->dashboardMenu();
+    EXPECT_EQ(UserDashboardMenu::entryLabels().first(), QStringLiteral("داشبورد"));
+    EXPECT_EQ(UserDashboardMenu::entryLabels().last(), QStringLiteral("خروج"));
+    EXPECT_EQ(menu->selected(), QStringLiteral("خانه"));
+    h.service.switchRootTab(3);
+    h.settle();
+    EXPECT_EQ(menu->selected(), QStringLiteral("دستهبندی"));
+    QStringList chosen;
+    UserDashboardMenu standalone(nullptr, [&](const QString& l) { chosen << l; }, QStringLiteral("اشتراک"));
+    standalone.select(QStringLiteral("خروج"));
+    EXPECT_EQ(standalone.selected(), QStringLiteral("اشتراک"));
+    standalone.select(QStringLiteral("لیست تماشا"));
+    EXPECT_EQ(standalone.selected(), QStringLiteral("لیست تماشا"));
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("خروج"), QStringLiteral("لیست تماشا")}));
+}
