@@ -8,7 +8,7 @@
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "services/download/ports/MessagePort.h"
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 #include "services/download/worker/SegmentFiles.h"
 
 #include <benchmark/benchmark.h>

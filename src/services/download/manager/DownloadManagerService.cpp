@@ -7,7 +7,7 @@
 #include "services/download/manager/DownloadSettings.h"
 #include "services/download/ports/MessagePort.h"
 #include "services/download/ports/PortRegistry.h"
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "services/download/manager/WorkerFactory.h"
 
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 
 namespace {
 class ThreadHandle final : public WorkerThreadHandle {

@@ -1,4 +1,4 @@
-#include "services/download/worker/DownloadWorkerEngine.h"
+#include "services/download/worker/DownloadWorker.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 
-#include "services/download/worker/DownloadWorkerEngine.h"
-#include "services/download/worker/WorkerThreadControl.h"
+#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThreadControl.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,88 +1,138 @@
 #pragma once
 
-// The download worker: one thread per running download, sharing no memory with
-// the main thread. The manager spawns it with a spawn message (a map) that holds
-// two send ports:
-//   - `commandPort`: the worker's first and only message there is the send side
-//     of its own command port (a SendPort, not a map). The manager then sends
-//     the texts "pause", "cancel" and "speed:N" (bytes per second, 0 = none) to it.
-//   - `eventPort`: event maps with `type` "started" {received, total, resumed,
-//     segments}, "progress" {received, total} every 400 ms, and exactly one final
-//     "paused" {received, total, cancelled}, "done" {received, total, segments} or
-//     "failed" {received, total, error}. Sizes are qlonglong, a total of -1 is unknown.
-// An error that escapes the worker arrives on the error port given to spawn
-// (the manager passes the event port) as a QVariantList {error text, stack text}:
-// a message that is not a map. The manager kills the thread at once when the
-// final event has arrived.
+// Inside of one worker thread: the state of a run and its steps. Everything
+// here runs on the worker's own thread and loop (no Qt event loop).
 
-#include "services/download/ports/MessagePort.h"
+#include "services/download/worker/DownloadErrors.h"
+#include "services/download/worker/DownloadWorkerThread.h"
+#include "services/download/worker/HttpTransfer.h"
+#include "services/download/worker/SegmentFiles.h"
+#include "services/download/worker/SpeedLimiter.h"
 
-#include <QString>
-#include <QVariant>
-
+#include <chrono>
+#include <functional>
+#include <list>
 #include <memory>
+#include <optional>
+#include <vector>
 
-// Timing constants of the worker. Tests shorten them; every spawn copies the
-// values in force at that moment into the new thread.
-struct DownloadWorkerTimings {
-    int progressIntervalMs = 400;
-    int watchdogIntervalMs = 5000;
-    int stallTimeoutMs = 45000;      // no data for longer than this: stalled
-    int segmentRetryDelayMs = 2000;
-    int connectTimeoutMs = 25000;
-};
-DownloadWorkerTimings downloadWorkerTimings();
-void setDownloadWorkerTimings(const DownloadWorkerTimings& timings);
+enum class PumpOutcome { stopped, completed };
 
-// "User-Agent", "Accept-Encoding": "identity", "Connection": "keep-alive".
-QVariantMap defaultDownloadHeaders();
+// Thrown inside a killed worker to unwind it without sending anything.
+struct WorkerKilled {};
 
-struct WorkerSpawnParams {
-    QString taskId;
-    QString url;
-    QString savePath;
-    qint64 startBytes = 0;            // resume offset: bytes of the target on disk, at most receivedBytes
-    qint64 bytesPerSecondLimit = 0;   // 0 = none
-    int segmentCount = 1;             // 1..8
-    SendPort eventPort;
-    SendPort commandPort;
-    QVariantMap headers = defaultDownloadHeaders();
-};
-// The spawn message: taskId, url, savePath, startBytes, bytesPerSecondLimit,
-// segmentCount, eventPort, commandPort, headers.
-QVariantMap makeWorkerSpawnMessage(const WorkerSpawnParams& params);
+// A header number: only digits, at most 18 of them (no sign, no spaces); nothing otherwise.
+std::optional<qint64> parseDecimalDigits(const std::string& s);
 
-// Runs one download to its end in the calling thread. Throws what escapes the
-// run (a malformed spawn message, an internal error) after closing its command port.
-void downloadWorkerEntry(const QVariantMap& message);
-
-// A running worker thread. The manager keeps one per running task.
-class DownloadWorkerThread {
+class DownloadWorker {
 public:
-    // Starts a thread running downloadWorkerEntry(a deep copy of message); an error
-    // escaping it is sent to errorPort as {error, stack}. Null when the thread
-    // cannot be started (the reason in *error).
-    static std::unique_ptr<DownloadWorkerThread> spawn(const QVariantMap& message,
-                                                       const SendPort& errorPort,
-                                                       QString* error = nullptr);
-    ~DownloadWorkerThread();  // kills the thread
-    DownloadWorkerThread(const DownloadWorkerThread&) = delete;
-    DownloadWorkerThread& operator=(const DownloadWorkerThread&) = delete;
+    using Clock = std::chrono::steady_clock;
 
-    // Ends the thread at once: it sends nothing more and stops at its next step
-    // (files stay as they are). Returns without waiting.
-    void kill();
-    bool hasEnded() const;
-    // Waits up to ms for the thread to end (tests, benchmarks).
-    bool waitEnded(int ms) const;
+    // Reads the spawn message; throws std::invalid_argument when a required key is missing.
+    explicit DownloadWorker(const QVariantMap& message);
+    ~DownloadWorker();
 
-    struct Control;
+    // The whole run: hands out the command port, runs the download, closes the port.
+    void run();
 
 private:
-    explicit DownloadWorkerThread(std::shared_ptr<Control> control);
-    std::shared_ptr<Control> control_;
-};
+    // A request in flight with what its body is copied into.
+    struct Request {
+        Request() = default;
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+        // Leaves the worker's list and the loop, also when a kill unwinds the run.
+        ~Request() {
+            if (onDestroy) onDestroy(this);
+        }
+        std::function<void(Request*)> onDestroy;
+        std::unique_ptr<HttpTransfer> http;
+        int fd = -1;
+        qint64 budget = -1;          // bytes still wanted; -1 without a budget
+        bool failOnExcess = false;   // more bytes than the budget is an error, not the end
+        std::function<void(qint64)> onChunk;
+        bool stopped = false;        // the pump saw a stop
+        bool budgetDone = false;
+        bool excess = false;
+        int writeErrno = 0;          // a failed write of the file
+        // Body bytes taken but not yet written: libcurl hands the body on in
+        // 16 KiB pieces, and one write per piece costs more than the copy.
+        std::vector<char> pending;
+        size_t pendingLimit = 0;     // 0: every piece is written at once
+        qint64 credit = 0;           // bytes the limiter already granted
+        qint64 pendingNeed = 0;      // bytes waited for while throttled
+        bool throttled = false;
+    };
 
-// Waits for every worker thread of the process that was killed or has ended to
-// finish (at exit, and in tests that count threads). Answers whether all did within ms.
-bool joinFinishedDownloadWorkers(int ms);
+    // Protocol.
+    void onWorkerCommand(const QString& command);
+    void sendWorkerEvent(const QString& type, QVariantMap fields);
+    void sendFinalEvent(const QString& type, QVariantMap fields);
+    void requestWorkerStop(bool cancel);
+
+    // Steps.
+    void runDownload();
+    ProbeResult probeDownload();
+    void downloadSingleStream(const ProbeResult& probe);
+    void downloadSegmented(const ProbeResult& probe);
+    std::vector<DownloadSegment> planSegments(const ProbeResult& probe);
+    void reportWorkerPaused(qint64 received);
+    qint64 bytesOnDisk() const;
+
+    // Requests and the pump.
+    std::unique_ptr<Request> newRequest(const std::vector<std::string>& extraHeaders);
+    void startRequest(Request& r);
+    void releaseRequest(Request& r);
+    size_t pumpChunk(Request& r, const char* data, size_t len);
+    // The outcome of a finished request whose body went through the pump; throws its error.
+    PumpOutcome pumpOutcome(Request& r);
+    DownloadError transferError(const Request& r) const;
+    // Writes the taken bytes still held; false (and writeErrno) when that fails.
+    bool flushRequestFile(Request& r);
+    // Flushes, then closes the request's file.
+    void closeRequestFile(Request& r);
+
+    // Timers and the loop.
+    void startProgressReports(std::function<qint64()> received);
+    void startStallWatchdog();
+    void stopWorkerTimers();
+    void markActivity() { lastDataAt_ = Clock::now(); }
+    void after(int ms, std::function<void()> fn);
+    // One turn: commands, timers, throttled requests, network (waits up to maxWaitMs).
+    void turn(int maxWaitMs = 100);
+    void runUntil(const std::function<bool()>& done);
+    void drainCommands();
+
+    // From the spawn message.
+    SendPort eventPort_;
+    SendPort commandPortOfManager_;
+    QString url_;
+    QString savePath_;
+    std::vector<std::string> headerLines_;
+    int segmentCount_ = 1;
+    qint64 startBytes_ = 0;
+    DownloadWorkerTimings timings_;
+
+    SpeedLimiter limiter_;
+    TransferLoop loop_;
+    ReceivePort commands_;
+    std::list<Request*> inFlight_;   // the cancel tokens of the requests in flight
+    bool cancelPending_ = false;
+
+    bool stopRequested_ = false;
+    bool cancelRequested_ = false;
+    bool userStopRequested_ = false;  // "pause" or "cancel" arrived
+    bool stalled_ = false;
+    std::optional<QString> failureMessage_;
+    Clock::time_point lastDataAt_;
+
+    std::function<qint64()> progressSource_;
+    std::optional<Clock::time_point> nextProgress_;
+    std::optional<Clock::time_point> nextWatchdog_;
+    std::list<std::pair<Clock::time_point, std::function<void()>>> oneShots_;
+
+    qint64 totalBytes_ = -1;
+    qint64 streamReceived_ = 0;
+    std::vector<DownloadSegment> segments_;
+    bool finalSent_ = false;
+};

@@ -1,4 +1,4 @@
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
-#include "services/download/worker/DownloadWorker.h"
-#include "services/download/worker/WorkerThreadControl.h"
+#include "services/download/worker/DownloadWorkerThread.h"
+#include "services/download/worker/DownloadWorkerThreadControl.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
 #include "FakeFiles.h"
 #include "FakeService.h"
 #include "services/download/manager/DownloadManagerService.h"
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 #include "services/download/ui/DownloadsController.h"
 #include "services/download/ui/DownloadsScreen.h"
 #include "services/download/ui/DownloadTile.h"
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 #include "shell/foundation/OverlayLayer.h"
 #include "shell/foundation/Snackbar.h"
 #include "shell/navigation/NavController.h"

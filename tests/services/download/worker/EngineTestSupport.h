@@ -6,7 +6,7 @@
 #include "FakeFiles.h"
 #include "FakeService.h"
 #include "services/download/ports/MessagePort.h"
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>

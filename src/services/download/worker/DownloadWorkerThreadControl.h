@@ -3,7 +3,7 @@
 // What the worker thread facility shares with the thread it runs: the kill
 // switch and a way to wake the thread's own loop. Nothing of the download is in here.
 
-#include "services/download/worker/DownloadWorker.h"
+#include "services/download/worker/DownloadWorkerThread.h"
 
 #include <atomic>
 #include <condition_variable>

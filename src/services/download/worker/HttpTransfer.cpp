@@ -1,4 +1,4 @@
-#include "services/download/worker/WorkerHttp.h"
+#include "services/download/worker/HttpTransfer.h"
 
 #include <algorithm>
 #include <cctype>
