@@ -1,7 +1,9 @@
 // A grid of 1,000 poster cards laid out and painted offscreen: the time of one
-// full repaint of every card, the time to build and lay out the grid, and the
-// peak size of the decoded-picture cache. Pictures come from the local
-// service's sample posters, either a dozen shared ones or one address per card.
+// full repaint of every card and per card, the repaint of one window's worth
+// of cards already on screen, the time to build and lay out the grid, and the
+// peak size of the decoded-picture cache and of the cards' faces. Pictures come
+// from the local service's sample posters, either a dozen shared ones or one
+// address per card.
 
 #include "app/AppResources.h"
 #include "components/MediaPosterCard.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -25,6 +28,12 @@ constexpr int kCardWidth = 184;
 const int kCardHeight = qRound(kCardWidth * MediaPosterCard::kHeightRatio);
 
 FakeService* g_service = nullptr;
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QElapsedTimer t;
@@ -97,15 +106,20 @@ void BM_PosterGridBuildAndLayout(benchmark::State& state) {
     state.counters["cards"] = kCards;
 }
 
+// The grid with every card's picture in place (when it has one), each card painted once.
+bool readyGrid(PosterGrid& grid, int distinct) {
+    grid.grid->layout()->activate();
+    for (auto* card : grid.cards) card->grab();  // asks for every picture
+    return distinct == 0 || waitUntil([&] { return std::all_of(grid.cards.begin(), grid.cards.end(),
+                                                              [](auto* c) { return c->hasPicture(); }); },
+                                      120000);
+}
+
 void BM_PosterGridFullRepaint(benchmark::State& state) {
     const int distinct = int(state.range(0));
     LoaderScope scope;
     PosterGrid grid(distinct);
-    grid.grid->layout()->activate();
-    for (auto* card : grid.cards) card->grab();  // asks for every picture
-    if (distinct > 0 && !waitUntil([&] { return std::all_of(grid.cards.begin(), grid.cards.end(),
-                                            [](auto* c) { return c->hasPicture(); }); },
-                   120000)) {
+    if (!readyGrid(grid, distinct)) {
         state.SkipWithError("pictures did not arrive");
         return;
     }
@@ -113,23 +127,58 @@ void BM_PosterGridFullRepaint(benchmark::State& state) {
     const QSize size = grid.grid->size();
     constexpr int kBand = 1000;
     QImage band(size.width(), kBand, QImage::Format_ARGB32_Premultiplied);
+    double cpu = 0;
     for (auto _ : state) {
+        const double start = threadCpuMs();
         for (int y = 0; y < size.height(); y += kBand) {
             band.fill(Qt::black);
             grid.grid->render(&band, QPoint(0, 0), QRegion(0, y, size.width(), kBand), QWidget::DrawChildren);
         }
+        cpu += threadCpuMs() - start;
         benchmark::ClobberMemory();
     }
+    state.counters["cpu_ms_per_card"] = cpu / double(state.iterations()) / kCards;
     state.counters["grid_height_px"] = size.height();
     state.counters["cards"] = kCards;
     state.counters["distinct_pictures"] = distinct;
     state.counters["cache_peak_MiB"] = double(scope.loader->peakMemoryCacheBytes()) / (1 << 20);
     state.counters["cache_now_MiB"] = double(scope.loader->memoryCacheBytesUsed()) / (1 << 20);
     state.counters["network_requests"] = scope.loader->networkRequestCount();
+    state.counters["faces_MiB"] = double(MediaPosterCard::faceBytesUsed()) / (1 << 20);
+}
+
+// One window's worth of the grid (1400 x 900, the cards already on screen)
+// painted again, as a window repaints when something above it changes.
+void BM_PosterGridWindowRepaint(benchmark::State& state) {
+    const int distinct = int(state.range(0));
+    LoaderScope scope;
+    PosterGrid grid(distinct);
+    if (!readyGrid(grid, distinct)) {
+        state.SkipWithError("pictures did not arrive");
+        return;
+    }
+    const QRect window(0, 3000, 1400, 900);
+    int onScreen = 0;
+    for (auto* card : grid.cards)
+        if (card->geometry().intersects(window)) ++onScreen;
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    grid.grid->render(&target, QPoint(0, 0), QRegion(window), QWidget::DrawChildren);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        target.fill(Qt::black);
+        grid.grid->render(&target, QPoint(0, 0), QRegion(window), QWidget::DrawChildren);
+        cpu += threadCpuMs() - start;
+        benchmark::ClobberMemory();
+    }
+    state.counters["cpu_ms_per_card"] = cpu / double(state.iterations()) / std::max(1, onScreen);
+    state.counters["cards_on_screen"] = onScreen;
+    state.counters["distinct_pictures"] = distinct;
 }
 
 BENCHMARK(BM_PosterGridBuildAndLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PosterGridFullRepaint)->Arg(0)->Arg(12)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosterGridWindowRepaint)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -8,12 +8,15 @@
 #include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextLayout>
+#include <list>
+#include <unordered_map>
 
 namespace {
 constexpr double kPosterRadius = 18;
@@ -73,6 +76,62 @@ QFont fittedFont(const QString& text, double px, const QSizeF& box) {
 }
 }  // namespace
 
+// The faces of all cards, least recently painted first; drops the oldest ones
+// while the total is over the budget. Main thread only, like the cards.
+class PosterFaceBudget {
+public:
+    static PosterFaceBudget& instance() {
+        static auto* budget = new PosterFaceBudget;  // outlives every card, even ones freed at exit
+        return *budget;
+    }
+    void touch(MediaPosterCard* card) {
+        auto it = index_.find(card);
+        if (it != index_.end()) order_.splice(order_.end(), order_, it->second);
+    }
+    void add(MediaPosterCard* card, qint64 bytes) {
+        remove(card);
+        order_.push_back(card);
+        index_[card] = std::prev(order_.end());
+        bytes_[card] = bytes;
+        used_ += bytes;
+        trim(card);
+    }
+    void remove(MediaPosterCard* card) {
+        auto it = index_.find(card);
+        if (it == index_.end()) return;
+        order_.erase(it->second);
+        index_.erase(it);
+        used_ -= bytes_[card];
+        bytes_.erase(card);
+    }
+    void setBudget(qint64 bytes) {
+        budget_ = std::max<qint64>(0, bytes);
+        trim(nullptr);
+    }
+    qint64 budget() const { return budget_; }
+    qint64 used() const { return used_; }
+
+private:
+    // The card just drawn keeps its face even when it alone is over the budget.
+    void trim(MediaPosterCard* keep) {
+        while (used_ > budget_ && !order_.empty()) {
+            MediaPosterCard* oldest = order_.front();
+            if (oldest == keep) break;
+            oldest->dropFace();
+        }
+    }
+
+    std::list<MediaPosterCard*> order_;
+    std::unordered_map<MediaPosterCard*, std::list<MediaPosterCard*>::iterator> index_;
+    std::unordered_map<MediaPosterCard*, qint64> bytes_;
+    qint64 used_ = 0;
+    qint64 budget_ = MediaPosterCard::kDefaultFaceBudgetBytes;
+};
+
+void MediaPosterCard::setFaceBudgetBytes(qint64 bytes) { PosterFaceBudget::instance().setBudget(bytes); }
+qint64 MediaPosterCard::faceBudgetBytes() { return PosterFaceBudget::instance().budget(); }
+qint64 MediaPosterCard::faceBytesUsed() { return PosterFaceBudget::instance().used(); }
+
 MediaPosterCardProps MediaPosterCardProps::fromCard(const MediaCard& card, std::function<void()> onTap,
                                                     std::optional<double> width) {
     MediaPosterCardProps p;
@@ -108,9 +167,12 @@ MediaPosterCard::MediaPosterCard(MediaPosterCardProps props, QWidget* parent) : 
     setProps(std::move(props));
 }
 
+MediaPosterCard::~MediaPosterCard() { PosterFaceBudget::instance().remove(this); }
+
 void MediaPosterCard::setProps(MediaPosterCardProps props) {
     const bool newPicture = props.imageUrl != props_.imageUrl || generation_ == 0;
     props_ = std::move(props);
+    ++propsRevision_;
     text_.width = -1;
     if (props_.width) {
         setFixedWidth(qRound(*props_.width));
@@ -196,8 +258,52 @@ const MediaPosterCard::TextCache& MediaPosterCard::textCache() const {
 }
 
 void MediaPosterCard::paintEvent(QPaintEvent*) {
-    if (!requested_) const_cast<MediaPosterCard*>(this)->requestPicture();
+    if (!requested_) requestPicture();
     QPainter p(this);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QPixmap& pm = face(dpr);
+    if (pm.isNull()) {
+        paintCard(p);
+        return;
+    }
+    p.drawPixmap(QPointF(0, 0), pm);
+}
+
+const QPixmap& MediaPosterCard::face(qreal dpr) {
+    const FaceKey key{size(), dpr, deviceType(), layoutDirection(), QGuiApplication::layoutDirection(),
+                      pixmap_.cacheKey(), propsRevision_};
+    if (!face_.isNull() && key == faceKey_) {
+        PosterFaceBudget::instance().touch(this);
+        return face_;
+    }
+    face_ = QPixmap();
+    if (size().isEmpty() || dpr <= 0) return face_;
+    QPixmap pm(size() * dpr);
+    if (pm.isNull()) return face_;
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    {
+        // Set up as a painter on the card itself is: its texts take the
+        // application's direction, a painter on a pixmap would guess one.
+        QPainter p(&pm);
+        p.setLayoutDirection(key.textDirection);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        paintCard(p);
+    }
+    face_ = std::move(pm);
+    faceKey_ = key;
+    ++faceDraws_;
+    PosterFaceBudget::instance().add(this, qint64(face_.width()) * face_.height() * 4);
+    return face_;
+}
+
+void MediaPosterCard::dropFace() {
+    PosterFaceBudget::instance().remove(this);
+    face_ = QPixmap();
+}
+
+void MediaPosterCard::paintCard(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto m = PosterCardMetrics::forDevice(deviceType());

@@ -40,6 +40,13 @@ struct PosterCardMetrics {
 // The poster card of every title grid and rail: the poster with its badges,
 // shade, genre chips and rating bar, an 8 px gap, and the title in two lines.
 // Custom drawn (grids hold many of them); a tap anywhere runs onTap.
+//
+// Nothing on a card changes between frames, so the whole card is drawn once
+// into a pixmap of its size and pixel ratio (its face) and every paint is one
+// blit of it. The face is drawn again when what it shows changes: the props,
+// the picture, the size, the device type, the direction or the pixel ratio.
+// Faces of all cards together stay within a memory budget; the cards painted
+// least recently give theirs up first.
 class MediaPosterCard : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +54,11 @@ public:
     static constexpr QRgb kRatingBlue = 0xFF3D5AFE;
     static constexpr double kHeightRatio = 1.61875;
 
+    // About a thousand desktop cards at pixel ratio 1.
+    static constexpr qint64 kDefaultFaceBudgetBytes = 256ll << 20;
+
     explicit MediaPosterCard(MediaPosterCardProps props, QWidget* parent = nullptr);
+    ~MediaPosterCard() override;
 
     void setProps(MediaPosterCardProps props);
     const MediaPosterCardProps& props() const { return props_; }
@@ -61,6 +72,13 @@ public:
     QStringList badgeIcons() const;  // asset paths, top to bottom
     QStringList titleLines() const;  // the title as laid out (at most two lines, the last elided)
     bool hasPicture() const { return !pixmap_.isNull(); }
+    bool hasFace() const { return !face_.isNull(); }
+    int faceDrawCount() const { return faceDraws_; }  // how often the face was drawn anew
+
+    // The memory all faces may hold together, and what they hold now.
+    static void setFaceBudgetBytes(qint64 bytes);
+    static qint64 faceBudgetBytes();
+    static qint64 faceBytesUsed();
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -73,7 +91,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class PosterFaceBudget;
+
+    // What a face was drawn for; a face is reused only for the same key.
+    struct FaceKey {
+        QSize size;
+        qreal dpr = 0;
+        DeviceType type = DeviceType::desktop;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::LayoutDirection textDirection = Qt::LeftToRight;
+        qint64 picture = 0;
+        quint64 props = 0;
+        bool operator==(const FaceKey&) const = default;
+    };
+
     void requestPicture();
+    const QPixmap& face(qreal dpr);
+    void dropFace();
+    void paintCard(QPainter& p) const;
     void paintPoster(QPainter& p, const QRectF& r) const;
     void paintBadges(QPainter& p, const QRectF& poster) const;
     void paintInfo(QPainter& p, const QRectF& poster, const PosterCardMetrics& m) const;
@@ -95,4 +130,8 @@ private:
     bool requested_ = false;
     bool pressed_ = false;
     quint64 generation_ = 0;
+    quint64 propsRevision_ = 0;
+    QPixmap face_;
+    FaceKey faceKey_;
+    int faceDraws_ = 0;
 };

@@ -56,6 +56,30 @@ QFuture<QPixmap> readyFuture(const QPixmap& pm) {
     return p.future();
 }
 
+// The decoded picture in the form a pixmap keeps (opaque: RGB32, else
+// premultiplied ARGB32), worked out on the worker thread: turning it into a
+// pixmap on the main thread then converts and scans nothing.
+QImage displayReady(QImage img) {
+    if (img.isNull()) return img;
+    if (!img.hasAlphaChannel()) {
+        if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
+        return img;
+    }
+    if (img.format() != QImage::Format_ARGB32_Premultiplied) img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255) return img;
+    }
+    // Every pixel is opaque: the same bits read as RGB32.
+    img.reinterpretAsFormat(QImage::Format_RGB32);
+    return img;
+}
+
+QPixmap toPixmap(QImage image) {
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
+}
+
 // The decoded picture and whether it was written to its cache file.
 struct DecodeResult {
     QImage image;
@@ -171,10 +195,11 @@ void NetworkImageLoader::decodeFile(const QString& key, const QString& path, std
     QtConcurrent::run(&pool_, [path, maxWidth] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return QImage();
-        return decodeImageScaled(&f, maxWidth);
-    }).then(this, [this, key, fromDisk](const QImage& img) {
+        return displayReady(decodeImageScaled(&f, maxWidth));
+    }).then(this, [this, key, fromDisk](QFuture<QImage> done) {
+        QImage img = done.resultCount() > 0 ? done.takeResult() : QImage();
         if (img.isNull() && fromDisk) disk_->remove(key);  // a damaged file is fetched again next time
-        finish(key, img);
+        finish(key, std::move(img));
     });
 }
 
@@ -210,20 +235,21 @@ void NetworkImageLoader::decodeDownloaded(const QString& url, QByteArray bytes, 
         QBuffer buf;
         buf.setData(bytes);
         buf.open(QIODevice::ReadOnly);
-        r.image = decodeImageScaled(&buf, maxWidth);
+        r.image = displayReady(decodeImageScaled(&buf, maxWidth));
         if (r.image.isNull()) return r;  // never keep what cannot be shown
         QSaveFile f(path);
         r.stored = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
         return r;
-    }).then(this, [this, url](const DecodeResult& r) {
+    }).then(this, [this, url](QFuture<DecodeResult> done) {
+        DecodeResult r = done.resultCount() > 0 ? done.takeResult() : DecodeResult{};
         if (r.stored) disk_->recordStored(url);
-        finish(url, r.image);
+        finish(url, std::move(r.image));
     });
 }
 
-void NetworkImageLoader::finish(const QString& key, const QImage& image) {
+void NetworkImageLoader::finish(const QString& key, QImage image) {
     auto p = pending_.take(key);
-    QPixmap pm = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    const QPixmap pm = toPixmap(std::move(image));
     insertMemory(key, pm);
     if (p) p->resolve(pm);
 }

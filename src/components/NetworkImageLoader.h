@@ -36,7 +36,8 @@ struct NetworkImageSettings {
 // a disk cache below and a cache of decoded pixmaps above; any other text is
 // the path of a compiled-in asset ("assets/..."), looked up only inside the
 // resources. Two views asking for the same address share one request.
-// Decoding runs on a small worker pool; everything else on the main thread.
+// Decoding, and turning the picture into the form a pixmap keeps, runs on a
+// small worker pool; everything else on the main thread.
 //
 // A picture that cannot be had (bad address, refused asset path, network
 // failure, undecodable data) gives a null pixmap; views then draw their empty box.
@@ -75,7 +76,7 @@ private:
     void startNetwork(const QString& url, std::shared_ptr<Pending> p);
     void decodeFile(const QString& key, const QString& path, std::shared_ptr<Pending> p, bool fromDisk);
     void decodeDownloaded(const QString& url, QByteArray bytes, std::shared_ptr<Pending> p);
-    void finish(const QString& key, const QImage& image);
+    void finish(const QString& key, QImage image);
     void insertMemory(const QString& key, const QPixmap& pm);
 
     NetworkImageSettings settings_;
