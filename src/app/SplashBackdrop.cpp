@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <vector>
 
@@ -68,24 +70,75 @@ QImage gaussianBlurred(const QImage& image, double sigma) {
     return a;
 }
 
-void SplashBackdrop::load() {
-    if (loaded_) return;
+void SplashBackdrop::keepSource(const QImage& source) {
     loaded_ = true;
-    QPixmap cached;
-    if (QPixmapCache::find(asset_, &cached)) {
-        source_ = cached.toImage();
-        return;
-    }
-    if (!source_.load(asset_)) {
+    loading_ = false;
+    source_ = source;
+    if (source_.isNull()) {
         logLine(QStringLiteral("SPLASH PICTURE MISSING: ") + asset_);
         return;
     }
     QPixmapCache::insert(asset_, QPixmap::fromImage(source_));
 }
 
+void SplashBackdrop::load() {
+    if (loaded_) return;
+    QPixmap cached;
+    if (QPixmapCache::find(asset_, &cached)) {
+        loaded_ = true;
+        loading_ = false;
+        source_ = cached.toImage();
+        return;
+    }
+    QImage source;
+    source.load(asset_);
+    keepSource(source);
+}
+
+void SplashBackdrop::loadInBackground(QSize size, qreal dpr, QObject* context, std::function<void()> ready) {
+    if (loaded_ || loading_) return;
+    loading_ = true;
+    struct Prepared {
+        QImage source;
+        QImage cover;
+    };
+    QPointer<QObject> guard(context);
+    QtConcurrent::run([asset = asset_, size, dpr] {
+        Prepared out;
+        out.source.load(asset);
+        if (!out.source.isNull() && !size.isEmpty()) out.cover = coverImage(out.source, size, dpr);
+        return out;
+    }).then(context, [this, guard, size, dpr, ready = std::move(ready)](const Prepared& prepared) {
+        if (!guard || loaded_) return;
+        keepSource(prepared.source);
+        if (!prepared.cover.isNull()) {
+            cachedSize_ = size;
+            cachedDpr_ = dpr;
+            cover_ = QPixmap::fromImage(prepared.cover);
+        }
+        if (ready) ready();
+    });
+}
+
 bool SplashBackdrop::hasPicture() {
     load();
     return !source_.isNull();
+}
+
+QImage SplashBackdrop::coverImage(const QImage& source, QSize size, qreal dpr) {
+    if (source.isNull() || size.isEmpty()) return {};
+    // Blur at a quarter of the size with a quarter of the sigma, then scale up:
+    // the same softness for a sixteenth of the work.
+    constexpr int kDown = 4;
+    const QSize device = size * dpr;
+    const QSize small((device.width() + kDown - 1) / kDown, (device.height() + kDown - 1) / kDown);
+    const QImage covered = source.scaled(small, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage cropped = covered.copy((covered.width() - small.width()) / 2, (covered.height() - small.height()) / 2,
+                                        small.width(), small.height());
+    const QImage blurred = gaussianBlurred(cropped, kBlurSigma * dpr / kDown);
+    QImage out = blurred.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out.setDevicePixelRatio(dpr);
+    return out;
 }
 
 const QPixmap& SplashBackdrop::coverFor(QSize size, qreal dpr) {
@@ -97,16 +150,6 @@ const QPixmap& SplashBackdrop::coverFor(QSize size, qreal dpr) {
     if (size == cachedSize_ && dpr == cachedDpr_ && !cover_.isNull()) return cover_;
     cachedSize_ = size;
     cachedDpr_ = dpr;
-    // Blur at a quarter of the size with a quarter of the sigma, then scale up:
-    // the same softness for a sixteenth of the work.
-    constexpr int kDown = 4;
-    const QSize device = size * dpr;
-    const QSize small((device.width() + kDown - 1) / kDown, (device.height() + kDown - 1) / kDown);
-    const QImage covered = source_.scaled(small, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QImage cropped = covered.copy((covered.width() - small.width()) / 2, (covered.height() - small.height()) / 2,
-                                        small.width(), small.height());
-    const QImage blurred = gaussianBlurred(cropped, kBlurSigma * dpr / kDown);
-    cover_ = QPixmap::fromImage(blurred.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    cover_.setDevicePixelRatio(dpr);
+    cover_ = QPixmap::fromImage(coverImage(source_, size, dpr));
     return cover_;
 }

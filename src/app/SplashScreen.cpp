@@ -211,8 +211,13 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), theme::color(theme::kBackground));
-    const QPixmap& cover = backdrop_.coverFor(size(), devicePixelRatioF());
-    if (!cover.isNull()) {
+    if (!backdrop_.loaded()) {
+        // The picture is read and blurred on a worker: the first frame waits for neither.
+        QPointer<SplashScreen> self(this);
+        backdrop_.loadInBackground(size(), devicePixelRatioF(), this, [self] {
+            if (self) self->update();
+        });
+    } else if (const QPixmap& cover = backdrop_.coverFor(size(), devicePixelRatioF()); !cover.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const double s = backgroundScale();
         const QPointF c = QRectF(rect()).center();

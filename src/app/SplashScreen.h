@@ -52,6 +52,8 @@ public:
     int visibleTitleCharacters() const { return visibleChars_; }
     double contentOpacity() const;
     double backgroundScale() const;
+    // The background picture has been read and blurred (off the main thread, after the first frame).
+    bool backgroundReady() const { return backdrop_.loaded(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -195,6 +196,21 @@ TEST_F(SplashScreenTest, FailedStartShowsAMessageInsteadOfTheSpinner) {
     EXPECT_FALSE(s.spinner()->isVisible());
     pumpEvents(200);
     EXPECT_EQ(shellOpened, 0);
+}
+
+// The first frame waits for no picture: it shows the page colour under the
+// veil, and the blurred picture follows once a worker has read it.
+TEST_F(SplashScreenTest, FirstFrameComesBeforeTheBackgroundPicture) {
+    auto s = make();
+    const QImage first = s->grab().toImage();
+    const QColor empty = first.pixelColor(first.width() / 2, first.height() / 4);
+    const int veiled = qRound(0x15 * (255 - std::lround(0.35 * 255)) / 255.0);
+    EXPECT_NEAR(empty.red(), veiled, 1);
+    EXPECT_NEAR(empty.green(), veiled, 1);
+    EXPECT_NEAR(empty.blue(), veiled, 1);
+    ASSERT_TRUE(waitUntil([&] { return s->backgroundReady(); }));
+    const QImage later = s->grab().toImage();
+    EXPECT_NE(later.pixelColor(later.width() / 2, later.height() / 4), empty);
 }
 
 TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {

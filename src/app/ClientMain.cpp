@@ -1,0 +1,41 @@
+#include "app/ClientMain.h"
+
+#include "app/AppResources.h"
+#include "app/MainWindow.h"
+#include "app/RegisterPages.h"
+#include "app/RootApp.h"
+#include "app/SplashScreen.h"
+#include "core/PlatformInfo.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <clocale>
+
+int runClient(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The media engine parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Kavoro"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVORO_VERSION));
+    // The fonts must be registered before the root application sets the theme.
+    initAppResources();
+    registerAppPages();
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("mainWindow"));
+    WindowService::instance().setMainWindow(&window);
+    if (PlatformInfo::instance().isDesktopPlatform) {
+        prepareMainWindow(&window, WindowOptions{}, [&window] { return showMainWindow(&window); });
+    }
+    // The root application fills the window; its first page is the splash,
+    // which runs the start-up sequence and hands over to the main shell.
+    auto* root = new RootApp([] { return new SplashScreen(); }, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+
+    // The media engine is initialised by the player layer, once per process.
+    // The shared image cache is configured from ImageCacheConfig by the image loader.
+    return app.exec();
+}
