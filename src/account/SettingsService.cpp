@@ -33,15 +33,8 @@ QFuture<QString> SettingsService::ensureDefaultDownloadFolder() {
 }
 
 QFuture<DownloadSettings> SettingsService::loadDownloadSettings() {
-    auto& prefs = Preferences::instance();
     const QString fallbackFolder = ensureDefaultDownloadFolder().result();
-    DownloadSettings s = DownloadSettings::defaults();
-    s.downloader = prefs.getString(key(downloadprefs::downloader)).value_or(builtInChoiceLabel());
-    s.folder = prefs.getString(key(downloadprefs::path)).value_or(fallbackFolder);
-    s.concurrent = prefs.getString(key(downloadprefs::concurrent)).value_or(QStringLiteral("۱"));
-    s.speed = prefs.getString(key(downloadprefs::speed)).value_or(unlimitedSpeedText());
-    s.threads = downloadThreadsFromPrefs(prefs.getInt(key(downloadprefs::threads)));
-    return QtFuture::makeReadyFuture(s);
+    return QtFuture::makeReadyFuture(::loadDownloadSettings(fallbackFolder));
 }
 
 QFuture<void> SettingsService::saveDownloadSettingsPrefs(const DownloadSettings& s) {

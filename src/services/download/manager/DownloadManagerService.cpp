@@ -5,14 +5,10 @@
 #include "services/download/manager/DownloadManagerServiceFolder.h"
 #include "services/download/manager/DownloadRegistry.h"
 #include "services/download/manager/DownloadSettings.h"
-#include "services/download/ports/MessagePort.h"
-#include "services/download/ports/PortRegistry.h"
-#include "services/download/worker/DownloadWorkerThread.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -32,33 +28,12 @@ const QStringList& videoExtensions() {
     return exts;
 }
 
-qint64 numberField(const QVariantMap& map, const QString& key, qint64 fallback) {
-    const QVariant v = map.value(key);
-    if (!v.isValid() || v.isNull()) return fallback;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? n : fallback;
-}
-
 void removeLogged(const QString& path, const QString& prefix) {
     QFile f(path);
     if (!f.exists()) return;
     if (!f.remove()) logLine(prefix + f.errorString());
 }
 } // namespace
-
-struct DownloadManagerService::WorkerHandle {
-    TaskPtr task;
-    quint64 serial = 0;
-    std::unique_ptr<WorkerThreadHandle> workerThread;
-    std::unique_ptr<ReceivePort> eventPort;
-    std::unique_ptr<ReceivePort> commandPort;
-    std::optional<SendPort> workerPort;
-    std::optional<DownloadStatus> requestedStop;
-    // A resume that came while a pause was still on its way to the worker.
-    bool resumeAfterStop = false;
-    qint64 spawnedSpeedLimit = 0;
-};
 
 DownloadManagerService& DownloadManagerService::instance() {
     // Lives until the process ends, like the container that holds it.
@@ -67,8 +42,17 @@ DownloadManagerService& DownloadManagerService::instance() {
 }
 
 DownloadManagerService::DownloadManagerService(std::unique_ptr<WorkerFactory> workers, DownloadManagerTimings timings,
-                                               QObject* parent)
-    : QObject(parent), workers_(std::move(workers)), timings_(timings) {
+                                               AppLifecycleInput lifecycle, QObject* parent)
+    : QObject(parent), timings_(timings), lifecycle_(std::move(lifecycle)), runs_(std::move(workers), this) {
+    runs_.setHandlers([this](const Handle& h, const WorkerEvent& e) { onWorkerEvent(h, e); },
+                      [this](const TaskPtr& task) { onLaunchFailed(task); },
+                      [](const DownloadTask& task) { return resumeOffsetFor(task); });
+    retries_ = new DownloadRetryPolicy(timings_.retryDelayMs, this);
+    inbox_ = new DownloadActionInbox(
+        [this](const QString& actionId, const std::optional<QString>& taskId) {
+            handleDownloadNotificationAction(actionId, taskId);
+        },
+        this);
     registry_ = new DownloadRegistry([this] { return downloadTasksSnapshot(); },
                                      [this](std::vector<DownloadTask> restored) { replaceTasks(std::move(restored)); },
                                      this);
@@ -78,16 +62,8 @@ DownloadManagerService::DownloadManagerService(std::unique_ptr<WorkerFactory> wo
 }
 
 DownloadManagerService::~DownloadManagerService() {
-    const QStringList ids = activeWorkers_.keys();
-    for (const QString& id : ids) disposeDownloadWorker(id);
-    for (QTimer* t : std::as_const(retryTimers_)) delete t;
-    retryTimers_.clear();
-    if (actionPort_) {
-        const QString name = QString::fromLatin1(kDownloadActionPortName);
-        const auto registered = PortRegistry::lookupPortByName(name);
-        if (registered && *registered == actionPort_->sendPort()) PortRegistry::removePortNameMapping(name);
-        actionPort_->close();
-    }
+    runs_.disposeAll();
+    retries_->cancelAll();
 }
 
 // ---- start-up ---------------------------------------------------------------
@@ -95,24 +71,16 @@ DownloadManagerService::~DownloadManagerService() {
 void DownloadManagerService::initializeDownloadManager() {
     if (initialized_) return;
     initialized_ = true;
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, &DownloadManagerService::onAppLifecycleChanged);
-    }
-    registerDownloadActionPort();
+    inbox_->listenToAppState(lifecycle_);
+    inbox_->registerActionPort();
     restoreRegistry();
 }
 
 QFuture<void> DownloadManagerService::startDownloadManager() {
     try {
         initializeDownloadManager();
-        auto& prefs = Preferences::instance();
-        const int concurrent = concurrentCountFromText(
-            prefs.getString(QString::fromLatin1(downloadprefs::concurrent)).value_or(QStringLiteral("۱")));
-        const qint64 speed =
-            qint64(speedKbpsFromText(
-                prefs.getString(QString::fromLatin1(downloadprefs::speed)).value_or(unlimitedSpeedText()))) * 1024;
-        const int threads = downloadThreadsFromPrefs(prefs.getInt(QString::fromLatin1(downloadprefs::threads)));
-        applyDownloadSettings(concurrent, threads, speed);
+        const DownloadSettings stored = loadDownloadSettings();
+        applyDownloadSettings(stored.concurrentCount(), stored.threads, stored.speedBytesPerSecond());
     } catch (...) {
         // Start-up goes on with whatever was applied.
     }
@@ -136,7 +104,7 @@ void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
     // Tasks the manager is working on keep their live objects: their worker,
     // queue entry or retry refers to them.
     auto isLive = [this](const TaskPtr& t) {
-        return activeWorkers_.contains(t->id) || queue_.contains(t->id) || retryTimers_.contains(t->id) ||
+        return runs_.contains(t->id) || queue_.contains(t->id) || retries_->hasRetry(t->id) ||
                isActiveDownloadStatus(t->status);
     };
     std::vector<TaskPtr> next;
@@ -193,13 +161,7 @@ QString DownloadManagerService::videoExtensionFromUrl(const QString& url) {
 }
 
 bool DownloadManagerService::isRetryableFailure(const QString& message) {
-    if (message.contains(QStringLiteral("منقضی")) || message.contains(QStringLiteral("فضای"))) return false;
-    // "یافت نشد" as its own word: the stall text "دریافت نشد" holds the same letters.
-    const QString notFound = QStringLiteral("یافت نشد");
-    for (qsizetype i = message.indexOf(notFound); i >= 0; i = message.indexOf(notFound, i + 1)) {
-        if (i == 0 || !message.at(i - 1).isLetter()) return false;
-    }
-    return true;
+    return DownloadRetryPolicy::isRetryableFailure(message);
 }
 
 qint64 DownloadManagerService::resumeOffsetFor(const DownloadTask& task) {
@@ -262,15 +224,13 @@ std::vector<DownloadTask> DownloadManagerService::downloadTasksSnapshot() const 
     return out;
 }
 
-QStringList DownloadManagerService::activeWorkerIds() const { return activeWorkers_.keys(); }
-
 bool DownloadManagerService::isProgressTickerRunning() const { return progressTicker_->isActive(); }
 
 bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool activeOnly) const {
     for (const auto& t : tasks_) {
         if (t->id == task.id || t->savePath != task.savePath) continue;
         if (activeOnly) {
-            if (isActiveDownloadStatus(t->status) || activeWorkers_.contains(t->id)) return true;
+            if (isActiveDownloadStatus(t->status) || runs_.contains(t->id)) return true;
         } else if (t->status != DownloadStatus::cancelled) {
             return true;
         }
@@ -282,20 +242,17 @@ bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool acti
 
 void DownloadManagerService::enqueueDownload(const TaskPtr& task) {
     if (isFinalStatus(task->status)) return;
-    if (!queue_.contains(task->id) && !activeWorkers_.contains(task->id)) queue_.append(task->id);
+    if (!queue_.contains(task->id) && !runs_.contains(task->id)) queue_.append(task->id);
     pumpDownloadQueue();
 }
 
 void DownloadManagerService::pumpDownloadQueue() {
     QStringList waiting;  // their file is being written by another task right now
-    while (activeWorkers_.size() < maxConcurrent_ && !queue_.isEmpty()) {
+    while (runs_.count() < maxConcurrent_ && !queue_.isEmpty()) {
         const QString id = queue_.takeFirst();
         TaskPtr task = findTask(id);
         if (!task || isFinalStatus(task->status)) continue;
-        bool fileBusy = false;
-        for (const auto& h : std::as_const(activeWorkers_))
-            if (h->task->savePath == task->savePath) fileBusy = true;
-        if (fileBusy) {
+        if (runs_.writes(task->savePath)) {
             waiting.append(id);
             continue;
         }
@@ -305,193 +262,149 @@ void DownloadManagerService::pumpDownloadQueue() {
 }
 
 void DownloadManagerService::startDownloadWorker(const TaskPtr& task) {
-    if (activeWorkers_.contains(task->id)) return;
-    auto handle = std::make_shared<WorkerHandle>();
-    handle->task = task;
-    handle->serial = nextSerial_++;
-    activeWorkers_.insert(task->id, handle);
+    if (runs_.contains(task->id)) return;
+    runs_.start(task);
     setDownloadStatus(*task, DownloadStatus::connecting);
     resetSpeedSampling(*task, task->receivedBytes);
     notifyDownloadsChanged();
-    const QString id = task->id;
-    const quint64 serial = handle->serial;
-    QMetaObject::invokeMethod(this, [this, id, serial] { launchWorker(id, serial); }, Qt::QueuedConnection);
 }
 
-void DownloadManagerService::launchWorker(const QString& taskId, quint64 serial) {
-    auto handle = activeWorkers_.value(taskId);
-    if (!handle || handle->serial != serial) return;
-    const DownloadTask& task = *handle->task;
-
-    WorkerSpawnParams params;
-    params.taskId = task.id;
-    params.url = task.url;
-    params.savePath = task.savePath;
-    params.startBytes = resumeOffsetFor(task);
-    params.bytesPerSecondLimit = speedLimit_;
-    params.segmentCount = std::clamp(task.segmentCount, 1, 8);
-
-    handle->eventPort = std::make_unique<ReceivePort>();
-    handle->commandPort = std::make_unique<ReceivePort>();
-    handle->commandPort->listen(this, [this, taskId, serial](const QVariant& m) {
-        onWorkerPortReceived(taskId, serial, m);
-    });
-    handle->eventPort->listen(this, [this, taskId, serial](const QVariant& m) { onWorkerEvent(taskId, serial, m); });
-    params.eventPort = handle->eventPort->sendPort();
-    params.commandPort = handle->commandPort->sendPort();
-    handle->spawnedSpeedLimit = speedLimit_;
-
-    QString error;
-    handle->workerThread = workers_ ? workers_->spawn(makeWorkerSpawnMessage(params), params.eventPort, &error)
-                                    : nullptr;
-    if (!handle->workerThread) {
-        TaskPtr t = handle->task;
-        disposeDownloadWorker(taskId);
-        failDownload(t, kFailStartText);
-        notifyDownloadsChanged();
-        pumpDownloadQueue();
-    }
+void DownloadManagerService::onLaunchFailed(const TaskPtr& task) {
+    failDownload(task, kFailStartText);
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
 }
 
-void DownloadManagerService::onWorkerPortReceived(const QString& taskId, quint64 serial, const QVariant& message) {
-    auto handle = activeWorkers_.value(taskId);
-    if (!handle || handle->serial != serial || !isSendPort(message)) return;
-    handle->workerPort = toSendPort(message);
-    if (handle->requestedStop == DownloadStatus::paused) {
-        handle->workerPort->send(QStringLiteral("pause"));
-    } else if (handle->requestedStop == DownloadStatus::cancelled) {
-        handle->workerPort->send(QStringLiteral("cancel"));
-    } else if (handle->spawnedSpeedLimit != speedLimit_) {
-        // The limit changed while the worker was starting.
-        handle->workerPort->send(QStringLiteral("speed:") + QString::number(speedLimit_));
-        handle->spawnedSpeedLimit = speedLimit_;
-    }
+// ---- worker events ----------------------------------------------------------
+
+void DownloadManagerService::onWorkerEvent(const Handle& handle, const WorkerEvent& event) {
+    if (!findTask(handle->task->id)) return;
+    std::visit(
+        [this, &handle](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, WorkerStarted>) onStarted(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerProgress>) onProgress(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerDone>) onDone(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerPaused>) onPaused(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerFailed>) onFailed(handle, e);
+            else onCrashed(handle, e);
+        },
+        event);
 }
 
-void DownloadManagerService::onWorkerEvent(const QString& taskId, quint64 serial, const QVariant& message) {
-    auto handle = activeWorkers_.value(taskId);
-    TaskPtr task = findTask(taskId);
-    if (!handle || handle->serial != serial || !task) return;
-    task = handle->task;
-    const std::optional<DownloadStatus> stop = handle->requestedStop;
+void DownloadManagerService::endStopped(const Handle& handle, qint64 received, bool cancelled) {
+    const TaskPtr task = handle->task;
     const bool resumeAfterStop = handle->resumeAfterStop;
+    task->receivedBytes = received;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    if (cancelled) {
+        setDownloadStatus(*task, DownloadStatus::cancelled);
+        deleteDownloadFiles(*task);
+        notifications_.removeTaskNotification(task->id);
+    } else if (resumeAfterStop) {
+        setDownloadStatus(*task, DownloadStatus::queued);
+        enqueueDownload(task);
+    } else {
+        setDownloadStatus(*task, DownloadStatus::paused);
+    }
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
 
-    // Ends a run the user stopped: a cancel deletes the files; a pause stays
-    // paused, or goes back into the queue when a resume came meanwhile.
-    auto endStopped = [&](qint64 received, bool cancelled) {
-        task->receivedBytes = received;
-        task->speed = 0;
-        disposeDownloadWorker(taskId);
-        if (cancelled) {
-            setDownloadStatus(*task, DownloadStatus::cancelled);
-            deleteDownloadFiles(*task);
-            notifications_.removeTaskNotification(taskId);
-        } else if (resumeAfterStop) {
-            setDownloadStatus(*task, DownloadStatus::queued);
-            enqueueDownload(task);
-        } else {
-            setDownloadStatus(*task, DownloadStatus::paused);
-        }
-        scheduleRegistrySave();
-        notifyDownloadsChanged();
-        pumpDownloadQueue();
-    };
+void DownloadManagerService::onStarted(const Handle& handle, const WorkerStarted& e) {
+    DownloadTask& task = *handle->task;
+    const qint64 total = e.total.value_or(-1);
+    if (total > 0) task.totalBytes = total;
+    const qint64 segments = e.segments.value_or(0);
+    if (segments > 0) task.segmentCount = int(std::clamp<qint64>(segments, 1, 8));
+    const qint64 received = e.received.value_or(0);
+    task.receivedBytes = received;
+    resetSpeedSampling(task, received);
+    // A stop on its way keeps the status the user chose.
+    if (!handle->requestedStop) setDownloadStatus(task, DownloadStatus::downloading);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+}
 
-    if (message.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap m = message.toMap();
-        const QString type = m.value(QStringLiteral("type")).toString();
-        if (type == QLatin1String("started")) {
-            const qint64 total = numberField(m, QStringLiteral("total"), -1);
-            if (total > 0) task->totalBytes = total;
-            const qint64 segments = numberField(m, QStringLiteral("segments"), 0);
-            if (segments > 0) task->segmentCount = int(std::clamp<qint64>(segments, 1, 8));
-            const qint64 received = numberField(m, QStringLiteral("received"), 0);
-            task->receivedBytes = received;
-            resetSpeedSampling(*task, received);
-            // A stop on its way keeps the status the user chose.
-            if (!stop) setDownloadStatus(*task, DownloadStatus::downloading);
-            scheduleRegistrySave();
-            notifyDownloadsChanged();
-        } else if (type == QLatin1String("progress")) {
-            const qint64 received = numberField(m, QStringLiteral("received"), 0);
-            const qint64 total = numberField(m, QStringLiteral("total"), task->totalBytes);
-            const bool flips = !stop && task->status != DownloadStatus::downloading;
-            if (flips) setDownloadStatus(*task, DownloadStatus::downloading);
-            updateDownloadProgress(*task, received, total);
-            if (flips) refreshProgressTicker();
-        } else if (type == QLatin1String("done")) {
-            const qint64 received = numberField(m, QStringLiteral("received"), task->receivedBytes);
-            const qint64 total = numberField(m, QStringLiteral("total"), received);
-            if (stop == DownloadStatus::cancelled) {
-                endStopped(0, true);
-                return;
-            }
-            task->receivedBytes = received;
-            task->totalBytes = total;
-            task->speed = 0;
-            disposeDownloadWorker(taskId);
-            setDownloadStatus(*task, DownloadStatus::completed);
-            notifications_.showOrUpdate(*task);
-            scheduleRegistrySave();
-            notifyDownloadsChanged();
-            pumpDownloadQueue();
-        } else if (type == QLatin1String("paused")) {
-            const qint64 received = numberField(m, QStringLiteral("received"), task->receivedBytes);
-            const bool cancelled =
-                m.value(QStringLiteral("cancelled")).toBool() || stop == DownloadStatus::cancelled;
-            endStopped(received, cancelled);
-        } else if (type == QLatin1String("failed")) {
-            const qint64 received = numberField(m, QStringLiteral("received"), task->receivedBytes);
-            if (stop) {
-                endStopped(stop == DownloadStatus::cancelled ? 0 : received, stop == DownloadStatus::cancelled);
-                return;
-            }
-            task->receivedBytes = received;
-            task->speed = 0;
-            disposeDownloadWorker(taskId);
-            const QVariant err = m.value(QStringLiteral("error"));
-            handleDownloadFailure(task, err.isNull() || !err.isValid() ? kLinkErrorText : err.toString());
-            notifyDownloadsChanged();
-            pumpDownloadQueue();
-        }
+void DownloadManagerService::onProgress(const Handle& handle, const WorkerProgress& e) {
+    DownloadTask& task = *handle->task;
+    const qint64 received = e.received.value_or(0);
+    const qint64 total = e.total.value_or(task.totalBytes);
+    const bool flips = !handle->requestedStop && task.status != DownloadStatus::downloading;
+    if (flips) setDownloadStatus(task, DownloadStatus::downloading);
+    updateDownloadProgress(task, received, total);
+    if (flips) refreshProgressTicker();
+}
+
+void DownloadManagerService::onDone(const Handle& handle, const WorkerDone& e) {
+    const TaskPtr task = handle->task;
+    const qint64 received = e.received.value_or(task->receivedBytes);
+    const qint64 total = e.total.value_or(received);
+    if (handle->requestedStop == DownloadStatus::cancelled) {
+        endStopped(handle, 0, true);
         return;
     }
-    if (message.isNull() || !message.isValid()) return;
-    // The error report of a worker that died by an uncaught error.
-    if (stop) {
-        endStopped(stop == DownloadStatus::cancelled ? 0 : task->receivedBytes, stop == DownloadStatus::cancelled);
+    task->receivedBytes = received;
+    task->totalBytes = total;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    setDownloadStatus(*task, DownloadStatus::completed);
+    notifications_.showOrUpdate(*task);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::onPaused(const Handle& handle, const WorkerPaused& e) {
+    const qint64 received = e.received.value_or(handle->task->receivedBytes);
+    endStopped(handle, received, e.cancelled || handle->requestedStop == DownloadStatus::cancelled);
+}
+
+void DownloadManagerService::onFailed(const Handle& handle, const WorkerFailed& e) {
+    const TaskPtr task = handle->task;
+    const qint64 received = e.received.value_or(task->receivedBytes);
+    if (const auto stop = handle->requestedStop) {
+        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : received, stop == DownloadStatus::cancelled);
+        return;
+    }
+    task->receivedBytes = received;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    handleDownloadFailure(task, e.error.value_or(kLinkErrorText));
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::onCrashed(const Handle& handle, const WorkerCrashed&) {
+    const TaskPtr task = handle->task;
+    if (const auto stop = handle->requestedStop) {
+        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : task->receivedBytes, stop == DownloadStatus::cancelled);
         return;
     }
     task->speed = 0;
-    disposeDownloadWorker(taskId);
+    runs_.dispose(task->id);
     if (isActiveDownloadStatus(task->status)) handleDownloadFailure(task, kInternalErrorText);
     notifyDownloadsChanged();
     pumpDownloadQueue();
 }
 
+// ---- failures ---------------------------------------------------------------
+
 void DownloadManagerService::handleDownloadFailure(const TaskPtr& task, const QString& message) {
-    if (isRetryableFailure(message) && task->retryCount < kMaxRetries) {
+    if (DownloadRetryPolicy::shouldRetry(message, task->retryCount)) {
         task->retryCount += 1;
         setDownloadStatus(*task, DownloadStatus::connecting);
         task->errorMessage.reset();
-        cancelRetryTimer(task->id);
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        // A coarse timer may fire up to 5 % early; the retry waits the full delay.
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(timings_.retryDelayMs);
         const QString id = task->id;
-        connect(timer, &QTimer::timeout, this, [this, id, timer] {
-            if (retryTimers_.value(id) == timer) retryTimers_.remove(id);
-            timer->deleteLater();
+        retries_->scheduleRetry(id, [this, id] {
             TaskPtr t = findTask(id);
             if (t && t->status == DownloadStatus::connecting) {
                 enqueueDownload(t);
                 notifyDownloadsChanged();
             }
         });
-        retryTimers_.insert(id, timer);
-        timer->start();
         return;
     }
     failDownload(task, message);
@@ -502,26 +415,6 @@ void DownloadManagerService::failDownload(const TaskPtr& task, const QString& me
     setDownloadStatus(*task, DownloadStatus::failed);
     scheduleRegistrySave();
     notifications_.showOrUpdate(*task);
-}
-
-void DownloadManagerService::cancelRetryTimer(const QString& taskId) {
-    if (QTimer* t = retryTimers_.take(taskId)) {
-        t->stop();
-        t->deleteLater();
-    }
-}
-
-void DownloadManagerService::disposeDownloadWorker(const QString& taskId) {
-    auto handle = activeWorkers_.take(taskId);
-    if (!handle) return;
-    if (handle->eventPort) handle->eventPort->close();
-    if (handle->commandPort) handle->commandPort->close();
-    if (handle->workerThread) handle->workerThread->kill();
-    handle->workerThread.reset();
-    handle->eventPort.reset();
-    handle->commandPort.reset();
-    handle->workerPort.reset();
-    handle->requestedStop.reset();
 }
 
 void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool includeTarget) {
@@ -539,15 +432,9 @@ void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool 
 void DownloadManagerService::pauseNow(const QString& taskId) {
     TaskPtr task = findTask(taskId);
     if (!task || !isActiveDownloadStatus(task->status)) return;
-    cancelRetryTimer(taskId);
+    retries_->cancelRetry(taskId);
     queue_.removeAll(taskId);
-    if (auto handle = activeWorkers_.value(taskId)) {
-        handle->resumeAfterStop = false;
-        if (handle->requestedStop != DownloadStatus::cancelled) {
-            handle->requestedStop = DownloadStatus::paused;
-            if (handle->workerPort) handle->workerPort->send(QStringLiteral("pause"));
-        }
-    }
+    runs_.requestStop(taskId, DownloadStatus::paused);
     setDownloadStatus(*task, DownloadStatus::paused);
     pumpDownloadQueue();
     notifyDownloadsChanged();
@@ -557,11 +444,11 @@ void DownloadManagerService::pauseNow(const QString& taskId) {
 void DownloadManagerService::resumeNow(const QString& taskId) {
     TaskPtr task = findTask(taskId);
     if (!task || (task->status != DownloadStatus::paused && task->status != DownloadStatus::failed)) return;
-    auto handle = activeWorkers_.value(taskId);
+    auto handle = runs_.handle(taskId);
     if (handle && handle->requestedStop == DownloadStatus::cancelled) return;
     // Two tasks never write the same file at once.
     if (pathHeldByOther(*task, true)) return;
-    cancelRetryTimer(taskId);
+    retries_->cancelRetry(taskId);
     task->errorMessage.reset();
     task->retryCount = 0;
     setDownloadStatus(*task, DownloadStatus::queued);
@@ -579,12 +466,10 @@ void DownloadManagerService::resumeNow(const QString& taskId) {
 void DownloadManagerService::cancelNow(const QString& taskId) {
     TaskPtr task = findTask(taskId);
     if (!task) return;
-    cancelRetryTimer(taskId);
+    retries_->cancelRetry(taskId);
     queue_.removeAll(taskId);
-    if (auto handle = activeWorkers_.value(taskId)) {
-        handle->requestedStop = DownloadStatus::cancelled;
-        handle->resumeAfterStop = false;
-        if (handle->workerPort) handle->workerPort->send(QStringLiteral("cancel"));
+    if (runs_.contains(taskId)) {
+        runs_.requestStop(taskId, DownloadStatus::cancelled);
     } else {
         setDownloadStatus(*task, DownloadStatus::cancelled);
         deleteDownloadFiles(*task);
@@ -630,7 +515,7 @@ void DownloadManagerService::clearDownloadHistory() {
     std::vector<TaskPtr> removedFailed;
     std::vector<TaskPtr> kept;
     for (const auto& t : tasks_) {
-        if (isHistoryDownloadStatus(t->status) && !activeWorkers_.contains(t->id)) {
+        if (isHistoryDownloadStatus(t->status) && !runs_.contains(t->id)) {
             notifications_.removeTaskNotification(t->id);
             if (t->status == DownloadStatus::failed) removedFailed.push_back(t);
         } else {
@@ -648,21 +533,9 @@ void DownloadManagerService::clearDownloadHistory() {
 void DownloadManagerService::applyDownloadSettings(int maxConcurrent, int segmentsPerDownload,
                                                    qint64 speedLimitBytesPerSecond) {
     if (maxConcurrent > 0) maxConcurrent_ = maxConcurrent;
-    if (speedLimitBytesPerSecond >= 0) {
-        speedLimit_ = speedLimitBytesPerSecond;
-        broadcastSpeedLimit();
-    }
+    if (speedLimitBytesPerSecond >= 0) runs_.setSpeedLimit(speedLimitBytesPerSecond);
     if (segmentsPerDownload > 0) segmentsPerDownload_ = std::clamp(segmentsPerDownload, 1, 8);
     pumpDownloadQueue();
-}
-
-void DownloadManagerService::broadcastSpeedLimit() {
-    const QString command = QStringLiteral("speed:") + QString::number(speedLimit_);
-    for (const auto& h : std::as_const(activeWorkers_)) {
-        if (!h->workerPort) continue;
-        h->workerPort->send(command);
-        h->spawnedSpeedLimit = speedLimit_;
-    }
 }
 
 void DownloadManagerService::notifyDownloadsChanged() {
@@ -671,10 +544,7 @@ void DownloadManagerService::notifyDownloadsChanged() {
 }
 
 void DownloadManagerService::refreshProgressTicker() {
-    bool downloading = false;
-    for (const auto& h : std::as_const(activeWorkers_))
-        if (h->task->status == DownloadStatus::downloading) downloading = true;
-    if (downloading) {
+    if (runs_.anyDownloading()) {
         if (!progressTicker_->isActive()) progressTicker_->start();
     } else {
         progressTicker_->stop();
@@ -682,7 +552,7 @@ void DownloadManagerService::refreshProgressTicker() {
 }
 
 void DownloadManagerService::onProgressTick() {
-    if (activeWorkers_.isEmpty()) {
+    if (runs_.isEmpty()) {
         progressTicker_->stop();
         return;
     }
@@ -692,20 +562,6 @@ void DownloadManagerService::onProgressTick() {
 }
 
 // ---- notification actions ---------------------------------------------------
-
-void DownloadManagerService::registerDownloadActionPort() {
-    const QString name = QString::fromLatin1(kDownloadActionPortName);
-    PortRegistry::removePortNameMapping(name);
-    if (actionPort_) actionPort_->close();
-    actionPort_ = std::make_unique<ReceivePort>();
-    PortRegistry::registerPortWithName(actionPort_->sendPort(), name);
-    actionPort_->listen(this, [this](const QVariant& m) { onActionPortMessage(m); });
-}
-
-void DownloadManagerService::onActionPortMessage(const QVariant& message) {
-    if (auto action = downloadActionFromMessage(message))
-        handleDownloadNotificationAction(action->actionId, action->taskId);
-}
 
 QFuture<void> DownloadManagerService::handleDownloadNotificationAction(const QString& actionId,
                                                                        const std::optional<QString>& taskId) {
@@ -725,23 +581,6 @@ QFuture<void> DownloadManagerService::handleDownloadNotificationAction(const QSt
     return QtFuture::makeReadyFuture();
 }
 
-QFuture<void> DownloadManagerService::drainPendingDownloadActions() {
-    auto& prefs = Preferences::instance();
-    const QString key = QString::fromLatin1(kPendingDownloadActionsKey);
-    const QString stored = prefs.getString(key).value_or(QString());
-    if (stored.isEmpty()) return QtFuture::makeReadyFuture();
-    try {
-        // Removed before replaying: an action runs at most once.
-        if (!prefs.remove(key)) throw std::runtime_error("preference write failed");
-        const auto actions = decodePendingDownloadActions(stored);
-        if (!actions) return QtFuture::makeReadyFuture();
-        for (const auto& a : *actions) handleDownloadNotificationAction(a.actionId, a.taskId);
-    } catch (const std::exception& e) {
-        logLine(QStringLiteral("PENDING ACTION DRAIN FAILED: ") + QString::fromUtf8(e.what()));
-    }
-    return QtFuture::makeReadyFuture();
-}
+QFuture<void> DownloadManagerService::drainPendingDownloadActions() { return inbox_->drainPendingDownloadActions(); }
 
-void DownloadManagerService::onAppLifecycleChanged(Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive) drainPendingDownloadActions();
-}
+void DownloadManagerService::onAppLifecycleChanged(Qt::ApplicationState state) { inbox_->onAppLifecycleChanged(state); }

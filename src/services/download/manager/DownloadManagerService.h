@@ -1,8 +1,11 @@
 #pragma once
 
+#include "services/download/manager/DownloadActionInbox.h"
 #include "services/download/manager/DownloadActionPort.h"
 #include "services/download/manager/DownloadBackgroundService.h"
+#include "services/download/manager/DownloadRetryPolicy.h"
 #include "services/download/manager/DownloadTask.h"
+#include "services/download/manager/DownloadWorkerRuns.h"
 #include "services/download/manager/WorkerFactory.h"
 
 #include <QFuture>
@@ -16,7 +19,6 @@
 
 class DownloadRegistry;
 class QTimer;
-class ReceivePort;
 
 // Timing constants of the manager.
 struct DownloadManagerTimings {
@@ -24,20 +26,23 @@ struct DownloadManagerTimings {
     int retryDelayMs = 3000;    // automatic retry after a failure
 };
 
-// The built-in downloader: the task list (newest first), a FIFO queue under a
-// concurrency limit, one worker thread per running task, automatic retries, the
-// notification-action port. Main thread only; emits changed() on every visible
-// change and every progress tick while something downloads.
+// The built-in downloader: the task list (newest first) and its state machine,
+// a FIFO queue under a concurrency limit, the registry saves. The running
+// workers (DownloadWorkerRuns), the retry policy (DownloadRetryPolicy) and the
+// notification actions (DownloadActionInbox) are its parts. Main thread only;
+// emits changed() on every visible change and every progress tick while
+// something downloads.
 class DownloadManagerService : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxRetries = 3;
+    static constexpr int kMaxRetries = DownloadRetryPolicy::kMaxRetries;
 
     // The one manager of the process (built with the real worker threads).
     static DownloadManagerService& instance();
 
     explicit DownloadManagerService(std::unique_ptr<WorkerFactory> workers = makeThreadWorkerFactory(),
-                                    DownloadManagerTimings timings = {}, QObject* parent = nullptr);
+                                    DownloadManagerTimings timings = {},
+                                    AppLifecycleInput lifecycle = applicationLifecycleInput(), QObject* parent = nullptr);
     ~DownloadManagerService() override;
 
     // Start-up: initialise once (lifecycle hook, action port, registry restore),
@@ -76,10 +81,10 @@ public:
     // State, for the settings page and the tests.
     int maxConcurrent() const { return maxConcurrent_; }
     int segmentsPerDownload() const { return segmentsPerDownload_; }
-    qint64 speedLimitBytesPerSecond() const { return speedLimit_; }
+    qint64 speedLimitBytesPerSecond() const { return runs_.speedLimit(); }
     QStringList queuedIds() const { return queue_; }
-    QStringList activeWorkerIds() const;
-    bool hasRetryTimer(const QString& taskId) const { return retryTimers_.contains(taskId); }
+    QStringList activeWorkerIds() const { return runs_.ids(); }
+    bool hasRetryTimer(const QString& taskId) const { return retries_->hasRetry(taskId); }
     bool isProgressTickerRunning() const;
     bool isInitialized() const { return initialized_; }
     const DownloadManagerTimings& timings() const { return timings_; }
@@ -98,12 +103,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct WorkerHandle;
     using TaskPtr = std::shared_ptr<DownloadTask>;
+    using Handle = DownloadWorkerRuns::Handle;
 
     void initializeDownloadManager();
-    void registerDownloadActionPort();
-    void onActionPortMessage(const QVariant& message);
     void restoreRegistry();
     void replaceTasks(std::vector<DownloadTask> restored);
     void scheduleRegistrySave();
@@ -113,15 +116,23 @@ private:
     void enqueueDownload(const TaskPtr& task);
     void pumpDownloadQueue();
     void startDownloadWorker(const TaskPtr& task);
-    void launchWorker(const QString& taskId, quint64 serial);
-    void onWorkerPortReceived(const QString& taskId, quint64 serial, const QVariant& message);
-    void onWorkerEvent(const QString& taskId, quint64 serial, const QVariant& message);
+
+    // Worker events, one handler each.
+    void onWorkerEvent(const Handle& handle, const WorkerEvent& event);
+    void onStarted(const Handle& handle, const WorkerStarted& e);
+    void onProgress(const Handle& handle, const WorkerProgress& e);
+    void onDone(const Handle& handle, const WorkerDone& e);
+    void onPaused(const Handle& handle, const WorkerPaused& e);
+    void onFailed(const Handle& handle, const WorkerFailed& e);
+    void onCrashed(const Handle& handle, const WorkerCrashed& e);
+    // Ends a run the user stopped: a cancel deletes the files; a pause stays
+    // paused, or goes back into the queue when a resume came meanwhile.
+    void endStopped(const Handle& handle, qint64 received, bool cancelled);
+    void onLaunchFailed(const TaskPtr& task);
+
     void handleDownloadFailure(const TaskPtr& task, const QString& message);
     void failDownload(const TaskPtr& task, const QString& message);
-    void cancelRetryTimer(const QString& taskId);
-    void disposeDownloadWorker(const QString& taskId);
     void deleteDownloadFiles(const DownloadTask& task, bool includeTarget = true);
-    void broadcastSpeedLimit();
     void notifyDownloadsChanged();
     void refreshProgressTicker();
     void onProgressTick();
@@ -129,21 +140,19 @@ private:
     void resumeNow(const QString& taskId);
     void cancelNow(const QString& taskId);
 
-    std::unique_ptr<WorkerFactory> workers_;
     DownloadManagerTimings timings_;
+    AppLifecycleInput lifecycle_;
+    DownloadWorkerRuns runs_;
+    DownloadRetryPolicy* retries_ = nullptr;
+    DownloadActionInbox* inbox_ = nullptr;
     std::vector<TaskPtr> tasks_;
-    QHash<QString, std::shared_ptr<WorkerHandle>> activeWorkers_;
     QStringList queue_;
-    QHash<QString, QTimer*> retryTimers_;
     int maxConcurrent_ = 3;
-    qint64 speedLimit_ = 0;
     int segmentsPerDownload_ = 4;
-    std::unique_ptr<ReceivePort> actionPort_;
     QTimer* progressTicker_ = nullptr;
     bool initialized_ = false;
     // The stored registry could not be read: an empty list is not written over it.
     bool storedRegistryUnread_ = false;
-    quint64 nextSerial_ = 1;
     DownloadRegistry* registry_ = nullptr;
     DownloadNotifications notifications_;
     DownloadBackgroundService backgroundService_;

@@ -41,6 +41,18 @@ int downloadThreadsFromPrefs() {
     return downloadThreadsFromPrefs(Preferences::instance().getInt(QString::fromLatin1(downloadprefs::threads)));
 }
 
+DownloadSettings loadDownloadSettings(const QString& fallbackFolder) {
+    const auto& prefs = Preferences::instance();
+    auto key = [](const char* k) { return QString::fromLatin1(k); };
+    DownloadSettings s = DownloadSettings::defaults();
+    s.downloader = prefs.getString(key(downloadprefs::downloader)).value_or(s.downloader);
+    s.folder = prefs.getString(key(downloadprefs::path)).value_or(fallbackFolder);
+    s.concurrent = prefs.getString(key(downloadprefs::concurrent)).value_or(s.concurrent);
+    s.speed = prefs.getString(key(downloadprefs::speed)).value_or(s.speed);
+    s.threads = downloadThreadsFromPrefs(prefs.getInt(key(downloadprefs::threads)));
+    return s;
+}
+
 DownloadSettings DownloadSettings::defaults() {
     DownloadSettings s;
     s.downloader = builtInChoiceLabel();

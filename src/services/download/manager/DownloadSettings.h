@@ -58,6 +58,10 @@ struct DownloadSettings {
     bool operator==(const DownloadSettings&) const = default;
 };
 
+// The stored download preferences, each absent key at its default (the folder at
+// fallbackFolder): the one reading shared by the settings page and the manager.
+DownloadSettings loadDownloadSettings(const QString& fallbackFolder = QString());
+
 // Slider positions to stored values (nearest integer, halves away from zero).
 QString concurrentTextForSlider(double x);   // "۳"
 int threadsForSlider(double x);              // 1..8

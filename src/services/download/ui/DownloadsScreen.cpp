@@ -1,6 +1,5 @@
 #include "services/download/ui/DownloadsScreen.h"
 
-#include "account/DownloadSettingsScreen.h"
 #include "components/PageScaffold.h"
 #include "core/AppServices.h"
 #include "services/download/manager/DownloadManagerService.h"
@@ -13,6 +12,7 @@
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
 #include "shell/navigation/NavigationService.h"
+#include "shell/navigation/PageRegistry.h"
 #include "shell/navigation/ScrollController.h"
 
 #include <QHBoxLayout>
@@ -244,7 +244,7 @@ void DownloadsScreen::confirmClearHistory() {
 void DownloadsScreen::openDownloadSettings() {
     auto& services = AppServices::instance();
     if (!services.navigationService.isSet()) return;
-    services.navigationService->pushPage(makeDownloadSettingsScreen());
+    if (QWidget* page = createPage(routes::downloadSettings)) services.navigationService->pushPage(page);
 }
 
 DownloadsScreen* makeDownloadsScreen() { return createTrackedScreen<DownloadsScreen>(); }

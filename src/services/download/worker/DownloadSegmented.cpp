@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString kReceived = QStringLiteral("received");
-const QString kTotal = QStringLiteral("total");
-
 // Whether a 206 answer carries exactly the bytes from `start` of a file of `total` bytes.
 bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, qint64 total) {
     if (!header) return false;
@@ -39,19 +36,14 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     const qint64 existing = regularFileLength(savePath_);
     if (existing >= 0) {
         if (totalBytes_ > 0 && existing >= totalBytes_) {
-            sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(existing)},
-                                                    {kTotal, qlonglong(totalBytes_)},
-                                                    {QStringLiteral("segments"), 1}});
+            sendFinalEvent(WorkerDone{existing, totalBytes_, 1});
             return;
         }
         deleteRegularFile(savePath_);  // parts are never joined onto an older single-stream file
     }
     segments_ = planSegments(probe);
     const int count = int(segments_.size());
-    sendWorkerEvent(QStringLiteral("started"), {{kReceived, qlonglong(segmentsReceivedTotal(segments_))},
-                                                {kTotal, qlonglong(totalBytes_)},
-                                                {QStringLiteral("resumed"), segmentsReceivedTotal(segments_) > 0},
-                                                {QStringLiteral("segments"), count}});
+    sendWorkerEvent(WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
     startProgressReports([this] { return segmentsReceivedTotal(segments_); });
     startStallWatchdog();
 
@@ -177,13 +169,11 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         return;
     }
     if (stalled_) {
-        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
-                                                  {QStringLiteral("error"), DownloadTexts::noResponse}});
+        sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::noResponse});
         return;
     }
     if (failureMessage_) {
-        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
-                                                  {QStringLiteral("error"), *failureMessage_}});
+        sendFinalEvent(WorkerFailed{sum, totalBytes_, *failureMessage_});
         return;
     }
     if (stopRequested_) {
@@ -191,8 +181,7 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         return;
     }
     if (!std::all_of(segments_.begin(), segments_.end(), [](const DownloadSegment& s) { return s.isSegmentComplete(); })) {
-        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
-                                                  {QStringLiteral("error"), DownloadTexts::endedEarly}});
+        sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::endedEarly});
         return;
     }
     drainCommands();
@@ -203,11 +192,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     if (mergeSegmentParts(savePath_, segments_, totalBytes_)) {
         deleteMetaFile(savePath_);
         const qint64 received = bytesOnDisk();
-        sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(received)},
-                                                {kTotal, qlonglong(totalBytes_ > 0 ? totalBytes_ : received)},
-                                                {QStringLiteral("segments"), count}});
+        sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, count});
         return;
     }
-    sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(sum)}, {kTotal, qlonglong(totalBytes_)},
-                                              {QStringLiteral("error"), DownloadTexts::mergeFailed}});
+    sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::mergeFailed});
 }

@@ -13,10 +13,6 @@
 
 namespace {
 
-const QString kType = QStringLiteral("type");
-const QString kReceived = QStringLiteral("received");
-const QString kTotal = QStringLiteral("total");
-
 std::string nativePath(const QString& p) { return p.toStdString(); }
 
 std::optional<qint64> parseInteger(const std::string& text) {
@@ -73,18 +69,18 @@ std::optional<qint64> parseDecimalDigits(const std::string& s) {
 // ---------------------------------------------------------------- set-up
 
 DownloadWorker::DownloadWorker(const QVariantMap& message) : timings_(downloadWorkerTimings()) {
-    eventPort_ = toSendPort(message.value(QStringLiteral("eventPort")));
-    commandPortOfManager_ = toSendPort(message.value(QStringLiteral("commandPort")));
-    url_ = message.value(QStringLiteral("url")).toString();
-    savePath_ = message.value(QStringLiteral("savePath")).toString();
+    eventPort_ = toSendPort(message.value(workerkeys::eventPort));
+    commandPortOfManager_ = toSendPort(message.value(workerkeys::commandPort));
+    url_ = message.value(workerkeys::url).toString();
+    savePath_ = message.value(workerkeys::savePath).toString();
     if (!eventPort_.isValid()) throw std::invalid_argument("spawn message without eventPort");
     if (!commandPortOfManager_.isValid()) throw std::invalid_argument("spawn message without commandPort");
     if (url_.isEmpty()) throw std::invalid_argument("spawn message without url");
     if (savePath_.isEmpty()) throw std::invalid_argument("spawn message without savePath");
-    startBytes_ = std::max<qint64>(0, readInt(message, QStringLiteral("startBytes"), 0));
-    limiter_.setLimiterRate(std::max<qint64>(0, readInt(message, QStringLiteral("bytesPerSecondLimit"), 0)));
-    segmentCount_ = int(std::clamp<qint64>(readInt(message, QStringLiteral("segmentCount"), 1), 1, kMaxSegments));
-    const QVariantMap headers = message.value(QStringLiteral("headers")).toMap();
+    startBytes_ = std::max<qint64>(0, readInt(message, workerkeys::startBytes, 0));
+    limiter_.setLimiterRate(std::max<qint64>(0, readInt(message, workerkeys::bytesPerSecondLimit, 0)));
+    segmentCount_ = int(std::clamp<qint64>(readInt(message, workerkeys::segmentCount, 1), 1, kMaxSegments));
+    const QVariantMap headers = message.value(workerkeys::headers).toMap();
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         const QString value = it.value().toString();
         if (it.key().isEmpty() || !safeHeaderText(it.key()) || !safeHeaderText(value)) continue;
@@ -127,32 +123,29 @@ void downloadWorkerEntry(const QVariantMap& message) {
 
 // ---------------------------------------------------------------- protocol
 
-void DownloadWorker::onWorkerCommand(const QString& command) {
-    if (command == QLatin1String("pause")) {
+void DownloadWorker::onWorkerCommand(const WorkerCommand& command) {
+    if (std::holds_alternative<PauseCommand>(command)) {
         userStopRequested_ = true;
         requestWorkerStop(false);
-    } else if (command == QLatin1String("cancel")) {
+    } else if (std::holds_alternative<CancelCommand>(command)) {
         userStopRequested_ = true;
         requestWorkerStop(true);
-    } else if (command.startsWith(QLatin1String("speed:"))) {
-        bool ok = false;
-        const qint64 rate = command.mid(6).toLongLong(&ok);
-        limiter_.setLimiterRate(ok ? rate : 0);
+    } else if (const auto* speed = std::get_if<SpeedCommand>(&command)) {
+        limiter_.setLimiterRate(speed->bytesPerSecond);
     }
 }
 
-void DownloadWorker::sendWorkerEvent(const QString& type, QVariantMap fields) {
+void DownloadWorker::sendWorkerEvent(const WorkerEvent& event) {
     // Never throws: this runs inside libcurl callbacks too. A killed worker sends nothing.
     if (currentWorkerKilled()) return;
-    fields.insert(kType, type);
-    eventPort_.send(fields);
+    eventPort_.send(toMessage(event));
 }
 
 // Every end of a run goes through here, so exactly one final event leaves the
 // worker, and a pause or cancel that arrived before it always wins.
-void DownloadWorker::sendFinalEvent(const QString& type, QVariantMap fields) {
+void DownloadWorker::sendFinalEvent(const WorkerEvent& event) {
     if (finalSent_) return;
-    if (type != QLatin1String("paused")) {
+    if (!std::holds_alternative<WorkerPaused>(event)) {
         drainCommands();
         if (userStopRequested_) {
             reportWorkerPaused(bytesOnDisk());
@@ -161,7 +154,7 @@ void DownloadWorker::sendFinalEvent(const QString& type, QVariantMap fields) {
     }
     finalSent_ = true;
     stopWorkerTimers();
-    sendWorkerEvent(type, std::move(fields));
+    sendWorkerEvent(event);
 }
 
 void DownloadWorker::requestWorkerStop(bool cancel) {
@@ -175,9 +168,7 @@ void DownloadWorker::reportWorkerPaused(qint64 received) {
     if (finalSent_) return;
     finalSent_ = true;
     stopWorkerTimers();
-    sendWorkerEvent(QStringLiteral("paused"), {{kReceived, qlonglong(cancelRequested_ ? 0 : received)},
-                                               {kTotal, qlonglong(totalBytes_)},
-                                               {QStringLiteral("cancelled"), cancelRequested_}});
+    sendWorkerEvent(WorkerPaused{cancelRequested_ ? 0 : received, totalBytes_, cancelRequested_});
 }
 
 qint64 DownloadWorker::bytesOnDisk() const {
@@ -198,7 +189,7 @@ qint64 DownloadWorker::bytesOnDisk() const {
 
 void DownloadWorker::drainCommands() {
     while (auto msg = commands_.tryReceive())
-        if (msg->typeId() == QMetaType::QString) onWorkerCommand(msg->toString());
+        if (const auto command = workerCommandFromMessage(*msg)) onWorkerCommand(*command);
 }
 
 void DownloadWorker::after(int ms, std::function<void()> fn) {
@@ -219,8 +210,7 @@ void DownloadWorker::turn(int maxWaitMs) {
     if (nextProgress_ && now >= *nextProgress_) {
         *nextProgress_ = now + std::chrono::milliseconds(timings_.progressIntervalMs);
         if (progressSource_)
-            sendWorkerEvent(QStringLiteral("progress"),
-                            {{kReceived, qlonglong(progressSource_())}, {kTotal, qlonglong(totalBytes_)}});
+            sendWorkerEvent(WorkerProgress{progressSource_(), totalBytes_});
     }
     if (nextWatchdog_ && now >= *nextWatchdog_) {
         *nextWatchdog_ = now + std::chrono::milliseconds(timings_.watchdogIntervalMs);
@@ -484,9 +474,7 @@ void DownloadWorker::runDownload() {
             if (!stalled_ && !failureMessage_)
                 reportWorkerPaused(bytesOnDisk());
             else
-                sendFinalEvent(QStringLiteral("failed"),
-                               {{kReceived, qlonglong(bytesOnDisk())}, {kTotal, qlonglong(totalBytes_)},
-                                {QStringLiteral("error"), failureMessage_.value_or(DownloadTexts::noResponse)}});
+                sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, failureMessage_.value_or(DownloadTexts::noResponse)});
         } else if (probe.supportsRanges && probe.totalBytes >= kSegmentedMinimumBytes && segmentCount_ > 1) {
             downloadSegmented(probe);
         } else {
@@ -503,8 +491,7 @@ void DownloadWorker::runDownload() {
             const QString error = failureMessage_ ? *failureMessage_
                                   : stalled_      ? DownloadTexts::noResponse
                                                   : describeDownloadError(e);
-            sendFinalEvent(QStringLiteral("failed"),
-                           {{kReceived, qlonglong(received)}, {kTotal, qlonglong(totalBytes_)}, {QStringLiteral("error"), error}});
+            sendFinalEvent(WorkerFailed{received, totalBytes_, error});
         }
     }
     stopWorkerTimers();
@@ -513,9 +500,7 @@ void DownloadWorker::runDownload() {
         closeRequestFile(*r);
     }
     if (!finalSent_) {
-        sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(bytesOnDisk())},
-                                                  {kTotal, qlonglong(totalBytes_)},
-                                                  {QStringLiteral("error"), DownloadTexts::generic}});
+        sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::generic});
     }
 }
 
@@ -559,8 +544,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
     if (offset > 0 && offset == probe.totalBytes) {
         // The whole file is already on disk.
         streamReceived_ = offset;
-        sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(offset)}, {kTotal, qlonglong(offset)},
-                                                {QStringLiteral("segments"), 1}});
+        sendFinalEvent(WorkerDone{offset, offset, 1});
         return;
     }
     if (offset < 1) {
@@ -613,10 +597,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 return false;
             }
             markActivity();
-            sendWorkerEvent(QStringLiteral("started"), {{kReceived, qlonglong(offset)},
-                                                        {kTotal, qlonglong(totalBytes_)},
-                                                        {QStringLiteral("resumed"), offset > 0},
-                                                        {QStringLiteral("segments"), 1}});
+            sendWorkerEvent(WorkerStarted{offset, totalBytes_, offset > 0, 1});
             startProgressReports([this] { return streamReceived_; });
             if (totalBytes_ > 0) {
                 r->budget = totalBytes_ - offset;
@@ -645,9 +626,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
         const PumpOutcome outcome = stopRequested_ && !stalled_ && !r->writeErrno ? PumpOutcome::stopped : pumpOutcome(*r);
 
         if (stalled_) {
-            sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(bytesOnDisk())},
-                                                      {kTotal, qlonglong(totalBytes_)},
-                                                      {QStringLiteral("error"), DownloadTexts::noResponse}});
+            sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::noResponse});
             return;
         }
         if (outcome == PumpOutcome::stopped) {
@@ -657,22 +636,16 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
         if (r->excess) {
             // More bytes than the known size: what is on disk cannot be trusted.
             deleteRegularFile(savePath_);
-            sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(0)},
-                                                      {kTotal, qlonglong(totalBytes_)},
-                                                      {QStringLiteral("error"), DownloadTexts::serverError}});
+            sendFinalEvent(WorkerFailed{0, totalBytes_, DownloadTexts::serverError});
             return;
         }
         const qint64 received = bytesOnDisk();
         if (totalBytes_ > 0 && received < totalBytes_) {
-            sendFinalEvent(QStringLiteral("failed"), {{kReceived, qlonglong(received)},
-                                                      {kTotal, qlonglong(totalBytes_)},
-                                                      {QStringLiteral("error"), DownloadTexts::endedEarly}});
+            sendFinalEvent(WorkerFailed{received, totalBytes_, DownloadTexts::endedEarly});
             return;
         }
         deleteMetaFile(savePath_);
-        sendFinalEvent(QStringLiteral("done"), {{kReceived, qlonglong(received)},
-                                                {kTotal, qlonglong(totalBytes_ > 0 ? totalBytes_ : received)},
-                                                {QStringLiteral("segments"), 1}});
+        sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, 1});
         return;
     }
     throw DownloadError(DownloadErrorKind::other, "range restart failed");

@@ -8,6 +8,7 @@
 #include "services/download/worker/HttpTransfer.h"
 #include "services/download/worker/SegmentFiles.h"
 #include "services/download/worker/SpeedLimiter.h"
+#include "services/download/worker/WorkerProtocol.h"
 
 #include <chrono>
 #include <functional>
@@ -65,9 +66,9 @@ private:
     };
 
     // Protocol.
-    void onWorkerCommand(const QString& command);
-    void sendWorkerEvent(const QString& type, QVariantMap fields);
-    void sendFinalEvent(const QString& type, QVariantMap fields);
+    void onWorkerCommand(const WorkerCommand& command);
+    void sendWorkerEvent(const WorkerEvent& event);
+    void sendFinalEvent(const WorkerEvent& event);
     void requestWorkerStop(bool cancel);
 
     // Steps.

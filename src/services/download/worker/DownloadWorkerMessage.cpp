@@ -1,4 +1,5 @@
 #include "services/download/worker/DownloadWorkerThread.h"
+#include "services/download/worker/WorkerProtocol.h"
 
 #include <mutex>
 
@@ -29,14 +30,14 @@ QVariantMap defaultDownloadHeaders() {
 
 QVariantMap makeWorkerSpawnMessage(const WorkerSpawnParams& p) {
     return {
-        {QStringLiteral("taskId"), p.taskId},
-        {QStringLiteral("url"), p.url},
-        {QStringLiteral("savePath"), p.savePath},
-        {QStringLiteral("startBytes"), qlonglong(p.startBytes)},
-        {QStringLiteral("bytesPerSecondLimit"), qlonglong(p.bytesPerSecondLimit)},
-        {QStringLiteral("segmentCount"), p.segmentCount},
-        {QStringLiteral("eventPort"), fromSendPort(p.eventPort)},
-        {QStringLiteral("commandPort"), fromSendPort(p.commandPort)},
-        {QStringLiteral("headers"), p.headers},
+        {workerkeys::taskId, p.taskId},
+        {workerkeys::url, p.url},
+        {workerkeys::savePath, p.savePath},
+        {workerkeys::startBytes, qlonglong(p.startBytes)},
+        {workerkeys::bytesPerSecondLimit, qlonglong(p.bytesPerSecondLimit)},
+        {workerkeys::segmentCount, p.segmentCount},
+        {workerkeys::eventPort, fromSendPort(p.eventPort)},
+        {workerkeys::commandPort, fromSendPort(p.commandPort)},
+        {workerkeys::headers, p.headers},
     };
 }

@@ -1,5 +1,6 @@
 #include "services/download/worker/DownloadWorkerThread.h"
 #include "services/download/worker/DownloadWorkerThreadControl.h"
+#include "services/download/worker/WorkerProtocol.h"
 
 #include <curl/curl.h>
 
@@ -116,7 +117,7 @@ std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariant
                 failure = QStringLiteral("unknown error");
             }
             if (!failure.isNull() && !control->killed)
-                errorPort.send(QVariantList{failure, QStringLiteral("(no stack)")});
+                errorPort.send(toMessage(WorkerCrashed{failure, QStringLiteral("(no stack)")}));
             tlsControl = nullptr;
             {
                 std::lock_guard lock(control->mutex);

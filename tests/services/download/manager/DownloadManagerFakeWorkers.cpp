@@ -1,5 +1,7 @@
 #include "DownloadManagerFakeWorkers.h"
 
+#include "services/download/worker/WorkerProtocol.h"
+
 namespace {
 class FakeHandle : public WorkerThreadHandle {
 public:
@@ -9,63 +11,42 @@ public:
 private:
     std::shared_ptr<FakeWorker> worker_;
 };
-
-QVariantMap eventOf(const char* type) { return {{QStringLiteral("type"), QString::fromLatin1(type)}}; }
 } // namespace
+
+QString FakeWorker::taskId() const { return message.value(workerkeys::taskId).toString(); }
 
 void FakeWorker::sendCommandPort(QObject* context) {
     commands = std::make_unique<ReceivePort>();
-    commands->listen(context, [this](const QVariant& m) { receivedCommands << m.toString(); });
-    toSendPort(message.value(QStringLiteral("commandPort"))).send(fromSendPort(commands->sendPort()));
+    commands->listen(context, [this](const QVariant& m) {
+        receivedCommands << m.toString();
+        if (onCommand) onCommand(m.toString());
+    });
+    toSendPort(message.value(workerkeys::commandPort)).send(fromSendPort(commands->sendPort()));
 }
 
-void FakeWorker::sendEvent(const QVariantMap& event) const {
-    toSendPort(message.value(QStringLiteral("eventPort"))).send(event);
+void FakeWorker::sendEvent(const QVariantMap& event) const { sendMessage(event); }
+
+void FakeWorker::sendMessage(const QVariant& message) const {
+    toSendPort(this->message.value(workerkeys::eventPort)).send(message);
 }
 
 void FakeWorker::started(qint64 received, qint64 total, int segments) const {
-    auto e = eventOf("started");
-    e[QStringLiteral("received")] = received;
-    e[QStringLiteral("total")] = total;
-    e[QStringLiteral("resumed")] = received > 0;
-    e[QStringLiteral("segments")] = segments;
-    sendEvent(e);
+    sendMessage(toMessage(WorkerStarted{received, total, received > 0, segments}));
 }
 
-void FakeWorker::progress(qint64 received, qint64 total) const {
-    auto e = eventOf("progress");
-    e[QStringLiteral("received")] = received;
-    e[QStringLiteral("total")] = total;
-    sendEvent(e);
-}
+void FakeWorker::progress(qint64 received, qint64 total) const { sendMessage(toMessage(WorkerProgress{received, total})); }
 
-void FakeWorker::done(qint64 received, qint64 total) const {
-    auto e = eventOf("done");
-    e[QStringLiteral("received")] = received;
-    e[QStringLiteral("total")] = total;
-    e[QStringLiteral("segments")] = 1;
-    sendEvent(e);
-}
+void FakeWorker::done(qint64 received, qint64 total) const { sendMessage(toMessage(WorkerDone{received, total, 1})); }
 
 void FakeWorker::paused(qint64 received, bool cancelled) const {
-    auto e = eventOf("paused");
-    e[QStringLiteral("received")] = received;
-    e[QStringLiteral("total")] = -1;
-    e[QStringLiteral("cancelled")] = cancelled;
-    sendEvent(e);
+    sendMessage(toMessage(WorkerPaused{received, -1, cancelled}));
 }
 
 void FakeWorker::failed(const QString& error, qint64 received) const {
-    auto e = eventOf("failed");
-    e[QStringLiteral("received")] = received;
-    e[QStringLiteral("total")] = -1;
-    e[QStringLiteral("error")] = error;
-    sendEvent(e);
+    sendMessage(toMessage(WorkerFailed{received, -1, error}));
 }
 
-void FakeWorker::crash() const {
-    errorPort.send(QVariantList{QStringLiteral("boom"), QStringLiteral("stack")});
-}
+void FakeWorker::crash() const { errorPort.send(toMessage(WorkerCrashed{QStringLiteral("boom"), QStringLiteral("stack")})); }
 
 std::unique_ptr<WorkerThreadHandle> FakeWorkerFactory::spawn(const QVariantMap& message, const SendPort& errorPort,
                                                              QString* error) {

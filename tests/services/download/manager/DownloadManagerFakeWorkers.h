@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,11 +18,14 @@ struct FakeWorker {
     bool killed = false;
     std::unique_ptr<ReceivePort> commands;
     QStringList receivedCommands;
+    // Called with every command after it is recorded (a worker that answers by itself).
+    std::function<void(const QString&)> onCommand;
 
-    QString taskId() const { return message.value(QStringLiteral("taskId")).toString(); }
+    QString taskId() const;
     // Sends the worker's own command port, as a real worker does first.
     void sendCommandPort(QObject* context);
     void sendEvent(const QVariantMap& event) const;
+    void sendMessage(const QVariant& message) const;
     void started(qint64 received, qint64 total, int segments = 1) const;
     void progress(qint64 received, qint64 total) const;
     void done(qint64 received, qint64 total) const;
