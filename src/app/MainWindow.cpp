@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <memory>
 
 WindowService& WindowService::instance() {
     static WindowService service;
@@ -54,6 +56,28 @@ void setWindowIcon(QWidget* window) {
 }
 
 namespace {
+// Runs a step once the window has painted its first frame: the expose that
+// paints it is handled first, the step right after.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWindow* window, std::function<void()> step) : QObject(window), step_(std::move(step)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                step_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
 QFuture<void> finishedFuture() {
     QPromise<void> p;
     p.start();
@@ -105,6 +129,18 @@ QFuture<void> showMainWindow(QWidget* window) {
     window->raise();
     window->activateWindow();
     window->setFocus(Qt::ActiveWindowFocusReason);
-    setWindowIcon(window);
-    return finishedFuture();
+    // Reading the icon loads every picture-format plugin: it waits for the first frame.
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed()) {
+        setWindowIcon(window);
+        return finishedFuture();
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<QWidget> guard(window);
+    new AfterFirstFrame(handle, [guard, promise] {
+        if (guard) setWindowIcon(guard);
+        promise->finish();
+    });
+    return promise->future();
 }
