@@ -1,10 +1,14 @@
 #pragma once
 
+#include "player/external/ExternalLauncher.h"
+
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
 // The choices of downloader: the built-in one, the external download manager
-// program (Windows only) and the browser. Constant and stateless.
+// program (Windows only) and the browser, and the hand-off to that program.
+// Stateless; the platform pieces are constructor arguments.
 class ExternalDownloaderService {
 public:
     // The external download manager program exists only on Windows builds.
@@ -15,7 +19,9 @@ public:
         false;
 #endif
 
-    explicit ExternalDownloaderService(bool windows = buildIsWindows) : windows_(windows) {}
+    explicit ExternalDownloaderService(LaunchPlatform platform = LaunchPlatform::native());
+    // This machine's platform pieces, acting as the given system.
+    explicit ExternalDownloaderService(bool windows);
 
     static QString idmLabel();
     static QString browserLabel();
@@ -28,6 +34,20 @@ public:
     bool isIdmSelected(const QString& label) const;
     static QString idmNoticeText();
 
+    // Where the program is looked for, in order.
+    static QStringList idmPaths();
+    // The program's arguments: "/d" address, "/p" folder and "/f" name when
+    // given, "/n".
+    static QStringList idmArguments(const QString& fileName, const QString& folder, const QString& address);
+    // Hands the address to the program; where it is missing or does not start
+    // (always, off Windows) the browser gets the address instead. An address that
+    // is not absolute http(s) reaches neither: notInstalled.
+    QFuture<ExternalLaunchResult> launchIdm(const QString& fileName, const QString& folder,
+                                            const QString& address) const;
+
+    const ExternalLauncher& launcher() const { return launcher_; }
+
 private:
     bool windows_;
+    ExternalLauncher launcher_;
 };

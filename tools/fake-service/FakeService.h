@@ -117,4 +117,6 @@ std::string fakeInstallerContent(size_t size);
 void registerFileRoutes(FakeService& fs);
 // The news list and the sample posters and news covers under /media/.
 void registerCatalogueRoutes(FakeService& fs);
+// Link resolution (api_download) and the notification switches (api_notif_settings).
+void registerLinkRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

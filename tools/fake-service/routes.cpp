@@ -6,4 +6,5 @@ void registerAllRoutes(FakeService& fs) {
     registerCatalogueRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
+    registerLinkRoutes(fs);
 }
