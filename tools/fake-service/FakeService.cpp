@@ -104,6 +104,7 @@ void FakeService::record(const httplib::Request& req) {
     r.authorization = req.get_header_value("Authorization");
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     r.body = req.body;
+    r.remotePort = req.remote_port;
     for (const auto& [name, file] : req.files) {
         if (file.filename.empty())
             r.form[name] = file.content;

@@ -36,6 +36,7 @@ struct RecordedRequest {
     std::string authorization;                       // the Authorization header, "" when none
     std::multimap<std::string, std::string> headers;
     std::string body;
+    int remotePort = 0;                              // tells the client's connections apart
 
     std::string queryValue(const std::string& key) const {
         auto it = query.find(key);

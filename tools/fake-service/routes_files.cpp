@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 // GET /files/<name> query switches:
@@ -24,6 +25,12 @@
 //   dropRate=P        each answer is cut at a random point with probability P percent (dropSeed=S)
 //   throttle=B        at most B bytes per second per answer
 //   wrongRange=1      206 answers carry bytes (and a Content-Range) 1000 bytes later than asked
+//   status=C          (C below 400) answer C with no body and no Location: 204, a bare 3xx
+//   changeAfter=N     once an answer of the first version has sent N body bytes, the file is replaced
+//   shortWhole=N      an answer of the whole file (200) sends only N bytes, while ranges keep the size
+//   endless=1         200 without a length that streams until the client goes away
+// GET /files-connections answers {"connections": C, "requests": R}: the client connections
+// (remote ports) and requests of /files/ so far; ?reset=1 starts counting again.
 // A Range with an If-Range that no longer matches the file gets the whole file (200).
 
 namespace {
@@ -34,9 +41,15 @@ struct FileState {
     int answers = 0;
 };
 
+struct ConnectionCount {
+    std::set<int> ports;
+    int requests = 0;
+};
+
 struct FilesStore {
     std::mutex mutex;
     std::map<const FakeService*, std::map<std::string, FileState>> files;
+    std::map<const FakeService*, ConnectionCount> connections;
     std::mt19937_64 rng{12345};
 };
 
@@ -163,6 +176,16 @@ void registerFileRoutes(FakeService& fs) {
         }).detach();
     });
 
+    fs.get("/files-connections", [&fs](const httplib::Request& req, httplib::Response& res) {
+        auto& s = store();
+        std::lock_guard lock(s.mutex);
+        auto& c = s.connections[&fs];
+        const std::string body = "{\"connections\":" + std::to_string(c.ports.size()) +
+                                 ",\"requests\":" + std::to_string(c.requests) + "}";
+        if (queryInt(req, "reset", 0) != 0) c = ConnectionCount{};
+        res.set_content(body, "application/json");
+    });
+
     fs.get(R"(/files/([^/]+))", [&fs](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
         // The ranges are answered here, not by the library.
@@ -175,6 +198,9 @@ void registerFileRoutes(FakeService& fs) {
         {
             auto& s = store();
             std::lock_guard lock(s.mutex);
+            auto& conns = s.connections[&fs];
+            conns.ports.insert(req.remote_port);
+            ++conns.requests;
             auto& st = s.files[&fs][name];
             state = st;
             if (st.size) size = *st.size;
@@ -198,6 +224,11 @@ void registerFileRoutes(FakeService& fs) {
         if (status >= 400) {
             res.status = int(status);
             res.set_content("<html><body>error " + std::to_string(status) + "</body></html>", "text/html");
+            return;
+        }
+        if (status >= 100) {
+            // A status with no body and no Location: nothing a download may keep.
+            res.status = int(status);
             return;
         }
         const std::int64_t redirects = queryInt(req, "redirect", 0);
@@ -249,16 +280,41 @@ void registerFileRoutes(FakeService& fs) {
             res.status = 200;
         }
 
+        if (!ranged && req.has_param("shortWhole")) {
+            to = std::min<std::int64_t>(to, queryInt(req, "shortWhole", size) - 1);
+            if (to < 0) size = 0;
+        }
         const std::uint64_t seed = FakeFiles::contentSeed(name, std::uint64_t(queryInt(req, "seed", 0)), state.version);
         const std::int64_t length = size == 0 ? 0 : to - from + 1;
         const std::int64_t throttle = queryInt(req, "throttle", 0);
         const std::int64_t stallAfter = queryInt(req, "stallAfter", -1);
+        const std::int64_t changeAfter = queryInt(req, "changeAfter", -1);
         const auto startedAt = std::chrono::steady_clock::now();
+        // Replaces the file once, the first time an answer of this version passes the mark.
+        auto replaceAt = [&fs, name, changeAfter, version = state.version](std::int64_t sent) {
+            if (changeAfter < 0 || sent < changeAfter || version != 0) return;
+            auto& s = store();
+            std::lock_guard lock(s.mutex);
+            auto& st = s.files[&fs][name];
+            if (st.version == version) st.version = version + 1;
+        };
+        if (queryInt(req, "endless", 0) != 0) {
+            res.status = 200;
+            res.set_chunked_content_provider("application/octet-stream", [&fs, seed](size_t offset, httplib::DataSink& sink) {
+                if (fs.stopping()) return false;
+                thread_local std::string buffer;
+                buffer.resize(64 * 1024);
+                FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
+                return sink.write(buffer.data(), buffer.size());
+            });
+            return;
+        }
         res.set_content_provider(
             size_t(length), "application/octet-stream",
-            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt](size_t offset, size_t len,
-                                                                                httplib::DataSink& sink) {
+            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt](size_t offset, size_t len,
+                                                                                           httplib::DataSink& sink) {
                 const std::int64_t sent = std::int64_t(offset);
+                replaceAt(sent);
                 if (dropThis && sent >= dropAt) return false;
                 if (stallAfter >= 0 && sent >= stallAfter) {
                     // Silent until the client goes away or the service stops.

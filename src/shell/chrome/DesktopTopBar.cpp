@@ -7,6 +7,7 @@
 #include "shell/foundation/PaintEffects.h"
 #include "shell/foundation/ShellAnimationController.h"
 #include "shell/foundation/Theme.h"
+#include "shell/foundation/TopBarMetrics.h"
 #include "shell/foundation/ViewPaint.h"
 
 #include <QGraphicsOpacityEffect>
@@ -147,13 +148,9 @@ DesktopTopBar::DesktopTopBar(const Values& values, Callbacks callbacks, QWidget*
 
 DesktopTopBar::~DesktopTopBar() { hideLiveSearchOverlay(); }
 
-double DesktopTopBar::topPadding(bool desktop, double dpr) { return roundToPhysicalPixels(desktop ? 16 : 50, dpr); }
+double DesktopTopBar::topPadding(bool desktop, double dpr) { return topBarTopPadding(desktop, dpr); }
 
-double DesktopTopBar::barHeight(bool desktop, double dpr) {
-    const double top = roundToPhysicalPixels(desktop ? 16 : 50, dpr);
-    const double bottom = roundToPhysicalPixels(desktop ? 12 : 10, dpr);
-    return roundToPhysicalPixels(top + 50 + bottom, dpr);
-}
+double DesktopTopBar::barHeight(bool desktop, double dpr) { return topBarHeight(desktop, dpr); }
 
 void DesktopTopBar::setDesktop(bool desktop) {
     desktop_ = desktop;

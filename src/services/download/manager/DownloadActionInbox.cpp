@@ -16,6 +16,10 @@ AppLifecycleInput applicationLifecycleInput() {
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QObject::connect(app, &QGuiApplication::applicationStateChanged, context, std::move(handler));
     };
+    input.aboutToQuit = [](QObject* context, std::function<void()> handler) {
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, context, std::move(handler));
+    };
     return input;
 }
 

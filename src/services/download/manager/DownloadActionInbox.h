@@ -19,6 +19,8 @@ class ReceivePort;
 // handler for as long as `context` lives; an empty member connects nothing.
 struct AppLifecycleInput {
     std::function<void(QObject* context, std::function<void(Qt::ApplicationState)> handler)> stateChanged;
+    // The application is about to quit: the last moment to stop workers and save.
+    std::function<void(QObject* context, std::function<void()> handler)> aboutToQuit;
 };
 // The running application's own signals.
 AppLifecycleInput applicationLifecycleInput();

@@ -1,5 +1,6 @@
 #include "services/download/manager/DownloadActionPort.h"
 
+#include "core/JsonLimits.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "services/download/manager/DownloadManagerService.h"
@@ -30,7 +31,7 @@ void persistNow(const QString& actionId, const std::optional<QString>& taskId) {
         const QString stored = prefs.getString(key).value_or(QString());
         if (!stored.isEmpty()) {
             // A stored text that is no array is replaced.
-            const auto doc = nlohmann::json::parse(stored.toStdString(), nullptr, false);
+            const auto doc = parseJsonLimitedOrDiscarded(stored.toStdString());
             if (doc.is_array()) {
                 for (const auto& e : doc)
                     if (e.is_object()) list.push_back(e);
@@ -94,7 +95,7 @@ QFuture<void> persistPendingDownloadAction(const QString& actionId, const std::o
 }
 
 std::optional<std::vector<PendingDownloadAction>> decodePendingDownloadActions(const QString& text) {
-    const auto doc = nlohmann::json::parse(text.toStdString());  // throws on bad JSON
+    const auto doc = parseJsonLimited(text.toStdString());  // throws on bad or too deep JSON
     if (!doc.is_array()) return std::nullopt;
     std::vector<PendingDownloadAction> out;
     for (const auto& e : doc) {

@@ -2,11 +2,14 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "services/download/manager/DownloadFileNames.h"
 #include "services/download/manager/DownloadManagerServiceFolder.h"
 #include "services/download/manager/DownloadRegistry.h"
 #include "services/download/manager/DownloadSettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -72,6 +75,7 @@ void DownloadManagerService::initializeDownloadManager() {
     if (initialized_) return;
     initialized_ = true;
     inbox_->listenToAppState(lifecycle_);
+    if (lifecycle_.aboutToQuit) lifecycle_.aboutToQuit(this, [this] { pauseWorkersForQuit(); });
     inbox_->registerActionPort();
     restoreRegistry();
 }
@@ -136,20 +140,7 @@ void DownloadManagerService::scheduleRegistrySave() {
 
 // ---- tasks ------------------------------------------------------------------
 
-QString DownloadManagerService::sanitizeDownloadName(const QString& title) {
-    static const QString bad = QStringLiteral("\\/:*?\"<>| ");
-    QString name = title;
-    for (QChar& c : name)
-        if (bad.contains(c)) c = u'_';
-    for (const QString& ext : videoExtensions()) {
-        const QString suffix = u'.' + ext;
-        if (name.endsWith(suffix, Qt::CaseInsensitive)) {
-            name.chop(suffix.size());
-            break;
-        }
-    }
-    return name;
-}
+QString DownloadManagerService::sanitizeDownloadName(const QString& title) { return ::sanitizeDownloadName(title); }
 
 QString DownloadManagerService::videoExtensionFromUrl(const QString& url) {
     const QUrl parsed(url);
@@ -174,12 +165,16 @@ qint64 DownloadManagerService::resumeOffsetFor(const DownloadTask& task) {
 bool DownloadManagerService::addDownloadTask(const QString& url, const QString& title, const QString& quality,
                                              const QString& folder) {
     const QString name = sanitizeDownloadName(title);
-    const QString path = folder + u'/' + name + u'.' + videoExtensionFromUrl(url);
+    const QString extension = videoExtensionFromUrl(url);
+    const QString identity = downloadPathIdentity(folder + u'/' + name + u'.' + extension);
     for (const auto& t : tasks_) {
-        if ((t->savePath == path || t->title == name) && t->status != DownloadStatus::cancelled &&
-            t->status != DownloadStatus::failed)
+        if ((downloadPathIdentity(t->savePath) == identity || t->title == name) &&
+            t->status != DownloadStatus::cancelled && t->status != DownloadStatus::failed)
             return false;
     }
+    // A file on disk that no task wrote is never taken over: the new one gets a free name.
+    const QString path = freeDownloadPath(folder, name, extension,
+                                          [this](const QString& p) { return pathTakenByForeignFile(p); });
     qint64 ms = QDateTime::currentMSecsSinceEpoch();
     QString id = QString::number(ms) + u'_' + QString::number(tasks_.size());
     while (findTask(id)) id = QString::number(++ms) + u'_' + QString::number(tasks_.size());
@@ -226,9 +221,44 @@ std::vector<DownloadTask> DownloadManagerService::downloadTasksSnapshot() const 
 
 bool DownloadManagerService::isProgressTickerRunning() const { return progressTicker_->isActive(); }
 
-bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool activeOnly) const {
+bool DownloadManagerService::pathTakenByForeignFile(const QString& path) const {
+    if (!downloadFilesExist(path)) return false;
+    const QString identity = downloadPathIdentity(path);
+    for (const auto& t : tasks_)
+        if (t->status != DownloadStatus::cancelled && downloadPathIdentity(t->savePath) == identity) return false;
+    return true;
+}
+
+bool DownloadManagerService::ownsTarget(const DownloadTask& task) const {
+    // The newest task that is not cancelled owns a target that several tasks name.
+    const QString identity = downloadPathIdentity(task.savePath);
     for (const auto& t : tasks_) {
-        if (t->id == task.id || t->savePath != task.savePath) continue;
+        if (t->id == task.id) return true;
+        if (t->status != DownloadStatus::cancelled && downloadPathIdentity(t->savePath) == identity) return false;
+    }
+    return true;
+}
+
+void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
+    // A target that appeared while the task had written nothing is another program's file.
+    if (task.receivedBytes > 0 || !QFileInfo::exists(task.savePath) || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")))
+        return;
+    const QFileInfo info(task.savePath);
+    const QString extension = info.suffix();
+    const QString name = info.completeBaseName();
+    task.savePath = freeDownloadPath(info.path(), name, extension, [this, &task](const QString& p) {
+        return downloadFilesExist(p) || std::any_of(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) {
+                   return t->id != task.id && t->status != DownloadStatus::cancelled &&
+                          downloadPathIdentity(t->savePath) == downloadPathIdentity(p);
+               });
+    });
+    scheduleRegistrySave();
+}
+
+bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool activeOnly) const {
+    const QString identity = downloadPathIdentity(task.savePath);
+    for (const auto& t : tasks_) {
+        if (t->id == task.id || downloadPathIdentity(t->savePath) != identity) continue;
         if (activeOnly) {
             if (isActiveDownloadStatus(t->status) || runs_.contains(t->id)) return true;
         } else if (t->status != DownloadStatus::cancelled) {
@@ -247,6 +277,7 @@ void DownloadManagerService::enqueueDownload(const TaskPtr& task) {
 }
 
 void DownloadManagerService::pumpDownloadQueue() {
+    if (quitting_) return;
     QStringList waiting;  // their file is being written by another task right now
     while (runs_.count() < maxConcurrent_ && !queue_.isEmpty()) {
         const QString id = queue_.takeFirst();
@@ -263,6 +294,7 @@ void DownloadManagerService::pumpDownloadQueue() {
 
 void DownloadManagerService::startDownloadWorker(const TaskPtr& task) {
     if (runs_.contains(task->id)) return;
+    moveOffForeignTarget(*task);
     runs_.start(task);
     setDownloadStatus(*task, DownloadStatus::connecting);
     resetSpeedSampling(*task, task->receivedBytes);
@@ -273,6 +305,33 @@ void DownloadManagerService::onLaunchFailed(const TaskPtr& task) {
     failDownload(task, kFailStartText);
     notifyDownloadsChanged();
     pumpDownloadQueue();
+}
+
+void DownloadManagerService::pauseWorkersForQuit() {
+    quitting_ = true;  // nothing new starts from here on
+    const QStringList running = runs_.ids();
+    for (const QString& id : running) {
+        auto handle = runs_.handle(id);
+        if (handle && handle->requestedStop != DownloadStatus::cancelled) runs_.requestStop(id, DownloadStatus::paused);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!runs_.isEmpty() && waited.elapsed() < timings_.quitWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A worker that did not answer: its target holds what a single stream wrote.
+    for (const QString& id : runs_.ids()) {
+        auto handle = runs_.handle(id);
+        DownloadTask& task = *handle->task;
+        const QFileInfo target(task.savePath);
+        if (target.isFile() && target.size() > task.receivedBytes &&
+            (task.totalBytes < 1 || target.size() <= task.totalBytes))
+            task.receivedBytes = target.size();
+        task.speed = 0;
+        if (isActiveDownloadStatus(task.status) && handle->requestedStop != DownloadStatus::cancelled)
+            setDownloadStatus(task, DownloadStatus::paused);
+    }
+    runs_.disposeAll();
+    if (!(storedRegistryUnread_ && tasks_.empty())) registry_->saveDownloadRegistry();
 }
 
 // ---- worker events ----------------------------------------------------------
@@ -446,8 +505,8 @@ void DownloadManagerService::resumeNow(const QString& taskId) {
     if (!task || (task->status != DownloadStatus::paused && task->status != DownloadStatus::failed)) return;
     auto handle = runs_.handle(taskId);
     if (handle && handle->requestedStop == DownloadStatus::cancelled) return;
-    // Two tasks never write the same file at once.
-    if (pathHeldByOther(*task, true)) return;
+    // Two tasks never write the same file at once, nor one another's file.
+    if (pathHeldByOther(*task, true) || !ownsTarget(*task)) return;
     retries_->cancelRetry(taskId);
     task->errorMessage.reset();
     task->retryCount = 0;

@@ -24,6 +24,7 @@ class QTimer;
 struct DownloadManagerTimings {
     int progressTickMs = 700;   // listener refresh while a task downloads
     int retryDelayMs = 3000;    // automatic retry after a failure
+    int quitWaitMs = 2000;      // how long quitting waits for the workers to report their bytes
 };
 
 // The built-in downloader: the task list (newest first) and its state machine,
@@ -77,6 +78,9 @@ public:
     QFuture<void> handleDownloadNotificationAction(const QString& actionId, const std::optional<QString>& taskId);
     QFuture<void> drainPendingDownloadActions();
     void onAppLifecycleChanged(Qt::ApplicationState state);
+    // Quitting: every running worker is paused and its bytes on disk are saved
+    // (waiting up to quitWaitMs for the workers), so each task resumes where it was.
+    void pauseWorkersForQuit();
 
     // State, for the settings page and the tests.
     int maxConcurrent() const { return maxConcurrent_; }
@@ -113,6 +117,12 @@ private:
 
     TaskPtr findTask(const QString& taskId) const;
     bool pathHeldByOther(const DownloadTask& task, bool activeOnly) const;
+    // A download file lies at path and no task that is not cancelled names it.
+    bool pathTakenByForeignFile(const QString& path) const;
+    // No newer task that is not cancelled names the same target.
+    bool ownsTarget(const DownloadTask& task) const;
+    // Gives the task a free name when its target is a file it never wrote.
+    void moveOffForeignTarget(DownloadTask& task);
     void enqueueDownload(const TaskPtr& task);
     void pumpDownloadQueue();
     void startDownloadWorker(const TaskPtr& task);
@@ -151,6 +161,7 @@ private:
     int segmentsPerDownload_ = 4;
     QTimer* progressTicker_ = nullptr;
     bool initialized_ = false;
+    bool quitting_ = false;
     // The stored registry could not be read: an empty list is not written over it.
     bool storedRegistryUnread_ = false;
     DownloadRegistry* registry_ = nullptr;

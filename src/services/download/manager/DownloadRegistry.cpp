@@ -1,8 +1,10 @@
 #include "services/download/manager/DownloadRegistry.h"
 
+#include "core/JsonLimits.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QPromise>
 #include <nlohmann/json.hpp>
@@ -38,14 +40,20 @@ QString DownloadRegistry::encodeTasks(const std::vector<DownloadTask>& tasks) {
     return QString::fromStdString(arr.dump());
 }
 
-std::optional<std::vector<DownloadTask>> DownloadRegistry::decodeTasks(const QString& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text.toStdString());  // throws on bad JSON
+std::optional<std::vector<DownloadTask>> DownloadRegistry::decodeTasks(const QString& text, QStringList* unreadable) {
+    const nlohmann::json doc = parseJsonLimited(text.toStdString());  // throws on bad or too deep JSON
     if (!doc.is_array()) return std::nullopt;
     std::vector<DownloadTask> out;
     for (const auto& el : doc) {
         if (!el.is_object()) continue;
-        DownloadTask t = downloadTaskFromJson(el);
-        if (!t.id.isEmpty()) out.push_back(std::move(t));
+        try {
+            DownloadTask t = downloadTaskFromJson(el);
+            if (!t.id.isEmpty()) out.push_back(std::move(t));
+        } catch (const std::exception& e) {
+            // One bad task costs only itself.
+            if (unreadable) unreadable->append(QString::fromStdString(el.dump()) + QStringLiteral(" (") +
+                                               QString::fromUtf8(e.what()) + u')');
+        }
     }
     return out;
 }
@@ -62,19 +70,28 @@ QFuture<void> DownloadRegistry::saveDownloadRegistry() {
 }
 
 void DownloadRegistry::keepAside(const QString& text) {
+    // The same unreadable text comes back at every start until a save replaces it: kept once.
+    auto& prefs = Preferences::instance();
+    const QString digestKey = QString::fromLatin1(kDownloadRegistryAsideDigestKey);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    if (prefs.getString(digestKey).value_or(QString()) == digest) return;
     const QString key = QString::fromLatin1(kDownloadRegistryAsidePrefix) +
                         QString::number(QDateTime::currentMSecsSinceEpoch());
-    if (!Preferences::instance().setString(key, text))
+    if (prefs.setString(key, text))
+        prefs.setString(digestKey, digest);
+    else
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: the unreadable registry could not be kept aside"));
 }
 
 QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
     QString text;
+    QStringList unreadable;
     std::optional<std::vector<DownloadTask>> tasks;
     try {
         text = Preferences::instance().getString(QString::fromLatin1(kDownloadRegistryKey)).value_or(QString());
         if (text.isEmpty()) return readyFuture();
-        tasks = decodeTasks(text);
+        tasks = decodeTasks(text, &unreadable);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::fromUtf8(e.what()));
         keepAside(text);
@@ -83,6 +100,12 @@ QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
     if (!tasks) {
         keepAside(text);
         return readyFuture();
+    }
+    if (!unreadable.isEmpty()) {
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::number(unreadable.size()) +
+                QStringLiteral(" unreadable task(s) left out: ") + unreadable.join(QStringLiteral(", ")));
+        // Only the elements that could not be read; the next save leaves them out.
+        keepAside(u'[' + unreadable.join(u',') + u']');
     }
     if (replace_) replace_(std::move(*tasks));
     return readyFuture();

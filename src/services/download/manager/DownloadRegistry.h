@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -17,6 +18,8 @@ inline constexpr const char* kDownloadRegistryKey = "download_tasks_registry_v2"
 // A stored registry that could not be read is copied under this prefix followed
 // by the time in milliseconds, so the next save cannot destroy it.
 inline constexpr const char* kDownloadRegistryAsidePrefix = "download_tasks_registry_v2_unreadable_";
+// The digest of the text kept aside last, so that the same text is kept once.
+inline constexpr const char* kDownloadRegistryAsideDigestKey = "download_tasks_registry_v2_aside_digest";
 
 class DownloadRegistry : public QObject {
     Q_OBJECT
@@ -42,8 +45,9 @@ public:
 
     // Pure helpers (also used by the tests).
     static QString encodeTasks(const std::vector<DownloadTask>& tasks);
-    // Throws on bad JSON or an unreadable element; a text that is no array gives none.
-    static std::optional<std::vector<DownloadTask>> decodeTasks(const QString& text);
+    // Throws on bad or too deep JSON; a text that is no array gives none. An
+    // element that cannot be read is left out (and described in *unreadable).
+    static std::optional<std::vector<DownloadTask>> decodeTasks(const QString& text, QStringList* unreadable = nullptr);
 
 private:
     void keepAside(const QString& text);

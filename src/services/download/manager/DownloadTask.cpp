@@ -14,13 +14,15 @@ constexpr DownloadStatus kAllStatuses[] = {
     DownloadStatus::cancelled,
 };
 
-// The text a stored value reads as, the way the older client wrote it.
-QString textForm(const json& v) {
+// The text a stored scalar reads as, the way the older client wrote it. A list
+// or a map is no text: it is never serialised into one.
+std::optional<QString> textForm(const json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
     if (v.is_number_unsigned()) return QString::number(v.get<quint64>());
     if (v.is_boolean()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString::fromStdString(v.dump());
+    if (v.is_number_float()) return QString::fromStdString(v.dump());
+    return std::nullopt;
 }
 
 std::optional<QString> optionalText(const json& map, const char* key) {

@@ -1,5 +1,6 @@
 #include "services/download/manager/DownloadWorkerRuns.h"
 
+#include "services/download/manager/DownloadFileNames.h"
 #include "services/download/worker/DownloadWorkerThread.h"
 
 #include <algorithm>
@@ -108,8 +109,9 @@ bool DownloadWorkerRuns::anyDownloading() const {
 }
 
 bool DownloadWorkerRuns::writes(const QString& savePath) const {
+    const QString identity = downloadPathIdentity(savePath);
     for (const auto& h : std::as_const(runs_))
-        if (h->task->savePath == savePath) return true;
+        if (downloadPathIdentity(h->task->savePath) == identity) return true;
     return false;
 }
 

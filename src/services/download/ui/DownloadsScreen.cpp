@@ -10,6 +10,7 @@
 #include "shell/foundation/ResponsiveLayout.h"
 #include "shell/foundation/Snackbar.h"
 #include "shell/foundation/Theme.h"
+#include "shell/foundation/TopBarMetrics.h"
 #include "shell/foundation/ViewPaint.h"
 #include "shell/navigation/NavigationService.h"
 #include "shell/navigation/PageRegistry.h"
@@ -139,10 +140,13 @@ void DownloadsScreen::resizeEvent(QResizeEvent* event) {
 
 void DownloadsScreen::applySidePadding() {
     const int pad = int(horizontalPaddingFor(this));
+    // The shell's top bar floats over the page: the toolbar starts below it.
+    const int top = qRound(topBarHeightOver(this)) + 16;
     QMargins m = column_->contentsMargins();
-    if (m.left() == pad && m.right() == pad) return;
+    if (m.left() == pad && m.right() == pad && m.top() == top) return;
     m.setLeft(pad);
     m.setRight(pad);
+    m.setTop(top);
     column_->setContentsMargins(m);
 }
 
@@ -204,7 +208,7 @@ void DownloadsScreen::confirmClearHistory() {
     text->setTextFormat(Qt::RichText);
     // Line height 1.5 needs the rich-text engine; the fixed text is escaped all the same.
     text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>")
-                      .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایلها از گوشی پاک نمیشوند)")
+                      .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایل‌ها از این رایانه پاک نمی‌شوند)")
                                .toHtmlEscaped()));
     text->setWordWrap(true);
     text->setFont(uiFont(13));

@@ -21,6 +21,14 @@ bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, 
     return first && *first == start && size && *size == total;
 }
 
+// The total after the "/" of a Content-Range; -1 when unreadable.
+qint64 rangeTotal(const std::optional<std::string>& header) {
+    if (!header) return -1;
+    const auto slash = header->rfind('/');
+    if (slash == std::string::npos) return -1;
+    return parseDecimalDigits(header->substr(slash + 1)).value_or(-1);
+}
+
 }  // namespace
 
 std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& probe) {
@@ -43,6 +51,9 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     }
     segments_ = planSegments(probe);
     const int count = int(segments_.size());
+    const std::string validator = probe.etag && !probe.etag->isEmpty()                 ? probe.etag->toStdString()
+                                  : probe.lastModified && !probe.lastModified->isEmpty() ? probe.lastModified->toStdString()
+                                                                                          : std::string();
     sendWorkerEvent(WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
     startProgressReports([this] { return segmentsReceivedTotal(segments_); });
     startStallWatchdog();
@@ -73,9 +84,26 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         }
         const qint64 from = seg.start + seg.received;
         run.refused = false;
-        run.request = newRequest({"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)});
+        std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
+        // Every part must come from the file the probe saw.
+        if (!validator.empty()) headers.push_back("If-Range: " + validator);
+        run.request = newRequest(headers);
         Request* req = run.request.get();
-        req->http->onResponse = [this, &run, req, from](HttpTransfer& t) {
+        req->http->onResponse = [this, &run, &probe, req, from](HttpTransfer& t) {
+            const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != totalBytes_;
+            if (validatorDiffers(probe, t) || otherLength) {
+                run.refused = true;
+                serverFileChanged_ = true;
+                requestWorkerStop(false);
+                return false;
+            }
+            if (t.status == 200) {
+                // Ranges advertised but the whole file sent: one stream does it.
+                run.refused = true;
+                rangesRefused_ = true;
+                requestWorkerStop(false);
+                return false;
+            }
             if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_)) {
                 run.refused = true;
                 failureMessage_ = DownloadTexts::cannotResume;
@@ -166,6 +194,19 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     const qint64 sum = segmentsReceivedTotal(segments_);
     if (cancelRequested_ || userStopRequested_) {
         reportWorkerPaused(sum);
+        return;
+    }
+    if (serverFileChanged_) throw ServerFileChanged{};
+    if (rangesRefused_) {
+        drainCommands();
+        if (userStopRequested_) {
+            reportWorkerPaused(sum);
+            return;
+        }
+        resetForRestart();
+        ProbeResult whole = probe;
+        whole.supportsRanges = false;
+        downloadSingleStream(whole);
         return;
     }
     if (stalled_) {

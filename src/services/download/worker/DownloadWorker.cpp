@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +51,9 @@ qint64 readInt(const QVariantMap& m, const QString& key, qint64 fallback) {
     return ok ? n : fallback;
 }
 
+// A body of unknown length checks the free space after every this many bytes.
+constexpr qint64 kDiskCheckBytes = 8LL * 1024 * 1024;
+
 bool safeHeaderText(const QString& s) {
     return !s.contains(QLatin1Char('\r')) && !s.contains(QLatin1Char('\n')) && !s.contains(QChar(0));
 }
@@ -66,9 +70,29 @@ std::optional<qint64> parseDecimalDigits(const std::string& s) {
     return v;
 }
 
+bool validatorDiffers(const ProbeResult& probe, const HttpTransfer& answer) {
+    if (probe.etag && !probe.etag->isEmpty())
+        if (const auto etag = answer.header("etag")) return QString::fromStdString(*etag) != *probe.etag;
+    if (probe.lastModified && !probe.lastModified->isEmpty())
+        if (const auto lm = answer.header("last-modified")) return QString::fromStdString(*lm) != *probe.lastModified;
+    return false;
+}
+
+bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending) {
+    const std::string folder = std::filesystem::path(path.toStdString()).parent_path().string();
+    struct statvfs vfs {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &vfs) != 0) return false;
+    const long double unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    const long double total = (long double)vfs.f_blocks * unit;
+    const long double free = (long double)vfs.f_bavail * unit;
+    const long double keep = std::max<long double>(reserve.minimumBytes, total * reserve.percentOfVolume / 100.0L);
+    return free - (long double)pending < keep;
+}
+
 // ---------------------------------------------------------------- set-up
 
-DownloadWorker::DownloadWorker(const QVariantMap& message) : timings_(downloadWorkerTimings()) {
+DownloadWorker::DownloadWorker(const QVariantMap& message)
+    : timings_(downloadWorkerTimings()), diskReserve_(downloadDiskReserve()) {
     eventPort_ = toSendPort(message.value(workerkeys::eventPort));
     commandPortOfManager_ = toSendPort(message.value(workerkeys::commandPort));
     url_ = message.value(workerkeys::url).toString();
@@ -391,6 +415,17 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
         r.writeErrno = EBADF;
         return 0;
     }
+    if (r.keepDiskReserve) {
+        // Without a known length nothing else stops the body before the disk is full.
+        if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= kDiskCheckBytes) {
+            if (belowDiskReserve(savePath_, diskReserve_, qint64(r.pending.size()) + qint64(use))) {
+                r.writeErrno = ENOSPC;
+                return 0;
+            }
+            r.sinceSpaceCheck = 0;
+        }
+        r.sinceSpaceCheck += qint64(use);
+    }
     if (r.pending.size() + use > r.pendingLimit && !flushRequestFile(r)) return 0;
     if (use >= r.pendingLimit) {
         if (!writeWhole(r.fd, data, use, r.writeErrno)) return 0;
@@ -460,7 +495,52 @@ PumpOutcome DownloadWorker::pumpOutcome(Request& r) {
 
 // ---------------------------------------------------------------- run
 
+void DownloadWorker::resetForRestart() {
+    stopWorkerTimers();
+    oneShots_.clear();
+    for (auto* r : std::list<Request*>(inFlight_)) {
+        loop_.cancel(*r->http);
+        closeRequestFile(*r);
+    }
+    // Every byte on disk is of the older file.
+    deleteSegmentArtifacts(savePath_);
+    deleteRegularFile(savePath_);
+    segments_.clear();
+    stopRequested_ = false;
+    cancelPending_ = false;
+    failureMessage_.reset();
+    serverFileChanged_ = false;
+    rangesRefused_ = false;
+    totalBytes_ = -1;
+    streamReceived_ = 0;
+    startBytes_ = 0;
+}
+
 void DownloadWorker::runDownload() {
+    // A file replaced on the server while it is fetched is fetched again from 0,
+    // a bounded number of times.
+    constexpr int kMaxRestarts = 2;
+    for (int restarts = 0;; ++restarts) {
+        try {
+            runOnce();
+            return;
+        } catch (const ServerFileChanged&) {
+            drainCommands();
+            if (userStopRequested_) {
+                reportWorkerPaused(bytesOnDisk());
+                return;
+            }
+            if (restarts >= kMaxRestarts) {
+                stopWorkerTimers();
+                sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::serverError});
+                return;
+            }
+            resetForRestart();
+        }
+    }
+}
+
+void DownloadWorker::runOnce() {
     try {
         try {
             const auto folder = std::filesystem::path(nativePath(savePath_)).parent_path();
@@ -481,6 +561,8 @@ void DownloadWorker::runDownload() {
             downloadSingleStream(probe);
         }
     } catch (const WorkerKilled&) {
+        throw;
+    } catch (const ServerFileChanged&) {
         throw;
     } catch (const std::exception& e) {
         stopWorkerTimers();
@@ -570,7 +652,13 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
         auto r = newRequest(extra);
         bool restart = false;
         std::optional<DownloadError> answerError;
+        bool fileChanged = false;
         r->http->onResponse = [&](HttpTransfer& t) {
+            // Only a whole file (200) or the asked-for range (206) is ever written.
+            if (t.status != 200 && t.status != 206) {
+                answerError = DownloadError(DownloadErrorKind::badResponse, "unexpected status", int(t.status));
+                return false;
+            }
             const ContentRange cr = t.status == 206 ? parseContentRange(t.header("content-range")) : ContentRange{};
             if (t.status == 206) {
                 const bool totalMatches = probe.totalBytes <= 0 || cr.total == probe.totalBytes;
@@ -586,7 +674,14 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             } else {
                 offset = 0;
                 if (auto cl = t.header("content-length"))
-                    if (auto n = parseInteger(*cl)) totalBytes_ = *n;
+                    if (auto n = parseInteger(*cl)) {
+                        // Another length than the probe saw: another file.
+                        if (probe.totalBytes > 0 && *n != probe.totalBytes) {
+                            fileChanged = true;
+                            return false;
+                        }
+                        totalBytes_ = *n;
+                    }
             }
             if (stopRequested_) return false;
             streamReceived_ = offset;
@@ -604,6 +699,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 r->failOnExcess = true;
             }
             r->onChunk = [this](qint64 n) { streamReceived_ += n; };
+            r->keepDiskReserve = totalBytes_ <= 0;
             return true;
         };
         startRequest(*r);
@@ -616,6 +712,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             deleteRegularFile(savePath_);
             continue;
         }
+        if (fileChanged && !stopRequested_) throw ServerFileChanged{};
         if (answerError) throw *answerError;
         if (!r->http->responseHandled || (r->http->rejected && r->fd < 0 && !r->writeErrno && !stopRequested_)) {
             if (r->http->rejected && r->http->status >= 400)

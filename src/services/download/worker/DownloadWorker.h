@@ -22,6 +22,10 @@ enum class PumpOutcome { stopped, completed };
 // Thrown inside a killed worker to unwind it without sending anything.
 struct WorkerKilled {};
 
+// Thrown when an answer shows that the file on the server is another one than
+// the probe saw: the run starts again from the probe, never stitching versions.
+struct ServerFileChanged {};
+
 // A header number: only digits, at most 18 of them (no sign, no spaces); nothing otherwise.
 std::optional<qint64> parseDecimalDigits(const std::string& s);
 
@@ -63,6 +67,9 @@ private:
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
         bool throttled = false;
+        // A body of unknown length: the volume's free space is checked as it grows.
+        bool keepDiskReserve = false;
+        qint64 sinceSpaceCheck = -1;  // -1: not checked yet
     };
 
     // Protocol.
@@ -73,6 +80,9 @@ private:
 
     // Steps.
     void runDownload();
+    void runOnce();
+    // Forgets a run that ended because the server's file changed, and its files.
+    void resetForRestart();
     ProbeResult probeDownload();
     void downloadSingleStream(const ProbeResult& probe);
     void downloadSegmented(const ProbeResult& probe);
@@ -136,4 +146,13 @@ private:
     qint64 streamReceived_ = 0;
     std::vector<DownloadSegment> segments_;
     bool finalSent_ = false;
+    DownloadDiskReserve diskReserve_;
+    // Set by a segment's answer: the file changed (restart) or ranges are not served (one stream).
+    bool serverFileChanged_ = false;
+    bool rangesRefused_ = false;
 };
+
+// Whether an answer's validator (ETag, else Last-Modified) differs from the probe's.
+bool validatorDiffers(const ProbeResult& probe, const HttpTransfer& answer);
+// Whether the volume holding path has less free space than the reserve (plus `pending` bytes).
+bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);

@@ -6,7 +6,18 @@
 namespace {
 std::mutex timingsMutex;
 DownloadWorkerTimings currentTimings;
+DownloadDiskReserve currentReserve;
 }  // namespace
+
+DownloadDiskReserve downloadDiskReserve() {
+    std::lock_guard lock(timingsMutex);
+    return currentReserve;
+}
+
+void setDownloadDiskReserve(const DownloadDiskReserve& reserve) {
+    std::lock_guard lock(timingsMutex);
+    currentReserve = reserve;
+}
 
 DownloadWorkerTimings downloadWorkerTimings() {
     std::lock_guard lock(timingsMutex);

@@ -34,6 +34,15 @@ struct DownloadWorkerTimings {
 DownloadWorkerTimings downloadWorkerTimings();
 void setDownloadWorkerTimings(const DownloadWorkerTimings& timings);
 
+// The free space a download of unknown length leaves on its volume: the larger
+// of minimumBytes and percentOfVolume of its size. Tests raise it to see the stop.
+struct DownloadDiskReserve {
+    qint64 minimumBytes = 256LL * 1024 * 1024;
+    int percentOfVolume = 1;
+};
+DownloadDiskReserve downloadDiskReserve();
+void setDownloadDiskReserve(const DownloadDiskReserve& reserve);
+
 // "User-Agent", "Accept-Encoding": "identity", "Connection": "keep-alive".
 QVariantMap defaultDownloadHeaders();
 

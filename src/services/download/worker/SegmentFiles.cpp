@@ -1,5 +1,7 @@
 #include "services/download/worker/SegmentFiles.h"
 
+#include "core/JsonLimits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -166,7 +168,7 @@ std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& 
     try {
         const auto text = readSmallFile(metaPathFor(savePath));
         if (!text) return std::nullopt;
-        const auto doc = nlohmann::json::parse(*text, nullptr, false);
+        const auto doc = parseJsonLimitedOrDiscarded(*text);
         if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
         auto total = doc.find("total");
         if (total == doc.end() || !total->is_number()) return std::nullopt;
@@ -247,7 +249,7 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
 std::optional<QString> readMetaSignature(const QString& savePath) {
     const auto text = readSmallFile(metaPathFor(savePath));
     if (!text) return std::nullopt;
-    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto doc = parseJsonLimitedOrDiscarded(*text);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto sig = doc.find("signature");
     if (sig == doc.end() || !sig->is_string()) return std::nullopt;

@@ -16,7 +16,8 @@ TEST(DownloadNames, SanitisingAndExtensions) {
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("x.mkv.mkv"), "x.mkv");
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("x.txt"), "x.txt");
     // Always one path component inside the download folder.
-    EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("../../etc/passwd"), ".._.._etc_passwd");
+    // Leading dots go too: the name never hides the file.
+    EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("../../etc/passwd"), "_.._etc_passwd");
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("C:\\Windows\\x"), "C__Windows_x");
 
     struct Case { const char* url; const char* ext; } cases[] = {
@@ -412,7 +413,7 @@ TEST_F(DownloadManagerFixture, ARestartRestoresActiveTasksAsPausedAndStartsNothi
 TEST_F(DownloadManagerFixture, AnUnreadableRegistryIsNeverOverwrittenWithAnEmptyList) {
     QStringList log;
     setLogSink([&](const QString& l) { log << l; });
-    const QString garbage = QStringLiteral("[{\"id\":\"x\",\"receivedBytes\":\"lots\"}]");
+    const QString garbage = QStringLiteral("[{\"id\":\"x\",\"receivedBytes\":");
     Preferences::instance().setString(kDownloadRegistryKey, garbage);
     manager->startDownloadManager();
     setLogSink({});

@@ -105,7 +105,7 @@ TEST_F(DownloadRegistryTest, AbsentEmptyOrNonArrayLeavesListUnchanged) {
 }
 
 TEST_F(DownloadRegistryTest, UnreadableRegistryIsLoggedAndKeptAsideFromTheNextSave) {
-    const QString bad = R"([{"id":"1","receivedBytes":"lots"}])";
+    const QString bad = R"([{"id":"1","receivedBytes":)";
     Preferences::instance().setString(kKey, bad);
     auto reg = makeRegistry();
     reg->restoreDownloadRegistry();

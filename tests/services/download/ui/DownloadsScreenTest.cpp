@@ -245,6 +245,13 @@ TEST_F(DownloadsScreenLiveTest, TileActionsDriveRealDownloads) {
     ASSERT_TRUE(waitUntil([&] { return layer->topEntry() != nullptr; }));
     auto* confirm = layer->topEntry()->findChild<QPushButton*>("clear-history-confirm");
     ASSERT_NE(confirm, nullptr);
+    // The files stay on this computer (the dialog speaks of no phone).
+    bool speaksOfComputer = false;
+    for (auto* l : layer->topEntry()->findChildren<QLabel*>()) {
+        EXPECT_FALSE(l->text().contains(QStringLiteral("گوشی")));
+        speaksOfComputer |= l->text().contains(QStringLiteral("از این رایانه پاک نمی‌شوند"));
+    }
+    EXPECT_TRUE(speaksOfComputer);
     pumpEvents(350);
     host.window.grab().save(picturePath("downloads_clear_dialog.png"));
     click(confirm);
