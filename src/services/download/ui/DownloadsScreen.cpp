@@ -204,7 +204,7 @@ void DownloadsScreen::confirmClearHistory() {
     text->setTextFormat(Qt::RichText);
     // Line height 1.5 needs the rich-text engine; the fixed text is escaped all the same.
     text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>")
-                      .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایلها از گوشی پاک نمیشوند)")
+                      .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایل‌ها از گوشی پاک نمی‌شوند)")
                                .toHtmlEscaped()));
     text->setWordWrap(true);
     text->setFont(uiFont(13));
