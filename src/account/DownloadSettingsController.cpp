@@ -4,7 +4,10 @@
 #include "core/AppServices.h"
 #include "player/ExternalDownloaderService.h"
 #include "services/download/manager/DownloadManagerService.h"
+#include "services/download/manager/DownloadManagerServiceFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 DownloadSettingsController::DownloadSettingsController(SettingsService& settingsService,
@@ -54,7 +57,13 @@ void DownloadSettingsController::onSpeedSliderChanged(double x) {
 
 void DownloadSettingsController::pickDownloadFolder() {
     QPointer<DownloadSettingsController> self(this);
-    service_.showFolderDialog().then(this, [self](std::optional<QString> picked) {
+    // The picker opens in the folder downloads go to now: the one shown when it
+    // exists, else (empty, the legacy text, a folder since removed) the default one.
+    const QString shown = settings_.folder;
+    const QString start = !shown.isEmpty() && QDir::isAbsolutePath(shown) && QFileInfo(shown).isDir()
+                              ? shown
+                              : defaultDownloadFolder();
+    service_.showFolderDialog(start).then(this, [self](std::optional<QString> picked) {
         if (!self || !picked || picked->isEmpty()) return;
         self->setSettings(self->settings_.withFolder(*picked));
         self->service_.saveDownloadFolder(*picked);

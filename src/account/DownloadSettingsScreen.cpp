@@ -34,9 +34,9 @@ protected:
 };
 
 const QString kThreadsHint = QStringLiteral(
-    "هر فایل به این تعداد بخش تقسیم و موازی دانلود میشود. روی دانلودهایی که از قبل شروع شدهاند اعمال نمیشود.");
+    "هر فایل به این تعداد بخش تقسیم و موازی دانلود می‌شود. روی دانلودهایی که از قبل شروع شده‌اند اعمال نمی‌شود.");
 const QString kSpeedHint =
-    QStringLiteral("محدودیت روی مجموع تردهای هر فایل اعمال میشود. سمت چپترین حالت یعنی بدون محدودیت.");
+    QStringLiteral("محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
 } // namespace
 
 DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent)
@@ -47,11 +47,8 @@ DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* contr
     outer->setContentsMargins(0, 0, 0, 0);
     loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);
     outer->addWidget(loading_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // The dark page scroll area of every page (a thin bar, no arrows).
+    scroll_ = makePageScrollArea(this);
     scroll_->hide();
     outer->addWidget(scroll_);
 }
@@ -97,7 +94,7 @@ void DownloadSettingsScreen::buildContent() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(22);
-    dropdown_ = new SettingsDropdown(QStringLiteral("تغییر پیشفرض دانلود"), s.downloader,
+    dropdown_ = new SettingsDropdown(QStringLiteral("تغییر پیش‌فرض دانلود"), s.downloader,
                                      c->downloaders().downloaderOptions(),
                                      [c](const QString& label) { c->setDownloader(label); }, 250, body);
     col->addWidget(dropdown_);
@@ -148,6 +145,8 @@ void DownloadSettingsScreen::buildContent() {
     speed_ = new SettingsSliderRow(QStringLiteral("محدودیت سرعت دانلود"), s.speedKbps(), 0, 10240, 80,
                                    [c](double x) { c->onSpeedSliderChanged(x); }, QString(), kSpeedHint,
                                    QStringLiteral("نامحدود"), formatSpeedLimit(10240), builtIn_);
+    // Its hint names the leftmost end as no limit: 0 sits at the left, also right to left.
+    speed_->setMinimumAtLeft(true);
     bcol->addWidget(concurrent_);
     bcol->addWidget(threads_);
     bcol->addWidget(speed_);

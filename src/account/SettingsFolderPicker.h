@@ -4,6 +4,15 @@
 #include <QString>
 #include <optional>
 
-// The platform's folder picker, opened without an initial folder; the future
-// ends with the chosen folder or none when the user cancels. Main thread only.
-QFuture<std::optional<QString>> showPlatformFolderPicker();
+class QFileDialog;
+class QWidget;
+
+// The folder picker of the download settings, opened in `startFolder`. Where
+// the desktop offers its own dialog that one is used; otherwise Qt's dialog is
+// shown right to left in the dark colours of the client's pages, so it reads
+// on the dark theme. Not modal to the event loop: it reports through signals.
+QFileDialog* makeFolderPickerDialog(const QString& startFolder, QWidget* parent);
+
+// Shows the picker; the future ends with the chosen folder or none when the
+// user cancels. Main thread only.
+QFuture<std::optional<QString>> showPlatformFolderPicker(const QString& startFolder);

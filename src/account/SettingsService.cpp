@@ -57,9 +57,9 @@ QFuture<void> SettingsService::saveDownloadFolder(const QString& path) {
     return QtFuture::makeReadyFuture();
 }
 
-QFuture<std::optional<QString>> SettingsService::showFolderDialog() {
+QFuture<std::optional<QString>> SettingsService::showFolderDialog(const QString& startFolder) {
     if (!folderPicker_) return QtFuture::makeReadyFuture(std::optional<QString>());
-    return folderPicker_();
+    return folderPicker_(startFolder);
 }
 
 QString SettingsService::readPreferredDownloader() const {

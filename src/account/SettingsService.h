@@ -11,8 +11,9 @@
 // Preference writes that fail end the returned future with an exception.
 class SettingsService {
 public:
-    // Shows a folder picker; the future ends with the chosen folder, or none when cancelled.
-    using FolderPicker = std::function<QFuture<std::optional<QString>>()>;
+    // Shows a folder picker opened in `startFolder`; the future ends with the
+    // chosen folder, or none when cancelled.
+    using FolderPicker = std::function<QFuture<std::optional<QString>>(const QString& startFolder)>;
 
     SettingsService();
 
@@ -21,7 +22,7 @@ public:
     // Writes the five keys in order: downloader, path, concurrent, speed, threads.
     QFuture<void> saveDownloadSettingsPrefs(const DownloadSettings& settings);
     QFuture<void> saveDownloadFolder(const QString& path);
-    QFuture<std::optional<QString>> showFolderDialog();
+    QFuture<std::optional<QString>> showFolderDialog(const QString& startFolder = {});
     // The raw pref_downloader, the built-in label when absent.
     QString readPreferredDownloader() const;
 

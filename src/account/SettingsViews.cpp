@@ -178,13 +178,26 @@ void SettingsDropdown::openMenu() {
     col->setSpacing(0);
     QPointer<SettingsDropdown> self(this);
     for (const QString& option : options_) {
-        auto* entry = new QPushButton(option, list);
+        auto* entry = new QPushButton(list);
         entry->setObjectName(QStringLiteral("settings-dropdown-entry"));
+        entry->setAccessibleName(option);
         entry->setFixedHeight(48);
-        entry->setFont(uiFont(14));
         entry->setCursor(Qt::PointingHandCursor);
-        entry->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;text-align:right;"
-                                            "padding:0 16px;} QPushButton:hover{background:rgba(255,255,255,15);}"));
+        entry->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"
+                                            " QPushButton:hover{background:rgba(255,255,255,15);}"));
+        // The text is a label of its own: it starts at the leading edge, the right
+        // in right to left, like the field's value above it.
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(16, 0, 16, 0);
+        auto* text = new QLabel(option, entry);
+        text->setObjectName(QStringLiteral("settings-dropdown-entry-text"));
+        text->setTextFormat(Qt::PlainText);
+        text->setFont(uiFont(14));
+        text->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+        text->setLayoutDirection(list->layoutDirection());
+        text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(text);
         connect(entry, &QPushButton::clicked, list, [self, list, option] {
             closeOverlayOf(list);
             if (self && self->onChanged_) self->onChanged_(option);
@@ -244,16 +257,20 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
     });
     col->addWidget(slider_);
 
-    auto* ends = new QHBoxLayout;
+    ends_ = new QWidget(this);
+    ends_->setObjectName(QStringLiteral("settings-slider-ends"));
+    auto* ends = new QHBoxLayout(ends_);
+    ends->setContentsMargins(0, 0, 0, 0);
     for (const QString& t : {minText, maxText}) {
-        auto* l = new QLabel(t, this);
+        auto* l = new QLabel(t, ends_);
         l->setTextFormat(Qt::PlainText);
         l->setFont(uiFont(11));
         l->setStyleSheet(QStringLiteral("color:rgba(255,255,255,120);"));
+        l->setLayoutDirection(Qt::RightToLeft);
         ends->addWidget(l);
         if (t == minText) ends->addStretch(1);
     }
-    col->addLayout(ends);
+    col->addWidget(ends_);
     if (hint) {
         auto* h = new QLabel(*hint, this);
         h->setTextFormat(Qt::PlainText);
@@ -263,6 +280,15 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
         h->setStyleSheet(QStringLiteral("color:rgba(255,255,255,120);"));
         col->addWidget(h);
     }
+}
+
+void SettingsSliderRow::setMinimumAtLeft(bool atLeft) {
+    // The slider and its end labels are laid out left to right; the labels
+    // themselves stay right to left.
+    const Qt::LayoutDirection d = atLeft ? Qt::LeftToRight : layoutDirection();
+    slider_->setLayoutDirection(d);
+    ends_->setLayoutDirection(d);
+    for (QLabel* l : ends_->findChildren<QLabel*>()) l->setLayoutDirection(Qt::RightToLeft);
 }
 
 double SettingsSliderRow::valueAtStep(int step) const { return min_ + (max_ - min_) * step / divisions_; }

@@ -84,6 +84,10 @@ public:
     QString valueText() const;
     // The number a slider step stands for.
     double valueAtStep(int step) const;
+    // Puts `min` at the left end, with minText under it, whatever the layout
+    // direction (right to left puts it at the right otherwise).
+    void setMinimumAtLeft(bool atLeft);
+    QWidget* endLabels() const { return ends_; }
 
 private:
     double min_, max_;
@@ -91,4 +95,5 @@ private:
     std::function<void(double)> onChanged_;
     QSlider* slider_;
     QLabel* pill_;
+    QWidget* ends_ = nullptr;
 };

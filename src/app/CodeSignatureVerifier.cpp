@@ -79,6 +79,7 @@ public:
     Result verify(const QString&, const QString&) const override {
         return {false, QStringLiteral("no code-signature check on this platform")};
     }
+    bool canAcceptFiles() const override { return false; }
 };
 
 #endif

@@ -16,6 +16,9 @@ public:
     // Accepts only a file whose signature the platform trusts and whose signer
     // is `trustedPublisher`.
     virtual Result verify(const QString& filePath, const QString& trustedPublisher) const = 0;
+    // False for a verifier that refuses every file (no check on this platform):
+    // an announced release could then never be installed.
+    virtual bool canAcceptFiles() const { return true; }
 };
 
 // The check of the platform the client runs on. Where the platform offers no

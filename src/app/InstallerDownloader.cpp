@@ -1,5 +1,7 @@
 #include "app/InstallerDownloader.h"
 
+#include "core/WebAddress.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,8 +167,7 @@ private:
 QFuture<QString> InstallerDownloader::download(const QString& address, const QString& filePath,
                                                Progress onProgress) const {
     const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+    if (!isHttpAddress(address)) {
         QPromise<QString> promise;
         promise.start();
         promise.setException(std::make_exception_ptr(InstallerError("the installer address is not http or https")));

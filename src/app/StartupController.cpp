@@ -77,6 +77,7 @@ void useUpdateService(StartupSteps& steps, std::function<UpdateService&()> servi
         return service().downloadInstaller(address, std::move(onProgress));
     };
     steps.runInstaller = [service](const QString& path) { service().runInstaller(path); };
+    steps.canInstallUpdates = [service] { return service().canInstallUpdates(); };
 }
 
 StartupController::StartupController(std::function<void()> onOpenMainShell, StartupSteps steps,
@@ -188,8 +189,13 @@ void StartupController::checkForUpdate(const QString& currentVersion) {
         return;
     }
     onSettled(check, this,
-              [this](const std::optional<UpdateInfo>& info) {
+              [this](std::optional<UpdateInfo> info) {
                   if (disposed_) return;
+                  if (info && steps_.canInstallUpdates && !steps_.canInstallUpdates()) {
+                      logLine(QStringLiteral("Update ") + info->latestVersion +
+                              QStringLiteral(" announced; this build cannot install it, the client opens as usual"));
+                      info.reset();
+                  }
                   setUpdateInfo(info);
                   notify();
                   if (!info) startShellTimer();

@@ -23,6 +23,10 @@ struct StartupSteps {
     std::function<QFuture<std::optional<UpdateInfo>>(const QString& currentVersion)> checkUpdate;
     std::function<QFuture<QString>(const QString& address, std::function<void(double)> onProgress)> downloadInstaller;
     std::function<void(const QString& path)> runInstaller;  // throws InstallerRefused / InstallerError
+    // False where no installer can pass the signature check (empty: true). An
+    // announced release is then logged and the client opens as without one,
+    // instead of holding the user on a card whose install can never succeed.
+    std::function<bool()> canInstallUpdates;
 };
 
 // The three update steps over one UpdateService.

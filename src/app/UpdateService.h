@@ -48,6 +48,8 @@ public:
     void runInstaller(const QString& path);
 
     const QString& installerFolder() const { return platform_.installerFolder; }
+    // Whether an installer can pass the signature check on this build at all.
+    bool canInstallUpdates() const { return platform_.verifier && platform_.verifier->canAcceptFiles(); }
 
 private:
     UpdateApi& api_;

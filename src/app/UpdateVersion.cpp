@@ -10,8 +10,12 @@ QList<int> versionParts(const QString& version) {
     const QStringList pieces = core.split(QLatin1Char('.'));
     parts.reserve(pieces.size());
     for (const QString& piece : pieces) {
+        // A piece counts by the digits it starts with: "3-rc1" is 3, "x" is 0.
+        const QString trimmed = piece.trimmed();
+        qsizetype digits = 0;
+        while (digits < trimmed.size() && trimmed.at(digits) >= u'0' && trimmed.at(digits) <= u'9') ++digits;
         bool ok = false;
-        const int value = piece.trimmed().toInt(&ok);
+        const int value = trimmed.left(digits).toInt(&ok);
         parts.append(ok ? value : 0);
     }
     return parts;

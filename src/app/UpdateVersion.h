@@ -6,7 +6,8 @@
 // Version comparison and installer naming of the self-update.
 
 // The numeric pieces of a version text: the text before the first "+", split at
-// "."; each piece trimmed and read as an integer, 0 when it is not one.
+// "."; each piece trimmed and read by the digits it starts with ("3-rc1" is 3),
+// 0 when it starts with none.
 QList<int> versionParts(const QString& version);
 
 // Whether `latest` names a newer release than `current`. Pieces are compared as

@@ -1,5 +1,6 @@
 #include "components/ImageDiskCache.h"
 
+#include "core/JsonLimits.h"
 #include "core/Log.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,10 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -44,21 +48,55 @@ QString ImageDiskCache::pathFor(const QString& url) const {
     return folder_ + QLatin1Char('/') + QString::fromLatin1(hash);
 }
 
+namespace {
+// A whole number that fits the field, else none: text, null, a fraction or a
+// huge real (1e300) in a damaged index drop their entry instead of throwing.
+template <typename T>
+std::optional<T> wholeNumber(const json& e, const char* key) {
+    auto it = e.find(key);
+    if (it == e.end()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<std::uint64_t>();
+        if (v > std::uint64_t(std::numeric_limits<T>::max())) return std::nullopt;
+        return T(v);
+    }
+    if (it->is_number_integer()) {
+        const auto v = it->get<std::int64_t>();
+        if (v < 0) return std::nullopt;
+        return T(v);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 void ImageDiskCache::load() {
     QFile f(indexPath());
     if (f.open(QIODevice::ReadOnly)) {
-        const json doc = json::parse(f.readAll().toStdString(), nullptr, false);
-        if (doc.is_object() && doc.contains("entries") && doc["entries"].is_array()) {
-            for (const auto& e : doc["entries"]) {
-                if (!e.is_object() || !e.contains("url") || !e["url"].is_string()) continue;
-                const QString url = QString::fromStdString(e["url"].get<std::string>());
+        const QByteArray bytes = f.readAll();
+        const json parsed = parseJsonLimitedOrDiscarded(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const json* doc = !parsed.is_discarded() && parsed.is_object() ? &parsed : nullptr;
+        const auto list = doc ? doc->find("entries") : json::const_iterator();
+        if (doc && list != doc->end() && list->is_array()) {
+            for (const auto& e : *list) {
+                if (!e.is_object()) continue;
+                const auto url = e.find("url");
+                if (url == e.end() || !url->is_string()) continue;
+                // Each field is checked for its kind; an entry with a damaged one is dropped.
+                const auto stored = wholeNumber<qint64>(e, "stored");
+                if (!stored && e.contains("stored")) continue;
+                const auto used = wholeNumber<qint64>(e, "used");
+                if (!used && e.contains("used")) continue;
+                const auto order = wholeNumber<quint64>(e, "order");
+                if (!order && e.contains("order")) continue;
                 Entry entry;
-                entry.storedMs = e.value("stored", qint64(0));
-                entry.usedMs = e.value("used", entry.storedMs);
-                entry.useOrder = e.value("order", quint64(0));
-                if (!QFile::exists(pathFor(url))) continue;
-                entries_.insert(url, entry);
-                nextUseOrder_ = std::max(nextUseOrder_, entry.useOrder + 1);
+                entry.storedMs = stored.value_or(0);
+                entry.usedMs = used.value_or(entry.storedMs);
+                entry.useOrder = order.value_or(0);
+                const QString address = QString::fromStdString(url->get<std::string>());
+                if (!QFile::exists(pathFor(address))) continue;
+                entries_.insert(address, entry);
+                if (entry.useOrder < std::numeric_limits<quint64>::max())
+                    nextUseOrder_ = std::max(nextUseOrder_, entry.useOrder + 1);
             }
         } else {
             logLine(QStringLiteral("IMAGE CACHE INDEX UNREADABLE: ") + indexPath());

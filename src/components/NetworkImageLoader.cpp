@@ -2,6 +2,7 @@
 
 #include "components/ImageDiskCache.h"
 #include "core/Log.h"
+#include "core/WebAddress.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 // One load in flight. Every asker gets a future of its own: a future carries a
 // single continuation, so one shared future would serve only the last asker.
@@ -110,14 +112,41 @@ NetworkImageLoader::NetworkImageLoader(NetworkImageSettings settings, QObject* p
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     pool_.setMaxThreadCount(2);
     memory_.setMaxCost(qsizetype(std::max<qint64>(1, settings_.memoryCacheBytes)));
+    // The application's child outlives its GUI part: a reply aborted in the
+    // destructor would make a pixmap with no GUI left. End the work while it is there.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &NetworkImageLoader::shutDown);
 }
+
+namespace {
+// Replies are silenced before they are aborted, so none reports into a loader
+// that is ending.
+void dropReplies(QNetworkAccessManager* network) {
+    for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->abort();
+        delete reply;
+    }
+}
+}  // namespace
 
 NetworkImageLoader::~NetworkImageLoader() {
     if (g_shared == this) g_shared = nullptr;
-    for (auto* reply : network_->findChildren<QNetworkReply*>()) reply->abort();
+    dropReplies(network_);
     pool_.waitForDone();
-    for (auto& p : pending_) p->resolve(QPixmap());
+    // No pixmap is made here (the GUI may be gone): waiters still left are cancelled.
     pending_.clear();
+}
+
+void NetworkImageLoader::shutDown() {
+    if (stopped_) return;
+    stopped_ = true;
+    dropReplies(network_);
+    pool_.waitForDone();
+    const auto pending = std::exchange(pending_, {});
+    for (const auto& p : pending) p->resolve(QPixmap());
+    memory_.clear();
+    disk_->flush();
 }
 
 NetworkImageLoader& NetworkImageLoader::shared() {
@@ -127,12 +156,7 @@ NetworkImageLoader& NetworkImageLoader::shared() {
 
 void NetworkImageLoader::setShared(NetworkImageLoader* loader) { g_shared = loader; }
 
-bool NetworkImageLoader::isNetworkAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
+bool NetworkImageLoader::isNetworkAddress(const QString& address) { return isHttpAddress(address); }
 
 QString NetworkImageLoader::assetResourcePath(const QString& address) {
     if (!address.startsWith(QLatin1String("assets/"))) return {};
@@ -160,10 +184,11 @@ void NetworkImageLoader::insertMemory(const QString& key, const QPixmap& pm) {
 }
 
 QFuture<QPixmap> NetworkImageLoader::load(const QString& address) {
+    if (stopped_) return readyFuture(QPixmap());
     if (const QPixmap* pm = memory_.object(address)) return readyFuture(*pm);
     if (auto it = pending_.find(address); it != pending_.end()) return (*it)->addWaiter();
 
-    const bool network = address.startsWith(QLatin1String("http"));
+    const bool network = address.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
     QString assetPath;
     if (network) {
         if (!isNetworkAddress(address)) return readyFuture(QPixmap());
@@ -248,6 +273,7 @@ void NetworkImageLoader::decodeDownloaded(const QString& url, QByteArray bytes, 
 }
 
 void NetworkImageLoader::finish(const QString& key, QImage image) {
+    if (stopped_) return;
     auto p = pending_.take(key);
     const QPixmap pm = toPixmap(std::move(image));
     insertMemory(key, pm);

@@ -54,6 +54,12 @@ public:
     static void setShared(NetworkImageLoader* loader);
 
     QFuture<QPixmap> load(const QString& address);
+    // Ends the loader's work: replies are disconnected and dropped, the decoders
+    // finished, waiting views answered with a null pixmap and the index saved.
+    // Runs on the application's aboutToQuit, while pixmaps can still be made;
+    // afterwards every load answers a null pixmap at once.
+    void shutDown();
+    bool isShutDown() const { return stopped_; }
     // The decoded pixmap when it is already in memory, else a null pixmap.
     QPixmap cached(const QString& address) const;
 
@@ -86,6 +92,7 @@ private:
     QCache<QString, QPixmap> memory_;
     QHash<QString, std::shared_ptr<Pending>> pending_;
     qint64 peakMemoryBytes_ = 0;
+    bool stopped_ = false;
     int networkRequests_ = 0;
 };
 

@@ -69,7 +69,7 @@ private:
 }  // namespace
 
 QStringList defaultSortLabels() {
-    return {QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین"), QStringLiteral("قدیمی ترین"),
+    return {QStringLiteral("پیش‌فرض"), QStringLiteral("جدیدترین"), QStringLiteral("قدیمی ترین"),
             QStringLiteral("امتیاز IMDB"), QStringLiteral("بیشترین رای کاربران")};
 }
 

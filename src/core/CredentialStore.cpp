@@ -21,17 +21,51 @@ QFuture<void> done() {
     return p.future();
 }
 
-// Keyring errors that mean "no keyring service answers here" rather than "this
-// call was refused". Without a secret service on the session bus the library
-// reports OtherError with the bus's message (for instance "Cannot autolaunch
-// D-Bus"), so that counts as unreachable too; refusals stay failures.
-bool meansUnavailable(QKeychain::Error e) {
-    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented || e == QKeychain::OtherError;
+// The texts the bus gives when nothing answers for the keyring: no session
+// bus, no secret service registered, or a service that never replies.
+bool meansNoKeyringService(const QString& message) {
+    static const char* const markers[] = {
+        "autolaunch",                      // no session bus to start one
+        "not connected to d-bus",
+        "d-bus is not running",
+        "failed to connect to socket",
+        "org.freedesktop.dbus.error.serviceunknown",
+        "org.freedesktop.dbus.error.noserver",
+        "org.freedesktop.dbus.error.noreply",
+        "org.freedesktop.dbus.error.disconnected",
+        "was not provided by any .service files",
+        "did not receive a reply",
+        "no such secret service",
+        "secret service not available",
+    };
+    const QString lower = message.toLower();
+    for (const char* m : markers)
+        if (lower.contains(QLatin1String(m))) return true;
+    return false;
 }
+
+}  // namespace
+
+KeyringFailure classifyKeyringError(int error, const QString& message) {
+    switch (error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return KeyringFailure::unavailable;
+    case QKeychain::OtherError:
+        // The library reports a missing bus or service as OtherError with the
+        // bus's own text; every other OtherError is a keyring that failed the call.
+        return meansNoKeyringService(message) ? KeyringFailure::unavailable : KeyringFailure::refused;
+    default:
+        return KeyringFailure::refused;  // denied, could not delete, and anything new
+    }
+}
+
+namespace {
 
 std::exception_ptr jobError(const QKeychain::Job* job) {
     const QString reason = QStringLiteral("keyring: ") + job->errorString();
-    if (meansUnavailable(job->error())) return std::make_exception_ptr(CredentialStoreUnavailable(reason));
+    if (classifyKeyringError(job->error(), job->errorString()) == KeyringFailure::unavailable)
+        return std::make_exception_ptr(CredentialStoreUnavailable(reason));
     return std::make_exception_ptr(CredentialStoreError(reason));
 }
 
@@ -114,7 +148,7 @@ QFuture<void> MemoryCredentialStore::write(const QString& key, const QString& se
 
 QFuture<void> MemoryCredentialStore::remove(const QString& key) {
     if (mode_ == Mode::unavailable) return failed<void>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
-    if (mode_ == Mode::failing) return failed<void>(CredentialStoreError(QStringLiteral("remove failed")));
+    if (mode_ == Mode::failing || failRemovals_) return failed<void>(CredentialStoreError(QStringLiteral("remove failed")));
     values_.remove(key);
     return done();
 }

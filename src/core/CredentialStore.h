@@ -36,6 +36,14 @@ private:
     QByteArray what_;
 };
 
+// How a failed keyring call is taken. `unavailable`: no keyring service answers
+// on this desktop (the session then lasts for the run only). `refused`: a
+// keyring that is there turned the call down or failed it; that is an error the
+// caller sees.
+enum class KeyringFailure { unavailable, refused };
+// `error` is the keyring library's error code (QKeychain::Error), `message` its text.
+KeyringFailure classifyKeyringError(int error, const QString& message);
+
 // The platform's protected storage of the current user's secrets, asynchronous.
 // Futures finish on the main thread and fail with CredentialStoreUnavailable or
 // CredentialStoreError. Implementations never log a secret.
@@ -74,6 +82,8 @@ public:
     void setMode(Mode m) { mode_ = m; }
     // Only writes fail (reads and removals work) while set.
     void setFailWrites(bool fail) { failWrites_ = fail; }
+    // Only removals fail (a reachable keyring that refuses to delete) while set.
+    void setFailRemovals(bool fail) { failRemovals_ = fail; }
     std::optional<QString> stored(const QString& key) const;
     void put(const QString& key, const QString& secret) { values_[key] = secret; }
     int writeCount() const { return writes_; }
@@ -81,6 +91,7 @@ public:
 private:
     Mode mode_ = Mode::working;
     bool failWrites_ = false;
+    bool failRemovals_ = false;
     int writes_ = 0;
     QMap<QString, QString> values_;
 };

@@ -1,7 +1,10 @@
 #include "core/HttpClient.h"
 
+#include "core/ApiException.h"
+#include "core/JsonLimits.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
+#include "core/WebAddress.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
@@ -12,6 +15,7 @@
 #include <QPromise>
 #include <QTimer>
 #include <QUrlQuery>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -120,6 +124,7 @@ struct HttpClient::Pending {
     QPointer<QNetworkReply> reply;
     QTimer* timer = nullptr;
     bool sent = false;
+    bool tooLarge = false;
     std::optional<HttpException::Kind> timedOut;
 };
 
@@ -159,8 +164,7 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
         if (i.onRequest) i.onRequest(request);
 
     const QUrl url = request.resolvedUrl();
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!isHttpAddress(url.toString(QUrl::FullyEncoded)))
         return failedFuture(HttpException(HttpException::Kind::invalidRequest,
                                           QStringLiteral("not an http(s) address: ") + url.toString(QUrl::RemoveQuery)));
 
@@ -242,6 +246,13 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
         if (auto s = weak.lock(); s && sentBytes > 0)
             s->timer->start(s->sent ? options_.receiveTimeoutMs : options_.connectTimeoutMs);
     });
+    const qint64 maxBytes = options_.maxAnswerBytes;
+    connect(reply, &QNetworkReply::downloadProgress, p->timer, [weak, maxBytes](qint64 received, qint64 total) {
+        auto s = weak.lock();
+        if (!s || maxBytes <= 0 || (received <= maxBytes && total <= maxBytes)) return;
+        s->tooLarge = true;
+        if (s->reply) s->reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, p] { finishReply(p); });
     p->timer->start(options_.connectTimeoutMs);
     return future;
@@ -255,19 +266,33 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
 
     ApiResponse resp;
     resp.url = reply->url();
+    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    auto failApi = [&](const QString& message) {
+        p->promise.setException(std::make_exception_ptr(ApiException(message)));
+        p->promise.finish();
+    };
+    if (p->tooLarge || (options_.maxAnswerBytes > 0 && reply->isOpen() &&
+                        reply->bytesAvailable() > options_.maxAnswerBytes)) {
+        failApi(QStringLiteral("Answer too large from ") + where);
+        return;
+    }
     resp.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     resp.headers = reply->rawHeaderPairs();
     if (reply->isOpen()) resp.rawBody = reply->readAll();
+    bool tooDeep = false;
     if (!resp.rawBody.trimmed().isEmpty()) {
-        json decoded = json::parse(resp.rawBody.constBegin(), resp.rawBody.constEnd(), nullptr, false);
-        if (!decoded.is_discarded()) resp.body = std::move(decoded);
+        const std::string_view text(resp.rawBody.constData(), size_t(resp.rawBody.size()));
+        tooDeep = jsonNestingDepth(text) > kJsonMaxDepth;
+        if (!tooDeep) {
+            json decoded = json::parse(text.begin(), text.end(), nullptr, false);
+            if (!decoded.is_discarded()) resp.body = std::move(decoded);
+        }
     }
 
     auto fail = [&](HttpException::Kind kind, const QString& message, ApiResponse r = {}) {
         p->promise.setException(std::make_exception_ptr(HttpException(kind, message, std::move(r))));
         p->promise.finish();
     };
-    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 
     if (p->timedOut) {
         fail(*p->timedOut, QStringLiteral("no answer in time from ") + where);
@@ -285,6 +310,11 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     }
     if (reply->error() != QNetworkReply::NoError) {
         fail(HttpException::Kind::connection, reply->errorString());
+        return;
+    }
+    if (tooDeep) {
+        // Refused whole: a value this deep would exhaust the stack when copied or written.
+        failApi(QStringLiteral("Answer nested too deeply from ") + where);
         return;
     }
     for (const auto& i : interceptors_) {

@@ -64,7 +64,8 @@ struct HttpRequest {
     std::optional<FormData> form;                    // POST body
     std::optional<QString> contentType;
 
-    bool isAbsolute() const { return path.startsWith(QLatin1String("http")); }
+    // The scheme is compared without case: "HTTPS://host/x" is absolute too.
+    bool isAbsolute() const { return path.startsWith(QLatin1String("http"), Qt::CaseInsensitive); }
     // The address the request goes to, query included.
     QUrl resolvedUrl() const;
     void setHeader(const QByteArray& name, const QByteArray& value);
@@ -107,11 +108,17 @@ struct HttpInterceptor {
 struct HttpClientOptions {
     int connectTimeoutMs = 15000;   // until the request has been sent
     int receiveTimeoutMs = 15000;   // longest silence while waiting for and reading the answer
+    // A larger answer is abandoned before it is decoded, so a huge body never
+    // holds the interface up; the request fails with ApiException.
+    qint64 maxAnswerBytes = qint64(20) << 20;
 };
 
 // The HTTP client over one QNetworkAccessManager. Lives on the main thread.
-// Futures finish on the main thread's event loop; a failure is thrown as
-// HttpException. Redirects are followed only within the same origin.
+// Futures finish on the main thread's event loop; a transport failure is thrown
+// as HttpException. An answer larger than maxAnswerBytes, or one whose JSON
+// nests deeper than kJsonMaxDepth, fails with ApiException. Only http(s)
+// addresses (isHttpAddress) are sent. Redirects are followed only within the
+// same origin.
 class HttpClient : public QObject {
     Q_OBJECT
 public:

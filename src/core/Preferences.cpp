@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 
+#include "core/JsonLimits.h"
 #include "core/Log.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -30,7 +32,9 @@ struct Preferences::Impl {
         }
         const QByteArray bytes = file.readAll();
         file.close();
-        json parsed = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+        // A file nested beyond the common limit is treated as damaged: kept, it
+        // would exhaust the stack at the next write.
+        json parsed = parseJsonLimitedOrDiscarded(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (parsed.is_discarded() || !parsed.is_object()) {
             // Keep the unreadable file for inspection rather than overwrite it.
             quarantined = path + QStringLiteral(".corrupt-") +

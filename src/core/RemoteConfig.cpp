@@ -1,7 +1,9 @@
 #include "core/RemoteConfig.h"
 
 #include "core/ClientSettings.h"
+#include "core/JsonLimits.h"
 #include "core/Preferences.h"
+#include "core/WebAddress.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace {
 
@@ -50,13 +53,16 @@ void useSavedAddresses() {
 
 // Applies a 200 answer; false when the document cannot be used or saved.
 bool applyDocument(const QByteArray& body) {
-    const auto doc = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (!doc.is_object()) return false;
+    const nlohmann::json doc =
+        parseJsonLimitedOrDiscarded(std::string_view(body.constData(), size_t(body.size())));
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    // Taken in the document's order: an address read before a member turns out
+    // missing or unusable stays where no saved address replaces it.
     const auto api = acceptableMember(doc, "api_url");
-    const auto download = acceptableMember(doc, "dl_url");
-    // Both or neither: a half-usable document changes nothing.
-    if (!api || !download) return false;
+    if (!api) return false;
     addresses().api = *api;
+    const auto download = acceptableMember(doc, "dl_url");
+    if (!download) return false;
     addresses().download = *download;
     Preferences& prefs = Preferences::instance();
     return prefs.setString(kApiUrlPreference, *api) && prefs.setString(kDownloadUrlPreference, *download);
@@ -71,11 +77,10 @@ void setDownloadBaseUrl(const QString& url) { addresses().download = url; }
 void resetRemoteConfigToBuiltIn() { addresses() = Addresses{}; }
 
 bool isAcceptableBaseUrl(const QString& text) {
+    if (!isHttpAddress(text)) return false;
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) return true;
+    return isLoopbackHost(url.host());
 }
 
 QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options) {
@@ -83,7 +88,7 @@ QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options) {
     promise->start();
     const QString address = options.documentUrl.isEmpty() ? ClientSettings::configUrl() : options.documentUrl;
     const QUrl url(address);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    if (!isHttpAddress(address)) {
         useSavedAddresses();
         promise->finish();
         return promise->future();

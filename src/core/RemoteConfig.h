@@ -26,7 +26,8 @@ struct RemoteConfigOptions {
 // preferences "api_url" and "dl_url". Any failure (another status, time-out, no
 // network, a malformed document, a missing or unacceptable member, a failed
 // write) takes each address from its saved preference when that is acceptable,
-// else leaves it as it was. Never fails.
+// else leaves it as it was; an acceptable `api_url` read before the failure
+// counts as "as it was". Never fails.
 QFuture<void> fetchRemoteConfig(const RemoteConfigOptions& options = {});
 
 // An absolute http(s) address with a host; plain http only for loopback hosts.

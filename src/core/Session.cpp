@@ -121,6 +121,19 @@ QFuture<void> clearSession() {
     });
 }
 
+QFuture<void> restoreSessionToken(const QString& token) {
+    state().token = token;
+    return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
+        try {
+            reachedKeyring(f);
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("SESSION RESTORE FAILED: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            logLine(QStringLiteral("SESSION RESTORE FAILED: unknown error"));
+        }
+    });
+}
+
 void resetSessionForTests() {
     state().token.reset();
     state().runOnlyLogged = false;

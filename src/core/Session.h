@@ -50,5 +50,10 @@ QFuture<void> saveSessionToken(const QString& token);
 // fails the future.
 QFuture<void> clearSession();
 
+// Puts back a token whose clearing failed (a refused logout): set at once and
+// written again, without a revision bump since the session never changed. A
+// failed write is logged, never thrown; the future always finishes.
+QFuture<void> restoreSessionToken(const QString& token);
+
 // Tests: forget the in-memory token and the run-only flag (the revision keeps growing).
 void resetSessionForTests();

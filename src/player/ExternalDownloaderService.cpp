@@ -20,6 +20,9 @@ QString ExternalDownloaderService::idmLabel() { return QStringLiteral("دانل�
 QString ExternalDownloaderService::browserLabel() { return QStringLiteral("مرورگر"); }
 
 QStringList ExternalDownloaderService::downloaderOptions() const {
+    // The external download manager is a Windows program: elsewhere it is not
+    // offered, and a stored choice of it reads as the built-in downloader.
+    if (!windows_) return {builtInChoiceLabel(), browserLabel()};
     return {builtInChoiceLabel(), idmLabel(), browserLabel()};
 }
 
@@ -33,8 +36,8 @@ bool ExternalDownloaderService::isIdmSelected(const QString& label) const {
 
 QString ExternalDownloaderService::idmNoticeText() {
     return QStringLiteral(
-        "شما مدیریت دانلودها را به Internet Download Manager (IDM) سپردهاید. تعیین سرعت و محل "
-        "ذخیرهسازی از داخل خود IDM انجام میشود. در صورت نصب نبودن IDM، لینک در مرورگر باز میشود.");
+        "شما مدیریت دانلودها را به Internet Download Manager (IDM) سپرده‌اید. تعیین سرعت و محل "
+        "ذخیره‌سازی از داخل خود IDM انجام می‌شود. در صورت نصب نبودن IDM، لینک در مرورگر باز می‌شود.");
 }
 
 QStringList ExternalDownloaderService::idmPaths() {

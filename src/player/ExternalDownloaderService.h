@@ -26,7 +26,8 @@ public:
     static QString idmLabel();
     static QString browserLabel();
 
-    // "کاورو", "دانلود منیجر IDM", "مرورگر", in this order.
+    // "کاورو", "دانلود منیجر IDM", "مرورگر", in this order; without the
+    // external download manager where it cannot run (not Windows).
     QStringList downloaderOptions() const;
     // The label when it is one of the options, else the built-in label.
     QString normalizeDownloader(const QString& label) const;

@@ -12,12 +12,16 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 QString picturePath(const QString& name) {
@@ -32,7 +36,7 @@ class DownloadSettingsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TrackedScreenState::setNavControllerOverride(&nav);
-        service.setFolderPicker([] { return QtFuture::makeReadyFuture(std::optional<QString>("/media/films")); });
+        service.setFolderPicker([](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>("/media/films")); });
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1000, 1200);
         auto* l = new QVBoxLayout(&window);
@@ -129,4 +133,70 @@ TEST_F(DownloadSettingsScreenTest, TappingTheFolderRowPicksAndStoresAFolder) {
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->folderLabel()->toolTip() == "/media/films"; }));
     EXPECT_EQ(Preferences::instance().getString("pref_path").value_or(""), "/media/films");
+}
+
+namespace {
+// The mean x of the pixels of `img` that `match` accepts, or -1 when none does.
+double meanX(const QImage& img, const std::function<bool(QColor)>& match) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (match(img.pixelColor(x, y))) {
+                sum += x;
+                ++n;
+            }
+    return n ? sum / n : -1;
+}
+bool reddish(QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }
+bool light(QColor c) { return c.lightness() > 170; }
+}  // namespace
+
+// The speed slider's unlimited end is the one its hint names: the left; the
+// dropdown's entries align right like every text; the page scrolls with the
+// dark page bar, not the light native one.
+TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLeft) {
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    pumpEvents(30);
+    SettingsSliderRow* speed = screen->speedSlider();
+    speed->setValue(0, QStringLiteral("نامحدود"));
+    pumpEvents(10);
+    const QImage atZero = speed->slider()->grab().toImage();
+    EXPECT_LT(meanX(atZero, reddish), atZero.width() / 4.0);  // the thumb stands at the left end
+    QLabel* unlimited = nullptr;
+    for (QLabel* l : speed->endLabels()->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("نامحدود")) unlimited = l;
+    ASSERT_NE(unlimited, nullptr);
+    EXPECT_LT(unlimited->geometry().center().x(), speed->endLabels()->width() / 2);
+    // The other sliders keep the right-to-left order: their minimum at the right.
+    SettingsSliderRow* threads = screen->threadsSlider();
+    threads->setValue(1, QStringLiteral("1 ترد"));
+    pumpEvents(10);
+    const QImage atOne = threads->slider()->grab().toImage();
+    EXPECT_GT(meanX(atOne, reddish), atOne.width() * 3 / 4.0);
+
+    SettingsDropdown* dropdown = screen->downloaderDropdown();
+    QTest::mouseClick(dropdown->field(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dropdown->menu() != nullptr; }));
+    pumpEvents(30);
+    for (QPushButton* entry : dropdown->menu()->findChildren<QPushButton*>("settings-dropdown-entry")) {
+        const QImage img = entry->grab().toImage();
+        EXPECT_GT(meanX(img, light), img.width() / 2.0) << entry->accessibleName().toStdString();
+    }
+    window.grab().save(picturePath("download_settings_menu_open.png"));
+    QTest::keyClick(dropdown->menu(), Qt::Key_Escape);
+
+    window.resize(1000, 500);  // taller content than the page: the bar shows
+    pumpEvents(30);
+    QScrollBar* bar = screen->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->width(), 8);
+    // As it shows on the page: the window's picture where the bar is.
+    const QImage barImg =
+        window.grab().toImage().copy(QRect(bar->mapTo(&window, QPoint(0, 0)), bar->size()));
+    int lightPixels = 0;
+    for (int y = 0; y < barImg.height(); ++y)
+        for (int x = 0; x < barImg.width(); ++x) lightPixels += barImg.pixelColor(x, y).lightness() > 200;
+    EXPECT_LT(lightPixels, barImg.width() * barImg.height() / 20);
+    window.grab().save(picturePath("download_settings_scrolling.png"));
 }

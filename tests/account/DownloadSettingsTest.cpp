@@ -1,4 +1,5 @@
 #include "account/DownloadSettingsController.h"
+#include "account/SettingsFolderPicker.h"
 #include "account/SettingsService.h"
 #include "core/Preferences.h"
 #include "DownloadSettingsTestHome.h"
@@ -7,10 +8,15 @@
 #include "services/download/manager/DownloadSettings.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -75,8 +81,12 @@ TEST(DownloadSettingsParsing, SpeedLimitTexts) {
 TEST(ExternalDownloaders, OptionsNormalisingAndThePlatformRule) {
     const ExternalDownloaderService onLinux(false);
     const ExternalDownloaderService windows(true);
-    EXPECT_EQ(onLinux.downloaderOptions(),
+    // The external download manager is offered only where it can run; a stored choice of it reads as built-in.
+    EXPECT_EQ(onLinux.downloaderOptions(), (QStringList{QStringLiteral("کاورو"), QStringLiteral("مرورگر")}));
+    EXPECT_EQ(windows.downloaderOptions(),
               (QStringList{QStringLiteral("کاورو"), QStringLiteral("دانلود منیجر IDM"), QStringLiteral("مرورگر")}));
+    EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("کاورو"));
+    EXPECT_EQ(windows.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("دانلود منیجر IDM"));
     EXPECT_EQ(builtInChoiceLabel(), QStringLiteral("کاورو"));
     EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("مرورگر")), QStringLiteral("مرورگر"));
     EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("something")), QStringLiteral("کاورو"));
@@ -181,7 +191,10 @@ struct Applied { int concurrent; int segments; qint64 speed; };
 class DownloadSettingsControllerTest : public SettingsServiceTest {
 protected:
     std::unique_ptr<DownloadSettingsController> make() {
-        service.setFolderPicker([this] { return QtFuture::makeReadyFuture(picked); });
+        service.setFolderPicker([this](const QString& start) {
+            pickerStarts << start;
+            return QtFuture::makeReadyFuture(picked);
+        });
         auto c = std::make_unique<DownloadSettingsController>(
             service, downloaders,
             [this](int c, int s, qint64 b) { applied.push_back({c, s, b}); },
@@ -191,6 +204,7 @@ protected:
     }
     ExternalDownloaderService downloaders{false};
     std::optional<QString> picked;
+    QStringList pickerStarts;
     std::vector<Applied> applied;
     QStringList messages;
 };
@@ -276,4 +290,52 @@ TEST_F(DownloadSettingsControllerTest, PickingAFolderStoresItAtOnceAndCancelling
     ASSERT_TRUE(waitUntil([&] { return c->settings().folder == "/media/films"; }));
     EXPECT_EQ(pref("pref_path"), "/media/films");
     EXPECT_FALSE(Preferences::instance().getInt("pref_download_threads").has_value());
+}
+
+TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder) {
+    auto c = make();
+    const QString defaultFolder = home.path() + "/Downloads/Kavoro";
+    picked.reset();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    ASSERT_EQ(pickerStarts.size(), 1);
+    EXPECT_EQ(pickerStarts.last(), defaultFolder);
+
+    QTemporaryDir other;
+    picked = other.path();
+    c->pickDownloadFolder();
+    ASSERT_TRUE(waitUntil([&] { return c->settings().folder == other.path(); }));
+    picked.reset();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    EXPECT_EQ(pickerStarts.last(), other.path());
+
+    // The legacy folder text, or a folder that is gone, opens the default folder.
+    c->resetDownloadSettings();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    EXPECT_EQ(pickerStarts.last(), defaultFolder);
+    c->pickDownloadFolder();
+    EXPECT_EQ(pickerStarts.size(), 5);
+}
+
+TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
+    QTemporaryDir start;
+    QFileDialog* dialog = makeFolderPickerDialog(start.path(), nullptr);
+    std::unique_ptr<QFileDialog> owned(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(start.path()).absolutePath());
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    const QPalette pal = dialog->palette();
+    EXPECT_LT(pal.color(QPalette::Window).lightness(), 60);
+    EXPECT_LT(pal.color(QPalette::Base).lightness(), 60);
+    EXPECT_GT(pal.color(QPalette::WindowText).lightness(), 200);
+    EXPECT_GT(pal.color(QPalette::Text).lightness(), 200);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->resize(700, 450);
+    dialog->show();
+    pumpEvents(50);
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
+    QDir().mkpath(dir);
+    dialog->grab().save(dir + "/download_settings_folder_picker.png");
 }

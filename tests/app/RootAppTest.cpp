@@ -1,11 +1,18 @@
+#include "app/RegisterPages.h"
 #include "app/RootApp.h"
+#include "components/PlaceholderPages.h"
 #include "core/PlatformInfo.h"
+#include "shell/chrome/DesktopSideNav.h"
+#include "shell/chrome/MainShell.h"
+#include "shell/chrome/MobileBottomNav.h"
 #include "shell/foundation/NavigationTimings.h"
 #include "shell/foundation/ResponsiveScope.h"
 #include "shell/foundation/Theme.h"
 #include "shell/navigation/NavController.h"
 #include "shell/navigation/NavigationService.h"
 #include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
+#include "shell/navigation/TrackedScreenState.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -114,4 +121,48 @@ TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
         EXPECT_EQ(PlatformInfo::instance().currentDeviceType, c.type) << c.width;
         EXPECT_EQ(app.responsiveScope()->data().deviceType, c.type) << c.width;
     }
+}
+
+// One resize is enough: the shell takes the layout of the new width at once,
+// both ways (it used to keep the previous one until a second resize).
+TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
+    NavigationTimings fast;
+    fast.playbackScale = 0.02;
+    ScopedNavigationTimings scopedTimings(fast);
+    registerPlaceholderPages();
+    struct RealPagesAfterwards {
+        ~RealPagesAfterwards() { registerAppPages(); }
+    } restore;
+    NavController nav;
+    TrackedScreenState::setNavControllerOverride(&nav);
+    struct NoOverrideAfterwards {
+        ~NoOverrideAfterwards() { TrackedScreenState::setNavControllerOverride(nullptr); }
+    } unset;
+    NavigationService service(&nav);
+    MainShell* shell = nullptr;
+    RootApp app([&]() -> QWidget* {
+        shell = new MainShell(service, 2);
+        return shell;
+    });
+    app.resize(1400, 800);
+    app.show();
+    pumpEvents(50);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(shell->isDesktopLayout());
+
+    app.resize(420, 800);
+    pumpEvents(30);
+    EXPECT_FALSE(shell->isDesktopLayout());
+    EXPECT_FALSE(shell->sideNav()->isVisible());
+    EXPECT_TRUE(shell->bottomNav()->isVisible());
+    EXPECT_EQ(shell->pageArea()->width(), 420);
+    app.grab().save(picture(QStringLiteral("shell-after-one-resize-420")));
+
+    app.resize(1400, 800);
+    pumpEvents(30);
+    EXPECT_TRUE(shell->isDesktopLayout());
+    EXPECT_TRUE(shell->sideNav()->isVisible());
+    EXPECT_FALSE(shell->bottomNav()->isVisible());
+    EXPECT_EQ(shell->pageArea()->width(), 1400 - 260);
+    app.grab().save(picture(QStringLiteral("shell-after-one-resize-1400")));
 }

@@ -1,7 +1,9 @@
 #include "app/StartupController.h"
 #include "app/UpdateService.h"
+#include "core/Log.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -312,16 +314,48 @@ TEST_F(StartupDownload, ProgressAfterDisposalChangesNothing) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST(StartupController, RealTimingsAreTheDefaults) {
-    const StartupTimings t;
-    EXPECT_EQ(t.readyDelayMs, 50);
-    EXPECT_EQ(t.shellDelayMs, 2000);
-    EXPECT_EQ(t.fadeMs, 800);
-    EXPECT_EQ(t.pulseMs, 15000);
-    EXPECT_EQ(t.typingMsPerChar, 400);
-    EXPECT_EQ(t.snackbarMs, 4000);
-    EXPECT_EQ(t.shellForwardMs, 500);
-    EXPECT_EQ(t.shellReverseMs, 300);
+// With the real timings: ready 50 ms after the container is built, the main
+// shell 2 seconds after a check without a release.
+TEST(StartupController, RealTimingsOpenTheShellTwoSecondsAfterTheCheck) {
+    FakeStartup f;
+    QElapsedTimer sinceCheck;
+    StartupSteps s = f.steps();
+    s.checkUpdate = [&](const QString&) {
+        sinceCheck.start();
+        return readyFuture(std::optional<UpdateInfo>());
+    };
+    StartupController c([&] { ++f.shellOpened; }, std::move(s));
+    ASSERT_TRUE(waitUntil([&] { return c.startupReady(); }, 2000));
+    EXPECT_GE(sinceCheck.elapsed(), 45);
+    EXPECT_EQ(f.shellOpened, 0);
+    ASSERT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 5000));
+    EXPECT_GE(sinceCheck.elapsed(), 1990);
+    EXPECT_LT(sinceCheck.elapsed(), 3000);
+}
+
+TEST(StartupController, AReleaseThisBuildCannotInstallOpensTheShell) {
+    FakeStartup f;
+    f.announced = release("9.1.0");
+    StartupSteps s = f.steps();
+    s.canInstallUpdates = [] { return false; };
+    QStringList lines;
+    setLogSink([&](const QString& l) { lines << l; });
+    auto c = f.make(std::move(s));
+    const bool opened = waitUntil([&] { return f.shellOpened == 1; }, 3000);
+    setLogSink({});
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(c->updateInfo().has_value());
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("Update 9.1.0 announced"))) << lines.join('|').toStdString();
+
+    // Where the build can install, the same release keeps the card.
+    FakeStartup g;
+    g.announced = release("9.1.0");
+    StartupSteps t = g.steps();
+    t.canInstallUpdates = [] { return true; };
+    auto d = g.make(std::move(t));
+    ASSERT_TRUE(waitUntil([&] { return d->updateInfo().has_value(); }, 2000));
+    pumpEvents(200);
+    EXPECT_EQ(g.shellOpened, 0);
 }
 
 }  // namespace

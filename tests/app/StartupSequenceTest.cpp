@@ -6,6 +6,7 @@
 #include "app/UpdateService.h"
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
+#include "core/Log.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "FakeService.h"
@@ -55,6 +56,7 @@ protected:
 
     void makeUpdateService(bool accept) {
         UpdatePlatform platform = fakeUpdatePlatform(accept, verifier, launcher);
+        if (platformVerifier) platform.verifier = createPlatformCodeSignatureVerifier();
         platform.installerFolder = dir.path() + "/installer";
         platform.stallTimeoutMs = 2000;
         service = std::make_unique<UpdateService>(*api, std::move(platform));
@@ -105,6 +107,7 @@ protected:
         return t;
     }
 
+    bool platformVerifier = false;  // this build's own signature check instead of the fake
     FakeService fs;
     QTemporaryDir dir;
     NavigationService navigation;
@@ -225,6 +228,32 @@ TEST_F(StartupSequence, ABrokenDownloadShowsTheSnackbarAndTheDownloadButtonRetur
     EXPECT_EQ(card->mode(), UpdateDialog::Mode::offer);
     EXPECT_TRUE(splash->controller()->installerPath().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.path() + "/installer/kavoro_update.exe"));
+}
+
+#ifndef _WIN32
+// This build has no signature check that could ever accept an installer: an
+// announced release is logged and the client opens instead of locking on the card.
+TEST_F(StartupSequence, WhereNoInstallerCanBeAcceptedAnAnnouncedReleaseOpensTheMainShell) {
+    announce();
+    platformVerifier = true;
+    QStringList lines;
+    setLogSink([&](const QString& l) { lines << l; });
+    QPointer<SplashScreen> splash = startSplash(fast());
+    const bool opened = waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 5000);
+    setLogSink({});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("Update 1.4.0 announced"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(fs.requestsTo("/files/update/kavoro_setup.exe").empty());
+}
+#endif
+
+// With a check that can accept a file the mandatory card stays.
+TEST_F(StartupSequence, WhereAnInstallerCanBeAcceptedTheAnnouncedReleaseKeepsTheCard) {
+    announce();
+    QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
+    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    pumpEvents(300);
+    EXPECT_EQ(topPageName(), "splashScreen");
 }
 
 }  // namespace

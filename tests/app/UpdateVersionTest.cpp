@@ -23,8 +23,10 @@ TEST(UpdateVersion, IsNewerVersionComparesNumericPieces) {
         {"", "1.2.3", false},
         {"1.x.0", "1.0.1", true},        // an unreadable piece counts as 0
         {"1.2.3", "1.2.3", false},
-        {"1.2.3-rc1", "1.2.3", true},    // "3-rc1" is no number: 1.2.0
+        {"1.2.3-rc1", "1.2.3", false},   // a piece counts by its leading digits: "3-rc1" is 3
         {"1.2.3", "1.2.3-rc1", false},
+        {"1.2.2", "1.2.3-rc1", true},
+        {"1.2.2", "1.2.3beta", true},
         {"1.2.3.4", "1.2.3", false},     // current pieces past the latest's length are not looked at
         {"1.2.3", "1.2.3.1", true},
         {"1.2", "1.2.0.0.1", true},
@@ -39,6 +41,8 @@ TEST(UpdateVersion, IsNewerVersionComparesNumericPieces) {
 TEST(UpdateVersion, VersionPartsStopsAtPlusAndReadsBadPiecesAsZero) {
     EXPECT_EQ(versionParts("1.2.3+45"), (QList<int>{1, 2, 3}));
     EXPECT_EQ(versionParts("1..x"), (QList<int>{1, 0, 0}));
+    EXPECT_EQ(versionParts("1.2.3-rc1"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(versionParts(" 4b. 5 .rc"), (QList<int>{4, 5, 0}));
     EXPECT_EQ(versionParts("7"), (QList<int>{7}));
     EXPECT_EQ(versionParts("1.99999999999999999999"), (QList<int>{1, 0}));  // out of range
 }

@@ -3,11 +3,17 @@
 #include "ImageServer.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -245,15 +251,136 @@ TEST_F(ImageDiskCacheTest, StaleEntryIsRemovedOnLookup) {
     EXPECT_FALSE(QFile::exists(cache.pathFor("http://h/a.png")));
 }
 
-TEST(NetworkImageDefaults, MatchTheSharedCacheConfiguration) {
+TEST_F(ImageDiskCacheTest, DamagedIndexEntriesAreDroppedAndTheCacheStillOpens) {
+    struct Case {
+        const char* name;
+        nlohmann::json fields;  // merged into {"url": ...}
+        bool kept;
+    };
+    const Case cases[] = {
+        {"whole entry", {{"stored", 1000}, {"used", 2000}, {"order", 3}}, true},
+        {"fields missing", nlohmann::json::object(), true},
+        {"stored as text", {{"stored", "1000"}}, false},
+        {"stored null", {{"stored", nullptr}}, false},
+        {"stored a fraction", {{"stored", 10.5}}, false},
+        {"used as text", {{"stored", 1000}, {"used", "later"}}, false},
+        {"used null", {{"used", nullptr}}, false},
+        {"order huge real", {{"order", 1e300}}, false},
+        {"order negative", {{"order", -4}}, false},
+        {"order a list", {{"order", {1, 2}}}, false},
+    };
+    nlohmann::json entries = nlohmann::json::array();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString url = QStringLiteral("http://h/%1.png").arg(i);
+        nlohmann::json e = cases[i].fields;
+        e["url"] = url.toStdString();
+        entries.push_back(e);
+        QFile f(dir.path() + "/" + QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    entries.push_back(42);                      // not an object
+    entries.push_back({{"url", 7}});            // url not a text
+    {
+        QFile f(dir.path() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nlohmann::json{{"entries", entries}}.dump().c_str());
+    }
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cache.contains(QStringLiteral("http://h/%1.png").arg(i)), cases[i].kept) << cases[i].name;
+    // The next use records over the damage.
+    store(cache, "http://h/new.png");
+    cache.flush();
+    ImageDiskCache again(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_TRUE(again.contains("http://h/new.png"));
+    EXPECT_TRUE(again.contains("http://h/0.png"));
+}
+
+TEST_F(ImageDiskCacheTest, IndexNestedTooDeeplyStartsEmpty) {
+    {
+        QFile f(dir.path() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"entries\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}");
+    }
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_EQ(cache.count(), 0);
+    store(cache, "http://h/a.png");
+    cache.flush();
+    EXPECT_EQ(ImageDiskCache(dir.path(), 200, 3 * 24 * 3600, clock()).count(), 1);
+}
+
+// The default settings are those of the shared cache: 200 objects, stale after
+// three days, pictures decoded at most 800 wide, in a folder named by the store key.
+TEST_F(NetworkImageLoaderTest, DefaultSettingsBehaveAsTheSharedCache) {
     NetworkImageSettings s;
-    EXPECT_EQ(s.maxCachedObjects, 200);
-    EXPECT_EQ(s.staleAfterSecs, 3 * 24 * 3600);
-    EXPECT_EQ(s.maxDecodedWidth, 800);
+    s.clock = [this] { return now; };
     QStandardPaths::setTestModeEnabled(true);  // keeps the real cache folder untouched
-    s.cacheFolder.clear();
+    {
+        NetworkImageLoader probe(s);
+        EXPECT_TRUE(probe.settings().cacheFolder.endsWith("/slimCachedImageData"));
+    }
+    s.cacheFolder = dir.path() + "/slimCachedImageData";
     NetworkImageLoader loader(s);
-    EXPECT_TRUE(loader.settings().cacheFolder.endsWith("/slimCachedImageData"));
+    EXPECT_EQ(loadAndWait(loader, server.url("wide.png")).width(), 800);
+    ImageDiskCache& disk = loader.diskCache();
+    for (int i = 0; i < 205; ++i) {
+        const QString url = QStringLiteral("http://h/%1.png").arg(i);
+        QFile f(disk.pathFor(url));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        disk.recordStored(url);
+    }
+    EXPECT_EQ(disk.count(), 200);
+    ASSERT_TRUE(disk.lookup("http://h/204.png"));
+    now = now.addDays(3).addSecs(-1);
+    EXPECT_TRUE(disk.lookup("http://h/204.png"));
+    now = now.addSecs(2);
+    EXPECT_FALSE(disk.lookup("http://h/204.png"));
+}
+
+// Run only as the child of the test below: quits the application while a
+// picture request hangs, then lets the process end.
+TEST(NetworkImageLoaderQuit, ChildQuitsWhileARequestHangs) {
+    if (qEnvironmentVariableIsEmpty("KAVORO_LOADER_QUIT_CHILD")) GTEST_SKIP() << "runs as a child process only";
+    // Both outlive the test on purpose: the loader ends with the application.
+    auto* server = new ImageServer;
+    server->addImage("red.png", {40, 60}, Qt::red);
+    server->service().overrideRoute("/img/slow.png", RouteOverride{std::nullopt, std::nullopt, "image/png", 0, true});
+    server->start();
+    const QString folder = qEnvironmentVariable("KAVORO_LOADER_QUIT_CHILD");
+    NetworkImageSettings s;
+    s.cacheFolder = folder;
+    auto* loader = new NetworkImageLoader(s, QCoreApplication::instance());
+    NetworkImageLoader::setShared(loader);
+    ASSERT_FALSE(loadAndWait(*loader, server->url("red.png")).isNull());
+    QFuture<QPixmap> hanging = loader->load(server->url("slow.png"));
+    pumpEvents(100);
+    ASSERT_FALSE(hanging.isFinished());
+    QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(loader->isShutDown());
+    EXPECT_TRUE(hanging.isFinished());
+    EXPECT_TRUE(loader->load(server->url("red.png")).isFinished());
+}
+
+TEST(NetworkImageLoaderQuit, QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KAVORO_LOADER_QUIT_CHILD"), folder.path() + QStringLiteral("/slimCachedImageData"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=NetworkImageLoaderQuit.ChildQuitsWhileARequestHangs")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // The index was saved on the way out: the stored picture is known to the next run.
+    ImageDiskCache next(folder.path() + QStringLiteral("/slimCachedImageData"), 200, 3 * 24 * 3600);
+    EXPECT_EQ(next.count(), 1);
 }
 
 }  // namespace

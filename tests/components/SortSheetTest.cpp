@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(SortSheetTest, OffersTheFiveDefaultLabelsInOrder) {
-    EXPECT_EQ(defaultSortLabels(), (QStringList{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین"),
+    EXPECT_EQ(defaultSortLabels(), (QStringList{QStringLiteral("پیش‌فرض"), QStringLiteral("جدیدترین"),
                                                 QStringLiteral("قدیمی ترین"), QStringLiteral("امتیاز IMDB"),
                                                 QStringLiteral("بیشترین رای کاربران")}));
     SortSheet* sheet = openSheet(QStringLiteral("جدیدترین"));
@@ -58,7 +58,7 @@ TEST_F(SortSheetTest, MarksOnlyTheExactlyEqualLabel) {
 }
 
 TEST_F(SortSheetTest, TapClosesTheSheetThenReportsTheLabel) {
-    SortSheet* sheet = openSheet(QStringLiteral("پیشفرض"), QStringList{"A", "B"});
+    SortSheet* sheet = openSheet(QStringLiteral("پیش‌فرض"), QStringList{"A", "B"});
     ASSERT_TRUE(sheet);
     QTest::mouseClick(sheet->tiles()[1], Qt::LeftButton);
     EXPECT_EQ(chosen, QStringList{"B"});
@@ -71,12 +71,12 @@ TEST_F(SortSheetTest, TapClosesTheSheetThenReportsTheLabel) {
 }
 
 TEST_F(SortSheetTest, DismissingReportsNothing) {
-    openSheet(QStringLiteral("پیشفرض"));
+    openSheet(QStringLiteral("پیش‌فرض"));
     OverlayEntry* entry = OverlayLayer::of(&window)->topEntry();
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(450, 20));  // the barrier above the sheet
     EXPECT_TRUE(waitUntil([&] { return !sheetOpen(); }));
-    openSheet(QStringLiteral("پیشفرض"));
+    openSheet(QStringLiteral("پیش‌فرض"));
     entry = OverlayLayer::of(&window)->topEntry();
     ASSERT_TRUE(entry);
     QTest::keyClick(entry, Qt::Key_Escape);

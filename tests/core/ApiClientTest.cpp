@@ -289,4 +289,41 @@ TEST_F(ApiClientTest, EnvelopeHelpers) {
     EXPECT_EQ(envelopeMessageOr(r, QStringLiteral("fallback")), QStringLiteral("fallback"));
 }
 
+TEST_F(ApiClientTest, DeepOrOversizedAnswersFailAsApiException) {
+    const QString path = QStringLiteral("/api/v2/api_echo.php");
+    // About 60,000 levels in `message`: copying or writing such a value would exhaust the stack.
+    const std::string deep = R"({"status":"error","message":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    service.overrideRoute(path.toStdString(), RouteOverride{200, deep});
+    auto tooDeep = failureOf<ApiException>(api->apiGet(path));
+    ASSERT_TRUE(tooDeep);
+    EXPECT_TRUE(tooDeep->message().contains(QStringLiteral("nested too deeply"))) << tooDeep->message().toStdString();
+    EXPECT_TRUE(failureOf<ApiException>(api->apiGetChecked(path)));
+
+    // An ordinary answer still passes after it.
+    service.clearOverride(path.toStdString());
+    EXPECT_TRUE(await(api->apiGet(path)).map());
+
+    // Beyond the size limit the answer is refused before it is decoded; up to it, it passes.
+    client->setOptions(HttpClientOptions{2000, 2000, 4096});
+    const std::string big = FakeService::envelope(json{{"s", std::string(5000, 'x')}});
+    service.overrideRoute(path.toStdString(), RouteOverride{200, big});
+    auto tooLarge = failureOf<ApiException>(api->apiGet(path));
+    ASSERT_TRUE(tooLarge);
+    EXPECT_TRUE(tooLarge->message().contains(QStringLiteral("too large"))) << tooLarge->message().toStdString();
+    service.overrideRoute(path.toStdString(), RouteOverride{200, FakeService::envelope(json{{"s", "small"}})});
+    EXPECT_TRUE(await(api->apiGet(path)).map());
+}
+
+TEST_F(ApiClientTest, UpperCaseSchemeIsAnAbsoluteAddress) {
+    FakeService other;
+    ASSERT_GT(other.start(), 0);
+    setApiBaseUrl(QString::fromStdString(other.baseUrl()));
+    QString upper = url("/api/v2/api_echo.php");
+    upper.replace(0, 4, QStringLiteral("HTTP"));
+    const ApiResponse r = await(api->apiGet(upper));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(service.requestsTo("/api/v2/api_echo.php").size(), 1u);
+    EXPECT_TRUE(other.requests().empty());
+}
+
 }  // namespace

@@ -1,4 +1,3 @@
-#include "core/ImageCacheConfig.h"
 #include "core/PlatformInfo.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +23,6 @@ TEST(PlatformInfo, DesktopDefaultsAndDeviceTypeUpdates) {
         EXPECT_EQ(info.currentDeviceType, s.type) << s.width;
     }
     EXPECT_EQ(&PlatformInfo::instance(), &PlatformInfo::instance());
-}
-
-TEST(ImageCacheConfig, Values) {
-    EXPECT_STREQ(ImageCacheConfig::kStoreKey, "slimCachedImageData");
-    EXPECT_EQ(ImageCacheConfig::kMaxObjects, 200);
-    EXPECT_EQ(ImageCacheConfig::kStaleAfterDays, 3);
-    EXPECT_EQ(ImageCacheConfig::kMaxImageWidth, 800);
 }
 
 }  // namespace

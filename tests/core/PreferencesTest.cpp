@@ -67,3 +67,23 @@ TEST(Preferences, FailedWriteKeepsStoredFileAndMemory) {
     Preferences again(prefsPath(dir));
     EXPECT_EQ(again.getString("k").value(), "old");
 }
+
+TEST(Preferences, FileNestedTooDeeplyIsMovedAsideAndWritesGoOn) {
+    QTemporaryDir dir;
+    // 200,000 levels: kept, its first copy at a write would exhaust the stack.
+    const QByteArray deep = "{\"k\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}";
+    {
+        QFile f(prefsPath(dir));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(deep);
+    }
+    Preferences p(prefsPath(dir));
+    EXPECT_FALSE(p.contains("k"));
+    ASSERT_FALSE(p.quarantinedPath().isEmpty());
+    QFile kept(p.quarantinedPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.size(), deep.size());
+    EXPECT_TRUE(p.setString("fresh", "yes"));
+    Preferences again(prefsPath(dir));
+    EXPECT_EQ(again.getString("fresh").value(), "yes");
+}

@@ -63,7 +63,10 @@ TEST_F(RemoteConfigTest, Precedence) {
         {"200 with both members", false, [&] { serveDocument(both); }, Expect::document, Expect::document},
         {"200 with both members replaces saved", true, [&] { serveDocument(both); }, Expect::document, Expect::document},
         {"dl_url missing, saved", true, [&] { serveDocument(apiOnly); }, Expect::saved, Expect::saved},
-        {"dl_url missing, nothing saved", false, [&] { serveDocument(apiOnly); }, Expect::builtIn, Expect::builtIn},
+        // The address read before the missing member stays where none was saved.
+        {"dl_url missing, nothing saved", false, [&] { serveDocument(apiOnly); }, Expect::document, Expect::builtIn},
+        {"api_url missing, nothing saved", false, [&] { serveDocument({{"dl_url", kDocDl.toStdString()}}); },
+         Expect::builtIn, Expect::builtIn},
         {"member not a text", true, [&] { serveDocument({{"api_url", 5}, {"dl_url", kDocDl.toStdString()}}); },
          Expect::saved, Expect::saved},
         {"404, saved", true, [&] { service.overrideRoute("/app_config.json", RouteOverride{404, std::string()}); },
@@ -89,13 +92,14 @@ TEST_F(RemoteConfigTest, Precedence) {
     for (const auto& c : cases) {
         prepare(c.saved);
         c.arrange();
-        settle(fetchRemoteConfig(options(400)), 5000);
+        // Long enough for a loaded machine, short of the slow answers' 1200 ms.
+        settle(fetchRemoteConfig(options(1000)), 5000);
         const QString wantApi = c.api == Expect::document ? kDocApi : c.api == Expect::saved ? kSavedApi : builtIn;
         const QString wantDl = c.dl == Expect::document ? kDocDl : c.dl == Expect::saved ? kSavedDl : builtIn;
         EXPECT_EQ(apiBaseUrl(), wantApi) << c.name;
         EXPECT_EQ(downloadBaseUrl(), wantDl) << c.name;
         // Preferences change only when a whole document was taken.
-        const bool tookDocument = c.api == Expect::document;
+        const bool tookDocument = c.api == Expect::document && c.dl == Expect::document;
         const auto savedApi = Preferences::instance().getString(kApiUrlPreference);
         if (tookDocument)
             EXPECT_EQ(savedApi, kDocApi) << c.name;

@@ -1,6 +1,8 @@
 #include "core/Preferences.h"
 #include "CoreTestFixture.h"
 
+#include <qt6keychain/keychain.h>
+
 namespace {
 
 class SessionTest : public CoreServiceTest {
@@ -158,6 +160,59 @@ TEST_F(SessionTest, InMemoryTokenChangesBeforeTheWriteCompletes) {
     auto clear = clearSession();
     EXPECT_FALSE(hasSessionToken());
     settle(clear);
+}
+
+TEST(KeyringErrors, OnlyAMissingKeyringServiceMeansRunOnly) {
+    using QKeychain::Error;
+    struct Case {
+        Error error;
+        const char* message;
+        KeyringFailure expected;
+    };
+    const Case cases[] = {
+        {QKeychain::NoBackendAvailable, "No keychain service available", KeyringFailure::unavailable},
+        {QKeychain::NotImplemented, "", KeyringFailure::unavailable},
+        {QKeychain::OtherError, "Cannot autolaunch D-Bus without X11 $DISPLAY", KeyringFailure::unavailable},
+        {QKeychain::OtherError, "org.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.secrets was not "
+                                "provided by any .service files", KeyringFailure::unavailable},
+        {QKeychain::OtherError, "Did not receive a reply.", KeyringFailure::unavailable},
+        {QKeychain::OtherError, "Not connected to D-Bus server", KeyringFailure::unavailable},
+        {QKeychain::OtherError, "Could not open wallet", KeyringFailure::refused},
+        {QKeychain::OtherError, "Unknown error", KeyringFailure::refused},
+        {QKeychain::OtherError, "", KeyringFailure::refused},
+        {QKeychain::AccessDenied, "Access to keychain denied", KeyringFailure::refused},
+        {QKeychain::AccessDeniedByUser, "Cancelled by the user", KeyringFailure::refused},
+        {QKeychain::CouldNotDeleteEntry, "Could not delete entry", KeyringFailure::refused},
+        {QKeychain::EntryNotFound, "Entry not found", KeyringFailure::refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyKeyringError(c.error, QString::fromLatin1(c.message)), c.expected) << c.error << " " << c.message;
+}
+
+TEST_F(SessionTest, RestoringAfterARefusedClearKeepsTheRevision) {
+    loginWith(QStringLiteral("kept-token"));
+    const int before = sessionRevision();
+    keyring->setFailRemovals(true);
+    auto clear = clearSession();
+    settle(clear);
+    EXPECT_TRUE(failureOf<CredentialStoreError>(clear));
+    EXPECT_EQ(sessionRevision(), before);
+
+    settle(restoreSessionToken(QStringLiteral("kept-token")));
+    EXPECT_EQ(sessionToken(), QStringLiteral("kept-token"));
+    EXPECT_EQ(keyring->stored(kSessionTokenKey), QStringLiteral("kept-token"));
+    EXPECT_EQ(sessionRevision(), before);
+    EXPECT_EQ(revisionSignals, 1);  // the login only
+
+    // A restore the keyring refuses too is logged, still without a bump, and the token stays for the run.
+    keyring->setMode(MemoryCredentialStore::Mode::failing);
+    auto restore = restoreSessionToken(QStringLiteral("kept-token"));
+    settle(restore);
+    EXPECT_FALSE(failed(restore));
+    EXPECT_TRUE(logMentions(QStringLiteral("SESSION RESTORE FAILED")));
+    EXPECT_FALSE(logMentions(QStringLiteral("kept-token")));
+    EXPECT_EQ(sessionToken(), QStringLiteral("kept-token"));
+    EXPECT_EQ(sessionRevision(), before);
 }
 
 }  // namespace

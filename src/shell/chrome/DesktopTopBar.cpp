@@ -144,6 +144,7 @@ DesktopTopBar::DesktopTopBar(const Values& values, Callbacks callbacks, QWidget*
         searchRow_->setVisible(v > 0.0);
     });
     applyValues(false);
+    if (values_.searchOpen) field_->setFocus(Qt::OtherFocusReason);
 }
 
 DesktopTopBar::~DesktopTopBar() { hideLiveSearchOverlay(); }
@@ -281,6 +282,9 @@ void DesktopTopBar::setValues(const Values& values) {
     if (old.scrolledPast50 != values.scrolledPast50)
         values.scrolledPast50 ? background_->forward() : background_->reverse();
     applyValues(true);
+    // The field takes the focus when the row is shown, not on every refresh of
+    // the shell: typing elsewhere (the filter panel) must stay where it is.
+    if (!old.searchOpen && values.searchOpen) field_->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopTopBar::applyValues(bool animate) {
@@ -295,10 +299,7 @@ void DesktopTopBar::applyValues(bool animate) {
         backAnim_->setValue(back ? 1.0 : 0.0);
         rowFade_->setValue(values_.searchOpen ? 1.0 : 0.0);
     }
-    if (values_.searchOpen) {
-        searchRow_->show();
-        field_->setFocus(Qt::OtherFocusReason);
-    }
+    if (values_.searchOpen) searchRow_->show();
 }
 
 QString DesktopTopBar::backAreaIdentity() const { return backArea_->objectName(); }

@@ -12,7 +12,7 @@ LogoutDialog::LogoutDialog(std::function<QFuture<void>()> onConfirm, QWidget* pa
     setObjectName(QStringLiteral("logout-dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* card = new ConfirmDialogCard(
-        QStringLiteral("خروج از حساب"), QStringLiteral("آیا مطمئن هستید که میخواهید خارج شوید؟"),
+        QStringLiteral("خروج از حساب"), QStringLiteral("آیا مطمئن هستید که می‌خواهید خارج شوید؟"),
         QStringLiteral("assets/icons/logout.svg"), [this] { closeOverlayOf(this, false); },
         [this] { closeOverlayOf(this, true); }, this);
     auto* l = new QVBoxLayout(this);

@@ -44,7 +44,7 @@ const QString kLogoutFailed = QStringLiteral("خطا در خروج از حساب
 MainShell::Hooks MainShell::defaultHooks() {
     Hooks h;
     h.clearSession = [] { return clearSession(); };
-    h.restoreSessionToken = [](const QString& token) { return saveSessionToken(token); };
+    h.restoreSessionToken = [](const QString& token) { return restoreSessionToken(token); };
     h.invalidateWatchlist = [] {};
     return h;
 }
@@ -132,7 +132,9 @@ void MainShell::build() {
     menuBarrier_->setOnTap([this] { shellController_->closeMenus(); });
     dashboard_ = new UserDashboardMenu(shellController_->dashboardController(),
                                        [this](const QString& label) { onDashboardMenuSelected(label); },
-                                       navigation_.navController().currentPageTitle(), pageArea_);
+                                       dashboardSelectionFor(navigation_.navController().currentPageKey(),
+                                                             navigation_.navController().currentPageTitle()),
+                                       pageArea_);
 
     sideNav_ = new DesktopSideNav(shellController_, navigation_, this);
     mobileMenu_ = new MobileMenuPage(shellController_->mobileMenuController(), [this] { shellController_->closeMenus(); },
@@ -174,7 +176,7 @@ void MainShell::refresh() {
         if (menusOpen) menuBarrier_->showOver(pageArea_);
         else menuBarrier_->hide();
     }
-    dashboard_->setSelected(nav.currentPageTitle());
+    dashboard_->setSelected(dashboardSelectionFor(nav.currentPageKey(), nav.currentPageTitle()));
     // Stacking, bottom to top.
     scrollTop_->raise();
     topBar_->raise();

@@ -57,6 +57,29 @@ std::optional<PageBuilder> dashboardPageFor(const QString& label) {
     return *it;
 }
 
+QString dashboardEntryForPage(const QString& pageKey) {
+    // Five pages carry titles other than their entry's label ("تنظیمات پخش" for
+    // "تنظیمات پخش کننده"), so the entry is found by the page's key.
+    static const QHash<QString, QString> table = {
+        {routes::editInformation, QStringLiteral("ویرایش اطلاعات")},
+        {routes::downloadSettings, QStringLiteral("تنظیمات دانلود")},
+        {routes::notificationSettings, QStringLiteral("تنظیمات اعلانات")},
+        {routes::playerSettings, QStringLiteral("تنظیمات پخش کننده")},
+        {routes::subscription, QStringLiteral("اشتراک")},
+        {routes::watchlist, QStringLiteral("لیست تماشا")},
+        {routes::playlists, QStringLiteral("لیست پخش من")},
+        {routes::followingList, QStringLiteral("لیست دنبال شده ها")},
+        {routes::myRequests, QStringLiteral("درخواست های من")},
+        {routes::myComments, QStringLiteral("نظرات من")},
+    };
+    return table.value(pageKey);
+}
+
+QString dashboardSelectionFor(const QString& pageKey, const QString& pageTitle) {
+    const QString entry = dashboardEntryForPage(pageKey);
+    return entry.isEmpty() ? pageTitle : entry;
+}
+
 const QList<NavPageEntry>& navPageEntries() {
     static const QList<NavPageEntry> entries = {
         {QStringLiteral("دسته بندی ها"), QStringLiteral("assets/icons/categori.svg"), shellpages::genres},
@@ -85,7 +108,7 @@ const QList<NavTabEntry>& navTabEntries() {
         {0, QStringLiteral("منو"), QStringLiteral("assets/icons/menu.svg"), QStringLiteral("assets/icons/menu_bold.svg")},
         {1, QStringLiteral("دانلودها"), QStringLiteral("assets/icons/downloads.svg"), QStringLiteral("assets/icons/downloads_bold.svg")},
         {2, QStringLiteral("خانه"), QStringLiteral("assets/icons/home.svg"), QStringLiteral("assets/icons/home_bold.svg")},
-        {3, QStringLiteral("دستهبندی"), QStringLiteral("assets/icons/categori.svg"), QStringLiteral("assets/icons/categori_bold.svg")},
+        {3, QStringLiteral("دسته‌بندی"), QStringLiteral("assets/icons/categori.svg"), QStringLiteral("assets/icons/categori_bold.svg")},
         {4, QStringLiteral("پروفایل"), QStringLiteral("assets/icons/profile.svg"), QStringLiteral("assets/icons/profile_bold.svg")},
     };
     return entries;

@@ -68,3 +68,9 @@ const NavTabEntry& navTabEntry(int index);
 
 // The page a user-dashboard label opens, none for labels that are not pages.
 std::optional<PageBuilder> dashboardPageFor(const QString& label);
+// The user-dashboard entry of the page with this key ("player_settings" ->
+// "تنظیمات پخش کننده"); empty for a page without one.
+QString dashboardEntryForPage(const QString& pageKey);
+// What the dashboard marks for the page shown: its entry, else (a page the
+// dashboard does not open) the page's title, which marks nothing.
+QString dashboardSelectionFor(const QString& pageKey, const QString& pageTitle);

@@ -5,6 +5,7 @@
 #include "shell/chrome/MainShellTimings.h"
 #include "shell/chrome/MenuOpenForwarder.h"
 #include "shell/foundation/PaintEffects.h"
+#include "shell/foundation/ShadowUnderlay.h"
 #include "shell/foundation/ShellAnimationController.h"
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
@@ -16,7 +17,7 @@
 #include <QtMath>
 
 namespace {
-constexpr int kShadowMargin = 20; // room for the bar's shadow around it
+constexpr int kShadowMargin = 20; // room for the bar's shadow around it, painted by the underlay
 }
 
 MobileBottomNav::MobileBottomNav(MainShellController* shellController, NavigationService& navigation, QWidget* parent)
@@ -28,6 +29,11 @@ MobileBottomNav::MobileBottomNav(MainShellController* shellController, Navigatio
       pill_(new ShellAnimationController(mainShellTimings().menuSlideMs, 1.0, this)) {
     setObjectName(QStringLiteral("mobile-bottom-nav"));
     setCursor(Qt::PointingHandCursor);
+    // The bar covers only itself; its shadow is painted around it by an
+    // underlay that lets presses through to the page.
+    shadow_ = new ShadowUnderlay(this, kShadowMargin, [](QPainter& p, const QRectF& bar) {
+        paintSoftShadow(p, bar, 25, QColor(0, 0, 0, 77), 15, QPointF(0, 10));
+    });
     connect(pill_, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(navHandler_, &MenuOpenForwarder::changed, this, &MobileBottomNav::refreshHighlight);
     connect(&navigation_.navController(), &NavController::changed, this, &MobileBottomNav::refreshHighlight);
@@ -42,13 +48,13 @@ MobileBottomNav::MobileBottomNav(MainShellController* shellController, Navigatio
 void MobileBottomNav::place(const QRect& window, int bottomInset) {
     const int bottom = bottomInset > 0 ? bottomInset + 10 : 20;
     const QRect bar(window.left() + 20, window.bottom() + 1 - bottom - kHeight, window.width() - 40, kHeight);
-    setGeometry(bar.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin));
+    setGeometry(bar);
 }
 
 int MobileBottomNav::slotOf(int index) const { return index; } // slot 0 at the right edge
 
 QRect MobileBottomNav::itemRect(int index) const {
-    const QRect bar = rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    const QRect bar = rect();
     const double slotWidth = bar.width() / 5.0;
     const int slot = slotOf(index);
     const double right = bar.right() + 1 - slot * slotWidth;
@@ -68,8 +74,7 @@ void MobileBottomNav::refreshHighlight() {
 void MobileBottomNav::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    paintSoftShadow(p, bar, 25, QColor(0, 0, 0, 77), 15, QPointF(0, 10));
+    const QRectF bar = QRectF(rect());
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(theme::kAccent));
     p.drawRoundedRect(bar, 25, 25);

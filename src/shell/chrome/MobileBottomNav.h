@@ -24,7 +24,9 @@ public:
     int highlightedItem() const { return highlighted_; }
     // The item rectangle of an index (0..4) in this widget's coordinates.
     QRect itemRect(int index) const;
+    QWidget* shadow() const { return shadow_; }
     // 20 from the left and right of `window`, bottomInset + 10 (inset > 0) or 20 above its bottom.
+    // The widget is the bar itself; its shadow lies outside it and catches no press.
     void place(const QRect& window, int bottomInset);
 
 protected:
@@ -40,6 +42,7 @@ private:
     int highlighted_ = -1;
     int previous_ = -1;
     ShellAnimationController* pill_;
+    QWidget* shadow_ = nullptr;
     // Per item 0 (plain) .. 1 (highlighted): label style and icon switch.
     QList<ShellAnimationController*> emphasis_;
 };

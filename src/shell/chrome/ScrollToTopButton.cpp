@@ -2,6 +2,7 @@
 
 #include "shell/chrome/MainShellTimings.h"
 #include "shell/foundation/PaintEffects.h"
+#include "shell/foundation/ShadowUnderlay.h"
 #include "shell/foundation/ShellAnimationController.h"
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
@@ -14,13 +15,24 @@ ScrollToTopButton::ScrollToTopButton(QWidget* parent)
     setObjectName(QStringLiteral("scroll-to-top"));
     scale_->setCurve(QEasingCurve::Linear);
     setCursor(Qt::PointingHandCursor);
+    resize(kSize, kSize);
+    // The glow is painted around the button by an underlay that lets presses
+    // through: only the red square itself can be tapped.
+    glow_ = new ShadowUnderlay(this, kGlowMargin, [this](QPainter& p, const QRectF& box) {
+        const double s = scale();
+        if (s <= 0.0) return;
+        p.translate(box.center());
+        p.scale(s, s);
+        QColor glow = theme::color(theme::kAccent);
+        glow.setAlphaF(0.4);
+        paintSoftShadow(p, QRectF(-kSize / 2.0, -kSize / 2.0, kSize, kSize), 15, glow, 10, QPointF(0, 4));
+    });
     connect(scale_, &ShellAnimationController::valueChanged, this, [this] {
         setAttribute(Qt::WA_TransparentForMouseEvents, scale() <= 0.0);
         update();
+        glow_->update();
     });
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    const int margin = 16; // room for the glow
-    resize(kSize + 2 * margin, kSize + 2 * margin);
 }
 
 double ScrollToTopButton::scale() const { return scale_->curved(); }
@@ -33,9 +45,8 @@ void ScrollToTopButton::setShown(bool visible) {
 }
 
 void ScrollToTopButton::place(const QRect& area, bool desktop, int bottomInset) {
-    const int margin = (width() - kSize) / 2;
     const int bottom = bottomInset + (desktop ? 30 : 110);
-    move(area.left() + 20 - margin, area.bottom() + 1 - bottom - kSize - margin);
+    move(area.left() + 20, area.bottom() + 1 - bottom - kSize);
 }
 
 void ScrollToTopButton::paintEvent(QPaintEvent*) {
@@ -47,9 +58,6 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
     p.translate(c);
     p.scale(s, s);
     const QRectF box(-kSize / 2.0, -kSize / 2.0, kSize, kSize);
-    QColor glow = theme::color(theme::kAccent);
-    glow.setAlphaF(0.4);
-    paintSoftShadow(p, box, 15, glow, 10, QPointF(0, 4));
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(theme::kAccent));
     p.drawRoundedRect(box, 15, 15);
@@ -58,7 +66,6 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
 }
 
 void ScrollToTopButton::mousePressEvent(QMouseEvent* event) {
-    const QRectF box(QRectF(rect()).center() - QPointF(kSize / 2.0, kSize / 2.0), QSizeF(kSize, kSize));
-    if (scale() > 0.0 && box.contains(event->position()) && onTap_) onTap_();
+    if (scale() > 0.0 && rect().contains(event->position().toPoint()) && onTap_) onTap_();
     else event->ignore();
 }

@@ -20,6 +20,9 @@ public:
     void place(const QRect& area, bool desktop, int bottomInset);
 
     static constexpr int kSize = 50;
+    static constexpr int kGlowMargin = 16;  // room for the glow around the square
+    // The glow around the button, which lets presses through.
+    QWidget* glow() const { return glow_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,4 +32,5 @@ private:
     std::function<void()> onTap_;
     bool shown_ = false;
     ShellAnimationController* scale_;
+    QWidget* glow_ = nullptr;
 };

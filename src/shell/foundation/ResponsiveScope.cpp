@@ -31,15 +31,17 @@ ResponsiveScope* ResponsiveScope::of(const QWidget* widget) {
 void ResponsiveScope::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     frames::FrameScope frame;
-    if (child_) child_->setGeometry(rect());
     rebuild(QSizeF(event->size()));
 }
 
 void ResponsiveScope::rebuild(const QSizeF& size) {
+    // The device type is settled before the children are laid out: a child that
+    // reads it while it takes its new size sees the new window, not the last one.
     PlatformInfo::instance().updateDeviceType(size);
     const ResponsiveData next = ResponsiveData::forSize(size);
     const bool relayout = !next.sameLayoutAs(data_);
     data_ = next;
+    if (child_) child_->setGeometry(rect());
     Q_EMIT windowSizeChanged(size);
     if (relayout) Q_EMIT layoutChanged();
 }

@@ -1,6 +1,7 @@
 #include "shell/foundation/Snackbar.h"
 
 #include "shell/foundation/NavigationTimings.h"
+#include "shell/foundation/PageTree.h"
 #include "shell/foundation/RouteTransition.h"
 #include "shell/foundation/Theme.h"
 
@@ -158,7 +159,8 @@ bool SnackbarHost::eventFilter(QObject* watched, QEvent* event) {
 void showSnack(QWidget* context, const QString& message, const SnackOptions& options) {
     if (!context) return;
     QWidget* window = context->window();
-    // A widget taken out of the shown window (removed from the page tree) shows nothing.
-    if (!window->isVisible()) return;
+    // A widget taken out of the shown window, or on a page whose route is being
+    // removed, is no longer part of the page tree: it shows nothing.
+    if (!window->isVisible() || isLeavingPageTree(context)) return;
     if (SnackbarHost* host = SnackbarHost::of(window)) host->show(message, options);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/foundation/FrameScheduler.h"
 #include "shell/foundation/NavigationTimings.h"
+#include "shell/foundation/PageTree.h"
 #include "shell/foundation/RouteTransition.h"
 #include "shell/foundation/Theme.h"
 #include "shell/navigation/PageRoute.h"
@@ -126,6 +127,7 @@ QFuture<QVariant> Navigator::pushReplacement(std::unique_ptr<PageRoute> owned, c
     QFuture<QVariant> future = route->result();
     routes_.removeLast();
     old->popping_ = true;
+    markLeavingPageTree(old->page());
     pendingReplaced_.append({old, result});
     routes_.append(route);
     attachRoute(route);
@@ -143,6 +145,7 @@ bool Navigator::pop(const QVariant& result) {
     PageRoute* route = routes_.takeLast();
     PageRoute* previous = topRoute();
     route->popping_ = true;
+    markLeavingPageTree(route->page());
     route->complete(result);
     leaving_.append(route);
     notifyPop(route, previous);
@@ -156,12 +159,14 @@ void Navigator::popUntilFirst() {
     frames::FrameScope frame;
     PageRoute* top = routes_.takeLast();
     top->popping_ = true;
+    markLeavingPageTree(top->page());
     top->complete(QVariant());
     leaving_.append(top);
     QList<PageRoute*> between;
     while (routes_.size() > 1) {
         PageRoute* r = routes_.takeLast();
         r->popping_ = true;
+        markLeavingPageTree(r->page());
         r->complete(QVariant());
         between.append(r);
     }

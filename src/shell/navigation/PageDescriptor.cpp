@@ -14,7 +14,7 @@ const QMap<int, PageDescriptor>& rootTabDescriptors() {
     static const QMap<int, PageDescriptor> map{
         {1, rootTab("downloads", "دانلودها", 1)},
         {2, rootTab("home", "خانه", 2)},
-        {3, rootTab("category", "دستهبندی", 3)},
+        {3, rootTab("category", "دسته‌بندی", 3)},
         {4, rootTab("profile", "پروفایل", 4)},
     };
     return map;
@@ -43,15 +43,15 @@ PageDescriptor boxOffice() { return fixed("box_office", "باکس آفیس"); }
 PageDescriptor news() { return fixed("news", "اخبار و بلاگ"); }
 PageDescriptor actors() { return fixed("actors", "بازیگران"); }
 PageDescriptor directors() { return fixed("directors", "کارگردانان"); }
-PageDescriptor followingList() { return fixed("following_list", "لیستهای دنبالشده"); }
-PageDescriptor playlists() { return fixed("playlists", "لیستهای من"); }
+PageDescriptor followingList() { return fixed("following_list", "لیست‌های دنبال‌شده"); }
+PageDescriptor playlists() { return fixed("playlists", "لیست‌های من"); }
 PageDescriptor editInformation() { return fixed("edit_information", "ویرایش اطلاعات"); }
 PageDescriptor myComments() { return fixed("my_comments", "نظرات من"); }
-PageDescriptor myRequests() { return fixed("my_requests", "درخواستهای من"); }
+PageDescriptor myRequests() { return fixed("my_requests", "درخواست‌های من"); }
 PageDescriptor watchlist() { return fixed("watchlist", "لیست تماشا"); }
-PageDescriptor allTickets() { return fixed("all_tickets", "همه تیکتها"); }
+PageDescriptor allTickets() { return fixed("all_tickets", "همه تیکت‌ها"); }
 PageDescriptor downloadSettings() { return fixed("download_settings", "تنظیمات دانلود"); }
-PageDescriptor notificationSettings() { return fixed("notification_settings", "تنظیمات اعلانها"); }
+PageDescriptor notificationSettings() { return fixed("notification_settings", "تنظیمات اعلان‌ها"); }
 PageDescriptor playerSettings() { return fixed("player_settings", "تنظیمات پخش"); }
 PageDescriptor subscription() { return fixed("subscription", "اشتراک"); }
 PageDescriptor faq() { return fixed("faq", "سوالات پر تکرار"); }

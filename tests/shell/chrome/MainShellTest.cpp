@@ -218,8 +218,12 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
         h.settle(40);
         tap(h.shell->dashboardMenu()->entry(QString::fromUtf8(e.label)));
         ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 2000));
+        h.settle();
+        // The entry of the page shown stays marked, also where the page's title differs from it.
+        EXPECT_EQ(h.shell->dashboardMenu()->selected(), QString::fromUtf8(e.label));
         h.service.popPage();
         h.settle();
+        EXPECT_EQ(h.shell->dashboardMenu()->selected(), QStringLiteral("خانه"));
     }
     DesktopSideNav* side = h.shell->sideNav();
     side->toggleSections();
@@ -291,6 +295,9 @@ TEST(MainShell, FailedLogoutIsReportedAndTheUserStaysLoggedIn) {
     ASSERT_TRUE(waitForFuture(f));
     setLogSink(nullptr);
     EXPECT_TRUE(lines.join('|').contains(QStringLiteral("Logout failed"))) << lines.join('|').toStdString();
+    // The keyring refuses the restore as well: said in the log, without the token.
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("SESSION RESTORE FAILED"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.join('|').contains(QStringLiteral("token-1")));
     h.settle();
     EXPECT_TRUE(hasSessionToken());
     EXPECT_EQ(sessionToken(), QStringLiteral("token-1"));
@@ -299,6 +306,28 @@ TEST(MainShell, FailedLogoutIsReportedAndTheUserStaysLoggedIn) {
     SnackbarHost* snacks = SnackbarHost::of(h.shell);
     ASSERT_NE(snacks, nullptr);
     EXPECT_TRUE(snacks->currentText().startsWith(QStringLiteral("خطا")));
+}
+
+// A keyring that refuses only the removal: the token is put back without a
+// session change, so the kept tab pages stay and nothing is rebuilt.
+TEST(MainShell, RefusedLogoutKeepsTheSessionAndItsPages) {
+    ShellHarness h;
+    h.logIn();
+    h.service.switchRootTab(4);
+    h.settle();
+    QPointer<QWidget> profile = h.shell->rootTabShell()->page(4);
+    ASSERT_FALSE(profile.isNull());
+    const int revision = sessionRevision();
+    h.store->setFailRemovals(true);
+    QFuture<void> f = h.shell->performLogout();
+    ASSERT_TRUE(waitForFuture(f));
+    h.settle();
+    EXPECT_EQ(sessionRevision(), revision);
+    EXPECT_EQ(sessionToken(), QStringLiteral("token-1"));
+    EXPECT_EQ(h.store->stored(kSessionTokenKey), QStringLiteral("token-1"));
+    EXPECT_FALSE(profile.isNull());
+    EXPECT_EQ(h.nav().currentTab(), 4);
+    EXPECT_EQ(h.watchlistInvalidations, 0);
 }
 
 TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {
@@ -324,7 +353,7 @@ TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {
     tap(side->itemByLabel(QStringLiteral("باکس آفیس")));
     h.settle();
     EXPECT_EQ(side->highlightedTab(), -1);
-    tap(side->itemByLabel(QStringLiteral("دستهبندی")));
+    tap(side->itemByLabel(QStringLiteral("دسته‌بندی")));
     h.settle();
     EXPECT_EQ(h.nested()->depth(), 1);
     EXPECT_EQ(side->highlightedTab(), 3);

@@ -29,7 +29,7 @@ TEST(MobileLayout, EightHundredWideShowsTheBottomBarMenuAndNoBackButton) {
     ASSERT_TRUE(bar->isVisible());
     // 85 high, 20 from the side edges and the bottom.
     const QRect barRect = bar->itemRect(0).united(bar->itemRect(4)).translated(bar->pos());
-    EXPECT_EQ(barRect.height(), MobileBottomNav::kHeight);
+    EXPECT_EQ(barRect.height(), 85);
     EXPECT_NEAR(barRect.left(), 20, 1);
     EXPECT_NEAR(barRect.right() + 1, 780, 1);
     EXPECT_EQ(barRect.bottom() + 1, 700 - 20);
@@ -101,4 +101,36 @@ TEST(MobileLayout, ScrollToTopSitsAboveTheBottomBar) {
         EXPECT_EQ(b->x() + margin, 20);
         EXPECT_FALSE(b->isShown());
     }
+}
+
+// The glow and shadow margins around the bottom bar and the scroll-to-top
+// button are painted, but a press there reaches the page below.
+TEST(MobileLayout, TransparentMarginsLetPressesThrough) {
+    ShellHarness h(QSize(800, 800));
+    MobileBottomNav* bar = h.shell->bottomNav();
+    ScrollToTopButton* top = h.shell->scrollToTopButton();
+    top->setShown(true);
+    ASSERT_TRUE(waitUntil([&] { return top->scale() >= 1.0; }, 2000));
+    h.settle(20);
+    QWidget* window = h.window.get();
+    auto hit = [&](QPoint p) { return window->childAt(p); };
+    auto isChrome = [&](QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (w == bar || w == top || w == bar->shadow() || w == top->glow()) return true;
+        return false;
+    };
+    const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+    const QRect topRect(top->mapTo(window, QPoint(0, 0)), top->size());
+    // Inside: the bar and the button take the press.
+    EXPECT_EQ(hit(barRect.center()), bar);
+    EXPECT_EQ(hit(topRect.center()), top);
+    // In the margins: what lies below does.
+    const QPoint margins[] = {barRect.topLeft() + QPoint(200, -8), barRect.bottomLeft() + QPoint(200, 8),
+                              topRect.topLeft() + QPoint(-8, 25), topRect.topLeft() + QPoint(25, -10)};
+    for (const QPoint& p : margins) EXPECT_FALSE(isChrome(hit(p))) << p.x() << "," << p.y();
+    // The shadow and glow are still painted there.
+    EXPECT_TRUE(bar->shadow()->isVisible());
+    EXPECT_TRUE(top->glow()->isVisible());
+    EXPECT_EQ(bar->shadow()->geometry(), bar->geometry().adjusted(-20, -20, 20, 20));
+    savePicture(window, QStringLiteral("shell-mobile-margins"));
 }

@@ -12,7 +12,7 @@
 TEST(SideNav, SectionsStartCollapsedAndEntriesPushWithoutClosingAnything) {
     ShellHarness h;
     DesktopSideNav* side = h.shell->sideNav();
-    EXPECT_EQ(side->width(), DesktopSideNav::kWidth);
+    EXPECT_EQ(side->width(), 260);
     EXPECT_FALSE(side->sectionsExpanded());
     QWidget* actors = side->itemByLabel(QStringLiteral("بازیگران"));
     ASSERT_NE(actors, nullptr);
@@ -46,7 +46,7 @@ TEST(SideNav, DashboardMenuMarksTheCurrentPageTitleAndNotLogout) {
     EXPECT_EQ(menu->selected(), QStringLiteral("خانه"));
     h.service.switchRootTab(3);
     h.settle();
-    EXPECT_EQ(menu->selected(), QStringLiteral("دستهبندی"));
+    EXPECT_EQ(menu->selected(), QStringLiteral("دسته‌بندی"));
     QStringList chosen;
     UserDashboardMenu standalone(nullptr, [&](const QString& l) { chosen << l; }, QStringLiteral("اشتراک"));
     standalone.select(QStringLiteral("خروج"));
@@ -54,4 +54,35 @@ TEST(SideNav, DashboardMenuMarksTheCurrentPageTitleAndNotLogout) {
     standalone.select(QStringLiteral("لیست تماشا"));
     EXPECT_EQ(standalone.selected(), QStringLiteral("لیست تماشا"));
     EXPECT_EQ(chosen, (QStringList{QStringLiteral("خروج"), QStringLiteral("لیست تماشا")}));
+}
+
+// The menu labels the client shows, exactly (a zero-width non-joiner in
+// "دسته‌بندی", the spaces of "دسته بندی ها" and "لیست دنبال شده ها" kept).
+TEST(SideNav, ShownMenuLabelsAreExact) {
+    auto labels = [](const QList<NavPageEntry>& entries) {
+        QStringList out;
+        for (const auto& e : entries) out << e.label;
+        return out;
+    };
+    QStringList tabs;
+    for (const auto& e : navTabEntries()) tabs << e.label;
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("منو"), QStringLiteral("دانلودها"), QStringLiteral("خانه"),
+                                 QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("پروفایل")}));
+    EXPECT_EQ(labels(navPageEntries()),
+              (QStringList{QStringLiteral("دسته بندی ها"), QStringLiteral("اخبار و بلاگ"), QStringLiteral("باکس آفیس"),
+                           QStringLiteral("دستیار هوشمند AI"), QStringLiteral("سوالات پر تکرار"),
+                           QStringLiteral("قوانین و مقررات"), QStringLiteral("درباره ما")}));
+    EXPECT_EQ(labels(navSectionEntries()),
+              (QStringList{QStringLiteral("250 فیلم برتر"), QStringLiteral("250 سریال برتر"), QStringLiteral("بازیگران"),
+                           QStringLiteral("کارگردانان")}));
+    EXPECT_EQ(UserDashboardMenu::entryLabels(),
+              (QStringList{QStringLiteral("داشبورد"), QStringLiteral("ویرایش اطلاعات"), QStringLiteral("تنظیمات"),
+                           QStringLiteral("تنظیمات اعلانات"), QStringLiteral("تنظیمات دانلود"),
+                           QStringLiteral("تنظیمات پخش کننده"), QStringLiteral("اشتراک"), QStringLiteral("لیست تماشا"),
+                           QStringLiteral("لیست پخش من"), QStringLiteral("لیست دنبال شده ها"), QStringLiteral("نظرات من"),
+                           QStringLiteral("درخواست های من"), QStringLiteral("خروج")}));
+    // The side navigation and the mobile menu show the same words.
+    ShellHarness h;
+    for (const QString& label : {QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("بخش ها"), QStringLiteral("اخبار و بلاگ")})
+        EXPECT_NE(h.shell->sideNav()->itemByLabel(label), nullptr) << label.toStdString();
 }

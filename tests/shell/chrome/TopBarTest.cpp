@@ -138,6 +138,28 @@ TEST_F(BarFixture, BackgroundFadesWithScrollAndCloseIconClosesSearch) {
     EXPECT_TRUE(bar->searchField()->text().isEmpty());
 }
 
+TEST_F(BarFixture, SearchFieldTakesTheFocusOnlyWhenTheRowOpens) {
+    auto* elsewhere = new QLineEdit(window.get());  // the filter panel's field, say
+    elsewhere->setGeometry(0, 200, 200, 30);
+    elsewhere->show();
+    window->activateWindow();
+    set(true, false, false);
+    ASSERT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 1000));
+    elsewhere->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return elsewhere->hasFocus(); }, 1000));
+    // Refreshes of the shell hand the bar the same values again, or others.
+    set(true, false, false);
+    set(true, false, true, true);
+    EXPECT_TRUE(elsewhere->hasFocus());
+    QTest::keyClicks(elsewhere, QStringLiteral("abc"));
+    EXPECT_EQ(elsewhere->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(bar->searchField()->text().isEmpty());
+    // Closing and opening the row again takes the focus again.
+    set(false, false, false);
+    set(true, false, false);
+    EXPECT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 1000));
+}
+
 TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     ShellHarness h;
     h.shell->shellController()->setSearchOpen(true);

@@ -3,7 +3,10 @@
 #include "shell/foundation/ResponsiveScope.h"
 #include "support/TestSupport.h"
 
+#include <QList>
+#include <QResizeEvent>
 #include <QSignalSpy>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(ResponsiveLayout, DeviceTypeBoundaries) {
@@ -118,4 +121,40 @@ TEST(ResponsiveScopeTest, WidgetHelpersReadTheNearestScopeAndListenersHearLayout
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(isMobile(leaf));
     EXPECT_DOUBLE_EQ(horizontalPaddingFor(leaf), 20);
+}
+
+namespace {
+// Remembers the device type its scope gives while it takes each new size.
+class SizeWatcher : public QWidget {
+public:
+    QList<DeviceType> seen;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { seen << deviceTypeOf(this); }
+};
+}  // namespace
+
+TEST(ResponsiveScopeTest, AChildLaysOutWithTheDeviceTypeOfItsNewSize) {
+    QWidget window;
+    auto* scope = new ResponsiveScope(&window);
+    auto* child = new SizeWatcher;
+    scope->setChild(child);
+    scope->resize(1400, 800);
+    window.show();
+    pumpEvents(1);
+    struct Step {
+        int width;
+        DeviceType type;
+    };
+    // Single jumps across two classes each way.
+    const Step steps[] = {{420, DeviceType::mobile}, {1400, DeviceType::desktop}, {800, DeviceType::tablet},
+                          {420, DeviceType::mobile}};
+    for (const auto& s : steps) {
+        child->seen.clear();
+        scope->resize(s.width, 800);
+        ASSERT_FALSE(child->seen.isEmpty()) << s.width;
+        EXPECT_EQ(child->seen.last(), s.type) << s.width;
+        EXPECT_EQ(child->seen.first(), s.type) << s.width;
+        EXPECT_EQ(PlatformInfo::instance().currentDeviceType, s.type) << s.width;
+    }
 }

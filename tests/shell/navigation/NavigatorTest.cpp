@@ -363,6 +363,30 @@ TEST_F(NavigatorFixture, AsyncCompletionAfterThePageWasPoppedChangesNothing) {
     EXPECT_EQ(SnackbarHost::of(window.get())->currentSnack(), nullptr);
 }
 
+TEST_F(NavigatorFixture, SnackOfAPageBeingPoppedShowsNothing) {
+    std::unique_ptr<ScopedNavigationTimings> fast(fastTimings());
+    setNestedFirstPage(makeColourPage(Qt::darkGray));
+    QWidget* page = makeColourPage(Qt::red);
+    auto* inner = new QWidget(page);
+    service.pushPage(page);
+    runUntilTransitionEnds(nested);
+    SnackbarHost* host = SnackbarHost::of(window.get());
+    ASSERT_NE(host, nullptr);
+
+    service.popPage();
+    // Still on screen for its closing transition, but no longer in the page tree.
+    ASSERT_NE(nested->transitionAnimation(), nullptr);
+    showSnack(page, QStringLiteral("from the leaving page"));
+    showSnack(inner, QStringLiteral("from inside it"));
+    EXPECT_EQ(host->currentSnack(), nullptr);
+
+    // The page below, now on top, still shows its own.
+    showSnack(nested->topRoute()->page(), QStringLiteral("from the page on top"));
+    ASSERT_NE(host->currentSnack(), nullptr);
+    EXPECT_EQ(host->currentText(), QStringLiteral("from the page on top"));
+    runUntilTransitionEnds(nested);
+}
+
 TEST(TrackedScreenTest, TwoPhaseStartAndDisposeOrder) {
     ScopedNavController scoped;
     QStringList log;

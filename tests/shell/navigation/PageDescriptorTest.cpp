@@ -2,21 +2,62 @@
 
 #include <gtest/gtest.h>
 
-TEST(PageDescriptorTest, RootTabsMatchTheirPages) {
-    const auto& tabs = rootTabDescriptors();
-    ASSERT_EQ(tabs.size(), 4);
-    const PageDescriptor expected[] = {pages::downloads(), pages::home(), pages::category(), pages::profile()};
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(tabs.value(i), expected[i - 1]);
-        EXPECT_TRUE(tabs.value(i).isRootTab);
-        EXPECT_EQ(tabs.value(i).tabIndex, i);
-        EXPECT_TRUE(isRootTabKey(tabs.value(i).key));
+// The titles the client shows, exactly: zero-width non-joiners where Persian
+// keeps a word's parts apart ("دسته‌بندی", "لیست‌های"), spaces where the text has them.
+TEST(PageDescriptorTest, ShownPageTitlesAreExact) {
+    struct Root {
+        int index;
+        const char* key;
+        const char* title;
+    };
+    const Root roots[] = {{1, "downloads", "دانلودها"}, {2, "home", "خانه"}, {3, "category", "دسته\u200cبندی"},
+                          {4, "profile", "پروفایل"}};
+    ASSERT_EQ(rootTabDescriptors().size(), 4);
+    for (const Root& r : roots) {
+        const PageDescriptor d = rootTabDescriptors().value(r.index);
+        EXPECT_EQ(d.key, QString::fromUtf8(r.key));
+        EXPECT_EQ(d.title, QString::fromUtf8(r.title)) << r.key;
+        EXPECT_TRUE(d.isRootTab);
+        EXPECT_EQ(d.tabIndex, r.index);
+        EXPECT_EQ(rootTabKey(r.index), QString::fromUtf8(r.key));
+        EXPECT_TRUE(isRootTabKey(d.key));
     }
-    EXPECT_EQ(rootTabKey(2), QStringLiteral("home"));
     EXPECT_TRUE(rootTabKey(0).isEmpty());
     EXPECT_TRUE(rootTabKey(5).isEmpty());
     EXPECT_FALSE(isRootTabKey(QStringLiteral("news")));
-    EXPECT_EQ(pages::category().title, QString::fromUtf8("دستهبندی"));
+
+    struct Fixed {
+        PageDescriptor d;
+        const char* key;
+        const char* title;
+    };
+    const Fixed fixed[] = {
+        {pages::aboutUs(), "about_us", "درباره ما"},
+        {pages::aiChat(), "ai_chat", "چت هوشمند"},
+        {pages::boxOffice(), "box_office", "باکس آفیس"},
+        {pages::news(), "news", "اخبار و بلاگ"},
+        {pages::actors(), "actors", "بازیگران"},
+        {pages::directors(), "directors", "کارگردانان"},
+        {pages::followingList(), "following_list", "لیست\u200cهای دنبال\u200cشده"},
+        {pages::playlists(), "playlists", "لیست\u200cهای من"},
+        {pages::editInformation(), "edit_information", "ویرایش اطلاعات"},
+        {pages::myComments(), "my_comments", "نظرات من"},
+        {pages::myRequests(), "my_requests", "درخواست\u200cهای من"},
+        {pages::watchlist(), "watchlist", "لیست تماشا"},
+        {pages::allTickets(), "all_tickets", "همه تیکت\u200cها"},
+        {pages::downloadSettings(), "download_settings", "تنظیمات دانلود"},
+        {pages::notificationSettings(), "notification_settings", "تنظیمات اعلان\u200cها"},
+        {pages::playerSettings(), "player_settings", "تنظیمات پخش"},
+        {pages::subscription(), "subscription", "اشتراک"},
+        {pages::faq(), "faq", "سوالات پر تکرار"},
+        {pages::rules(), "rules", "قوانین و مقررات"},
+    };
+    for (const Fixed& f : fixed) {
+        EXPECT_EQ(f.d.key, QString::fromUtf8(f.key));
+        EXPECT_EQ(f.d.title, QString::fromUtf8(f.title)) << f.key;
+        EXPECT_FALSE(f.d.isRootTab);
+        EXPECT_FALSE(f.d.tabIndex.has_value());
+    }
 }
 
 TEST(PageDescriptorTest, BuiltKeysAndTitleFallbacks) {
