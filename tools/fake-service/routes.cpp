@@ -4,6 +4,7 @@
 void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
     registerCatalogueRoutes(fs);
+    registerAccountRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);
