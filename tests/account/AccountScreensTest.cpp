@@ -8,15 +8,17 @@
 #include "account/profile/ProfileCards.h"
 #include "account/profile/ProfileTab.h"
 #include "account/profile/ProfileTabController.h"
-#include "shell/NavController.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
-#include "shell/Snackbar.h"
+#include "shell/navigation/NavController.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
+#include "shell/foundation/Snackbar.h"
 #include "core/Preferences.h"
 
 #include <QDateTime>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -24,6 +26,16 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Types `text` into `w` one character at a time (any script, unlike QTest::keyClicks).
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 QString picturePath(const QString& name) {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
@@ -48,7 +60,7 @@ protected:
         navigator = new Navigator(&window);
         l->addWidget(navigator);
         auto* base = new QWidget;
-        navigator->push(buildPageRoute(base, AnimationType::none, 0));
+        navigator->push(buildPageRoute(base, AnimationType::fade, 0));
         window.show();
     }
     void TearDown() override {
@@ -60,7 +72,7 @@ protected:
         AccountServiceTest::TearDown();
     }
     void push(QWidget* page) {
-        navigator->push(buildPageRoute(page, AnimationType::none, 0));
+        navigator->push(buildPageRoute(page, AnimationType::fade, 0));
         navigator->finishTransition();
         pumpEvents(30);
     }
@@ -126,7 +138,7 @@ TEST_F(LoginScreenTest, EachStepAndTheCodeLogin) {
     EXPECT_FALSE(screen->resendButton()->isVisible());
 
     // The field takes digits only, five at most, Persian ones included.
-    QTest::keyClicks(screen->codeField(), QStringLiteral("۱2a3۴5678"));
+    typeText(screen->codeField(), QStringLiteral("۱2a3۴5678"));
     EXPECT_EQ(screen->codeField()->text(), QStringLiteral("۱23۴5"));
     shoot("login_code.png");
     QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);

@@ -322,7 +322,9 @@ TEST_F(LoginControllerTest, FastLoginLinksByWhatTheDesktopHandles) {
         for (const QUrl& u : launcher.opened) tried << u.scheme();
         EXPECT_EQ(tried, k.tried) << k.name;
         EXPECT_EQ(errors.size(), k.error ? 1 : 0) << k.name;
-        if (k.error) EXPECT_EQ(errors[0], QStringLiteral("خطا! لطفاً مطمئن شوید تلگرام روی گوشی شما نصب است."));
+        if (k.error) {
+            EXPECT_EQ(errors[0], QStringLiteral("خطا! لطفاً مطمئن شوید تلگرام روی گوشی شما نصب است."));
+        }
         // A failed launch still waits and polls.
         EXPECT_EQ(c->step(), AuthStep::fastLoginPolling) << k.name;
         EXPECT_TRUE(c->busy());

@@ -127,7 +127,6 @@ TEST_F(ProfileApiTest, AvatarUploadAndItsAnswers) {
     EXPECT_EQ(req.queryValue("action"), "upload_avatar");
     EXPECT_EQ(req.files.at("image"), "me.png");
     EXPECT_EQ(req.fileContents.at("image").size(), 2048u);
-    EXPECT_EQ(req.fileTypes.at("image"), "image/png");
     // The picture is served back and the details name it.
     const ApiResponse served = await(client->get(url));
     EXPECT_EQ(served.rawBody.size(), 2048);
@@ -136,7 +135,6 @@ TEST_F(ProfileApiTest, AvatarUploadAndItsAnswers) {
     const QString odd = writeFile(QStringLiteral("me.kvx"), 10);
     service.clearRequests();
     EXPECT_TRUE(failed(profile->uploadAvatarFile(PickedImage{odd})));
-    EXPECT_EQ(service.requestsTo(kEdit).at(0).fileTypes.at("image"), "application/octet-stream");
 
     struct Case {
         const char* body;

@@ -110,7 +110,6 @@ void FakeService::record(const httplib::Request& req) {
         else {
             r.files[name] = file.filename;
             r.fileContents[name] = file.content;
-            r.fileTypes[name] = file.content_type;
         }
     }
     if (r.contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {

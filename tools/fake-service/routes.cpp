@@ -1,3 +1,4 @@
+#include "AccountRoutes.h"
 #include "FakeService.h"
 
 // Every route group of the service. A feature adds its group here.

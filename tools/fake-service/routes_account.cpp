@@ -1,4 +1,4 @@
-#include "FakeService.h"
+#include "AccountRoutes.h"
 
 #include <httplib.h>
 

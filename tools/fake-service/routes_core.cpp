@@ -1,3 +1,4 @@
+#include "AccountRoutes.h"
 #include "FakeService.h"
 
 #include <httplib.h>

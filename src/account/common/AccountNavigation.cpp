@@ -1,7 +1,10 @@
 #include "account/common/AccountNavigation.h"
 
 #include "core/AppServices.h"
-#include "core/Log.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/PageRegistry.h"
+
+#include <QWidget>
 
 namespace {
 AccountRouteOpener& testOpener() {
@@ -14,5 +17,11 @@ void setAccountRouteOpenerForTests(AccountRouteOpener opener) { testOpener() = s
 
 void pushAccountRoute(const QString& route, std::optional<int> durationMs) {
     if (testOpener()) return testOpener()(route, durationMs);
-    logLine(QStringLiteral("Account page not available yet: ") + route);
+    AppServices& services = AppServices::instance();
+    if (!services.navigationService.isSet()) return;
+    QWidget* page = createPage(route);
+    if (!page) return;
+    NavigationService::PushOptions options;
+    options.durationMs = durationMs;
+    services.navigationService->pushPage(page, options);
 }

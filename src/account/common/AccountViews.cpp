@@ -1,8 +1,8 @@
 #include "account/common/AccountViews.h"
 
 #include "components/LoadingViews.h"
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/foundation/Theme.h"
 
 #include <QLabel>
 #include <QPainter>

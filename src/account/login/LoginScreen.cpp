@@ -5,13 +5,13 @@
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
 #include "components/TapBox.h"
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 #include "core/ClientSettings.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -355,6 +355,11 @@ void LoginScreen::onLoginLifecycleChange(Qt::ApplicationState state) {
     controller_->checkFastLoginOnResume().then(this, [self] {
         if (self) self->resumeCheckRunning_ = false;
     });
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();  // the navigator it sits on is known once it is shown
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* event) {

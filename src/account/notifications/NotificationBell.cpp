@@ -4,10 +4,10 @@
 #include "account/common/ParagraphView.h"
 #include "account/notifications/NotificationsPanelController.h"
 #include "components/LoadingViews.h"
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 #include "core/JalaliDate.h"
-#include "shell/OverlayLayer.h"
-#include "shell/Theme.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

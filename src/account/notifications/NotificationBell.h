@@ -1,11 +1,12 @@
 #pragma once
 
+#include "shell/foundation/OverlayLayer.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class NotificationsPanelController;
-class OverlayEntry;
 class QLabel;
 class QVariantAnimation;
 

@@ -5,11 +5,11 @@
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
 #include "components/TapBox.h"
-#include "components/ViewPaint.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ScrollController.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/navigation/ScrollController.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "components/NetworkImageLoader.h"
 #include "components/PageScaffold.h"
 #include "components/TapBox.h"
-#include "components/ViewPaint.h"
-#include "shell/Navigator.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ScrollController.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/navigation/ScrollController.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "account/common/AccountNavigation.h"
 #include "account/profile/ProfileTabController.h"
 #include "components/TapBox.h"
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/foundation/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "account/profile/ProfileTabController.h"
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ScrollController.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/navigation/ScrollController.h"
+#include "shell/foundation/Theme.h"
 
 #include <QLabel>
 #include <QScrollArea>
