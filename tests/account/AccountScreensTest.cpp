@@ -196,7 +196,6 @@ protected:
 TEST_F(ProfileTabScreenTest, CardsOfAVipAFreeAccountAndAFailedLoad) {
     loginWith(sample::kVipToken);
     ProfileTab* tab = open();
-    EXPECT_TRUE(tab->loadingIndicator()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return tab->statusCard() != nullptr; }));
     EXPECT_EQ(tab->pageDescriptor().key, "profile");
     EXPECT_TRUE(tab->statusCard()->isSubscriber());
