@@ -1,6 +1,12 @@
 #include "app/InitServices.h"
 
 #include "account/SettingsService.h"
+#include "account/login/AuthApi.h"
+#include "account/login/AuthService.h"
+#include "account/notifications/NotificationsApi.h"
+#include "account/plans/PlansApi.h"
+#include "account/profile/ProfileApi.h"
+#include "account/profile/ProfileService.h"
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
 #include "catalogue/NewsApi.h"
@@ -9,6 +15,8 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/HttpClient.h"
+#include "lists/assistant/AiChatService.h"
+#include "lists/help/HelpContentService.h"
 #include "player/ExternalDownloaderService.h"
 #include "services/download/manager/DownloadManagerService.h"
 #include "shell/navigation/NavController.h"
@@ -73,13 +81,24 @@ void initServices() {
     s.newsApi.set(new NewsApi(&*s.httpClient));
     s.navigationService.set(new NavigationService());
     s.newsService.set(new NewsService(&*s.newsApi));
+    s.plansApi.set(new PlansApi(&*s.httpClient));
+    s.helpContentService.set(new HelpContentService());
     s.updateApi.set(new UpdateApi(*s.httpClient));
     s.updateService.set(new UpdateService(*s.updateApi));
+    s.authApi.set(new AuthApi(&*s.httpClient));
+    s.authService.set(new AuthService(&*s.authApi));
     s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
     s.accountStatusService.set(new AccountStatusService(&*s.accountStatusApi));
+    s.plansService.set(new PlansService(&*s.plansApi));
+    s.aiChatApi.set(new AiChatApi(&*s.httpClient));
+    s.aiChatService.set(new AiChatService(&*s.aiChatApi));
+    s.profileApi.set(new ProfileApi(&*s.httpClient));
+    s.profileService.set(new ProfileService(&*s.profileApi));
     s.settingsService.set(new SettingsService());
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());
+    s.notificationsApi.set(new NotificationsApi(&*s.httpClient));
+    s.notificationsService.set(new NotificationsService(&*s.notificationsApi));
     s.navController.set(new NavController());
 
     s.initialized = true;

@@ -21,6 +21,17 @@ class NavController;
 class SettingsService;
 class DownloadManagerService;
 class ExternalDownloaderService;
+class AuthApi;
+class AuthService;
+class ProfileApi;
+class ProfileService;
+class PlansApi;
+class PlansService;
+class NotificationsApi;
+class NotificationsService;
+class AiChatApi;
+class AiChatService;
+class HelpContentService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -60,16 +71,27 @@ public:
 
     // Declared in the container's field order; initServices fills them in its own order.
     ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
+    ServiceField<PlansApi> plansApi{"plansApi"};                              //  5
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19
+    ServiceField<HelpContentService> helpContentService{"helpContentService"};// 20
     ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
     ServiceField<UpdateService> updateService{"updateService"};               // 25
+    ServiceField<AuthApi> authApi{"authApi"};                                 // 26
+    ServiceField<AuthService> authService{"authService"};                     // 27
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
+    ServiceField<PlansService> plansService{"plansService"};                  // 32
+    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};                           // 33
+    ServiceField<AiChatService> aiChatService{"aiChatService"};               // 34
+    ServiceField<ProfileApi> profileApi{"profileApi"};                        // 35
+    ServiceField<ProfileService> profileService{"profileService"};            // 36
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
+    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};      // 47
+    ServiceField<NotificationsService> notificationsService{"notificationsService"};// 48
     ServiceField<NavController> navController{"navController"};               // 49 (home tab current)
 
     bool initialized = false;                                                 // 50

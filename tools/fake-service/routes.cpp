@@ -1,9 +1,11 @@
+#include "AccountRoutes.h"
 #include "FakeService.h"
 
 // Every route group of the service. A feature adds its group here.
 void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
     registerCatalogueRoutes(fs);
+    registerAccountRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);

@@ -1,3 +1,4 @@
+#include "AccountRoutes.h"
 #include "FakeService.h"
 
 #include <httplib.h>
@@ -31,6 +32,9 @@ void registerCoreRoutes(FakeService& fs) {
             res.set_content(FakeService::failure("ابتدا وارد حساب کاربری شوید"), "application/json");
             return;
         }
+        // A sample account's own profile; any other token sees the shared sample profile.
+        if (auto own = accountProfileForToken(fs, auth.substr(7)))
+            return res.set_content(FakeService::envelope(*own), "application/json");
         res.set_content(FakeService::envelope(fs.data("user_profile")), "application/json");
     });
 

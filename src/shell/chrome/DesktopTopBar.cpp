@@ -9,6 +9,7 @@
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/TopBarMetrics.h"
 #include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/PageRegistry.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -167,7 +168,12 @@ void DesktopTopBar::buildNormalRow() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    bell_ = new BellPlaceholder(normalRow_);
+    // The notifications feature's bell when it is registered, else the stand-in.
+    bell_ = hasPage(routes::notificationBell) ? createPage(routes::notificationBell) : nullptr;
+    if (bell_)
+        bell_->setParent(normalRow_);
+    else
+        bell_ = new BellPlaceholder(normalRow_);
     userMenu_ = new GlassButton(QStringLiteral("assets/icons/menuuser.svg"), [this] {
         if (callbacks_.onUserMenu) callbacks_.onUserMenu();
     }, normalRow_);

@@ -49,6 +49,7 @@ inline const QString ranked = QStringLiteral("ranked");                 // text:
 inline const QString searchResults = QStringLiteral("search_results");  // text: query; query: filter
 inline const QString titleDetail = QStringLiteral("title_detail");      // data: the card; id: content id
 inline const QString player = QStringLiteral("player");                 // data: the player's arguments
+inline const QString notificationBell = QStringLiteral("notification_bell");  // the top bar's bell (not a page)
 } // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at

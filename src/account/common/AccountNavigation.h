@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Opens another page of the client by its page key (the page registry's
+// routes) on the nested navigator, as the account screens' shortcuts,
+// buttons and cards do. `durationMs` none: the default transition.
+void pushAccountRoute(const QString& route, std::optional<int> durationMs = std::nullopt);
+
+// Tests: every push goes to `opener` instead (empty restores the navigator).
+using AccountRouteOpener = std::function<void(const QString& route, std::optional<int> durationMs)>;
+void setAccountRouteOpenerForTests(AccountRouteOpener opener);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// A paragraph of plain text that wraps to its width, with a line-height
+// factor and justified lines; its height follows its width.
+class ParagraphView : public QWidget {
+    Q_OBJECT
+public:
+    ParagraphView(const QString& text, const QFont& font, const QColor& colour, double lineHeight = 1.5,
+                  QWidget* parent = nullptr);
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    void setJustified(bool justified);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {20, heightForWidth(width() > 0 ? width() : 200)}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    double layoutHeight(int width, class QPainter* painter) const;
+    QString text_;
+    QFont font_;
+    QColor colour_;
+    double lineHeight_;
+    bool justified_ = true;
+};

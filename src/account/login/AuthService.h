@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class AuthApi;
+
+// The login controllers' way to the login endpoints: holds the one AuthApi and
+// forwards each call unchanged.
+class AuthService {
+public:
+    explicit AuthService(AuthApi* api) : api_(api) {}
+    AuthApi* api() const { return api_; }
+
+    QFuture<nlohmann::json> requestCode(const QString& username) const;
+    QFuture<std::optional<QString>> checkLoginCode(const QString& code) const;
+
+private:
+    AuthApi* api_;
+};

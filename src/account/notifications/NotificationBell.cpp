@@ -1,0 +1,260 @@
+#include "account/notifications/NotificationBell.h"
+
+#include "account/common/AccountViews.h"
+#include "account/common/ParagraphView.h"
+#include "account/notifications/NotificationsPanelController.h"
+#include "components/LoadingViews.h"
+#include "shell/foundation/ViewPaint.h"
+#include "core/JalaliDate.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kRed = theme::color(theme::kAccent);
+const QColor kGrey(158, 158, 158);
+
+// At most two lines of `text` at `width`, the second ending in an ellipsis when cut.
+QString twoLines(const QString& text, const QFont& font, int width) {
+    const QFontMetrics fm(font);
+    const int limit = fm.lineSpacing() * 2;
+    auto height = [&](const QString& t) { return fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, t).height(); };
+    if (width <= 0 || height(text) <= limit) return text;
+    QString cut = text;
+    while (!cut.isEmpty() && height(cut + QStringLiteral("…")) > limit) cut.chop(1);
+    return cut.trimmed() + QStringLiteral("…");
+}
+}  // namespace
+
+// ---- NotificationTile ----
+
+NotificationTile::NotificationTile(const QString& title, const QString& dateText, const QString& message,
+                                   QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("notification-tile"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    title_ = accountLabel(twoLines(title, uiFont(14, 700), NotificationsPanel::kWidth - 30 - 90), 14, 700, kRed, this);
+    title_->setWordWrap(true);
+    row->addWidget(title_, 1);
+    date_ = accountLabel(dateText, 12, 500, kRed, this);
+    date_->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(date_, 0, Qt::AlignTop);
+    col->addLayout(row);
+    col->addWidget(new ParagraphView(message, uiFont(13, 400), Qt::white, 1.5, this));
+}
+
+// ---- NotificationsPanel ----
+
+NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setObjectName(QStringLiteral("notifications-panel"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (!controller_) controller_ = new NotificationsPanelController(this);
+    controller_->setParent(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll->viewport()->setAutoFillBackground(false);
+    body_ = new QWidget;
+    body_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* bl = new QVBoxLayout(body_);
+    bl->setContentsMargins(15, 15, 15, 15);
+    bl->setSpacing(0);
+    scroll->setWidget(body_);
+    outer->addWidget(scroll);
+    connect(controller_, &NotificationsPanelController::changed, this, &NotificationsPanel::refresh);
+    refresh();
+}
+
+QString NotificationsPanel::stateText() const { return stateLabel_ ? stateLabel_->text() : QString(); }
+
+void NotificationsPanel::refresh() {
+    auto* bl = static_cast<QVBoxLayout*>(body_->layout());
+    while (QLayoutItem* item = bl->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    tiles_.clear();
+    stateLabel_ = nullptr;
+    const NotificationsPanelController& c = *controller_;
+    int height = 0;
+    if (c.isLoading() || c.error() || c.items().isEmpty()) {
+        bl->setContentsMargins(40, 40, 40, 40);
+        if (c.isLoading()) {
+            auto* spinner = new PageLoadingIndicator(kRed, body_);
+            spinner->setFixedSize(40, 40);
+            bl->addWidget(spinner, 0, Qt::AlignCenter);
+            height = 120;
+        } else {
+            stateLabel_ = accountLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500,
+                                       kGrey, body_);
+            stateLabel_->setAlignment(Qt::AlignCenter);
+            stateLabel_->setWordWrap(true);
+            bl->addWidget(stateLabel_);
+            height = 80 + stateLabel_->sizeHint().height();
+        }
+    } else {
+        bl->setContentsMargins(15, 15, 15, 15);
+        for (int i = 0; i < c.items().size(); ++i) {
+            if (i > 0) {
+                auto* gap = new QWidget(body_);
+                gap->setFixedHeight(30);
+                auto* gl = new QVBoxLayout(gap);
+                gl->setContentsMargins(0, 0, 0, 0);
+                auto* line = new QFrame(gap);
+                line->setFixedHeight(1);
+                line->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.1);"));
+                gl->addWidget(line, 0, Qt::AlignVCenter);
+                bl->addWidget(gap);
+            }
+            const NotificationItem& n = c.items()[i];
+            auto* tile = new NotificationTile(n.title, formatApiDateJalali(n.createdAt), n.message, body_);
+            tiles_.append(tile);
+            bl->addWidget(tile);
+        }
+        body_->setFixedWidth(kWidth);
+        height = 30 + body_->layout()->heightForWidth(kWidth);
+        if (height <= 30) height = body_->sizeHint().height();
+    }
+    setFixedHeight(qMin(kMaxHeight, height));
+    update();
+}
+
+void NotificationsPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.drawRoundedRect(r, 20, 20);
+}
+
+// ---- NotificationBell ----
+
+NotificationBell::NotificationBell(QWidget* parent) : QWidget(parent), fade_(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("notification-bell"));
+    setFixedSize(50, 50);
+    setCursor(Qt::PointingHandCursor);
+    fade_->setDuration(kFadeMs);
+    fade_->setStartValue(0.0);
+    fade_->setEndValue(1.0);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    fade_->setEasingCurve(curve);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (!overlayEntry_ || !overlayEntry_->content()) return;
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(overlayEntry_->content()->graphicsEffect()))
+            effect->setOpacity(v.toDouble());
+    });
+}
+
+NotificationBell::~NotificationBell() {
+    if (overlayEntry_) overlayEntry_->dismiss();
+}
+
+NotificationsPanel* NotificationBell::panel() const {
+    return overlayEntry_ ? qobject_cast<NotificationsPanel*>(overlayEntry_->content()) : nullptr;
+}
+
+void NotificationBell::toggleNotificationsPanel() {
+    if (!isOpen_)
+        openNotificationsPanel();
+    else
+        closeNotificationsPanel();
+}
+
+void NotificationBell::openNotificationsPanel() {
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer || overlayEntry_) return;
+    NotificationsPanel* panel = panelFactory_ ? panelFactory_() : new NotificationsPanel;
+    auto* effect = new QGraphicsOpacityEffect(panel);
+    effect->setOpacity(0);
+    panel->setGraphicsEffect(effect);
+    OverlayOptions o;
+    o.modal = false;               // the outside tap also reaches what lies under it
+    o.dismissOnBarrierTap = true;
+    overlayEntry_ = layer->insert(panel, o);
+    QPointer<NotificationBell> self(this);
+    connect(overlayEntry_, &OverlayEntry::aboutToClose, this, [self] {
+        if (!self) return;
+        self->isOpen_ = false;
+        self->update();
+    });
+    connect(panel, &QWidget::destroyed, this, [self] {
+        if (self) self->fade_->stop();
+    });
+    overlayEntry_->setRelayout([self](OverlayEntry*) {
+        if (self) self->placePanel();
+    });
+    fade_->setDirection(QAbstractAnimation::Forward);
+    fade_->start();
+    isOpen_ = true;
+    update();
+}
+
+void NotificationBell::closeNotificationsPanel() {
+    if (!overlayEntry_) {
+        isOpen_ = false;
+        update();
+        return;
+    }
+    QPointer<OverlayEntry> entry = overlayEntry_;
+    QPointer<NotificationBell> self(this);
+    fade_->stop();
+    fade_->setDirection(QAbstractAnimation::Backward);
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(fade_, &QVariantAnimation::finished, this, [self, entry, conn] {
+        QObject::disconnect(*conn);
+        if (entry) entry->dismiss();
+        if (!self) return;
+        self->overlayEntry_ = nullptr;
+        self->isOpen_ = false;
+        self->update();
+    });
+    fade_->start();
+}
+
+void NotificationBell::placePanel() {
+    if (!overlayEntry_ || !overlayEntry_->content()) return;
+    QWidget* content = overlayEntry_->content();
+    // Hidden while the bell is not on screen.
+    content->setVisible(isVisible());
+    const QPoint bellTopLeft = mapTo(window(), QPoint(0, 0));
+    // The panel's right edge lines up with the bell's, 10 below it.
+    content->move(bellTopLeft.x() + width() - NotificationsPanel::kWidth, bellTopLeft.y() + 60);
+}
+
+void NotificationBell::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) toggleNotificationsPanel();
+}
+
+void NotificationBell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    p.setBrush(QColor(30, 30, 30, 170));
+    p.drawRoundedRect(r, 15, 15);
+    const QString icon = isOpen_ ? QStringLiteral("assets/icons/notification_bold.svg")
+                                 : QStringLiteral("assets/icons/notification.svg");
+    drawTintedSvg(p, QRectF(13, 13, 24, 24), icon, Qt::white);
+}
