@@ -10,6 +10,13 @@
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
 #include "catalogue/NewsApi.h"
+#include "catalogue/categories/CategoryDataApi.h"
+#include "catalogue/categories/CategoryDataCache.h"
+#include "catalogue/categories/CategoryDataRepository.h"
+#include "catalogue/filter/FilterDataCache.h"
+#include "catalogue/home/HomeApi.h"
+#include "catalogue/home/HomeFeed.h"
+#include "catalogue/home/HomeService.h"
 #include "catalogue/NewsService.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
@@ -83,6 +90,14 @@ void initServices() {
     s.newsService.set(new NewsService(&*s.newsApi));
     s.plansApi.set(new PlansApi(&*s.httpClient));
     s.helpContentService.set(new HelpContentService());
+    s.filterDataCache.set(new FilterDataCache());
+    s.categoryDataCache.set(new CategoryDataCache());
+    s.categoryDataApi.set(new CategoryDataApi(&*s.httpClient));
+    s.categoryDataRepository.set(
+        new CategoryDataRepository(&*s.categoryDataApi, &*s.categoryDataCache, &*s.filterDataCache));
+    s.homeApi.set(new HomeApi(&*s.httpClient));
+    s.homeFeedCache.set(new HomeFeedCache());
+    s.homeService.set(new HomeService(&*s.homeApi, &*s.newsApi, &*s.homeFeedCache));
     s.updateApi.set(new UpdateApi(*s.httpClient));
     s.updateService.set(new UpdateService(*s.updateApi));
     s.authApi.set(new AuthApi(&*s.httpClient));

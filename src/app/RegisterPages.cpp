@@ -6,6 +6,7 @@
 #include "account/plans/PlansScreen.h"
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
+#include "catalogue/categories/GenresScreen.h"
 #include "components/PlaceholderPages.h"
 #include "services/download/ui/DownloadsScreen.h"
 #include "shell/navigation/PageRegistry.h"
@@ -14,6 +15,7 @@
 void registerAppPages() {
     registerPlaceholderPages();
     registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
+    registerPage(routes::category, [](const PageArgs&) -> QWidget* { return createTrackedScreen<GenresScreen>(); });
     registerPage(routes::downloadSettings, [](const PageArgs&) -> QWidget* { return makeDownloadSettingsScreen(); });
     registerPage(routes::login, [](const PageArgs&) -> QWidget* { return new LoginScreen; });
     registerPage(routes::profile, [](const PageArgs&) -> QWidget* { return createTrackedScreen<ProfileTab>(); });

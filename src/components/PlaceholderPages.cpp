@@ -53,6 +53,16 @@ void registerPlaceholderPages() {
     registerPage(routes::searchResults, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(pages::searchResults(a.text));
     });
+    registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
+        return makePlaceholderScreen(pages::categoryResult(jsonText(a.data, "type"), jsonText(a.data, "genre"),
+                                                           jsonText(a.data, "title")));
+    });
+    registerPage(routes::filteredListing, [](const PageArgs& a) -> QWidget* {
+        return makePlaceholderScreen(pages::mediaList(a.text, jsonText(a.data, "title")));
+    });
+    registerPage(routes::newsDetail, [](const PageArgs& a) -> QWidget* {
+        return makePlaceholderScreen(pages::newsDetail(a.id.toLongLong(), a.text));
+    });
     registerPage(routes::titleDetail, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(
             pages::titleDetail(a.id.toLongLong(), jsonText(a.data, "title"), jsonText(a.data, "title_en")));

@@ -10,6 +10,13 @@
 // with the field's name.
 
 class HttpClient;
+class HomeService;
+class HomeFeedCache;
+class HomeApi;
+class CategoryDataRepository;
+class CategoryDataApi;
+class FilterDataCache;
+class CategoryDataCache;
 class UpdateApi;
 class UpdateService;
 class AccountStatusApi;
@@ -92,6 +99,13 @@ public:
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
     ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};      // 47
     ServiceField<NotificationsService> notificationsService{"notificationsService"};// 48
+    ServiceField<CategoryDataCache> categoryDataCache{"categoryDataCache"};
+    ServiceField<FilterDataCache> filterDataCache{"filterDataCache"};
+    ServiceField<CategoryDataApi> categoryDataApi{"categoryDataApi"};
+    ServiceField<CategoryDataRepository> categoryDataRepository{"categoryDataRepository"};
+    ServiceField<HomeApi> homeApi{"homeApi"};
+    ServiceField<HomeFeedCache> homeFeedCache{"homeFeedCache"};
+    ServiceField<HomeService> homeService{"homeService"};
     ServiceField<NavController> navController{"navController"};               // 49 (home tab current)
 
     bool initialized = false;                                                 // 50

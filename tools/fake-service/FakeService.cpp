@@ -24,7 +24,7 @@ FakeService::FakeService(std::string dataDir)
         if (res.has_header(kRouteMarker)) return;
         if (res.status != 404 || !res.body.empty()) return;
         record(req);
-        if (applyOverride(req.path, res)) return;
+        if (applyOverride(req.path, req, res)) return;
         res.set_content(failure("not found"), "application/json");
     });
     registerAllRoutes(*this);
@@ -59,7 +59,13 @@ std::string FakeService::baseUrl() const { return "http://127.0.0.1:" + std::to_
 
 void FakeService::overrideRoute(const std::string& path, RouteOverride o) {
     std::lock_guard lock(mutex_);
-    overrides_[path] = std::move(o);
+    auto& list = overrides_[path];
+    for (auto& existing : list)
+        if (existing.whenQuery == o.whenQuery) {
+            existing = std::move(o);
+            return;
+        }
+    list.push_back(std::move(o));
 }
 
 void FakeService::clearOverride(const std::string& path) {
@@ -130,13 +136,24 @@ void FakeService::record(const httplib::Request& req) {
     requests_.push_back(std::move(r));
 }
 
-bool FakeService::applyOverride(const std::string& path, httplib::Response& res) {
+bool FakeService::applyOverride(const std::string& path, const httplib::Request& req, httplib::Response& res) {
     RouteOverride o;
     {
         std::lock_guard lock(mutex_);
         auto it = overrides_.find(path);
         if (it == overrides_.end()) return false;
-        o = it->second;
+        // The override naming the most query pairs that all match wins.
+        const RouteOverride* best = nullptr;
+        for (const RouteOverride& candidate : it->second) {
+            bool matches = true;
+            for (const auto& [key, value] : candidate.whenQuery) {
+                const std::string actual = req.has_param(key) ? req.get_param_value(key) : std::string();
+                if (actual != value) matches = false;
+            }
+            if (matches && (!best || candidate.whenQuery.size() > best->whenQuery.size())) best = &candidate;
+        }
+        if (!best) return false;
+        o = *best;
     }
     if (o.hang) {
         while (waitUnlessStopping(50)) {}
@@ -157,7 +174,7 @@ void FakeService::get(const std::string& path, Handler h) {
     server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
         res.set_header(kRouteMarker, "1");
-        if (applyOverride(path, res)) return;
+        if (applyOverride(path, req, res)) return;
         h(req, res);
     });
 }
@@ -166,7 +183,7 @@ void FakeService::post(const std::string& path, Handler h) {
     server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
         res.set_header(kRouteMarker, "1");
-        if (applyOverride(path, res)) return;
+        if (applyOverride(path, req, res)) return;
         h(req, res);
     });
 }

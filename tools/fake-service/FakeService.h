@@ -50,6 +50,9 @@ struct RouteOverride {
     std::string contentType = "application/json";
     int delayMs = 0;                    // wait before answering
     bool hang = false;                  // never answer (until the service stops)
+    // Only requests whose query holds each of these pairs; a pair with an empty
+    // value matches a parameter that is absent or empty. Empty: every request.
+    std::map<std::string, std::string> whenQuery;
 };
 
 class FakeService {
@@ -68,6 +71,7 @@ public:
     std::string baseUrl() const;   // "http://127.0.0.1:PORT"
     std::string url(const std::string& path) const { return baseUrl() + path; }
 
+    // Replaces the path's override with the same whenQuery (a path keeps one per query).
     void overrideRoute(const std::string& path, RouteOverride o);
     void clearOverride(const std::string& path);
     void clearOverrides();
@@ -95,7 +99,7 @@ public:
 
 private:
     void record(const httplib::Request& req);
-    bool applyOverride(const std::string& path, httplib::Response& res);
+    bool applyOverride(const std::string& path, const httplib::Request& req, httplib::Response& res);
 
     std::string dataDir_;
     std::unique_ptr<httplib::Server> server_;
@@ -104,7 +108,7 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::condition_variable stopCv_;
-    std::map<std::string, RouteOverride> overrides_;
+    std::map<std::string, std::vector<RouteOverride>> overrides_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, nlohmann::json> data_;
 };
@@ -120,4 +124,6 @@ void registerFileRoutes(FakeService& fs);
 void registerCatalogueRoutes(FakeService& fs);
 // Link resolution (api_download) and the notification switches (api_notif_settings).
 void registerLinkRoutes(FakeService& fs);
+// The categories of each media type and the filter panel's lists.
+void registerHomeRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

@@ -9,4 +9,5 @@ void registerAllRoutes(FakeService& fs) {
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);
+    registerHomeRoutes(fs);
 }

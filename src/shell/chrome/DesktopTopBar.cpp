@@ -10,6 +10,7 @@
 #include "shell/foundation/TopBarMetrics.h"
 #include "shell/foundation/ViewPaint.h"
 #include "shell/navigation/PageRegistry.h"
+#include "shell/navigation/ShellSurfaces.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -354,8 +355,26 @@ void DesktopTopBar::scheduleBackdropRefresh() {
 }
 
 void DesktopTopBar::onTextEdited(const QString& text) {
+    if (LiveSearchSurface* surface = liveSearch()) surface->onLiveSearchChanged(text);
     if (!text.trimmed().isEmpty()) showLiveSearchOverlay();
     else hideLiveSearchOverlay();
+}
+
+LiveSearchSurface* DesktopTopBar::liveSearch() {
+    if (!liveSearch_) {
+        liveSearch_ = createLiveSearchSurface();
+        if (liveSearch_) {
+            liveSearch_->setParent(this);
+            liveSearch_->hide();
+            connect(liveSearch_, &LiveSearchSurface::showAllRequested, this, &DesktopTopBar::submitSearch);
+            connect(liveSearch_, &LiveSearchSurface::closeRequested, this, &DesktopTopBar::closeLiveSearch);
+            // The panel grows and shrinks with its results.
+            connect(liveSearch_, &LiveSearchSurface::sizeChanged, this, [this] {
+                if (resultsOverlay_) resultsOverlay_->relayout();
+            });
+        }
+    }
+    return liveSearch_;
 }
 
 void DesktopTopBar::submitSearch() {
@@ -366,7 +385,10 @@ void DesktopTopBar::submitSearch() {
     clearLiveSearch();
 }
 
-void DesktopTopBar::clearLiveSearch() { field_->clear(); }
+void DesktopTopBar::clearLiveSearch() {
+    field_->clear();
+    if (liveSearch_) liveSearch_->clearLiveSearch();
+}
 
 void DesktopTopBar::closeLiveSearch() {
     hideLiveSearchOverlay();
@@ -385,30 +407,41 @@ void DesktopTopBar::showLiveSearchOverlay() {
     }
     OverlayLayer* layer = OverlayLayer::of(this);
     if (!layer) return;
-    auto* panel = new QLabel(QStringLiteral("نتیجه‌ای یافت نشد"));
-    panel->setObjectName(QStringLiteral("live-search-panel"));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(uiFont(14));
-    panel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+    QWidget* panel = liveSearch();
+    if (!panel) {  // no feature provides the live search (the shell alone, in tests)
+        auto* label = new QLabel(QStringLiteral("نتیجه‌ای یافت نشد"));
+        label->setObjectName(QStringLiteral("live-search-panel"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(uiFont(14));
+        label->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        panel = label;
+    }
     OverlayOptions o;
     o.modal = false;
     o.dismissOnBarrierTap = false;
     o.dismissOnEscape = false;
     resultsOverlay_ = layer->insert(panel, o);
     QPointer<QWidget> box = searchBox_;
-    resultsOverlay_->setRelayout([box](OverlayEntry* entry) {
+    const bool surface = panel == liveSearch_;
+    resultsOverlay_->setRelayout([box, surface](OverlayEntry* entry) {
         if (!entry->content()) return;
         if (!box || !box->isVisible()) {
             entry->content()->hide();
             return;
         }
         const QPoint at = box->mapTo(box->window(), QPoint(0, 0));
-        entry->content()->setGeometry(at.x(), at.y() + 60, box->width(), 120);
+        const int height = surface ? entry->content()->sizeHint().height() : 120;
+        entry->content()->setGeometry(at.x(), at.y() + 60, box->width(), height);
         entry->content()->show();
     });
 }
 
 void DesktopTopBar::hideLiveSearchOverlay() {
+    if (resultsOverlay_ && liveSearch_ && liveSearch_->parentWidget() != this) {
+        // The live search lives as long as the bar: take it back before the entry goes.
+        liveSearch_->hide();
+        liveSearch_->setParent(this);
+    }
     if (resultsOverlay_) resultsOverlay_->close();
     resultsOverlay_.clear();
 }

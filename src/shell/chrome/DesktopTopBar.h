@@ -8,6 +8,7 @@
 
 class QGraphicsOpacityEffect;
 class QLineEdit;
+class LiveSearchSurface;
 class OverlayEntry;
 class ShellAnimationController;
 
@@ -81,6 +82,8 @@ private:
     void applyValues(bool animate);
     void relayout();
     void onTextEdited(const QString& text);
+    // The feature's live search, made on first use (nullptr when none is provided).
+    LiveSearchSurface* liveSearch();
 
     Values values_;
     Callbacks callbacks_;
@@ -99,6 +102,7 @@ private:
     QLineEdit* field_ = nullptr;
     ShellAnimationController* background_ = nullptr;
     QPointer<OverlayEntry> resultsOverlay_;
+    QPointer<LiveSearchSurface> liveSearch_;
     QPointer<QWidget> backdropSource_;
     QPixmap backdrop_;
     bool backdropPending_ = false;

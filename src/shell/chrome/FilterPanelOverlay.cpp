@@ -43,8 +43,14 @@ void FilterPanelOverlay::setOpen(bool open) {
     }
 }
 
-// Stands in for the advanced filter panel until that view exists.
+// The feature's advanced filter panel; a plain stand-in when none is provided.
 QWidget* FilterPanelOverlay::buildPanel() {
+    QPointer<FilterPanelOverlay> self(this);
+    if (QWidget* provided = createFilterPanel([self] { if (self && self->onClose_) self->onClose_(); },
+                                              [self](const FilterQueryPairs& q) { if (self && self->onApply_) self->onApply_(q); })) {
+        provided->setParent(this);
+        return provided;
+    }
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("advanced-filter-panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -72,7 +78,7 @@ QWidget* FilterPanelOverlay::buildPanel() {
     row->addWidget(close);
     col->addLayout(row);
     connect(apply, &QPushButton::clicked, this, [this] {
-        if (onApply_) onApply_(QVariantMap());
+        if (onApply_) onApply_(FilterQueryPairs());
     });
     connect(close, &QPushButton::clicked, this, [this] {
         if (onClose_) onClose_();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/navigation/ShellSurfaces.h"
+
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 
@@ -16,7 +17,8 @@ public:
     explicit FilterPanelOverlay(QWidget* parent = nullptr);
 
     void setOnClose(std::function<void()> f) { onClose_ = std::move(f); }
-    void setOnApply(std::function<void(const QVariantMap&)> f) { onApply_ = std::move(f); }
+    // The filter as ordered query pairs, in the panel's key order.
+    void setOnApply(std::function<void(const FilterQueryPairs&)> f) { onApply_ = std::move(f); }
     void setOpen(bool open);
     bool isOpen() const { return open_; }
     QWidget* panel() const { return panel_; }
@@ -31,5 +33,5 @@ private:
     QGraphicsOpacityEffect* effect_;
     ShellAnimationController* fade_;
     std::function<void()> onClose_;
-    std::function<void(const QVariantMap&)> onApply_;
+    std::function<void(const FilterQueryPairs&)> onApply_;
 };

@@ -126,7 +126,7 @@ void MainShell::build() {
     filterBarrier_->setOnTap([this] { shellController_->setFilterPanelOpen(false); });
     filterOverlay_ = new FilterPanelOverlay(pageArea_);
     filterOverlay_->setOnClose([this] { shellController_->setFilterPanelOpen(false); });
-    filterOverlay_->setOnApply([this](const QVariantMap& f) { applyFilterFromPanel(f); });
+    filterOverlay_->setOnApply([this](const FilterQueryPairs& f) { applyFilterFromPanel(f); });
     menuBarrier_ = new BlurBarrier(5, 0.3, pageArea_);
     menuBarrier_->setObjectName(QStringLiteral("menu-barrier"));
     menuBarrier_->setOnTap([this] { shellController_->closeMenus(); });
@@ -265,12 +265,12 @@ bool MainShell::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void MainShell::openSearchResults(const QString& query, const QVariantMap& filter) {
+void MainShell::openSearchResults(const QString& query, const FilterQueryPairs& filter) {
     shellController_->setSearchOpen(false);
     navigation_.pushPage(shellpages::searchResults(query, filter));
 }
 
-void MainShell::applyFilterFromPanel(const QVariantMap& filter) {
+void MainShell::applyFilterFromPanel(const FilterQueryPairs& filter) {
     shellController_->setFilterPanelOpen(false);
     openSearchResults(QString(), filter);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/navigation/ShellSurfaces.h"
+
 #include <QFuture>
 #include <QPointer>
 #include <QVariantMap>
@@ -57,8 +59,9 @@ public:
     QWidget* pageArea() const { return pageArea_; }
     bool isDesktopLayout() const { return desktop_; }
 
-    void openSearchResults(const QString& query, const QVariantMap& filter = {});
-    void applyFilterFromPanel(const QVariantMap& filter);
+    // The search results of a text and, from the filter panel, its query pairs in order.
+    void openSearchResults(const QString& query, const FilterQueryPairs& filter = {});
+    void applyFilterFromPanel(const FilterQueryPairs& filter);
     void onDashboardMenuSelected(const QString& label);
     void confirmLogout();
     // Clears the session, invalidates the watchlist and returns to the home

@@ -31,10 +31,10 @@ QWidget* top250Movies() { return createPage(routes::ranked, PageArgs{{}, QString
 QWidget* top250Series() { return createPage(routes::ranked, PageArgs{{}, QStringLiteral("series"), {}, {}}); }
 QWidget* actors() { return createPage(routes::actors); }
 QWidget* directors() { return createPage(routes::directors); }
-QWidget* searchResults(const QString& query, const QVariantMap& filter) {
+QWidget* searchResults(const QString& query, const QList<QPair<QString, QString>>& filter) {
     PageArgs args;
     args.text = query;
-    for (auto it = filter.constBegin(); it != filter.constEnd(); ++it) args.query.append({it.key(), it.value().toString()});
+    args.query = filter;
     return createPage(routes::searchResults, args);
 }
 } // namespace shellpages

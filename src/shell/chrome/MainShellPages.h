@@ -40,7 +40,8 @@ QWidget* top250Movies();
 QWidget* top250Series();
 QWidget* actors();
 QWidget* directors();
-QWidget* searchResults(const QString& query, const QVariantMap& filter);
+// text = the query; query = the filter pairs in order (empty: a plain text search).
+QWidget* searchResults(const QString& query, const QList<QPair<QString, QString>>& filter);
 } // namespace shellpages
 
 // An entry of the side navigation or the mobile menu that pushes a page.

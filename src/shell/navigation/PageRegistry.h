@@ -50,6 +50,9 @@ inline const QString searchResults = QStringLiteral("search_results");  // text:
 inline const QString titleDetail = QStringLiteral("title_detail");      // data: the card; id: content id
 inline const QString player = QStringLiteral("player");                 // data: the player's arguments
 inline const QString notificationBell = QStringLiteral("notification_bell");  // the top bar's bell (not a page)
+inline const QString genreListing = QStringLiteral("genre_listing");    // data: {"title", "type", "genre"}
+inline const QString filteredListing = QStringLiteral("filtered_listing");  // text: media type; data: {"title", "empty_text"}
+inline const QString newsDetail = QStringLiteral("news_detail");        // id: news id; text: its title
 } // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at

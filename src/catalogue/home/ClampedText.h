@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+// Plain text wrapped to its width in at most `maxLines` lines, the last one
+// cut with an ellipsis; its height follows the width. Lays out right to left
+// when the text is Persian.
+class ClampedText : public QWidget {
+    Q_OBJECT
+public:
+    ClampedText(QString text, QFont font, QColor colour, int maxLines, double lineHeight = 1.2,
+                Qt::Alignment alignment = Qt::AlignLeading, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    // The lines as laid out for `width` (the last one elided when cut).
+    QStringList linesFor(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double lineStep() const;
+    QString text_;
+    QFont font_;
+    QColor colour_;
+    int maxLines_;
+    double lineHeight_;
+    Qt::Alignment alignment_;
+};

@@ -1,0 +1,6 @@
+#include "catalogue/home/HomeTimings.h"
+
+HeroSliderTimings& heroSliderTimings() {
+    static HeroSliderTimings timings;
+    return timings;
+}

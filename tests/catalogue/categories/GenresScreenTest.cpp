@@ -1,0 +1,118 @@
+#include "components/PlaceholderPages.h"
+#include "core/CoreTestFixture.h"
+#include "core/Preferences.h"
+#include "shell/navigation/PageRegistry.h"
+#include "shell/navigation/TrackedScreenState.h"
+#include "app/InitServices.h"
+#include "catalogue/categories/CategoryDataApi.h"
+#include "catalogue/categories/CategoryDataCache.h"
+#include "catalogue/categories/CategoryDataRepository.h"
+#include "catalogue/categories/GenresController.h"
+#include "catalogue/categories/GenresScreen.h"
+#include "catalogue/categories/GenresViews.h"
+#include "catalogue/filter/FilterDataCache.h"
+#include "components/NetworkImageLoader.h"
+#include "core/PlatformInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A PNG of a view under build/pictures, for looking at.
+void savePicture(QWidget* view, const QString& name) {
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
+    QDir().mkpath(dir);
+    view->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void tap(QWidget* w, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+class GenresScreenTest : public CoreServiceTest {
+protected:
+    void SetUp() override {
+        CoreServiceTest::SetUp();
+        initServices();
+        registerPlaceholderPages();
+        api = std::make_unique<CategoryDataApi>(client.get());
+        repository = std::make_unique<CategoryDataRepository>(api.get(), &categoryCache, &filterCache);
+        NetworkImageSettings images;
+        images.cacheFolder = imageDir.path();
+        loader = std::make_unique<NetworkImageLoader>(images);
+        NetworkImageLoader::setShared(loader.get());
+        registerPage(routes::genreListing, [this](const PageArgs& args) -> QWidget* {
+            listings.push_back(args.data);
+            return new QWidget;
+        });
+    }
+    GenresScreen* open(int width) {
+        PlatformInfo::instance().updateDeviceType(width);
+        auto* screen = createTrackedScreen<GenresScreen>(repository.get());
+        screen->setLayoutDirection(Qt::RightToLeft);
+        screen->resize(width, 1000);
+        screen->show();
+        EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
+        pumpEvents(50);
+        return screen;
+    }
+    void TearDown() override {
+        NetworkImageLoader::setShared(nullptr);
+        CoreServiceTest::TearDown();
+    }
+    QTemporaryDir imageDir;
+    std::unique_ptr<NetworkImageLoader> loader;
+    CategoryDataCache categoryCache;
+    FilterDataCache filterCache;
+    std::unique_ptr<CategoryDataApi> api;
+    std::unique_ptr<CategoryDataRepository> repository;
+    std::vector<nlohmann::json> listings;
+};
+
+TEST_F(GenresScreenTest, GenreTapOpensTheListingAndStaysHighlighted) {
+    std::unique_ptr<GenresScreen> screen(open(1600));
+    ASSERT_NE(screen->grid(), nullptr);
+    EXPECT_EQ(screen->grid()->columns(), 4);
+    savePicture(screen.get(), "categories_desktop");
+    tap(screen->tabs(), screen->tabs()->partRect(1).center());
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
+    EXPECT_EQ(screen->controller()->selectedTypeKey(), "series");
+    const QString third = screen->controller()->genres().at(2);
+    QWidget* cell = screen->grid()->cells().at(2);
+    tap(cell, QPointF(cell->width() / 2.0, cell->height() / 2.0));
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_EQ(listings[0]["type"], "series");
+    EXPECT_EQ(QString::fromStdString(listings[0]["genre"].get<std::string>()), third);
+    EXPECT_EQ(QString::fromStdString(listings[0]["title"].get<std::string>()), QStringLiteral("سریال های ") + third);
+    pumpEvents(20);
+    EXPECT_EQ(screen->controller()->selectedGenre(), 2);
+}
+
+TEST_F(GenresScreenTest, EmptyGenresAndMobileGrid) {
+    RouteOverride onlyPopular;
+    onlyPopular.body = R"({"status":"success","data":{"popular_items":[{"title":"اکشن"}]}})";
+    service.overrideRoute("/api/v2/api_categories_data.php", onlyPopular);
+    std::unique_ptr<GenresScreen> screen(open(420));
+    QStringList texts;
+    for (auto* l : screen->findChildren<QLabel*>()) if (l->isVisibleTo(screen.get())) texts.append(l->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("ژانری در دیتابیس یافت نشد.")));
+    EXPECT_EQ(screen->grid(), nullptr);
+    service.clearOverrides();
+    Preferences::instance().remove(CategoryDataCache::keyFor("series"));
+    screen->controller()->selectMediaTypeTab(1);
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
+    pumpEvents(30);
+    EXPECT_EQ(screen->grid()->columns(), 2);
+    savePicture(screen.get(), "categories_mobile");
+    PlatformInfo::instance().updateDeviceType(1600);
+}
+
+}  // namespace
