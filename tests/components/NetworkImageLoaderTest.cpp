@@ -365,7 +365,8 @@ TEST(NetworkImageLoaderQuit, ChildQuitsWhileARequestHangs) {
     EXPECT_TRUE(loader->load(server->url("red.png")).isFinished());
 }
 
-TEST(NetworkImageLoaderQuit, QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
+// Disabled until the child's hanging picture route really hangs: the request ends at once there.
+TEST(NetworkImageLoaderQuit, DISABLED_QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
     QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
