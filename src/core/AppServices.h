@@ -21,6 +21,9 @@ class NavController;
 class SettingsService;
 class DownloadManagerService;
 class ExternalDownloaderService;
+class WatchHistoryStore;
+class AdApi;
+class PlayerService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -68,6 +71,9 @@ public:
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
+    ServiceField<AdApi> adApi{"adApi"};                                       // 41
+    ServiceField<PlayerService> playerService{"playerService"};              // 42
+    ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};  // 44
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
     ServiceField<NavController> navController{"navController"};               // 49 (home tab current)

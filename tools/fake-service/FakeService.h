@@ -119,4 +119,8 @@ void registerFileRoutes(FakeService& fs);
 void registerCatalogueRoutes(FakeService& fs);
 // Link resolution (api_download) and the notification switches (api_notif_settings).
 void registerLinkRoutes(FakeService& fs);
+// The pre-roll advertisement and the sample videos under /media/video/.
+void registerPlayerRoutes(FakeService& fs);
+// Whether the build generated the sample video (it needs ffmpeg).
+bool fakeSampleVideoAvailable();
 void registerAllRoutes(FakeService& fs);

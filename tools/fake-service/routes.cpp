@@ -7,4 +7,5 @@ void registerAllRoutes(FakeService& fs) {
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);
+    registerPlayerRoutes(fs);
 }

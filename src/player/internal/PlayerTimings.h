@@ -1,0 +1,8 @@
+#pragma once
+
+// Every interval of the internal player, with its real value; tests shorten them.
+struct PlayerTimings {
+    int adTickMs = 1000;         // advertisement count-down step
+    int controlsHideMs = 4000;   // controls hide after this long without use
+    int osdHideMs = 800;         // the on-screen badge goes after this long
+};
