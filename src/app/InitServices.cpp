@@ -9,7 +9,10 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/HttpClient.h"
+#include "lists/history/WatchHistoryStore.h"
 #include "player/ExternalDownloaderService.h"
+#include "player/service/AdApi.h"
+#include "player/service/PlayerService.h"
 #include "services/download/manager/DownloadManagerService.h"
 #include "shell/navigation/NavController.h"
 #include "shell/navigation/NavigationService.h"
@@ -78,6 +81,9 @@ void initServices() {
     s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
     s.accountStatusService.set(new AccountStatusService(&*s.accountStatusApi));
     s.settingsService.set(new SettingsService());
+    s.adApi.set(new AdApi(&*s.httpClient));
+    s.playerService.set(new PlayerService(&*s.adApi));
+    s.watchHistoryStore.set(new WatchHistoryStore());
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());
     s.navController.set(new NavController());

@@ -17,7 +17,14 @@ constexpr qint64 kSecond = 1000000;
 // The page over a fake engine, 1280 x 720, offscreen.
 class PlayerScreenTest : public ::testing::Test {
 protected:
-    void make(PlayerArgs args = sampleArgs()) {
+    // No pictures to fetch: the page's own layers are what is looked at here.
+    static PlayerArgs pageArgs() {
+        PlayerArgs a = sampleArgs();
+        a.backdropUrl.clear();
+        a.posterUrl.clear();
+        return a;
+    }
+    void make(PlayerArgs args = pageArgs()) {
         screen = std::make_unique<PlayerScreen>(std::move(args), rig.deps());
         screen->setOnLeave([this] { ++leaves; });
         screen->resize(1280, 720);
@@ -89,8 +96,10 @@ TEST_F(PlayerScreenTest, SubtitleBoxSizesAndTheDimLayer) {
 
 TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
     makeReady();
+    rig.engine->emitPlaying(false);  // paused: the controls stay up
     c().revealControls();
     pumpEvents(350);
+    EXPECT_TRUE(screen->controlsOverlay()->isVisible());
     save("player_controls");
     c().openSettingsPanel();
     pumpEvents(300);

@@ -1,9 +1,9 @@
 #include "player/internal/PlaybackSettingsPanel.h"
 
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 #include "player/internal/PlayerController.h"
 #include "player/internal/PlayerWidgets.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -117,7 +117,11 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
+                                         " QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+    " QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:3px;min-height:30px;}"
+    " QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
+    " QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
     auto* content = new QWidget;
     auto* rowsColumn = new QVBoxLayout(content);
     rowsColumn->setContentsMargins(0, 4, 0, 4);

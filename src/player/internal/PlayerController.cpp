@@ -45,6 +45,11 @@ qint64 wholeSeconds(qint64 us) { return us / 1000000; }
 
 }  // namespace
 
+PlayerTimings& playerTimings() {
+    static PlayerTimings timings;
+    return timings;
+}
+
 PlayerDependencies PlayerDependencies::fromAppServices() {
     PlayerDependencies d;
     d.createEngine = [] { return std::make_unique<MpvPlayer>(); };

@@ -49,7 +49,7 @@ struct PlayerDependencies {
     const WatchHistoryStore* history = nullptr;
     ScreenBrightness* brightness = nullptr;
     WindowFullscreen* fullscreen = nullptr;
-    PlayerTimings timings;
+    PlayerTimings timings = playerTimings();
 
     static PlayerDependencies fromAppServices();
 };

@@ -8,7 +8,7 @@
 #include "player/internal/PlayerWidgets.h"
 #include "player/internal/ShortcutHelpOverlay.h"
 #include "player/media/VideoOutputWidget.h"
-#include "shell/NavigationService.h"
+#include "shell/navigation/NavigationService.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -45,7 +45,10 @@ protected:
 // Paints black at the opacity the brightness leaves (the desktop has no brightness interface).
 class DimLayer : public QWidget {
 public:
-    explicit DimLayer(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit DimLayer(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
     void setBrightness(double b) {
         const int alpha = int(std::round((1.0 - std::clamp(b, 0.0, 1.0)) * 255));
         if (alpha == alpha_) return;
@@ -213,11 +216,15 @@ void PlayerScreen::layoutLayers() {
 }
 
 void PlayerScreen::ensureVideo() {
-    if (video_ || !controller_->player()) return;
-    video_ = new VideoOutputWidget(controller_->player()->renderSource(), stack_);
-    video_->lower();
-    video_->setGeometry(stack_->rect());
-    video_->show();
+    if (videoReady_ || !controller_->player()) return;
+    videoReady_ = true;
+    // An engine that draws no frames (or a platform without OpenGL) leaves the black page.
+    if (auto source = controller_->player()->renderSource()) {
+        video_ = new VideoOutputWidget(std::move(source), stack_);
+        video_->lower();
+        video_->setGeometry(stack_->rect());
+        video_->show();
+    }
     connect(controller_->player(), &MediaEngine::subtitleTextChanged, subtitle_, &SubtitleView::setLine);
     subtitle_->setLine(controller_->player()->subtitleText());
 }

@@ -108,6 +108,7 @@ private:
     PrerollAdView* ad_ = nullptr;
     QWidget* stack_;
     VideoOutputWidget* video_ = nullptr;
+    bool videoReady_ = false;
     QWidget* dim_;
     SubtitleView* subtitle_;
     PlayerWaitingLayer* waiting_;

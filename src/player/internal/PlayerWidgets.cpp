@@ -1,11 +1,11 @@
 #include "player/internal/PlayerWidgets.h"
 
 #include "components/NetworkImageLoader.h"
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
-#include "shell/MainShellPainting.h"
-#include "shell/Theme.h"
+#include "shell/foundation/PaintEffects.h"
+#include "shell/foundation/Theme.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "player/internal/ShortcutHelpOverlay.h"
 
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 #include "player/internal/PlayerShortcuts.h"
 #include "player/internal/PlayerWidgets.h"
 
@@ -11,7 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-KeyCapLabel::KeyCapLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+// A left-to-right mark first, so that "[" and "]" are not mirrored inside the right-to-left page.
+KeyCapLabel::KeyCapLabel(const QString& text, QWidget* parent) : QLabel(QChar(0x200E) + text, parent) {
     setTextFormat(Qt::PlainText);
     setLayoutDirection(Qt::LeftToRight);
     setAlignment(Qt::AlignCenter);
@@ -72,8 +73,13 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     auto* scroll = new QScrollArea(box_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
+                                         " QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+    " QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:3px;min-height:30px;}"
+    " QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
+    " QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
     auto* flow = new QWidget;
     // A wrapping flow of 300-wide entries: two columns fit the 720-wide box.
     auto* grid = new QGridLayout(flow);

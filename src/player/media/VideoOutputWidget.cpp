@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointer>
 
 VideoOutputWidget::VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, QWidget* parent)
     : QOpenGLWidget(parent), source_(std::move(source)) {
@@ -30,11 +31,14 @@ void VideoOutputWidget::initializeGL() {
     if (!source_) return;
     // The context can be recreated (the widget moves to another window): free the
     // renderer with the old one current.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        releaseSource();
-        doneCurrent();
-    }, Qt::UniqueConnection);
+    if (watchedContext_ != context()) {
+        watchedContext_ = context();
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+            makeCurrent();
+            releaseSource();
+            doneCurrent();
+        });
+    }
     QPointer<VideoOutputWidget> self(this);
     source_->setUpdateCallback([self] {
         // Any thread; the source stops calling before the widget goes.
@@ -48,8 +52,10 @@ void VideoOutputWidget::initializeGL() {
 
 void VideoOutputWidget::paintGL() {
     if (!initialized_ || !source_) {
-        QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
-        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
+            ctx->functions()->glClearColor(0, 0, 0, 1);
+            ctx->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        }
         return;
     }
     const qreal dpr = devicePixelRatioF();

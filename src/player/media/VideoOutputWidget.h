@@ -4,6 +4,7 @@
 #include <memory>
 
 class MediaRenderSource;
+class QOpenGLContext;
 
 // Draws an engine's frames through its render source into an OpenGL widget
 // (no native window is handed to the engine). Black when there is no source.
@@ -28,5 +29,6 @@ private:
 
     std::shared_ptr<MediaRenderSource> source_;
     bool initialized_ = false;
+    QOpenGLContext* watchedContext_ = nullptr;
     int framesDrawn_ = 0;
 };
