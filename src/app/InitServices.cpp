@@ -24,7 +24,10 @@
 #include "core/HttpClient.h"
 #include "lists/assistant/AiChatService.h"
 #include "lists/help/HelpContentService.h"
+#include "lists/history/WatchHistoryStore.h"
 #include "player/ExternalDownloaderService.h"
+#include "player/service/AdApi.h"
+#include "player/service/PlayerService.h"
 #include "services/download/manager/DownloadManagerService.h"
 #include "shell/navigation/NavController.h"
 #include "shell/navigation/NavigationService.h"
@@ -110,6 +113,9 @@ void initServices() {
     s.profileApi.set(new ProfileApi(&*s.httpClient));
     s.profileService.set(new ProfileService(&*s.profileApi));
     s.settingsService.set(new SettingsService());
+    s.adApi.set(new AdApi(&*s.httpClient));
+    s.playerService.set(new PlayerService(&*s.adApi));
+    s.watchHistoryStore.set(new WatchHistoryStore());
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());
     s.notificationsApi.set(new NotificationsApi(&*s.httpClient));

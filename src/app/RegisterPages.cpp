@@ -7,10 +7,17 @@
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
 #include "catalogue/categories/GenresScreen.h"
+#include "app/MainWindow.h"
 #include "components/PlaceholderPages.h"
+#include "player/internal/PlayerArgs.h"
+#include "player/internal/PlayerScreen.h"
+#include "player/platform/WindowFullscreen.h"
 #include "services/download/ui/DownloadsScreen.h"
 #include "shell/navigation/PageRegistry.h"
 #include "shell/navigation/TrackedScreenState.h"
+
+#include <QWidget>
+#include <QWindow>
 
 void registerAppPages() {
     registerPlaceholderPages();
@@ -23,4 +30,15 @@ void registerAppPages() {
                  [](const PageArgs&) -> QWidget* { return createTrackedScreen<EditProfileScreen>(); });
     registerPage(routes::subscription, [](const PageArgs&) -> QWidget* { return createTrackedScreen<PlansScreen>(); });
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return new NotificationBell; });
+    registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
+        return new PlayerScreen(PlayerArgs::fromJson(args.data));
+    });
+    // The player's full screen switches the client's one window, through the window service.
+    WindowFullscreen::instance().setOptions(WindowFullscreen::Options{
+        150,
+        [] {
+            QWidget* w = WindowService::instance().mainWindow();
+            return w ? w->window()->windowHandle() : nullptr;
+        },
+        [] { return ensureWindowManager(); }});
 }

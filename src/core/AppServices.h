@@ -39,6 +39,9 @@ class NotificationsService;
 class AiChatApi;
 class AiChatService;
 class HelpContentService;
+class WatchHistoryStore;
+class AdApi;
+class PlayerService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -95,6 +98,9 @@ public:
     ServiceField<ProfileApi> profileApi{"profileApi"};                        // 35
     ServiceField<ProfileService> profileService{"profileService"};            // 36
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
+    ServiceField<AdApi> adApi{"adApi"};                                       // 41
+    ServiceField<PlayerService> playerService{"playerService"};              // 42
+    ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};  // 44
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
     ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};      // 47

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <clocale>
 #include <gtest/gtest.h>
 
 // Every test program runs with a widget application (offscreen under ctest)
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavoro-tests"));
+    // libmpv refuses to start under any other numeric locale; the application object set the user's.
+    std::setlocale(LC_NUMERIC, "C");
     initAppResources();
     registerAppPages();
     QStandardPaths::setTestModeEnabled(true);

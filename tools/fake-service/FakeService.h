@@ -126,4 +126,8 @@ void registerCatalogueRoutes(FakeService& fs);
 void registerLinkRoutes(FakeService& fs);
 // The categories of each media type and the filter panel's lists.
 void registerHomeRoutes(FakeService& fs);
+// The pre-roll advertisement and the sample videos under /media/video/.
+void registerPlayerRoutes(FakeService& fs);
+// Whether the build generated the sample video (it needs ffmpeg).
+bool fakeSampleVideoAvailable();
 void registerAllRoutes(FakeService& fs);

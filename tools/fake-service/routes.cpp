@@ -10,4 +10,5 @@ void registerAllRoutes(FakeService& fs) {
     registerFileRoutes(fs);
     registerLinkRoutes(fs);
     registerHomeRoutes(fs);
+    registerPlayerRoutes(fs);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/ScopedOverride.h"
+
+// Every interval of the internal player, with its real value; tests shorten them.
+struct PlayerTimings {
+    int adTickMs = 1000;         // advertisement count-down step
+    int controlsHideMs = 4000;   // controls hide after this long without use
+    int osdHideMs = 800;         // the on-screen badge goes after this long
+};
+
+// The process-wide intervals a new player takes.
+PlayerTimings& playerTimings();
+using ScopedPlayerTimings = ScopedOverride<PlayerTimings, playerTimings>;

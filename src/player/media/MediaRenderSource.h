@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+// What a video view needs to draw an engine's frames with OpenGL, without
+// knowing the engine. Every call except the update callback happens on the
+// GUI thread with the view's GL context current.
+class MediaRenderSource {
+public:
+    using GetProcAddress = std::function<void*(const char* name)>;
+
+    virtual ~MediaRenderSource() = default;
+    // Creates the renderer in the current GL context; false when it cannot.
+    virtual bool initialize(GetProcAddress getProcAddress) = 0;
+    // Draws the latest frame into the framebuffer `fbo` of width x height device pixels.
+    virtual void render(unsigned fbo, int width, int height) = 0;
+    // Called (from any thread) when a new frame is ready; the view schedules a repaint.
+    virtual void setUpdateCallback(std::function<void()> callback) = 0;
+    // Frees the renderer; must run with the same GL context current. No update
+    // callback runs after it returns.
+    virtual void release() = 0;
+};
