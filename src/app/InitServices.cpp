@@ -4,6 +4,13 @@
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
 #include "catalogue/NewsApi.h"
+#include "catalogue/artists/ArtistsApi.h"
+#include "catalogue/media/MediaApi.h"
+#include "catalogue/media/MediaService.h"
+#include "catalogue/ranking/RankingModels.h"
+#include "catalogue/watch/WatchProgressApi.h"
+#include "lists/watchlist/WatchlistApi.h"
+#include "lists/watchlist/WatchlistRepository.h"
 #include "catalogue/NewsService.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
@@ -70,13 +77,22 @@ void initServices() {
     if (s.initialized) return;
 
     s.httpClient.set(createHttpClient().release());
+    s.boxOfficeCache.set(new BoxOfficeCache);
+    s.mediaApi.set(new MediaApi(&*s.httpClient));
     s.newsApi.set(new NewsApi(&*s.httpClient));
     s.navigationService.set(new NavigationService());
+    s.mediaService.set(new MediaService(&*s.mediaApi, &*s.boxOfficeCache));
     s.newsService.set(new NewsService(&*s.newsApi));
+    s.watchProgressApi.set(new WatchProgressApi(&*s.httpClient));
+    s.watchProgressService.set(new WatchProgressService(&*s.watchProgressApi));
+    s.artistsApi.set(new ArtistsApi(&*s.httpClient));
+    s.artistsRepository.set(new ArtistsRepository(&*s.artistsApi));
     s.updateApi.set(new UpdateApi(*s.httpClient));
     s.updateService.set(new UpdateService(*s.updateApi));
     s.accountStatusApi.set(new AccountStatusApi(&*s.httpClient));
     s.accountStatusService.set(new AccountStatusService(&*s.accountStatusApi));
+    s.watchlistApi.set(new WatchlistApi(&*s.httpClient));
+    s.watchlistRepository.set(new WatchlistRepository(&*s.watchlistApi));
     s.settingsService.set(new SettingsService());
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());

@@ -15,12 +15,21 @@ class UpdateService;
 class AccountStatusApi;
 class AccountStatusService;
 class NavigationService;
+class ArtistsApi;
+class ArtistsRepository;
+class BoxOfficeCache;
+class MediaApi;
+class MediaService;
 class NewsApi;
 class NewsService;
 class NavController;
 class SettingsService;
 class DownloadManagerService;
 class ExternalDownloaderService;
+class WatchlistApi;
+class WatchlistRepository;
+class WatchProgressApi;
+class WatchProgressService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -60,13 +69,22 @@ public:
 
     // Declared in the container's field order; initServices fills them in its own order.
     ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
+    ServiceField<MediaApi> mediaApi{"mediaApi"};                              //  3
+    ServiceField<MediaService> mediaService{"mediaService"};                  //  4
+    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};      //  6
+    ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19
+    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};            // 21
+    ServiceField<ArtistsApi> artistsApi{"artistsApi"};                        // 22
+    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};   // 23
     ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
     ServiceField<UpdateService> updateService{"updateService"};               // 25
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
+    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};                  // 30
+    ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};  // 31
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46

@@ -119,4 +119,10 @@ void registerFileRoutes(FakeService& fs);
 void registerCatalogueRoutes(FakeService& fs);
 // Link resolution (api_download) and the notification switches (api_notif_settings).
 void registerLinkRoutes(FakeService& fs);
+// Title detail, similar titles, watchlist, ratings and the catalogue's pictures (CatalogueData.h).
+void registerCatalogueTitleRoutes(FakeService& fs);
+// Watch progress, comments, sending and reactions (state per token).
+void registerCatalogueCommentRoutes(FakeService& fs);
+// News rating and views, artists, box office, top 250 and the user's own comments.
+void registerCataloguePeopleRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

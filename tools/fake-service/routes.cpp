@@ -4,6 +4,9 @@
 void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
     registerCatalogueRoutes(fs);
+    registerCatalogueTitleRoutes(fs);
+    registerCatalogueCommentRoutes(fs);
+    registerCataloguePeopleRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);

@@ -31,7 +31,13 @@ void registerCoreRoutes(FakeService& fs) {
             res.set_content(FakeService::failure("ابتدا وارد حساب کاربری شوید"), "application/json");
             return;
         }
-        res.set_content(FakeService::envelope(fs.data("user_profile")), "application/json");
+        // A token beginning with "free" belongs to an account without a subscription.
+        json profile = fs.data("user_profile");
+        if (auth.rfind("Bearer free", 0) == 0) {
+            profile["account_type"] = "free";
+            profile["days_left"] = 0;
+        }
+        res.set_content(FakeService::envelope(profile), "application/json");
     });
 
     // No newer release unless data/update.json says "available": true; its
