@@ -1,14 +1,14 @@
 #include "catalogue/CataloguePages.h"
 
-#include "catalogue/NewsItem.h"
 #include "catalogue/artists/ArtistScreens.h"
 #include "catalogue/detail/TitleDetailScreen.h"
 #include "catalogue/mycomments/MyCommentsScreen.h"
 #include "catalogue/news/NewsScreens.h"
+#include "catalogue/NewsItem.h"
 #include "catalogue/ranking/RankingScreens.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
-#include "shell/NavigationService.h"
+#include "shell/navigation/NavigationService.h"
 #include "shell/navigation/PageRegistry.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/NewsItem.h"
 #include "catalogue/comments/TitleComment.h"
+#include "catalogue/NewsItem.h"
 #include "core/ApiClient.h"
 
 #include <QFuture>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/NavigationService.h"
-#include "shell/NavigationTimings.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
-#include "shell/ResponsiveScope.h"
+#include "shell/foundation/NavigationTimings.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 
 #include "app/InitServices.h"
 #include "catalogue/CataloguePages.h"
+#include "components/PlaceholderPages.h"
 #include "core/AppServices.h"
 #include "core/CoreTestFixture.h"
 #include "lists/watchlist/WatchlistRepository.h"
-#include "components/PlaceholderPages.h"
 #include "shell/navigation/PageRegistry.h"
 
 #include <QCoreApplication>

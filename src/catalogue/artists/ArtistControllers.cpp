@@ -19,8 +19,8 @@ int ArtistsListController::totalPages() const { return pageCountFor(items_.size(
 QList<PersonRef> ArtistsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
 
 QString ArtistsListController::sortWireName(const QString& label) {
-    if (label == QLatin1String("الفبا (A-Z)")) return QStringLiteral("alphabetical");
-    if (label == QLatin1String("پر کار ترین ها")) return QStringLiteral("most_works");
+    if (label == QStringLiteral("الفبا (A-Z)")) return QStringLiteral("alphabetical");
+    if (label == QStringLiteral("پر کار ترین ها")) return QStringLiteral("most_works");
     return QStringLiteral("default");
 }
 
@@ -116,8 +116,8 @@ void ArtistController::loadArtistBiography() {
 
 void ArtistController::setWorksType(const QString& label) {
     worksType_ = label;
-    loadArtistWorks(label == QLatin1String("سریال ها") ? QStringLiteral("series")
-                    : label == QLatin1String("فیلم ها") ? QStringLiteral("movie")
+    loadArtistWorks(label == QStringLiteral("سریال ها") ? QStringLiteral("series")
+                    : label == QStringLiteral("فیلم ها") ? QStringLiteral("movie")
                                                          : QStringLiteral("all"));
 }
 

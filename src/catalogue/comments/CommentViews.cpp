@@ -4,11 +4,11 @@
 #include "catalogue/rating/RatingSheet.h"
 #include "components/GradientTitleChip.h"
 #include "components/LoadingViews.h"
-#include "components/ViewPaint.h"
-#include "shell/MainShellPainting.h"
-#include "shell/OverlayLayer.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/PaintEffects.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "catalogue/common/CatalogueViews.h"
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
-#include "components/ViewPaint.h"
-#include "shell/ScrollController.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/ScrollController.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TrackedScreenState.h"
+#include "shell/navigation/TrackedScreenState.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "catalogue/common/CatalogueViews.h"
 
 #include "components/NetworkImageLoader.h"
-#include "components/ViewPaint.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

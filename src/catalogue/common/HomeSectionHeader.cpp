@@ -1,10 +1,10 @@
 #include "catalogue/common/HomeSectionHeader.h"
 
 #include "components/GradientTitleChip.h"
-#include "components/ViewPaint.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "catalogue/common/PosterCardSize.h"
 
-#include "shell/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveLayout.h"
 
 namespace {
 constexpr double kHeightRatio = 1.61875;

@@ -4,15 +4,15 @@
 #include "catalogue/rating/RatingSheet.h"
 #include "components/LoadingViews.h"
 #include "components/NetworkImageLoader.h"
-#include "components/ViewPaint.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
-#include "shell/NavigationService.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/NavigationService.h"
 #include "shell/navigation/PageRegistry.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "catalogue/detail/TitleDetailScreen.h"
 #include "core/AppServices.h"
 #include "core/MediaCard.h"
-#include "shell/NavigationService.h"
+#include "shell/navigation/NavigationService.h"
 
 namespace {
 constexpr int kPushMs = 150;

@@ -9,11 +9,11 @@
 #include "catalogue/sections/TitleSections.h"
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
-#include "shell/PixelRatioTracker.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/ScrollController.h"
-#include "shell/Theme.h"
+#include "shell/foundation/PixelRatioTracker.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/navigation/ScrollController.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/media/ContentRef.h"
-#include "shell/TrackedScreenState.h"
+#include "shell/navigation/TrackedScreenState.h"
 
 class DetailHeader;
 class QScrollArea;

@@ -1,7 +1,7 @@
 #include "catalogue/detail/TitleDetailTabBar.h"
 
-#include "components/ViewPaint.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "catalogue/common/CatalogueViews.h"
 #include "core/AppServices.h"
-#include "shell/NavigationService.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/Theme.h"
+#include "shell/navigation/NavigationService.h"
 #include "shell/navigation/PageRegistry.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "catalogue/common/CatalogueViews.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
-#include "shell/NavigationService.h"
+#include "shell/foundation/Theme.h"
+#include "shell/navigation/NavigationService.h"
 #include "shell/navigation/PageRegistry.h"
-#include "shell/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

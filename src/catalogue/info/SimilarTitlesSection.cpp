@@ -6,7 +6,7 @@
 #include "catalogue/info/SimilarTitlesController.h"
 #include "components/LoadingViews.h"
 #include "components/MediaPosterCard.h"
-#include "shell/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

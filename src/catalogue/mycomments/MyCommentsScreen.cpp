@@ -3,10 +3,10 @@
 #include "catalogue/common/CatalogueViews.h"
 #include "catalogue/detail/OpenTitleDetail.h"
 #include "components/PaginationBar.h"
-#include "components/ViewPaint.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

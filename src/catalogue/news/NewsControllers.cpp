@@ -1,9 +1,9 @@
 #include "catalogue/news/NewsControllers.h"
 
-#include "catalogue/NewsService.h"
 #include "catalogue/comments/TitleCommentsController.h"
 #include "catalogue/common/ClientPaging.h"
 #include "catalogue/media/MediaService.h"
+#include "catalogue/NewsService.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 
@@ -33,13 +33,13 @@ int NewsListController::totalPages() const { return pageCountFor(items_.size(), 
 QList<NewsItem> NewsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
 
 QString NewsListController::categoryWireName(const QString& label) {
-    return label == QLatin1String("انیمه") ? QStringLiteral("anime") : QStringLiteral("movie");
+    return label == QStringLiteral("انیمه") ? QStringLiteral("anime") : QStringLiteral("movie");
 }
 
 QString NewsListController::sortWireName(const QString& label) {
-    if (label == QLatin1String("پربازدید ترین ها")) return QStringLiteral("popular");
-    if (label == QLatin1String("پر لایک ترین ها")) return QStringLiteral("most_liked");
-    if (label == QLatin1String("پر کامنت ترین ها")) return QStringLiteral("most_commented");
+    if (label == QStringLiteral("پربازدید ترین ها")) return QStringLiteral("popular");
+    if (label == QStringLiteral("پر لایک ترین ها")) return QStringLiteral("most_liked");
+    if (label == QStringLiteral("پر کامنت ترین ها")) return QStringLiteral("most_commented");
     return QStringLiteral("newest");
 }
 

@@ -7,14 +7,14 @@
 #include "components/PageTitle.h"
 #include "components/PaginationBar.h"
 #include "components/SortSheet.h"
-#include "components/ViewPaint.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
-#include "shell/NavigationService.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/NavigationService.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

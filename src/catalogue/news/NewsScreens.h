@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/NewsItem.h"
 #include "catalogue/common/CataloguePage.h"
+#include "catalogue/NewsItem.h"
 
 #include <QWidget>
 #include <functional>

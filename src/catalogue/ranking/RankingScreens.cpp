@@ -7,11 +7,11 @@
 #include "components/NetworkImageLoader.h"
 #include "components/PageTitle.h"
 #include "components/PaginationBar.h"
-#include "components/ViewPaint.h"
 #include "core/AppServices.h"
-#include "shell/ResponsiveLayout.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Theme.h"
+#include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "catalogue/common/CatalogueViews.h"
 #include "components/LoadingViews.h"
-#include "components/ViewPaint.h"
 #include "core/AppServices.h"
-#include "shell/NavigationService.h"
-#include "shell/OverlayLayer.h"
-#include "shell/Theme.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/NavigationService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "catalogue/comments/CommentViews.h"
 #include "catalogue/detail/TitleDetailViews.h"
 #include "catalogue/watch/WatchStatusSection.h"
-#include "shell/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveLayout.h"
 
 #include <QVBoxLayout>
 #include "shell/navigation/PageRegistry.h"

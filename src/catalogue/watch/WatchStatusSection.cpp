@@ -3,9 +3,9 @@
 #include "catalogue/common/CatalogueViews.h"
 #include "catalogue/watch/WatchStatusController.h"
 #include "components/LoadingViews.h"
-#include "components/ViewPaint.h"
-#include "shell/Snackbar.h"
-#include "shell/Theme.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,9 +62,7 @@ private:
 };
 }  // namespace
 
-ScopedWatchStatusTimings::ScopedWatchStatusTimings(WatchStatusTimings t) : saved_(g_timings) { g_timings = t; }
-ScopedWatchStatusTimings::~ScopedWatchStatusTimings() { g_timings = saved_; }
-const WatchStatusTimings& watchStatusTimings() { return g_timings; }
+WatchStatusTimings& watchStatusTimings() { return g_timings; }
 
 WatchStatusSection::WatchStatusSection(const ContentRef& content, WatchStatusController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {

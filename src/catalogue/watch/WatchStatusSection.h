@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/media/ContentRef.h"
+#include "core/ScopedOverride.h"
 
 #include <QWidget>
 
@@ -11,16 +12,8 @@ class WatchStatusController;
 struct WatchStatusTimings {
     int panelMs = 300;
 };
-// Tests shorten it while the object lives.
-class ScopedWatchStatusTimings {
-public:
-    explicit ScopedWatchStatusTimings(WatchStatusTimings t);
-    ~ScopedWatchStatusTimings();
-
-private:
-    WatchStatusTimings saved_;
-};
-const WatchStatusTimings& watchStatusTimings();
+WatchStatusTimings& watchStatusTimings();
+using ScopedWatchStatusTimings = ScopedOverride<WatchStatusTimings, watchStatusTimings>;
 
 // The watched marks of a title on its page: the movie mark, or the season
 // chips with the episode panel of the expanded season.

@@ -49,6 +49,12 @@ inline const QString ranked = QStringLiteral("ranked");                 // text:
 inline const QString searchResults = QStringLiteral("search_results");  // text: query; query: filter
 inline const QString titleDetail = QStringLiteral("title_detail");      // data: the card; id: content id
 inline const QString player = QStringLiteral("player");                 // data: the player's arguments
+inline const QString newsDetail = QStringLiteral("news_detail");        // data: the news item; id: news id
+inline const QString artist = QStringLiteral("artist");                 // data: the person; id: person id
+// Views the title page places, built by the features that own them (data: the title; id: content id).
+inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
+inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");
+inline const QString titleLists = QStringLiteral("title_lists");        // id: content id
 } // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at

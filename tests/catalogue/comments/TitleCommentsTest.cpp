@@ -4,7 +4,7 @@
 #include "catalogue/comments/TitleCommentsController.h"
 #include "catalogue/media/MediaApi.h"
 #include "core/ApiException.h"
-#include "shell/Snackbar.h"
+#include "shell/foundation/Snackbar.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

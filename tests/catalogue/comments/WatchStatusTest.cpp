@@ -125,7 +125,7 @@ TEST_F(WatchStatusTest, MovieMarkAndMissingSession) {
 }
 
 TEST_F(WatchStatusTest, PanelPicture) {
-    ScopedWatchStatusTimings fast({30});
+    ScopedWatchStatusTimings fast(WatchStatusTimings{30});
     loginWith("token-p");
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);

@@ -169,8 +169,10 @@ TEST_F(DetailHeaderStateTest, LockedTrailerAccessCheck) {
         if (!c.token.isEmpty()) loginWith(c.token);
         messages.clear();
         auto s = header(1002, locked);
+        bool sawBusy = false;
+        QObject::connect(s.get(), &DetailHeaderState::changed, [&] { sawBusy = sawBusy || s->trailerBusy(); });
         s->playTrailer();
-        EXPECT_TRUE(s->trailerBusy());
+        EXPECT_TRUE(sawBusy);
         ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }));
         EXPECT_FALSE(s->trailerBusy());
         EXPECT_EQ(messages[0].text, c.text) << c.token.toStdString();

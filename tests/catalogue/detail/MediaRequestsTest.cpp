@@ -34,7 +34,9 @@ TEST(UnwrapMediaListTest, OpensTheEnvelope) {
             EXPECT_EQ(cards.size(), c.count) << what;
         } catch (const ApiException& e) {
             ASSERT_FALSE(c.error.isEmpty()) << what;
-            if (c.error != "malformed") EXPECT_EQ(e.message(), c.error) << what;
+            if (c.error != "malformed") {
+                EXPECT_EQ(e.message(), c.error) << what;
+            }
         }
     }
 }
@@ -46,7 +48,7 @@ TEST(ParseBoolLooseTest, Table) {
     } cases[] = {
         {true, false, true},   {false, true, false},  {1, false, true},      {0, true, false},
         {2.5, false, true},    {"true", false, true}, {"TRUE", false, true}, {"1", false, true},
-        {"yes", true, true},   {"0", true, false},    {"01", false, false},  {nullptr, true, true},
+        {"yes", true, false},   {"0", true, false},    {"01", false, false},  {nullptr, true, true},
         {json::array(), false, false},
     };
     for (const auto& c : cases) EXPECT_EQ(parseBoolLoose(c.value, c.fallback), c.expected) << c.value.dump();

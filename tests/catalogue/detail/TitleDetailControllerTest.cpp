@@ -103,10 +103,11 @@ TEST_F(TitleDetailControllerTest, TabsAndSimilarTitles) {
 
 TEST(MediaSpecsTest, RowsByType) {
     const ContentRef c(json{{"title_romaji", "Sora"}, {"countries", json::array({"ژاپن", "کره"})}, {"duration", ""}});
-    EXPECT_EQ(mediaSpecRows("movie", c).size(), 7);
-    EXPECT_EQ(mediaSpecRows("series", c).size(), 8);
-    EXPECT_EQ(mediaSpecRows("anime", c).size(), 9);
-    EXPECT_EQ(mediaSpecRows("anime", ContentRef(json{{"title_romaji", "  "}})).size(), 8);
+    // The rows of the table: six for a movie, the network for a series, the Japanese name for an anime.
+    EXPECT_EQ(mediaSpecRows("movie", c).size(), 6);
+    EXPECT_EQ(mediaSpecRows("series", c).size(), 7);
+    EXPECT_EQ(mediaSpecRows("anime", c).size(), 8);
+    EXPECT_EQ(mediaSpecRows("anime", ContentRef(json{{"title_romaji", "  "}})).size(), 7);
     const auto rows = mediaSpecRows("anime", c);
     EXPECT_EQ(rows[0].label, QStringLiteral("اسم ژاپنی"));
     EXPECT_EQ(rows[1].value, QStringLiteral("ژاپن، کره"));

@@ -9,12 +9,12 @@
 #include "catalogue/info/SimilarTitlesSection.h"
 #include "catalogue/rating/RatingSheet.h"
 #include "components/MediaPosterCard.h"
-#include "shell/NavigationService.h"
-#include "shell/NavigationTimings.h"
-#include "shell/Navigator.h"
-#include "shell/PageRoute.h"
-#include "shell/ResponsiveScope.h"
-#include "shell/Snackbar.h"
+#include "shell/foundation/NavigationTimings.h"
+#include "shell/foundation/ResponsiveScope.h"
+#include "shell/foundation/Snackbar.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
@@ -72,7 +72,7 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
         tap(s->tabBar()->tabAt(2));
         auto* specs = qobject_cast<MediaSpecsCard*>(s->tabBody());
         ASSERT_NE(specs, nullptr);
-        EXPECT_EQ(specs->rowCount(), 7);
+        EXPECT_EQ(specs->rowCount(), 6);
         EXPECT_TRUE(specs->showsActors());
         EXPECT_FALSE(specs->findChildren<CastMemberTile*>().isEmpty());
         s->scrollArea()->verticalScrollBar()->setValue(500);

@@ -1,7 +1,7 @@
-#include "catalogue/CatalogueHarness.h"
-#include "catalogue/CatalogueTestFixture.h"
 #include "catalogue/artists/ArtistControllers.h"
 #include "catalogue/artists/ArtistScreens.h"
+#include "catalogue/CatalogueHarness.h"
+#include "catalogue/CatalogueTestFixture.h"
 #include "catalogue/comments/CommentViews.h"
 #include "catalogue/comments/TitleCommentsController.h"
 #include "catalogue/mycomments/MyCommentsScreen.h"
@@ -9,7 +9,7 @@
 #include "catalogue/news/NewsScreens.h"
 #include "catalogue/ranking/RankingScreens.h"
 #include "components/MediaPosterCard.h"
-#include "shell/Snackbar.h"
+#include "shell/foundation/Snackbar.h"
 
 #include "core/TextUtils.h"
 

@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueTestFixture.h"
-#include "catalogue/NewsApi.h"
 #include "catalogue/comments/CommentViews.h"
 #include "catalogue/comments/TitleCommentsController.h"
 #include "catalogue/news/NewsControllers.h"
+#include "catalogue/NewsApi.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,9 @@ TEST_F(NewsPagesTest, RateTransitionsNeverNegativeAndOneViewPerOpening) {
     auto second = e.rateNews("like");
     await(first);
     await(second);
-    EXPECT_EQ(service.requestsTo("/api/v2/api_news.php").size(), 1u);
+    int rates = 0;
+    for (const auto& r : service.requestsTo("/api/v2/api_news.php")) rates += r.queryValue("action") == "rate";
+    EXPECT_EQ(rates, 1);
 }
 
 TEST_F(NewsPagesTest, NeedsLoginAndNewsComments) {

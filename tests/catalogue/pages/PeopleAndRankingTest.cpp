@@ -1,6 +1,6 @@
-#include "catalogue/CatalogueTestFixture.h"
 #include "catalogue/artists/ArtistControllers.h"
 #include "catalogue/artists/ArtistsApi.h"
+#include "catalogue/CatalogueTestFixture.h"
 #include "catalogue/media/MediaService.h"
 #include "catalogue/mycomments/MyComments.h"
 #include "catalogue/ranking/RankingScreens.h"
