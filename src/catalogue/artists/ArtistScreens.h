@@ -41,6 +41,7 @@ public:
     QList<ArtistCard*> cards() const;
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:
@@ -89,6 +90,7 @@ public:
     QList<class MediaPosterCard*> workCards() const;
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:

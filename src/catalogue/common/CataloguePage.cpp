@@ -3,6 +3,7 @@
 #include "catalogue/common/CatalogueViews.h"
 #include "components/LoadingViews.h"
 #include "components/PageScaffold.h"
+#include "shell/foundation/ResponsiveLayout.h"
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
 #include "shell/navigation/ScrollController.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CataloguePage::CataloguePage(QWidget* parent) : TrackedScreenState(parent) {
@@ -36,10 +39,12 @@ void CataloguePage::showContent(QWidget* content) {
     delete loading_;
     loading_ = nullptr;
     const int offset = scroll_->verticalScrollBar()->value();
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    if (content->objectName().isEmpty()) content->setObjectName(QStringLiteral("page-content"));
+    content->setStyleSheet(QStringLiteral("#%1{background:transparent;}").arg(content->objectName()));
     QWidget* old = scroll_->takeWidget();
     scroll_->setWidget(content);
     content_ = content;
+    renderedFor_ = int(deviceTypeOf(this));
     // Deferred: the old content may hold the button whose tap led here.
     if (old) {
         old->hide();
@@ -49,6 +54,20 @@ void CataloguePage::showContent(QWidget* content) {
     scroll_->show();
     if (isTrackedScreenInitialised() && scrollController()) scrollController()->attach(scroll_->verticalScrollBar());
     scroll_->verticalScrollBar()->setValue(offset);
+}
+
+void CataloguePage::resizeEvent(QResizeEvent* event) {
+    TrackedScreenState::resizeEvent(event);
+    // Drawn before it was placed under the window's scope: draw again for the real device type.
+    if (content_ && renderedFor_ != int(deviceTypeOf(this)) && !rerenderQueued_) {
+        rerenderQueued_ = true;
+        QPointer<CataloguePage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self) return;
+            self->rerenderQueued_ = false;
+            if (self->renderedFor_ != int(deviceTypeOf(self))) self->rerender();
+        });
+    }
 }
 
 QWidget* fixedCellGrid(const QList<QWidget*>& cells, int columns, int cellHeight, int columnGap, int rowGap,

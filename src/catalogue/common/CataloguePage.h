@@ -20,6 +20,9 @@ public:
     QWidget* content() const { return content_; }
 
 protected:
+    // Draws the page again; called when the device type differs from the one it was drawn for.
+    virtual void rerender() {}
+    void resizeEvent(QResizeEvent* event) override;
     void showLoadingPage();
     // Takes ownership of `content` and shows it in the scroll view.
     void showContent(QWidget* content);
@@ -28,6 +31,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* content_ = nullptr;
+    int renderedFor_ = -1;
+    bool rerenderQueued_ = false;
 };
 
 // A grid of fixed-height cells: `columns` wide, with the gaps given.

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -488,7 +489,7 @@ QWidget* DetailHeader::buildInfoPanel() {
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     strip->viewport()->setAutoFillBackground(false);
     auto* badgesBox = new QWidget;
     badgesBox->setAutoFillBackground(false);
@@ -552,6 +553,16 @@ void DetailHeader::resizeEvent(QResizeEvent* event) {
 }
 
 void DetailHeader::relayout() {
+    // Built before it was placed under the page's scope: build again for the real device type.
+    if (deviceTypeOf(this) != builtFor_ && !rebuildQueued_) {
+        rebuildQueued_ = true;
+        QPointer<DetailHeader> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self) return;
+            self->rebuildQueued_ = false;
+            if (deviceTypeOf(self) != self->builtFor_) self->build();
+        });
+    }
     const double dpr = window() ? window()->devicePixelRatioF() : devicePixelRatioF();
     const double height = backdropHeightFor(builtFor_, screenWidthOf(this), dpr);
     const bool mobile = builtFor_ == DeviceType::mobile;

@@ -98,6 +98,7 @@ private:
     DetailHeaderState* state_;
     DeviceType builtFor_ = DeviceType::desktop;
     bool built_ = false;
+    bool rebuildQueued_ = false;
     double backdropHeight_ = 550;
     QWidget* backdropBox_ = nullptr;
     RemotePicture* backdropPicture_ = nullptr;

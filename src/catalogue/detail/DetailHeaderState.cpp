@@ -72,7 +72,9 @@ void DetailHeaderState::checkInWatchlist() {
 }
 
 void DetailHeaderState::toggleWatchlistFromHeader() {
-    if (watchlistChecking_) return;
+    // One toggle at a time: answers of overlapping toggles may be handled by the server in
+    // another order than sent, so a second tap while one runs is ignored.
+    if (watchlistChecking_ || togglesRunning_ > 0) return;
     QPointer<DetailHeaderState> self(this);
     const qint64 id = content_.contentId();
     account_->isLoggedIn().then(this, [self, id](bool loggedIn) {
@@ -81,6 +83,7 @@ void DetailHeaderState::toggleWatchlistFromHeader() {
             Q_EMIT self->message(headertexts::kWatchlistNeedsLogin, kTimings.loginMessageMs);
             return;
         }
+        if (self->togglesRunning_ > 0) return;
         const quint64 sequence = ++self->toggleSequence_;
         ++self->togglesRunning_;
         self->inWatchlist_ = !self->inWatchlist_;

@@ -90,7 +90,8 @@ void TitleDetailScreen::buildPage() {
     scroll_ = makePageScrollArea(this);
     current_ = scroll_;
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground);
+    page->setObjectName(QStringLiteral("detail-page"));
+    page->setStyleSheet(QStringLiteral("#detail-page{background:transparent;}"));
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 120);
     col->setSpacing(0);

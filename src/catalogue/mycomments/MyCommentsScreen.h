@@ -36,6 +36,7 @@ public:
     static void setFetch(MyCommentsController::Fetch fetch);
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:

@@ -192,8 +192,9 @@ void NewsCard::paintEvent(QPaintEvent*) {
     drawCount(p, x, y, QStringLiteral("assets/icons/dislike.svg"), QString::number(news_.dislikes), rtl);
     p.setFont(uiFont(12));
     p.setPen(whiteAt(0.6));
-    p.drawText(QRectF(inset, y - 10, card.width() - 2 * inset, 20), Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
-               news_.date);
+    // The date at the far side: the left edge in a right-to-left card.
+    p.drawText(QRectF(inset, y - 10, card.width() - 2 * inset, 20),
+               Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight), news_.date);
     y += 20;
     const double w = card.width() - 2 * inset;
     const QFont titleFont = uiFont(15, 700);

@@ -43,6 +43,7 @@ public:
     QWidget* categoryArea(const QString& label) const;
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:

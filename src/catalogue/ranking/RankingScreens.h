@@ -91,6 +91,7 @@ public:
     BoxOfficeController* controller() const { return controller_; }
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:
@@ -110,6 +111,7 @@ public:
     QList<Top250ItemCard*> cards() const;
 
 protected:
+    void rerender() override { refresh(); }
     void initScreen() override;
 
 private:

@@ -163,7 +163,7 @@ void WatchStatusSection::refresh() {
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             scroll->setWidgetResizable(true);
             scroll->setFixedHeight(48);
-            scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:horizontal{height:3px;}"));
+            scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;} QScrollBar:horizontal{height:3px;}"));
             scroll->viewport()->setAutoFillBackground(false);
             auto* chips = new QWidget;
             chips->setAutoFillBackground(false);

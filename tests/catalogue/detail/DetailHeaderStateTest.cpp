@@ -113,45 +113,26 @@ TEST_F(DetailHeaderStateTest, QuickTapsEndWhereTheServerIs) {
     auto s = header(1002);
     s->checkInWatchlist();
     ASSERT_TRUE(waitUntil([&] { return !s->watchlistChecking(); }));
-    // Two taps: both requests go out, the mark ends as the latest answer says.
+    // A second tap while a toggle runs is ignored: one request, the mark as the server reports it.
+    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{std::nullopt, std::nullopt, "", 200});
     s->toggleWatchlistFromHeader();
+    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
     s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watchlist_toggle.php").size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
     pumpEvents(100);
-    EXPECT_FALSE(s->inWatchlist());
-    EXPECT_FALSE(await(AppServices::instance().watchlistRepository->isInWatchlist(1002)));
-
-    // The first succeeds, the second fails: the mark shows what the server holds (on the list).
-    service.clearRequests();
-    s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watchlist_toggle.php").size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}"});
-    s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watchlist_toggle.php").size() == 2; }));
-    pumpEvents(200);
+    EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 1u);
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_TRUE(await(AppServices::instance().watchlistRepository->isInWatchlist(1002)));
-}
 
-TEST_F(DetailHeaderStateTest, OutOfOrderAnswersApplyOnlyTheLatest) {
-    loginWith("vip-token");
-    auto s = header(1003);
-    s->checkInWatchlist();
-    ASSERT_TRUE(waitUntil([&] { return !s->watchlistChecking(); }));
-    // The first toggle is slow and fails; the second answers at once: the second decides.
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}", "application/json", 400});
+    // A failed toggle ends where the server is (still on the list).
+    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}", "application/json", 200});
     s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watchlist_toggle.php").size() == 1; }));
-    pumpEvents(50);  // the slow answer has taken its override
-    service.clearOverride("/api/v2/api_watchlist_toggle.php");
-    s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !s->inWatchlist(); }));
+    s->toggleWatchlistFromHeader();  // ignored while the first runs
+    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
+    pumpEvents(100);
     EXPECT_TRUE(s->inWatchlist());
-    pumpEvents(600);  // the slow failure arrives late and changes nothing
-    EXPECT_TRUE(s->inWatchlist());
-    EXPECT_TRUE(await(AppServices::instance().watchlistRepository->isInWatchlist(1003)));
+    EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 2u);
 }
 
 TEST_F(DetailHeaderStateTest, LockedTrailerAccessCheck) {
