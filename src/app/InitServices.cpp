@@ -9,6 +9,9 @@
 #include "account/profile/ProfileService.h"
 #include "app/UpdateApi.h"
 #include "app/UpdateService.h"
+#include "catalogue/artists/ArtistsApi.h"
+#include "catalogue/media/MediaApi.h"
+#include "catalogue/media/MediaService.h"
 #include "catalogue/NewsApi.h"
 #include "catalogue/categories/CategoryDataApi.h"
 #include "catalogue/categories/CategoryDataCache.h"
@@ -18,6 +21,8 @@
 #include "catalogue/home/HomeFeed.h"
 #include "catalogue/home/HomeService.h"
 #include "catalogue/NewsService.h"
+#include "catalogue/ranking/RankingModels.h"
+#include "catalogue/watch/WatchProgressApi.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
@@ -25,6 +30,8 @@
 #include "lists/assistant/AiChatService.h"
 #include "lists/help/HelpContentService.h"
 #include "lists/history/WatchHistoryStore.h"
+#include "lists/watchlist/WatchlistApi.h"
+#include "lists/watchlist/WatchlistRepository.h"
 #include "player/ExternalDownloaderService.h"
 #include "player/service/AdApi.h"
 #include "player/service/PlayerService.h"
@@ -88,8 +95,11 @@ void initServices() {
     if (s.initialized) return;
 
     s.httpClient.set(createHttpClient().release());
+    s.boxOfficeCache.set(new BoxOfficeCache);
+    s.mediaApi.set(new MediaApi(&*s.httpClient));
     s.newsApi.set(new NewsApi(&*s.httpClient));
     s.navigationService.set(new NavigationService());
+    s.mediaService.set(new MediaService(&*s.mediaApi, &*s.boxOfficeCache));
     s.newsService.set(new NewsService(&*s.newsApi));
     s.plansApi.set(new PlansApi(&*s.httpClient));
     s.helpContentService.set(new HelpContentService());
@@ -101,6 +111,10 @@ void initServices() {
     s.homeApi.set(new HomeApi(&*s.httpClient));
     s.homeFeedCache.set(new HomeFeedCache());
     s.homeService.set(new HomeService(&*s.homeApi, &*s.newsApi, &*s.homeFeedCache));
+    s.watchProgressApi.set(new WatchProgressApi(&*s.httpClient));
+    s.watchProgressService.set(new WatchProgressService(&*s.watchProgressApi));
+    s.artistsApi.set(new ArtistsApi(&*s.httpClient));
+    s.artistsRepository.set(new ArtistsRepository(&*s.artistsApi));
     s.updateApi.set(new UpdateApi(*s.httpClient));
     s.updateService.set(new UpdateService(*s.updateApi));
     s.authApi.set(new AuthApi(&*s.httpClient));
@@ -112,6 +126,8 @@ void initServices() {
     s.aiChatService.set(new AiChatService(&*s.aiChatApi));
     s.profileApi.set(new ProfileApi(&*s.httpClient));
     s.profileService.set(new ProfileService(&*s.profileApi));
+    s.watchlistApi.set(new WatchlistApi(&*s.httpClient));
+    s.watchlistRepository.set(new WatchlistRepository(&*s.watchlistApi));
     s.settingsService.set(new SettingsService());
     s.adApi.set(new AdApi(&*s.httpClient));
     s.playerService.set(new PlayerService(&*s.adApi));

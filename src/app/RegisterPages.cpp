@@ -6,8 +6,9 @@
 #include "account/plans/PlansScreen.h"
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
-#include "catalogue/categories/GenresScreen.h"
 #include "app/MainWindow.h"
+#include "catalogue/CataloguePages.h"
+#include "catalogue/categories/GenresScreen.h"
 #include "components/PlaceholderPages.h"
 #include "player/internal/PlayerArgs.h"
 #include "player/internal/PlayerScreen.h"
@@ -21,6 +22,7 @@
 
 void registerAppPages() {
     registerPlaceholderPages();
+    registerCataloguePages();
     registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
     registerPage(routes::category, [](const PageArgs&) -> QWidget* { return createTrackedScreen<GenresScreen>(); });
     registerPage(routes::downloadSettings, [](const PageArgs&) -> QWidget* { return makeDownloadSettingsScreen(); });

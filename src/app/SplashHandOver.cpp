@@ -1,7 +1,9 @@
 #include "app/SplashHandOver.h"
 
 #include "components/PageScaffold.h"
+#include "core/AppServices.h"
 #include "core/Log.h"
+#include "lists/watchlist/WatchlistRepository.h"
 #include "shell/chrome/MainShell.h"
 #include "shell/navigation/NavigationService.h"
 #include "shell/navigation/Navigator.h"
@@ -26,7 +28,10 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
 
 MainShellFactory& mainShellFactory() {
     static MainShellFactory factory = [](NavigationService& navigation, int initialTab) -> QWidget* {
-        return new MainShell(navigation, initialTab);
+        // A logout drops the watchlist the old session saw.
+        MainShell::Hooks hooks;
+        hooks.invalidateWatchlist = [] { AppServices::instance().watchlistRepository->invalidateWatchlist(); };
+        return new MainShell(navigation, initialTab, hooks);
     };
     return factory;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/comments/TitleComment.h"
 #include "catalogue/NewsItem.h"
 #include "core/ApiClient.h"
 
@@ -15,6 +16,18 @@ inline const QString kNewsPath = QStringLiteral("/api/v2/api_news.php");
 // server's message is not used).
 nlohmann::json unwrapNewsList(const ApiResponse& response, const QString& failureText);
 
+// What a news like or dislike came to: the server's account of it ("added",
+// "removed" or "changed"); a failed or refused answer is ok false, action "".
+struct NewsRateResult {
+    bool ok = false;
+    QString action;
+};
+
+// News comments are title comments whose missing author reads "کاربر".
+using NewsComment = TitleComment;
+using NewsCommentReply = TitleCommentReply;
+NewsComment newsCommentFromJson(const nlohmann::json& object);
+
 // The news endpoint family.
 class NewsApi : public ApiClient {
 public:
@@ -22,4 +35,12 @@ public:
 
     // GET /api/v2/api_news.php?action=get_all&category=..&sort=..; failure text "News request failed".
     QFuture<QList<NewsItem>> fetchNewsList(const QString& category, const QString& sort) const;
+    // POST api_news?action=rate with id and type ("like" or "dislike").
+    QFuture<NewsRateResult> sendNewsRate(qint64 id, const QString& type) const;
+    // POST api_news?action=view with id; the answer is not read.
+    QFuture<void> sendNewsView(qint64 id) const;
+    // GET api_comments?id&type=news; failure text "Comments request failed".
+    QFuture<QList<NewsComment>> fetchNewsComments(qint64 id) const;
+    // POST api_submit_comment (multipart) with target_type "news"; true on success.
+    QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId, const QString& text) const;
 };

@@ -22,6 +22,11 @@ class UpdateService;
 class AccountStatusApi;
 class AccountStatusService;
 class NavigationService;
+class ArtistsApi;
+class ArtistsRepository;
+class BoxOfficeCache;
+class MediaApi;
+class MediaService;
 class NewsApi;
 class NewsService;
 class NavController;
@@ -42,6 +47,10 @@ class HelpContentService;
 class WatchHistoryStore;
 class AdApi;
 class PlayerService;
+class WatchlistApi;
+class WatchlistRepository;
+class WatchProgressApi;
+class WatchProgressService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -81,17 +90,26 @@ public:
 
     // Declared in the container's field order; initServices fills them in its own order.
     ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
+    ServiceField<MediaApi> mediaApi{"mediaApi"};                              //  3
+    ServiceField<MediaService> mediaService{"mediaService"};                  //  4
     ServiceField<PlansApi> plansApi{"plansApi"};                              //  5
+    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};      //  6
+    ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19
     ServiceField<HelpContentService> helpContentService{"helpContentService"};// 20
+    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};            // 21
+    ServiceField<ArtistsApi> artistsApi{"artistsApi"};                        // 22
+    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};   // 23
     ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
     ServiceField<UpdateService> updateService{"updateService"};               // 25
     ServiceField<AuthApi> authApi{"authApi"};                                 // 26
     ServiceField<AuthService> authService{"authService"};                     // 27
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
+    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};                  // 30
+    ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};  // 31
     ServiceField<PlansService> plansService{"plansService"};                  // 32
     ServiceField<AiChatApi> aiChatApi{"aiChatApi"};                           // 33
     ServiceField<AiChatService> aiChatService{"aiChatService"};               // 34

@@ -130,4 +130,10 @@ void registerHomeRoutes(FakeService& fs);
 void registerPlayerRoutes(FakeService& fs);
 // Whether the build generated the sample video (it needs ffmpeg).
 bool fakeSampleVideoAvailable();
+// Title detail, similar titles, watchlist, ratings and the catalogue's pictures (CatalogueData.h).
+void registerCatalogueTitleRoutes(FakeService& fs);
+// Watch progress, comments, sending and reactions (state per token).
+void registerCatalogueCommentRoutes(FakeService& fs);
+// News rating and views, artists, box office, top 250 and the user's own comments.
+void registerCataloguePeopleRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

@@ -6,6 +6,9 @@ void registerAllRoutes(FakeService& fs) {
     registerCoreRoutes(fs);
     registerCatalogueRoutes(fs);
     registerAccountRoutes(fs);
+    registerCatalogueTitleRoutes(fs);
+    registerCatalogueCommentRoutes(fs);
+    registerCataloguePeopleRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
     registerLinkRoutes(fs);

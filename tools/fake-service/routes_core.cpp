@@ -32,10 +32,16 @@ void registerCoreRoutes(FakeService& fs) {
             res.set_content(FakeService::failure("ابتدا وارد حساب کاربری شوید"), "application/json");
             return;
         }
-        // A sample account's own profile; any other token sees the shared sample profile.
+        // A sample account's own profile; any other token sees the shared sample profile, and a
+        // token beginning with "free" belongs to an account without a subscription.
         if (auto own = accountProfileForToken(fs, auth.substr(7)))
             return res.set_content(FakeService::envelope(*own), "application/json");
-        res.set_content(FakeService::envelope(fs.data("user_profile")), "application/json");
+        json profile = fs.data("user_profile");
+        if (auth.rfind("Bearer free", 0) == 0) {
+            profile["account_type"] = "free";
+            profile["days_left"] = 0;
+        }
+        res.set_content(FakeService::envelope(profile), "application/json");
     });
 
     // No newer release unless data/update.json says "available": true; its

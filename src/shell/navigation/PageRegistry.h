@@ -52,7 +52,12 @@ inline const QString player = QStringLiteral("player");                 // data:
 inline const QString notificationBell = QStringLiteral("notification_bell");  // the top bar's bell (not a page)
 inline const QString genreListing = QStringLiteral("genre_listing");    // data: {"title", "type", "genre"}
 inline const QString filteredListing = QStringLiteral("filtered_listing");  // text: media type; data: {"title", "empty_text"}
-inline const QString newsDetail = QStringLiteral("news_detail");        // id: news id; text: its title
+inline const QString newsDetail = QStringLiteral("news_detail");        // data: the news item; id: news id; text: its title
+inline const QString artist = QStringLiteral("artist");                 // data: the person; id: person id
+// Views the title page places, built by the features that own them (data: the title; id: content id).
+inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
+inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");
+inline const QString titleLists = QStringLiteral("title_lists");        // id: content id
 } // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at

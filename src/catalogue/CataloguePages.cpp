@@ -1,0 +1,96 @@
+#include "catalogue/CataloguePages.h"
+
+#include "catalogue/artists/ArtistScreens.h"
+#include "catalogue/detail/TitleDetailScreen.h"
+#include "catalogue/mycomments/MyCommentsScreen.h"
+#include "catalogue/news/NewsScreens.h"
+#include "catalogue/NewsItem.h"
+#include "catalogue/ranking/RankingScreens.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/PageRegistry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+qint64 idOf(const PageArgs& args) {
+    qint64 id = 0;
+    parseDecimalInt(args.id, &id);
+    return id;
+}
+
+// A title handed over as a card or a title object; only an id when neither.
+ContentRef titleFromArgs(const PageArgs& args) {
+    if (args.data.is_object() && !args.data.empty()) return contentRefFromJson(args.data);
+    nlohmann::json raw{{"id", idOf(args)}};
+    if (!args.text.isEmpty()) raw["title"] = args.text.toStdString();
+    return ContentRef(raw);
+}
+
+PersonRef personFromArgs(const PageArgs& args) {
+    PersonRef p = args.data.is_object() ? personRefFromJson(args.data) : PersonRef{};
+    if (p.id == 0) p.id = idOf(args);
+    if (p.name.isEmpty()) p.name = args.text;
+    return p;
+}
+
+NewsItem newsFromArgs(const PageArgs& args) {
+    NewsItem n = args.data.is_object() ? NewsItem::fromJson(args.data) : NewsItem{};
+    if (n.id == 0) n.id = idOf(args);
+    if (n.title.isEmpty()) n.title = args.text;
+    return n;
+}
+}  // namespace
+
+namespace {
+// Stands in for the player until it is registered: shows and keeps what it was opened with.
+QWidget* playerStandIn(const PageArgs& args) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("player-stand-in"));
+    page->setProperty("playerArguments", QString::fromStdString(args.data.dump()));
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    page->setPalette(pal);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(1);
+    const QString title = args.data.is_object() ? jsonText(jsonMember(args.data, "title")) : QString();
+    for (const QString& line : {QStringLiteral("پخش کننده"), title}) {
+        auto* label = new QLabel(line, page);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+        col->addWidget(label);
+    }
+    auto* back = new QPushButton(QStringLiteral("بازگشت"), page);
+    QObject::connect(back, &QPushButton::clicked, page, [] { AppServices::instance().navigationService->popPage(true); });
+    col->addWidget(back, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return page;
+}
+}  // namespace
+
+void registerCataloguePages() {
+    if (!hasPage(routes::player)) registerPage(routes::player, playerStandIn);
+    registerPage(routes::titleDetail,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<TitleDetailScreen>(titleFromArgs(a)); });
+    registerPage(routes::news, [](const PageArgs&) -> QWidget* { return createTrackedScreen<NewsScreen>(); });
+    registerPage(routes::newsDetail,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<NewsDetailScreen>(newsFromArgs(a)); });
+    registerPage(routes::actors, [](const PageArgs&) -> QWidget* { return createTrackedScreen<ActorsScreen>(); });
+    registerPage(routes::directors, [](const PageArgs&) -> QWidget* { return createTrackedScreen<DirectorsScreen>(); });
+    registerPage(routes::artist,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<ArtistScreen>(personFromArgs(a)); });
+    registerPage(routes::boxOffice, [](const PageArgs&) -> QWidget* { return createTrackedScreen<BoxOfficeScreen>(); });
+    registerPage(routes::ranked, [](const PageArgs& a) -> QWidget* {
+        const bool series = a.text == QLatin1String("series");
+        return createTrackedScreen<Top250Screen>(series ? MediaType::series : MediaType::movie,
+                                                 series ? QStringLiteral("250 سریال برتر") : QStringLiteral("250 فیلم برتر"),
+                                                 QStringLiteral("عنوانی در لیست 250 برتر یافت نشد."));
+    });
+    registerPage(routes::myComments, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyCommentsScreen>(); });
+}

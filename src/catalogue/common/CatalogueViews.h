@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QLayout>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// Small views the catalogue pages share. Every text that may come from the
+// server is shown as plain text.
+
+// A plain-text label in the interface font.
+QLabel* plainLabel(const QString& text, double px, int weight, const QColor& colour, QWidget* parent = nullptr);
+
+// A push button with a flat filled look; its label is plain text.
+QPushButton* filledButton(const QString& text, const QColor& background, const QColor& foreground, int height,
+                          QWidget* parent = nullptr);
+
+// A picture from the network (or an asset) cropped to fill its box, with
+// rounded corners or as a circle; a dark fill (or the fallback asset) until
+// it arrives or when it cannot be had.
+class RemotePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit RemotePicture(QWidget* parent = nullptr);
+
+    void setAddress(const QString& address);      // network address or asset path
+    void setFallbackAsset(const QString& asset);  // shown while empty or failed
+    void setCornerRadius(double radius) { radius_ = radius; update(); }
+    void setCircle(bool circle) { circle_ = circle; update(); }
+    void setFillColour(const QColor& colour) { fill_ = colour; update(); }
+
+    const QString& address() const { return address_; }
+    const QString& fallbackAsset() const { return fallback_; }
+    bool hasPicture() const { return !pixmap_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void request();
+    QString address_;
+    QString fallback_;
+    QPixmap pixmap_;
+    QPixmap fallbackPixmap_;
+    double radius_ = 0;
+    bool circle_ = false;
+    QColor fill_ = QColor(0x2A, 0x2A, 0x2A);
+    bool requested_ = false;
+    quint64 generation_ = 0;
+};
+
+// One line of text shrunk (never grown) to fit the width it is given.
+class FitTextLine : public QWidget {
+    Q_OBJECT
+public:
+    FitTextLine(const QString& text, double px, int weight, const QColor& colour, QWidget* parent = nullptr);
+    const QString& text() const { return text_; }
+    // The font size the text is drawn at for the current width.
+    double fittedPixelSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    double px_;
+    int weight_;
+    QColor colour_;
+};
+
+// A fixed-size SVG icon tinted one colour.
+class TintedIcon : public QWidget {
+    Q_OBJECT
+public:
+    TintedIcon(const QString& asset, int size, const QColor& tint, QWidget* parent = nullptr);
+    void setAsset(const QString& asset) { asset_ = asset; update(); }
+    void setTint(const QColor& tint) { tint_ = tint; update(); }
+    const QString& asset() const { return asset_; }
+    const QColor& tint() const { return tint_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString asset_;
+    QColor tint_;
+};
+
+// Removes and deletes every item and widget of a layout.
+
+void clearLayout(QLayout* layout);
+
+// A paragraph of plain text with a line height factor and an alignment,
+// wrapped to its width (its height follows the width).
+class ParagraphText : public QWidget {
+    Q_OBJECT
+public:
+    ParagraphText(const QString& text, double px, const QColor& colour, double lineHeight = 1.6,
+                  Qt::Alignment alignment = Qt::AlignJustify, QWidget* parent = nullptr);
+    ~ParagraphText() override;
+    QString text() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 300)}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class QTextDocument* doc_;
+    QColor colour_;
+};
+
+// Lays its items out in rows that wrap, each row centred, with fixed gaps.
+class CentredFlowLayout : public QLayout {
+public:
+    explicit CentredFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
+    ~CentredFlowLayout() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override { return minimumSize(); }
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int hSpacing_;
+    int vSpacing_;
+};

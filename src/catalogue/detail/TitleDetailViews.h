@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The box free accounts see in place of the two links tabs; its button opens the plans page.
+QWidget* vipRequiredBox(QWidget* context);
+
+// A section of the title page that is not here yet: a titled, empty card.
+QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName);
+
+// The page's error view: an icon, the text and a retry button.
+QWidget* titleDetailErrorView(std::function<void()> onRetry);

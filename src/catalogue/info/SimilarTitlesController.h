@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QList>
+#include <QObject>
+
+class MediaService;
+
+// The similar-titles tab's state; it loads once when created by its section.
+class SimilarTitlesController : public QObject {
+    Q_OBJECT
+public:
+    explicit SimilarTitlesController(qint64 contentId, MediaService* media = nullptr, QObject* parent = nullptr);
+
+    qint64 contentId() const { return contentId_; }
+    const QList<MediaCard>& items() const { return items_; }
+    bool isLoading() const { return isLoading_; }
+    bool hasError() const { return hasError_; }
+
+    void loadSimilarTitles();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    qint64 contentId_;
+    MediaService* media_;
+    QList<MediaCard> items_;
+    bool isLoading_ = true;
+    bool hasError_ = false;
+    quint64 sequence_ = 0;
+};

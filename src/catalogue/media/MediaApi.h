@@ -1,0 +1,53 @@
+#pragma once
+
+#include "catalogue/comments/TitleComment.h"
+#include "catalogue/media/ContentRef.h"
+#include "catalogue/ranking/RankingModels.h"
+#include "core/ApiClient.h"
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+
+inline const QString kDetailPath = QStringLiteral("/api/v2/api_detail.php");
+inline const QString kSimilarPath = QStringLiteral("/api/v2/api_similar.php");
+inline const QString kBoxOfficePath = QStringLiteral("/api/v2/api_boxoffice.php");
+inline const QString kTop250Path = QStringLiteral("/api/v2/api_top250.php");
+inline const QString kCommentsPath = QStringLiteral("/api/v2/api_comments.php");
+inline const QString kSubmitCommentPath = QStringLiteral("/api/v2/api_submit_comment.php");
+inline const QString kCommentLikePath = QStringLiteral("/api/v2/api_comment_like.php");
+
+// Opens the envelope of every title-list answer: no body throws ApiException
+// "Empty response"; `status` "success" gives `data`, which must be an array of
+// objects, each read as a MediaCard in the server's order; any other status
+// throws ApiException "Media request failed".
+QList<MediaCard> unwrapMediaList(const ApiResponse& response);
+QList<MediaCard> unwrapMediaList(const std::optional<nlohmann::json>& body);
+
+// The catalogue's title endpoints.
+class MediaApi : public ApiClient {
+public:
+    using ApiClient::ApiClient;
+
+    // GET api_detail?id: the "data" object of a success answer; anything else
+    // throws ApiException "Media detail request failed".
+    QFuture<ContentRef> fetchTitleDetail(qint64 id) const;
+    // GET api_similar?id through unwrapMediaList.
+    QFuture<QList<MediaCard>> fetchSimilarTitles(qint64 id) const;
+
+    // GET api_comments?id: the "data" array (absent or null: empty) item by
+    // item; any other answer throws ApiException "Comments request failed".
+    QFuture<QList<TitleComment>> fetchTitleComments(qint64 contentId) const;
+    // POST api_submit_comment (multipart): content_id, text, is_spoiler and,
+    // for a reply only, parent_id. True on a success answer.
+    QFuture<bool> postComment(qint64 contentId, bool spoiler, std::optional<qint64> parentId, const QString& text) const;
+    // POST api_comment_like (multipart): comment_id and type ("like"/"dislike").
+    QFuture<bool> postCommentReaction(qint64 commentId, const QString& kind) const;
+
+    // GET api_boxoffice: ApiException "Box office request failed" unless a success
+    // whose `data` is a list (missing or null: empty).
+    QFuture<QList<BoxOfficeItem>> fetchBoxOffice() const;
+    // GET api_top250?type: "Empty response" without a body, "Top 250 request
+    // failed" for another status; `data` must be a list.
+    QFuture<QList<Top250Item>> fetchTop250(MediaType type) const;
+};
