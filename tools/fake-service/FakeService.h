@@ -136,4 +136,6 @@ void registerCatalogueTitleRoutes(FakeService& fs);
 void registerCatalogueCommentRoutes(FakeService& fs);
 // News rating and views, artists, box office, top 250 and the user's own comments.
 void registerCataloguePeopleRoutes(FakeService& fs);
+// The listings (api_filter) and the text search (api_search) over the sample catalogue.
+void registerListingRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

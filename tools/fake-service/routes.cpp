@@ -14,4 +14,5 @@ void registerAllRoutes(FakeService& fs) {
     registerLinkRoutes(fs);
     registerHomeRoutes(fs);
     registerPlayerRoutes(fs);
+    registerListingRoutes(fs);
 }

@@ -85,3 +85,39 @@ QFuture<QList<Top250Item>> MediaApi::fetchTop250(MediaType type) const {
         return items;
     });
 }
+
+QFuture<QList<MediaCard>> MediaApi::fetchFiltered(const FilterParams& params) const {
+    return apiGet(kFilterPath, filterParamsToMap(params)).then([](const ApiResponse& r) { return unwrapMediaList(r); });
+}
+
+QueryParams searchFilterQuery(const SearchFilter& filter, const QString& query) {
+    QueryParams params;
+    for (const auto& [key, value] : filter) {
+        const QString text = filterValueText(value);
+        if (!text.isEmpty()) params.append({key, text});
+    }
+    if (!query.isEmpty()) params.append({QStringLiteral("q"), query});
+    return params;
+}
+
+QFuture<QList<MediaCard>> MediaApi::fetchSearchResults(const SearchRequest& request) const {
+    QFuture<ApiResponse> answer =
+        request.filter ? apiGet(kFilterPath, searchFilterQuery(*request.filter, request.query))
+                       : apiGet(kSearchPath, {{QStringLiteral("q"), request.query}});
+    return answer.then([](const ApiResponse& r) { return unwrapMediaList(r); });
+}
+
+QFuture<QList<LiveSearchResult>> MediaApi::fetchLiveSearch(const QString& query) const {
+    return apiGet(kSearchPath, {{QStringLiteral("q"), query}}).then([](const ApiResponse& r) {
+        QList<LiveSearchResult> results;
+        if (!r.hasBody() || r.body->is_null()) return results;
+        const json* body = r.map();
+        if (!body) throwMalformed(QStringLiteral("live search answer is not an object"));
+        if (!isSuccessEnvelope(*body)) return results;
+        const json& data = jsonMember(*body, "data");
+        if (data.is_null()) return results;
+        if (!data.is_array()) throwMalformed(QStringLiteral("live search data is not a list"));
+        for (const json& item : data) results.append(LiveSearchResult::fromJson(item));
+        return results;
+    });
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "catalogue/comments/TitleComment.h"
+#include "catalogue/listing/FilterParams.h"
 #include "catalogue/media/ContentRef.h"
 #include "catalogue/ranking/RankingModels.h"
+#include "catalogue/search/LiveSearchResult.h"
+#include "catalogue/search/SearchRequest.h"
 #include "core/ApiClient.h"
 #include "core/MediaCard.h"
 
@@ -16,6 +19,8 @@ inline const QString kTop250Path = QStringLiteral("/api/v2/api_top250.php");
 inline const QString kCommentsPath = QStringLiteral("/api/v2/api_comments.php");
 inline const QString kSubmitCommentPath = QStringLiteral("/api/v2/api_submit_comment.php");
 inline const QString kCommentLikePath = QStringLiteral("/api/v2/api_comment_like.php");
+inline const QString kFilterPath = QStringLiteral("/api/v2/api_filter.php");
+inline const QString kSearchPath = QStringLiteral("/api/v2/api_search.php");
 
 // Opens the envelope of every title-list answer: no body throws ApiException
 // "Empty response"; `status` "success" gives `data`, which must be an array of
@@ -50,4 +55,18 @@ public:
     // GET api_top250?type: "Empty response" without a body, "Top 250 request
     // failed" for another status; `data` must be a list.
     QFuture<QList<Top250Item>> fetchTop250(MediaType type) const;
+
+    // GET api_filter with filterParamsToMap(params), through unwrapMediaList.
+    QFuture<QList<MediaCard>> fetchFiltered(const FilterParams& params) const;
+    // Without a filter: GET api_search?q (also for an empty query). With one:
+    // GET api_filter with every filter entry whose text is not empty, in the
+    // filter's order, then "q" when the query is not empty. Through unwrapMediaList.
+    QFuture<QList<MediaCard>> fetchSearchResults(const SearchRequest& request) const;
+    // GET api_search?q: a success answer's "data" (missing or null: none) match
+    // by match; an empty body or another status: no matches. A `data` that is
+    // not a list, or a match that cannot be read, fails the call.
+    QFuture<QList<LiveSearchResult>> fetchLiveSearch(const QString& query) const;
 };
+
+// The query pairs fetchSearchResults sends to api_filter for a filter.
+QueryParams searchFilterQuery(const SearchFilter& filter, const QString& query);

@@ -1,12 +1,15 @@
 #include "catalogue/media/MediaService.h"
 
+#include "catalogue/listing/FilterResultCache.h"
 #include "catalogue/media/MediaApi.h"
 
 #include <QPromise>
 
 
-MediaService::MediaService(MediaApi* api, BoxOfficeCache* boxOffice)
-    : api_(api), boxOffice_(boxOffice ? boxOffice : new BoxOfficeCache) {}
+MediaService::MediaService(MediaApi* api, BoxOfficeCache* boxOffice, FilterResultCache* filterResults)
+    : api_(api),
+      boxOffice_(boxOffice ? boxOffice : new BoxOfficeCache),
+      filterResults_(filterResults ? filterResults : new FilterResultCache) {}
 
 QFuture<ContentRef> MediaService::fetchTitleDetail(qint64 id) const { return api_->fetchTitleDetail(id); }
 
@@ -41,3 +44,26 @@ QFuture<QList<BoxOfficeItem>> MediaService::fetchBoxOffice() const {
 }
 
 QFuture<QList<Top250Item>> MediaService::fetchTop250(MediaType type) const { return api_->fetchTop250(type); }
+
+QFuture<QList<MediaCard>> MediaService::filterTitles(const FilterParams& params) const {
+    return api_->fetchFiltered(params);
+}
+
+QFuture<QList<MediaCard>> MediaService::filterCached(const FilterParams& params, bool force) const {
+    if (!force)
+        if (std::optional<QList<MediaCard>> cached = filterResults_->lookup(params))
+            return QtFuture::makeReadyFuture(*cached);
+    FilterResultCache* cache = filterResults_;
+    return api_->fetchFiltered(params).then([cache, params](const QList<MediaCard>& items) {
+        cache->store(params, items);
+        return items;
+    });
+}
+
+QFuture<QList<MediaCard>> MediaService::searchTitles(const SearchRequest& request) const {
+    return api_->fetchSearchResults(request);
+}
+
+QFuture<QList<LiveSearchResult>> MediaService::liveSearch(const QString& query) const {
+    return api_->fetchLiveSearch(query);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "catalogue/comments/TitleComment.h"
+#include "catalogue/listing/FilterParams.h"
+#include "catalogue/search/LiveSearchResult.h"
+#include "catalogue/search/SearchRequest.h"
 #include "catalogue/media/ContentRef.h"
 #include "catalogue/ranking/RankingModels.h"
 #include "core/MediaCard.h"
@@ -9,13 +12,14 @@
 #include <QList>
 
 class BoxOfficeCache;
+class FilterResultCache;
 class MediaApi;
 
 // The catalogue screens' way to the title endpoints; holds the MediaApi.
 class MediaService {
 public:
-    // `boxOffice` nullptr: the service keeps its own for the run.
-    explicit MediaService(MediaApi* api, BoxOfficeCache* boxOffice = nullptr);
+    // `boxOffice` / `filterResults` nullptr: the service keeps its own for the run.
+    explicit MediaService(MediaApi* api, BoxOfficeCache* boxOffice = nullptr, FilterResultCache* filterResults = nullptr);
     MediaApi* api() const { return api_; }
 
     QFuture<ContentRef> fetchTitleDetail(qint64 id) const;
@@ -28,7 +32,18 @@ public:
     QFuture<QList<Top250Item>> fetchTop250(MediaType type) const;
     BoxOfficeCache* boxOfficeCache() const { return boxOffice_; }
 
+    // A server listing without the cache.
+    QFuture<QList<MediaCard>> filterTitles(const FilterParams& params) const;
+    // The stored answer when `force` is false and it is fresh; otherwise a
+    // request whose answer is stored under `params` (a failure stores nothing).
+    QFuture<QList<MediaCard>> filterCached(const FilterParams& params, bool force = false) const;
+    FilterResultCache* filterResultCache() const { return filterResults_; }
+    // A text search, a filter or both (see MediaApi::fetchSearchResults).
+    QFuture<QList<MediaCard>> searchTitles(const SearchRequest& request) const;
+    QFuture<QList<LiveSearchResult>> liveSearch(const QString& query) const;
+
 private:
     MediaApi* api_;
     BoxOfficeCache* boxOffice_;
+    FilterResultCache* filterResults_;
 };
