@@ -33,6 +33,7 @@
 #include "lists/watchlist/WatchlistApi.h"
 #include "lists/watchlist/WatchlistRepository.h"
 #include "player/ExternalDownloaderService.h"
+#include "player/links/DownloadLinksApi.h"
 #include "player/service/AdApi.h"
 #include "player/service/PlayerService.h"
 #include "services/download/manager/DownloadManagerService.h"
@@ -113,6 +114,8 @@ void initServices() {
     s.homeService.set(new HomeService(&*s.homeApi, &*s.newsApi, &*s.homeFeedCache));
     s.watchProgressApi.set(new WatchProgressApi(&*s.httpClient));
     s.watchProgressService.set(new WatchProgressService(&*s.watchProgressApi));
+    s.downloadLinksApi.set(new DownloadLinksApi(&*s.httpClient));
+    s.downloadLinksService.set(new DownloadLinksService(&*s.downloadLinksApi));
     s.artistsApi.set(new ArtistsApi(&*s.httpClient));
     s.artistsRepository.set(new ArtistsRepository(&*s.artistsApi));
     s.updateApi.set(new UpdateApi(*s.httpClient));

@@ -9,7 +9,9 @@
 #include "app/MainWindow.h"
 #include "catalogue/CataloguePages.h"
 #include "catalogue/categories/GenresScreen.h"
+#include "catalogue/home/HomeScreen.h"
 #include "components/PlaceholderPages.h"
+#include "lists/history/ContinueWatchingSection.h"
 #include "player/internal/PlayerArgs.h"
 #include "player/internal/PlayerScreen.h"
 #include "player/platform/WindowFullscreen.h"
@@ -24,6 +26,8 @@ void registerAppPages() {
     registerPlaceholderPages();
     registerCataloguePages();
     registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
+    registerPage(routes::home, [](const PageArgs&) -> QWidget* { return createTrackedScreen<HomeScreen>(); });
+    registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* { return new ContinueWatchingSection; });
     registerPage(routes::category, [](const PageArgs&) -> QWidget* { return createTrackedScreen<GenresScreen>(); });
     registerPage(routes::downloadSettings, [](const PageArgs&) -> QWidget* { return makeDownloadSettingsScreen(); });
     registerPage(routes::login, [](const PageArgs&) -> QWidget* { return new LoginScreen; });

@@ -29,6 +29,21 @@ NewsItem NewsItem::fromJson(const nlohmann::json& object) {
     return n;
 }
 
+nlohmann::json NewsItem::toJson() const {
+    nlohmann::json o = {{"id", id},
+                        {"title", title.toStdString()},
+                        {"desc", desc.toStdString()},
+                        {"image", image.toStdString()},
+                        {"date", date.toStdString()},
+                        {"views", views.toStdString()},
+                        {"likes", likes},
+                        {"dislikes", dislikes},
+                        {"comments_count", commentsCount.toStdString()},
+                        {"user_action", nullptr}};
+    if (userAction) o["user_action"] = userAction->toStdString();
+    return o;
+}
+
 QList<NewsItem> parseNewsItems(const nlohmann::json& list) {
     if (!list.is_array()) throwMalformed(QStringLiteral("news list is not a list"));
     QList<NewsItem> out;

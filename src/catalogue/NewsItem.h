@@ -21,6 +21,8 @@ struct NewsItem {
 
     // Lenient; `object` must be a JSON object (else ApiException).
     static NewsItem fromJson(const nlohmann::json& object);
+    // The item as the news list sends it (fromJson reads it back unchanged).
+    nlohmann::json toJson() const;
 };
 
 // Each element of a news list, which must be a JSON object, as a NewsItem.

@@ -51,6 +51,8 @@ class WatchlistApi;
 class WatchlistRepository;
 class WatchProgressApi;
 class WatchProgressService;
+class DownloadLinksApi;
+class DownloadLinksService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -95,6 +97,8 @@ public:
     ServiceField<PlansApi> plansApi{"plansApi"};                              //  5
     ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};      //  6
     ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
+    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};
+    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19

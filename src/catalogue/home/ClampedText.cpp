@@ -78,7 +78,8 @@ void ClampedText::paintEvent(QPaintEvent*) {
         Qt::Alignment h = alignment_ & Qt::AlignHorizontal_Mask;
         if (h == Qt::AlignLeading || h == 0) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         if (h == Qt::AlignJustify) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-        p.drawText(r, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        // Absolute: under a right-to-left painter AlignRight would otherwise mean the left side.
+        p.drawText(r, int(h | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine, line);
         y += step;
     }
 }

@@ -60,8 +60,10 @@ protected:
         const double step = QFontMetricsF(titleFont_).height();
         for (int i = 0; i < l.lines.size(); ++i) {
             const QRectF r(0, i * step, width(), step);
-            p.drawText(r, int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter) |
-                              Qt::TextSingleLine, l.lines.at(i));
+            // Absolute: a right-to-left line would otherwise read AlignRight as its leading (left) side,
+            // away from the badge placed after it.
+            p.drawText(r, int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                              Qt::AlignVCenter) | Qt::TextSingleLine, l.lines.at(i));
         }
         if (!rating_.isEmpty()) {
             QPainterPath path;

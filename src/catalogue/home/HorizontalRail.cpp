@@ -20,7 +20,11 @@ HorizontalRail::HorizontalRail(int height, int spacing, std::optional<int> fixed
         "QScrollBar:horizontal { height: 4px; background: transparent; }"
         "QScrollBar::handle:horizontal { background: rgba(255,255,255,40); border-radius: 2px; min-width: 30px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"));
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Transparent down to the strip, also under a page that carries a style sheet of its own.
+    strip_->setObjectName(QStringLiteral("railStrip"));
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } QScrollArea > QWidget { background: transparent; }"
+        " #railStrip { background: transparent; }"));
     scroll_->viewport()->setAutoFillBackground(false);
     strip_->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(strip_);

@@ -2,6 +2,7 @@
 
 #include "catalogue/comments/CommentViews.h"
 #include "catalogue/common/CatalogueViews.h"
+#include "catalogue/common/PushCataloguePage.h"
 #include "catalogue/news/NewsControllers.h"
 #include "components/NetworkImageLoader.h"
 #include "components/PageTitle.h"
@@ -15,6 +16,7 @@
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
 #include "shell/navigation/NavigationService.h"
+#include "shell/navigation/PageRegistry.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -229,7 +231,11 @@ QWidget* newsPaginationBar(int currentPage, int totalPages, std::function<void(i
 }
 
 void openNewsDetail(const NewsItem& news) {
-    AppServices::instance().navigationService->pushPage(createTrackedScreen<NewsDetailScreen>(news));
+    PageArgs args;
+    args.data = news.toJson();
+    args.id = QString::number(news.id);
+    args.text = news.title;
+    pushCataloguePage(createPage(routes::newsDetail, args));
 }
 
 // --- NewsScreen

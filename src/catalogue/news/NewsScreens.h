@@ -89,7 +89,8 @@ private:
     TitleCommentsSection* comments_ = nullptr;
 };
 
-// Pushes a news item's page (default transition).
+// Opens a news item's page through the page registry (route newsDetail with the
+// item as data, its id and its title), pushed with the default transition.
 void openNewsDetail(const NewsItem& news);
 // The news comments section over a news page's controller.
 TitleCommentsSection* newsCommentsSection(NewsDetailController* controller, QWidget* parent = nullptr);

@@ -58,6 +58,8 @@ inline const QString artist = QStringLiteral("artist");                 // data:
 inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
 inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");
 inline const QString titleLists = QStringLiteral("title_lists");        // id: content id
+// The continue-watching rail the home page places below its slider (no arguments).
+inline const QString continueWatching = QStringLiteral("continue_watching");
 } // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at
