@@ -18,6 +18,7 @@
 #include "components/PlaceholderPages.h"
 #include "core/AppServices.h"
 #include "core/PlatformInfo.h"
+#include "shell/navigation/PageRegistry.h"
 #include "FakeService.h"
 
 #include <QApplication>
@@ -205,6 +206,12 @@ int main(int argc, char** argv) {
     g_service = &service;
     initServices();
     registerPlaceholderPages();
+    // The watch history is the user's own: the bench places an empty rail's zero-size box instead.
+    registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* {
+        auto* none = new QWidget;
+        none->setFixedHeight(0);
+        return none;
+    });
     PlatformInfo::instance().updateDeviceType(1600);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

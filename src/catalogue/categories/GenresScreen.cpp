@@ -80,7 +80,11 @@ void GenresScreen::render() {
     grid_ = nullptr;
     body_ = buildBody();
     column_->insertWidget(column_->count() > 2 ? 2 : column_->count(), body_);
-    if (column_->count() < 4) column_->addSpacing(100);
+    if (column_->count() < 4) {
+        column_->addSpacing(100);
+        // Space beyond the content goes below it; the sections keep their own heights.
+        column_->addStretch(1);
+    }
 }
 
 namespace {

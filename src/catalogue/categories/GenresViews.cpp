@@ -113,7 +113,8 @@ protected:
         p.setPen(selected_ ? theme::color(theme::kAccent) : QColor(Qt::white));
         const QFontMetricsF fm(p.font());
         const QRectF r(0, 0, width() - 15, height());
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(text_, Qt::ElideRight, r.width()));
+        // Absolute: a right-to-left cell would otherwise take AlignRight for its leading (left) side.
+        p.drawText(r, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, fm.elidedText(text_, Qt::ElideRight, r.width()));
     }
 
 private:
@@ -250,13 +251,25 @@ void GenreGrid::relayout() {
     layout()->setContentsMargins(pad, 0, pad, 0);
     const int inner = std::max(0, width() - 2 * pad - 20 - (columns - 1) * 10);
     const int cellHeight = std::max(30, int(inner / double(columns) / 3.5));
+    bool regrouped = false;
     if (columns != columns_) {
+        regrouped = true;
         columns_ = columns;
         for (QWidget* c : cells_) grid_->removeWidget(c);
         for (int i = 0; i < cells_.size(); ++i) grid_->addWidget(cells_.at(i), i / columns, i % columns);
         for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns ? 1 : 0);
     }
-    for (QWidget* c : cells_) c->setFixedHeight(cellHeight);
+    bool changed = regrouped;
+    for (QWidget* c : cells_) {
+        changed = changed || c->height() != cellHeight || c->minimumHeight() != cellHeight;
+        c->setFixedHeight(cellHeight);
+    }
+    // Tell the page: its layout was sized for the grid before these cells got their height.
+    if (changed) {
+        grid_->invalidate();
+        box_->updateGeometry();
+        updateGeometry();
+    }
 }
 
 void GenreGrid::resizeEvent(QResizeEvent* event) {
