@@ -63,6 +63,22 @@ QSize ClampedText::sizeHint() const {
 
 QSize ClampedText::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 300)}; }
 
+void ClampedText::drawJustifiedLine(QPainter& p, const QString& line, const QRectF& rect,
+                                    Qt::LayoutDirection dir) const {
+    // The spare width goes into the spaces between words only: spreading the
+    // letters would tear apart the joined letters of Persian words.
+    const QFontMetricsF fm(font_);
+    const double spare = rect.width() - fm.horizontalAdvance(line);
+    const qsizetype gaps = line.count(QLatin1Char(' '));
+    QFont spread = font_;
+    if (gaps > 0 && spare > 0) spread.setWordSpacing(spare / double(gaps));
+    p.save();
+    p.setFont(spread);
+    p.drawText(rect, int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                         Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    p.restore();
+}
+
 void ClampedText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -73,8 +89,16 @@ void ClampedText::paintEvent(QPaintEvent*) {
     const double step = lineStep();
     const QStringList lines = linesFor(width());
     double y = 0;
-    for (const QString& line : lines) {
+    const bool justify = (alignment_ & Qt::AlignHorizontal_Mask) == Qt::AlignJustify;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
         const QRectF r(0, y, width(), step);
+        // A justified paragraph spreads every line but its last over the width.
+        if (justify && i + 1 < lines.size() && line.contains(QLatin1Char(' '))) {
+            drawJustifiedLine(p, line, r, dir);
+            y += step;
+            continue;
+        }
         Qt::Alignment h = alignment_ & Qt::AlignHorizontal_Mask;
         if (h == Qt::AlignLeading || h == 0) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         if (h == Qt::AlignJustify) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QWidget>
 
+class QPainter;
+
 // Plain text wrapped to its width in at most `maxLines` lines, the last one
 // cut with an ellipsis; its height follows the width. Lays out right to left
 // when the text is Persian.
@@ -28,6 +30,7 @@ protected:
 
 private:
     double lineStep() const;
+    void drawJustifiedLine(QPainter& p, const QString& line, const QRectF& rect, Qt::LayoutDirection dir) const;
     QString text_;
     QFont font_;
     QColor colour_;
