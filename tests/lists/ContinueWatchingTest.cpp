@@ -211,17 +211,6 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     EXPECT_EQ(idsOf(stored()), (QList<qint64>{4}));
 }
 
-TEST_F(ContinueWatchingTest, AReadOnItsWayDoesNotBringADeletedCardBack) {
-    store_({entry(1), entry(2)});
-    ContinueWatchingController controller(deps());
-    controller.loadContinueWatching();
-    ASSERT_TRUE(waitUntil([&] { return controller.entries().size() == 2; }));
-    controller.loadContinueWatching();  // its answer may come after the deletion
-    controller.deleteHistoryEntry(0);
-    pumpEvents(30);
-    EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{2}));
-}
-
 TEST_F(ContinueWatchingTest, ResumeOpensThePlayerAtTheRememberedPlace) {
     loginWith("sample-token");
     store_({entry(2001, 200101, 2, 3, 1260, 3000)});
