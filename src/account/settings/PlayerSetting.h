@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The chosen player: the built-in label or an external player's label.
+struct PlayerSetting {
+    QString label;
+    bool operator==(const PlayerSetting&) const = default;
+};
+
+// The preference holding the last saved choice.
+inline constexpr const char* kPlayerPreference = "pref_player";

@@ -1,0 +1,164 @@
+#include "player/links/DownloadLinksTab.h"
+
+#include "player/links/DownloadLinksTimings.h"
+#include "player/links/LinkVersionCard.h"
+#include "player/links/LinkViews.h"
+#include "player/links/TextClipboard.h"
+#include "shell/foundation/Theme.h"
+#include "shell/foundation/ViewPaint.h"
+#include "shell/navigation/PageRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+DownloadLinksTimings& timingsStore() {
+    static DownloadLinksTimings t;
+    return t;
+}
+
+QWidget* box(QWidget* parent, const QString& name) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1{background:#1A1A1A;border:1px solid rgba(255,255,255,20);border-radius:16px;}")
+                         .arg(name));
+    return w;
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& name, double px, int weight, const QString& colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(uiFont(px, weight));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;").arg(colour));
+    return l;
+}
+}  // namespace
+
+const DownloadLinksTimings& downloadLinksTimings() { return timingsStore(); }
+void setDownloadLinksTimings(const DownloadLinksTimings& timings) { timingsStore() = timings; }
+
+QString DownloadLinksTab::route() { return routes::downloadLinksTab; }
+
+DownloadLinksTab::DownloadLinksTab(ContentRef content, QWidget* parent)
+    : DownloadLinksTab(std::move(content), LinkControllerServices::fromAppServices(), TextClipboard::system(), parent) {}
+
+DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices services,
+                                   std::shared_ptr<TextClipboard> clipboard, QWidget* parent)
+    : QWidget(parent),
+      controller_(new DownloadLinksController(std::move(content), services, this)),
+      clipboard_(std::move(clipboard)) {
+    setObjectName(QStringLiteral("download-links-tab"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+
+    auto* header = box(this, QStringLiteral("download-links-header"));
+    auto* hrow = new QHBoxLayout(header);
+    hrow->setContentsMargins(16, 12, 16, 12);
+    hrow->setSpacing(8);
+    auto* info = new QLabel(header);
+    info->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+    info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
+                                    theme::color(theme::kAccent), devicePixelRatioF()));
+    hrow->addWidget(info);
+    downloader_ = plainLabel(header, QStringLiteral("download-links-downloader"), 14, 500, QStringLiteral("white"));
+    hrow->addWidget(downloader_, 1);
+    col->addWidget(header);
+
+    body_ = box(this, QStringLiteral("download-links-body"));
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(16, 16, 16, 16);
+    bodyLayout_->setSpacing(15);
+    col->addWidget(body_);
+
+    connect(controller_, &DownloadLinksController::changed, this, &DownloadLinksTab::refresh);
+    rebuildBody();
+    refresh();
+}
+
+QList<LinkVersionCard*> DownloadLinksTab::cards() const {
+    QList<LinkVersionCard*> out;
+    for (const auto& c : cards_)
+        if (c) out.append(c);
+    return out;
+}
+
+void DownloadLinksTab::refresh() {
+    downloader_->setText(QStringLiteral("دانلودر پیش‌فرض شما: ") + controller_->preferredDownloaderName());
+    // A new choice of type or season shows other cards; anything else (a link
+    // being resolved, the downloader read) changes the shown ones in place, so
+    // an opened card stays open.
+    if (controller_->selectedType() != shownType_ || controller_->selectedSeason() != shownSeason_) {
+        rebuildBody();
+        return;
+    }
+    for (const auto& c : cards_)
+        if (c) c->refreshLoading();
+}
+
+void DownloadLinksTab::rebuildBody() {
+    while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QLayout* l = item->layout()) {
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (inner->widget()) inner->widget()->deleteLater();
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    cards_.clear();
+    empty_ = nullptr;
+    seasonHeading_ = nullptr;
+    typeDropdown_ = nullptr;
+    seasonDropdown_ = nullptr;
+    DownloadLinksController* c = controller_;
+    shownType_ = c->selectedType();
+    shownSeason_ = c->selectedSeason();
+
+    if (c->links().isEmpty()) {
+        empty_ = plainLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_->setText(QStringLiteral("لینک دانلودی برای این عنوان یافت نشد."));
+        empty_->setAlignment(Qt::AlignCenter);
+        empty_->setMinimumHeight(80);
+        bodyLayout_->addWidget(empty_);
+        return;
+    }
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    if (!c->types().isEmpty()) {
+        typeDropdown_ = new LinkTypeDropdown(c->types(), c->selectedType(),
+                                             [c](const QString& t) { c->changeLinkType(t); }, body_);
+        row->addWidget(typeDropdown_);
+    }
+    row->addStretch(1);
+    if (c->showsSeasons()) {
+        seasonDropdown_ = new LinkSeasonDropdown(c->seasons(), c->selectedSeason(),
+                                                 [c](int s) { c->changeLinkSeason(s); }, body_);
+        row->addWidget(seasonDropdown_);
+    }
+    bodyLayout_->addLayout(row);
+
+    if (seasonDropdown_) {
+        seasonHeading_ = plainLabel(body_, QStringLiteral("download-links-season"), 16, 700, QStringLiteral("white"));
+        seasonHeading_->setText(QStringLiteral("فصل ") + QString::number(c->selectedSeason()));
+        bodyLayout_->addWidget(seasonHeading_);
+    }
+
+    const QList<LinkVersionGroup> groups = c->currentVersionGroups();
+    if (groups.isEmpty()) {
+        empty_ = plainLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_->setText(QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
+        empty_->setAlignment(Qt::AlignCenter);
+        bodyLayout_->addWidget(empty_);
+    }
+    for (const auto& g : groups) {
+        auto* card = new LinkVersionCard(g.versionText, g.links, c, clipboard_, body_);
+        bodyLayout_->addWidget(card);
+        cards_.append(card);
+    }
+}

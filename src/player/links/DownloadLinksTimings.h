@@ -1,0 +1,10 @@
+#pragma once
+
+// The intervals of the download-links tab. Tests shorten them.
+struct DownloadLinksTimings {
+    int cardExpandMs = 300;   // a version card opening or closing
+    int snackMs = 4000;       // every message of the tab
+};
+
+const DownloadLinksTimings& downloadLinksTimings();
+void setDownloadLinksTimings(const DownloadLinksTimings& timings);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class AnchoredDropdown;
+class PageLoadingIndicator;
+
+// The small views of the links tabs.
+
+// The icon of a language version: a microphone for a dubbed one, a
+// closed-caption sign for a subtitled one, else a globe.
+QString linkTypeIcon(const QString& type);
+
+// The largest font size (down to minPx) at which `text` fits `width` on one line.
+double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight);
+
+// The version type chooser: 140 wide, the list under it, left edges aligned.
+class LinkTypeDropdown : public QWidget {
+    Q_OBJECT
+public:
+    LinkTypeDropdown(const QStringList& types, const QString& selected, std::function<void(const QString&)> onChanged,
+                     QWidget* parent = nullptr);
+    AnchoredDropdown* dropdown() const { return dropdown_; }
+
+private:
+    AnchoredDropdown* dropdown_;
+};
+
+// The season chooser: "فصل " and the number.
+class LinkSeasonDropdown : public QWidget {
+    Q_OBJECT
+public:
+    LinkSeasonDropdown(const QList<int>& seasons, int selected, std::function<void(int)> onChanged,
+                       QWidget* parent = nullptr);
+    AnchoredDropdown* dropdown() const { return dropdown_; }
+
+private:
+    AnchoredDropdown* dropdown_;
+};
+
+// A 40-high red button that shows a small white spinner instead of its text
+// while its link is being resolved, and ignores taps meanwhile.
+class LinkButton : public QPushButton {
+    Q_OBJECT
+public:
+    LinkButton(const QString& text, QWidget* parent = nullptr);
+    void setLoading(bool loading);
+    bool isLoading() const { return loading_; }
+    QString label() const { return label_; }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString label_;
+    bool loading_ = false;
+    PageLoadingIndicator* spinner_;
+};
+
+// Lays its items out in rows, each row centred, `spacing` between items and rows;
+// in a right-to-left widget the first item is on the right.
+class CentredFlowLayout : public QLayout {
+public:
+    explicit CentredFlowLayout(int spacing, QWidget* parent = nullptr);
+    ~CentredFlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int gap_;
+};
