@@ -65,3 +65,24 @@ QFuture<std::optional<QString>> SettingsService::showFolderDialog(const QString&
 QString SettingsService::readPreferredDownloader() const {
     return Preferences::instance().getString(key(downloadprefs::downloader)).value_or(builtInChoiceLabel());
 }
+
+QFuture<NotificationSettings> SettingsService::fetchNotificationSettings() const {
+    if (!notificationApi_) return failedFuture<NotificationSettings>(QStringLiteral("No notification settings endpoint"));
+    return notificationApi_->fetch();
+}
+
+QFuture<void> SettingsService::saveNotificationSettings(const NotificationSettings& settings) const {
+    if (!notificationApi_) return failedFuture<void>(QStringLiteral("No notification settings endpoint"));
+    return notificationApi_->update(settings);
+}
+
+QFuture<PlayerSetting> SettingsService::loadPlayerSetting() const {
+    const auto stored = Preferences::instance().getString(key(kPlayerPreference));
+    return QtFuture::makeReadyFuture(PlayerSetting{stored.value_or(builtInChoiceLabel())});
+}
+
+QFuture<void> SettingsService::savePlayerSetting(const PlayerSetting& setting) {
+    if (!Preferences::instance().setString(key(kPlayerPreference), setting.label))
+        return failedFuture<void>(QStringLiteral("Preference write failed: ") + key(kPlayerPreference));
+    return QtFuture::makeReadyFuture();
+}

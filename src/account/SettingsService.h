@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/settings/NotificationSettings.h"
+#include "account/settings/PlayerSetting.h"
 #include "services/download/manager/DownloadSettings.h"
 
 #include <QFuture>
@@ -7,8 +9,9 @@
 #include <functional>
 #include <optional>
 
-// The download preferences and the chosen downloader in the preference store.
-// Preference writes that fail end the returned future with an exception.
+// The download and player preferences in the preference store, and the chat
+// bot's notification switches on the server (through the endpoint class it is
+// given). Preference writes that fail end the returned future with an exception.
 class SettingsService {
 public:
     // Shows a folder picker opened in `startFolder`; the future ends with the
@@ -26,9 +29,18 @@ public:
     // The raw pref_downloader, the built-in label when absent.
     QString readPreferredDownloader() const;
 
+    // The notification switches on the server; fails when no endpoint class was given.
+    QFuture<NotificationSettings> fetchNotificationSettings() const;
+    QFuture<void> saveNotificationSettings(const NotificationSettings& settings) const;
+    // pref_player as stored, the built-in label when absent; callers normalise it.
+    QFuture<PlayerSetting> loadPlayerSetting() const;
+    QFuture<void> savePlayerSetting(const PlayerSetting& setting);
+
     void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
+    void setNotificationSettingsApi(const NotificationSettingsApi* api) { notificationApi_ = api; }
 
 private:
     FolderPicker folderPicker_;
+    const NotificationSettingsApi* notificationApi_ = nullptr;
 
 };

@@ -1,6 +1,7 @@
 #include "app/InitServices.h"
 
 #include "account/SettingsService.h"
+#include "account/settings/NotificationSettings.h"
 #include "account/login/AuthApi.h"
 #include "account/login/AuthService.h"
 #include "account/notifications/NotificationsApi.h"
@@ -33,6 +34,7 @@
 #include "lists/watchlist/WatchlistApi.h"
 #include "lists/watchlist/WatchlistRepository.h"
 #include "player/ExternalDownloaderService.h"
+#include "player/external/ExternalPlayerService.h"
 #include "player/links/DownloadLinksApi.h"
 #include "player/service/AdApi.h"
 #include "player/service/PlayerService.h"
@@ -131,9 +133,12 @@ void initServices() {
     s.profileService.set(new ProfileService(&*s.profileApi));
     s.watchlistApi.set(new WatchlistApi(&*s.httpClient));
     s.watchlistRepository.set(new WatchlistRepository(&*s.watchlistApi));
+    s.notificationSettingsApi.set(new NotificationSettingsApi(&*s.httpClient));
     s.settingsService.set(new SettingsService());
+    s.settingsService->setNotificationSettingsApi(&*s.notificationSettingsApi);
     s.adApi.set(new AdApi(&*s.httpClient));
     s.playerService.set(new PlayerService(&*s.adApi));
+    s.externalPlayerService.set(new ExternalPlayerService());
     s.watchHistoryStore.set(new WatchHistoryStore());
     s.downloadManagerService.set(&DownloadManagerService::instance());
     s.externalDownloaderService.set(new ExternalDownloaderService());

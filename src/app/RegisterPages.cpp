@@ -2,11 +2,14 @@
 
 #include "account/DownloadSettingsScreen.h"
 #include "account/login/LoginScreen.h"
+#include "account/settings/NotificationSettingsScreen.h"
+#include "account/settings/PlayerSettingsScreen.h"
 #include "account/notifications/NotificationBell.h"
 #include "account/plans/PlansScreen.h"
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
 #include "app/MainWindow.h"
+#include "catalogue/media/ContentRef.h"
 #include "catalogue/CataloguePages.h"
 #include "catalogue/categories/GenresScreen.h"
 #include "catalogue/home/HomeScreen.h"
@@ -14,6 +17,8 @@
 #include "lists/history/ContinueWatchingSection.h"
 #include "player/internal/PlayerArgs.h"
 #include "player/internal/PlayerScreen.h"
+#include "player/links/DownloadLinksTab.h"
+#include "player/links/WatchOnlineTab.h"
 #include "player/platform/WindowFullscreen.h"
 #include "services/download/ui/DownloadsScreen.h"
 #include "shell/navigation/PageRegistry.h"
@@ -35,6 +40,13 @@ void registerAppPages() {
     registerPage(routes::editInformation,
                  [](const PageArgs&) -> QWidget* { return createTrackedScreen<EditProfileScreen>(); });
     registerPage(routes::subscription, [](const PageArgs&) -> QWidget* { return createTrackedScreen<PlansScreen>(); });
+    registerPage(routes::notificationSettings,
+                 [](const PageArgs&) -> QWidget* { return makeNotificationSettingsScreen(); });
+    registerPage(routes::playerSettings, [](const PageArgs&) -> QWidget* { return makePlayerSettingsScreen(); });
+    registerPage(routes::downloadLinksTab,
+                 [](const PageArgs& args) -> QWidget* { return new DownloadLinksTab(ContentRef(args.data)); });
+    registerPage(routes::watchOnlineTab,
+                 [](const PageArgs& args) -> QWidget* { return new WatchOnlineTab(ContentRef(args.data)); });
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return new NotificationBell; });
     registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
         return new PlayerScreen(PlayerArgs::fromJson(args.data));

@@ -48,11 +48,13 @@ class WatchHistoryStore;
 class AdApi;
 class PlayerService;
 class WatchlistApi;
+class DownloadLinksApi;
+class DownloadLinksService;
+class NotificationSettingsApi;
+class ExternalPlayerService;
 class WatchlistRepository;
 class WatchProgressApi;
 class WatchProgressService;
-class DownloadLinksApi;
-class DownloadLinksService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -97,10 +99,10 @@ public:
     ServiceField<PlansApi> plansApi{"plansApi"};                              //  5
     ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};      //  6
     ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
-    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};
-    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};
     ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
     ServiceField<NewsService> newsService{"newsService"};                     // 13
+    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};      // 14
+    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};  // 15
     ServiceField<NavigationService> navigationService{"navigationService"};   // 19
     ServiceField<HelpContentService> helpContentService{"helpContentService"};// 20
     ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};            // 21
@@ -119,9 +121,11 @@ public:
     ServiceField<AiChatService> aiChatService{"aiChatService"};               // 34
     ServiceField<ProfileApi> profileApi{"profileApi"};                        // 35
     ServiceField<ProfileService> profileService{"profileService"};            // 36
+    ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};  // 39
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
     ServiceField<AdApi> adApi{"adApi"};                                       // 41
     ServiceField<PlayerService> playerService{"playerService"};              // 42
+    ServiceField<ExternalPlayerService> externalPlayerService{"externalPlayerService"};  // 43
     ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};  // 44
     ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46

@@ -4,6 +4,7 @@
 #include "account/settings/NotificationSettingsController.h"
 #include "account/settings/SettingsPageColumn.h"
 #include "components/LoadingViews.h"
+#include "components/PageScaffold.h"
 #include "components/TitledPanel.h"
 #include "shell/foundation/Snackbar.h"
 #include "shell/foundation/Theme.h"

@@ -4,6 +4,7 @@
 #include "account/settings/PlayerSettingsController.h"
 #include "account/settings/SettingsPageColumn.h"
 #include "components/LoadingViews.h"
+#include "components/PageScaffold.h"
 #include "components/TitledPanel.h"
 #include "player/external/ExternalPlayerService.h"
 #include "shell/foundation/Snackbar.h"

@@ -121,25 +121,3 @@ private:
     QColor colour_;
 };
 
-// Lays its items out in rows that wrap, each row centred, with fixed gaps.
-class CentredFlowLayout : public QLayout {
-public:
-    explicit CentredFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
-    ~CentredFlowLayout() override;
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize minimumSize() const override;
-    QSize sizeHint() const override { return minimumSize(); }
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int hSpacing_;
-    int vSpacing_;
-};

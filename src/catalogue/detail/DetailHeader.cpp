@@ -2,6 +2,7 @@
 
 #include "catalogue/common/CatalogueViews.h"
 #include "catalogue/rating/RatingSheet.h"
+#include "components/CentredFlowLayout.h"
 #include "components/LoadingViews.h"
 #include "components/NetworkImageLoader.h"
 #include "core/AppServices.h"

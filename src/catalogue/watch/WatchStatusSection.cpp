@@ -2,6 +2,7 @@
 
 #include "catalogue/common/CatalogueViews.h"
 #include "catalogue/watch/WatchStatusController.h"
+#include "components/CentredFlowLayout.h"
 #include "components/LoadingViews.h"
 #include "shell/foundation/Snackbar.h"
 #include "shell/foundation/Theme.h"

@@ -1,5 +1,6 @@
 #include "player/links/LinkVersionCard.h"
 
+#include "components/CentredFlowLayout.h"
 #include "core/WebAddress.h"
 #include "player/ExternalDownloaderService.h"
 #include "player/links/DownloadActionsSheet.h"
@@ -95,7 +96,7 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
         v->setSpacing(10);
         buttonsLayout = v;
     } else {
-        buttonsLayout = new CentredFlowLayout(10, buttonsBox);
+        buttonsLayout = new CentredFlowLayout(buttonsBox, 10, 10);
     }
     for (const MediaLink& link : links_) {
         auto* b = new LinkButton(single ? QStringLiteral("دانلود فایل") : QStringLiteral("قسمت ") + QString::number(link.episode),

@@ -66,26 +66,3 @@ private:
     PageLoadingIndicator* spinner_;
 };
 
-// Lays its items out in rows, each row centred, `spacing` between items and rows;
-// in a right-to-left widget the first item is on the right.
-class CentredFlowLayout : public QLayout {
-public:
-    explicit CentredFlowLayout(int spacing, QWidget* parent = nullptr);
-    ~CentredFlowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int gap_;
-};

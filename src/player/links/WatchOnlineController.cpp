@@ -144,3 +144,16 @@ void WatchOnlineController::resetFetchState() {
     fetchState_ = DetailActionStatus::idle;
     errorMessage_.reset();
 }
+
+bool WatchOnlineController::prefersBuiltInPlayer() const {
+    return ExternalPlayerService::isBuiltInPlayerName(preferredPlayerName_);
+}
+
+QString WatchOnlineController::preferredPlayerDisplayName() const {
+    return services_.players ? services_.players->playerDisplayName(preferredPlayerName_) : preferredPlayerName_;
+}
+
+QFuture<ExternalLaunchResult> WatchOnlineController::launchPreferredPlayer(const QString& address) const {
+    if (!services_.players) return QtFuture::makeReadyFuture(ExternalLaunchResult::unsupported);
+    return services_.players->launchExternalPlayer(preferredPlayerName_, address);
+}

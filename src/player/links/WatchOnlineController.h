@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/external/ExternalLaunchResult.h"
 #include "player/links/DownloadLinksController.h"
 
 // The watch-online tab's state: season, episode, version type and link
@@ -34,6 +35,11 @@ public:
     // The address of the selected link, or absent (fetchState and errorMessage say why).
     QFuture<std::optional<QString>> fetchPlaybackUrl();
     void resetFetchState();
+
+    // The preferred player: built in, its name for messages, and its launch.
+    bool prefersBuiltInPlayer() const;
+    QString preferredPlayerDisplayName() const;
+    QFuture<ExternalLaunchResult> launchPreferredPlayer(const QString& address) const;
 
     LinkControllerServices& services() { return services_; }
 

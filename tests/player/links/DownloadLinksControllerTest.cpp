@@ -1,5 +1,6 @@
 #include "LinksTestFixture.h"
 
+#include "core/ApiException.h"
 #include "core/Preferences.h"
 #include "player/links/WatchOnlineController.h"
 

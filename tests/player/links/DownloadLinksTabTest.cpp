@@ -8,6 +8,7 @@
 #include "player/links/LinkViews.h"
 #include "player/links/TextClipboard.h"
 #include "services/download/manager/DownloadManagerService.h"
+#include "shell/foundation/OverlayLayer.h"
 #include "shell/foundation/Snackbar.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,6 +190,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     EXPECT_EQ(launch.urls->opened, QStringList{address});
     pumpEvents(50);
     EXPECT_TRUE(snackText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));  // the closed sheet is gone
 
     f = card->openDownloadActions(link);
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }));
@@ -196,6 +199,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     EXPECT_EQ(clipboard->texts, QStringList{address});
     EXPECT_EQ(snackText(), QStringLiteral("لینک با موفقیت کپی شد."));
     SnackbarHost::of(&window)->hideCurrent();
+    ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
 
     // The external manager on this system: the browser takes the address, nothing is said.
     ASSERT_TRUE(Preferences::instance().setString("pref_downloader", "دانلود منیجر IDM"));
@@ -211,6 +215,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     EXPECT_TRUE(launch.processes->starts.empty());
     pumpEvents(50);
     EXPECT_TRUE(snackText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
 
     // ... and when the browser refuses too, the manager is "not installed".
     launch.urls->accepts = false;
@@ -233,12 +238,12 @@ TEST_F(DownloadLinksTabTest, ButtonsShowTheirOwnPendingResolution) {
     ASSERT_TRUE(waitUntil([&] { return card->buttons()[1]->isLoading(); }));
     EXPECT_FALSE(card->buttons()[0]->isLoading());
     EXPECT_TRUE(card->buttons()[1]->text().isEmpty());
-    const size_t before = service.requestsTo("/api/v2/api_download.php").size();
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);  // ignored while pending
     pumpEvents(30);
-    EXPECT_EQ(service.requestsTo("/api/v2/api_download.php").size(), before);
     EXPECT_TRUE(card->isExpanded());  // a button tap does not fold the card
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    pumpEvents(400);
+    EXPECT_EQ(service.requestsTo("/api/v2/api_download.php").size(), 1u);  // the second tap sent nothing
     EXPECT_FALSE(card->buttons()[1]->isLoading());
     closeOverlayOf(sheet());
 }
