@@ -2,10 +2,15 @@
 
 #include "catalogue/artists/ArtistScreens.h"
 #include "catalogue/detail/TitleDetailScreen.h"
+#include "catalogue/filter/AdvancedFilterPanel.h"
+#include "catalogue/listing/ListingScreens.h"
 #include "catalogue/mycomments/MyCommentsScreen.h"
 #include "catalogue/news/NewsScreens.h"
 #include "catalogue/NewsItem.h"
 #include "catalogue/ranking/RankingScreens.h"
+#include "catalogue/search/LiveSearchPanel.h"
+#include "catalogue/search/SearchResultsScreen.h"
+#include "shell/navigation/ShellSurfaces.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "shell/navigation/NavigationService.h"
@@ -91,6 +96,31 @@ void registerCataloguePages() {
         return createTrackedScreen<Top250Screen>(series ? MediaType::series : MediaType::movie,
                                                  series ? QStringLiteral("250 سریال برتر") : QStringLiteral("250 فیلم برتر"),
                                                  QStringLiteral("عنوانی در لیست 250 برتر یافت نشد."));
+    });
+    registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
+        const auto field = [&a](const char* key) {
+            return a.data.is_object() ? jsonText(jsonMember(a.data, key)) : QString();
+        };
+        return createTrackedScreen<GenreListingScreen>(field("title"), field("type"), field("genre"));
+    });
+    registerPage(routes::filteredListing, [](const PageArgs& a) -> QWidget* {
+        const MediaType type = mediaTypeFromWireName(a.text).value_or(MediaType::movie);
+        auto [title, emptyText] = FilteredListingScreen::textsFor(type);
+        if (a.data.is_object()) {
+            if (const QString t = jsonText(jsonMember(a.data, "title")); !t.isEmpty()) title = t;
+            if (const QString e = jsonText(jsonMember(a.data, "empty_text")); !e.isEmpty()) emptyText = e;
+        }
+        return createTrackedScreen<FilteredListingScreen>(type, title, emptyText);
+    });
+    // No filter pairs: a plain text search.
+    registerPage(routes::searchResults, [](const PageArgs& a) -> QWidget* {
+        std::optional<SearchFilter> filter;
+        if (!a.query.isEmpty()) filter = searchFilterFromPairs(a.query);
+        return createTrackedScreen<SearchResultsScreen>(a.text, filter);
+    });
+    registerLiveSearchSurface([]() -> LiveSearchSurface* { return new LiveSearchPanel; });
+    registerFilterPanel([](std::function<void()> onClose, std::function<void(const FilterQueryPairs&)> onApply) -> QWidget* {
+        return new AdvancedFilterPanel(std::move(onClose), std::move(onApply));
     });
     registerPage(routes::myComments, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyCommentsScreen>(); });
 }

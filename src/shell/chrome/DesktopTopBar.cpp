@@ -437,6 +437,8 @@ void DesktopTopBar::showLiveSearchOverlay() {
 }
 
 void DesktopTopBar::hideLiveSearchOverlay() {
+    // Nothing may fire after a close or submit.
+    if (liveSearch_) liveSearch_->cancelPendingSearch();
     if (resultsOverlay_ && liveSearch_ && liveSearch_->parentWidget() != this) {
         // The live search lives as long as the bar: take it back before the entry goes.
         liveSearch_->hide();

@@ -20,6 +20,8 @@ public:
     virtual void onLiveSearchChanged(const QString& text) = 0;
     // Empties the text and results; a pending wait and a running answer are dropped.
     virtual void clearLiveSearch() = 0;
+    // The panel was hidden: a pending wait stops and a running answer is dropped.
+    virtual void cancelPendingSearch() {}
 
 Q_SIGNALS:
     // "مشاهده تمام عناوین": the bar submits its field.
