@@ -3,6 +3,7 @@
 #include "components/PlaceholderScreen.h"
 #include "shell/navigation/PageDescriptor.h"
 #include "shell/navigation/PageRegistry.h"
+#include "shell/navigation/ShellSurfaces.h"
 
 namespace {
 void fixedPlaceholder(const QString& route, PageDescriptor (*descriptor)(), int contentHeight = 1600) {
@@ -23,6 +24,9 @@ QString jsonText(const nlohmann::json& data, const char* key) {
 } // namespace
 
 void registerPlaceholderPages() {
+    // The shell's own stand-ins for the live search and the filter form.
+    registerLiveSearchSurface({});
+    registerFilterPanel({});
     fixedPlaceholder(routes::downloads, pages::downloads);
     fixedPlaceholder(routes::home, pages::home, 2400);
     fixedPlaceholder(routes::category, pages::category);

@@ -46,8 +46,16 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    CategoryDataRepository* repo = repository_ ? repository_ : &*AppServices::instance().categoryDataRepository;
     const quint64 seq = ++loadSeq_;
+    CategoryDataRepository* repo = repository_                                          ? repository_
+                                   : AppServices::instance().categoryDataRepository.isSet() ? &*AppServices::instance().categoryDataRepository
+                                                                                            : nullptr;
+    if (!repo) {  // no service container (the shell alone): nothing to offer
+        loading_ = false;
+        error_ = true;
+        Q_EMIT changed();
+        return;
+    }
     QPointer<AdvancedFilterPanelController> self(this);
     repo->loadFilterData(force)
         .then(this,
