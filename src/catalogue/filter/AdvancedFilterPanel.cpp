@@ -30,20 +30,23 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
-// The closed dropdown field: border, arrow and the choice or the label.
+// The closed dropdown field: border, arrow and the choice or the label, read
+// from its field when painted (a new choice only repaints it).
 class DropdownFace : public QWidget {
 public:
-    DropdownFace(QString label, std::optional<QString> selected, bool open, QWidget* parent)
-        : QWidget(parent), label_(std::move(label)), selected_(std::move(selected)), open_(open) {
+    DropdownFace(QPointer<FilterDropdownField> owner, bool open, QWidget* parent)
+        : QWidget(parent), owner_(std::move(owner)), open_(open) {
         setFixedHeight(38);
         setLayoutDirection(Qt::RightToLeft);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!owner_) return;
+        const std::optional<QString> selected = owner_->selected();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool marked = open_ || selected_.has_value();
+        const bool marked = open_ || selected.has_value();
         p.setPen(QPen(marked ? red() : whiteAt(0.3), 0.8));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -51,18 +54,17 @@ protected:
         // Right to left: the text at the right, the arrow at the left.
         p.drawPixmap(QPointF(10, (height() - arrow) / 2.0),
                      tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(arrow, arrow),
-                                     selected_ ? red() : whiteAt(0.54), devicePixelRatioF()));
+                                     selected ? red() : whiteAt(0.54), devicePixelRatioF()));
         const QRectF textRect(10 + arrow + 6, 0, width() - 20 - arrow - 6, height());
-        p.setFont(uiFont(12, selected_ ? 700 : 400));
-        p.setPen(selected_ ? red() : whiteAt(0.7));
-        const QString text = selected_.value_or(label_);
+        p.setFont(uiFont(12, selected ? 700 : 400));
+        p.setPen(selected ? red() : whiteAt(0.7));
+        const QString text = selected.value_or(owner_->label());
         p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, textRect.width()));
     }
 
 private:
-    QString label_;
-    std::optional<QString> selected_;
+    QPointer<FilterDropdownField> owner_;
     bool open_;
 };
 
@@ -134,10 +136,7 @@ FilterDropdownField::FilterDropdownField(QString label, QStringList options, std
     dropdown_ = new AnchoredDropdown(
         items, selected_ ? QVariant(*selected_) : QVariant(),
         [onChanged](const QVariant& v) { if (onChanged) onChanged(v.toString()); },
-        [self](QWidget* parent, bool open) -> QWidget* {
-            return new DropdownFace(self ? self->label_ : QString(), self ? self->selected_ : std::nullopt, open,
-                                    parent);
-        },
+        [self](QWidget* parent, bool open) -> QWidget* { return new DropdownFace(self, open, parent); },
         [](QWidget* parent, const QVariant& item, bool selected) -> QWidget* {
             return new DropdownItem(item.toString(), selected, parent);
         },
@@ -153,6 +152,7 @@ void FilterDropdownField::setSelected(std::optional<QString> selected) {
     if (selected == selected_) return;
     selected_ = std::move(selected);
     dropdown_->setValue(selected_ ? QVariant(*selected_) : QVariant());
+    if (QWidget* face = dropdown_->field()) face->update();
 }
 
 // --- FilterToggle
@@ -228,11 +228,7 @@ AdvancedFilterPanel::AdvancedFilterPanel(std::function<void()> onClose, std::fun
     : QWidget(parent), onClose_(std::move(onClose)), onApply_(std::move(onApply)) {
     setObjectName(QStringLiteral("advanced-filter-panel"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 120));
-    setGraphicsEffect(shadow);
+    // No graphics effect of its own: the shell's overlay fades the panel with one, and effects do not nest.
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(16);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,9 +208,10 @@ TEST_F(FilterPanelTest, TheTogglesChangeTheirLookOverTwoHundredMilliseconds) {
     EXPECT_EQ(ListingTimings{}.filterToggleMs, 200);
     FilterToggle t(QStringLiteral("دوبله"), false, [] {});
     t.setOn(true);
-    pumpEvents(60);
-    EXPECT_GT(t.lookValue(), 0.0);
-    EXPECT_LT(t.lookValue(), 1.0);
+    EXPECT_LT(t.lookValue(), 1.0);  // not at once
+    auto* anim = t.findChild<QVariantAnimation*>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->duration(), 200);
     EXPECT_TRUE(waitUntil([&] { return t.lookValue() == 1.0; }, 1000));
 }
 
