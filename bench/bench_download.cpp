@@ -7,6 +7,7 @@
 //   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
+#include "FakeService.h"
 #include "services/download/ports/MessagePort.h"
 #include "services/download/worker/DownloadWorkerThread.h"
 #include "services/download/worker/SegmentFiles.h"
@@ -62,7 +63,7 @@ public:
     ServiceProcess() {
         const fs::path self = fs::read_symlink("/proc/self/exe");
         const fs::path binary = self.parent_path().parent_path() / "bin" / "kavoro-fake-service";
-        const std::string cmd = binary.string() + " --port 0 --data " KAVORO_FAKE_DATA_DIR;
+        const std::string cmd = binary.string() + " --port 0 --data " + fakeServiceDataDir();
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();

@@ -19,7 +19,7 @@ namespace {
 
 // The reference pictures of the poster grid live beside this test, in data/.
 QString referenceFolder() {
-    return QDir::cleanPath(QStringLiteral(KAVORO_FAKE_DATA_DIR) + QStringLiteral("/../../../tests/components/data"));
+    return QDir::cleanPath(QString::fromStdString(fakeServiceDataDir()) + QStringLiteral("/../../../tests/components/data"));
 }
 
 QString outputFolder() {

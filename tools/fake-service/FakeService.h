@@ -25,6 +25,10 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
+// The sample data folder and the generated sample video of this build.
+std::string fakeServiceDataDir();
+std::string fakeSampleVideoPath();
+
 struct RecordedRequest {
     std::string method;
     std::string path;                                // without the query
@@ -59,7 +63,7 @@ class FakeService {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    explicit FakeService(std::string dataDir = KAVORO_FAKE_DATA_DIR);
+    explicit FakeService(std::string dataDir = fakeServiceDataDir());
     ~FakeService();
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;

@@ -16,7 +16,7 @@ void onSignal(int) { quit = 1; }
 // Prints its base address on the first line of standard output once it listens.
 int main(int argc, char** argv) {
     int port = 0;
-    std::string data = KAVORO_FAKE_DATA_DIR;
+    std::string data = fakeServiceDataDir();
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--port") && i + 1 < argc) port = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data = argv[++i];

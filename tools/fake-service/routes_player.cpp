@@ -56,7 +56,7 @@ void registerPlayerRoutes(FakeService& fs) {
 
     // Byte ranges are answered by the library, so the player can seek.
     fs.get("/media/video/sample.mkv", [](const httplib::Request&, httplib::Response& res) {
-        static const std::string bytes = readFile(KAVORO_SAMPLE_VIDEO);
+        static const std::string bytes = readFile(fakeSampleVideoPath());
         if (bytes.empty()) {
             res.status = 404;
             res.set_content("the sample video was not generated (ffmpeg missing)", "text/plain");
@@ -72,6 +72,6 @@ void registerPlayerRoutes(FakeService& fs) {
 }
 
 bool fakeSampleVideoAvailable() {
-    std::ifstream in(KAVORO_SAMPLE_VIDEO, std::ios::binary);
+    std::ifstream in(fakeSampleVideoPath(), std::ios::binary);
     return bool(in);
 }
