@@ -46,7 +46,7 @@ inline const QString offline = QStringLiteral("اتصال اینترنت قطع 
 inline const QString diskError = QStringLiteral("نوشتن فایل ممکن نیست (فضای کافی موجود نیست؟)");
 inline const QString generic = QStringLiteral("خطا در ارتباط");
 inline const QString endedEarly = QStringLiteral("اتصال پیش از تکمیل فایل قطع شد");
-inline const QString mergeFailed = QStringLiteral("ادغام بخشهای دانلود ناموفق بود");
+inline const QString mergeFailed = QStringLiteral("ادغام بخش‌های دانلود ناموفق بود");
 }  // namespace DownloadTexts
 
 QString describeDownloadError(const DownloadError& error);

@@ -88,7 +88,7 @@ TEST(DescribeDownloadError, TextsTheRetryRuleLooksFor) {
     EXPECT_TRUE(DownloadTexts::notFound.contains(QStringLiteral("یافت نشد")));
     EXPECT_TRUE(DownloadTexts::diskError.contains(QStringLiteral("فضای")));
     EXPECT_EQ(DownloadTexts::endedEarly, QStringLiteral("اتصال پیش از تکمیل فایل قطع شد"));
-    EXPECT_EQ(DownloadTexts::mergeFailed, QStringLiteral("ادغام بخشهای دانلود ناموفق بود"));
+    EXPECT_EQ(DownloadTexts::mergeFailed, QStringLiteral("ادغام بخش‌های دانلود ناموفق بود"));
 }
 
 }  // namespace
