@@ -365,8 +365,7 @@ TEST(NetworkImageLoaderQuit, ChildQuitsWhileARequestHangs) {
     EXPECT_TRUE(loader->load(server->url("red.png")).isFinished());
 }
 
-// Disabled until the child's hanging picture route really hangs: the request ends at once there.
-TEST(NetworkImageLoaderQuit, DISABLED_QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
+TEST(NetworkImageLoaderQuit, QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
     QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

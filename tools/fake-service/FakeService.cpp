@@ -174,7 +174,8 @@ void FakeService::get(const std::string& path, Handler h) {
     server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
         res.set_header(kRouteMarker, "1");
-        if (applyOverride(path, req, res)) return;
+        // An override names either the request's own path or the route's pattern.
+        if (applyOverride(req.path, req, res) || (req.path != path && applyOverride(path, req, res))) return;
         h(req, res);
     });
 }
@@ -183,7 +184,8 @@ void FakeService::post(const std::string& path, Handler h) {
     server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
         record(req);
         res.set_header(kRouteMarker, "1");
-        if (applyOverride(path, req, res)) return;
+        // An override names either the request's own path or the route's pattern.
+        if (applyOverride(req.path, req, res) || (req.path != path && applyOverride(path, req, res))) return;
         h(req, res);
     });
 }
