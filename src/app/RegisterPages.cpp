@@ -8,8 +8,10 @@
 #include "account/plans/PlansScreen.h"
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
+#include "lists/assistant/AiChatScreen.h"
 #include "lists/help/AboutScreen.h"
 #include "lists/help/HelpScreens.h"
+#include "lists/requests/MyRequestsScreen.h"
 #include "lists/support/ProfileSupportCard.h"
 #include "lists/support/TicketsScreen.h"
 #include "app/MainWindow.h"
@@ -55,7 +57,9 @@ void registerAppPages() {
     registerPage(routes::faq, [](const PageArgs&) -> QWidget* { return createTrackedScreen<FaqScreen>(); });
     registerPage(routes::rules, [](const PageArgs&) -> QWidget* { return createTrackedScreen<RulesScreen>(); });
     registerPage(routes::aboutUs, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AboutScreen>(); });
-    profileTabSlots().supportCard = [](QWidget* parent) -> QWidget* { return new ProfileSupportCard({}, parent); };
+    registerPage(routes::myRequests, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyRequestsScreen>(); });
+    registerPage(routes::aiChat, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AiChatScreen>(); });
+    profileTabSlots().supportCard = makeProfileSupportSlot;
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return new NotificationBell; });
     registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
         return new PlayerScreen(PlayerArgs::fromJson(args.data));

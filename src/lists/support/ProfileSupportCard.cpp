@@ -69,3 +69,12 @@ void ProfileSupportCard::refresh() {
         top_->addWidget(tile_);
     }
 }
+
+QWidget* makeProfileSupportSlot(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(20, 0, 20, 0);
+    l->addWidget(new ProfileSupportCard({}, holder));
+    return holder;
+}

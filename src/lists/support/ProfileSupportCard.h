@@ -38,3 +38,6 @@ private:
     AccountButton* newTicket_ = nullptr;
     AccountButton* all_ = nullptr;
 };
+
+// The card as the profile tab's support slot holds it: inside the page's side margins.
+QWidget* makeProfileSupportSlot(QWidget* parent);
