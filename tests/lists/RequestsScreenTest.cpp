@@ -38,6 +38,7 @@ protected:
     ScopedNavigationTimings fast{[] {
         NavigationTimings t;
         t.playbackScale = 0.05;
+        t.snackDurationMs = 300;
         return t;
     }()};
 };
@@ -92,7 +93,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     EXPECT_EQ(requestCount(kMovieRequestsPath), 1u);
 
     // While it is sent the dialog cannot be dismissed and neither button works.
-    service.overrideRoute(kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 400});
+    service.overrideRoute(kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1000});
     fill(dialog, QStringLiteral(" تلقین "), QStringLiteral(" با زیرنویس فارسی "));
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_TRUE(screen->controller()->submitting());

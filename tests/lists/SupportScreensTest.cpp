@@ -26,7 +26,14 @@ protected:
         return screen;
     }
     // The list answers late, so that the page is seen before it arrives.
-    void slowTickets() { service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 400}); }
+    void slowTickets() { service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500}); }
+    // Short snackbars, so that one queued behind another shows soon.
+    ScopedNavigationTimings fast{[] {
+        NavigationTimings t;
+        t.snackDurationMs = 300;
+        t.playbackScale = 0.2;
+        return t;
+    }()};
     QStringList numbersOf(TicketsScreen* s) {
         QStringList out;
         for (PageNumberButton* b : s->pager()->numbers()) out << b->text();
