@@ -8,6 +8,12 @@
 #include "account/plans/PlansScreen.h"
 #include "account/profile/EditProfileScreen.h"
 #include "account/profile/ProfileTab.h"
+#include "lists/assistant/AiChatScreen.h"
+#include "lists/help/AboutScreen.h"
+#include "lists/help/HelpScreens.h"
+#include "lists/requests/MyRequestsScreen.h"
+#include "lists/support/ProfileSupportCard.h"
+#include "lists/support/TicketsScreen.h"
 #include "app/MainWindow.h"
 #include "catalogue/media/ContentRef.h"
 #include "catalogue/CataloguePages.h"
@@ -47,6 +53,13 @@ void registerAppPages() {
                  [](const PageArgs& args) -> QWidget* { return new DownloadLinksTab(ContentRef(args.data)); });
     registerPage(routes::watchOnlineTab,
                  [](const PageArgs& args) -> QWidget* { return new WatchOnlineTab(ContentRef(args.data)); });
+    registerPage(routes::allTickets, [](const PageArgs&) -> QWidget* { return createTrackedScreen<TicketsScreen>(); });
+    registerPage(routes::faq, [](const PageArgs&) -> QWidget* { return createTrackedScreen<FaqScreen>(); });
+    registerPage(routes::rules, [](const PageArgs&) -> QWidget* { return createTrackedScreen<RulesScreen>(); });
+    registerPage(routes::aboutUs, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AboutScreen>(); });
+    registerPage(routes::myRequests, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyRequestsScreen>(); });
+    registerPage(routes::aiChat, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AiChatScreen>(); });
+    profileTabSlots().supportCard = makeProfileSupportSlot;
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return new NotificationBell; });
     registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
         return new PlayerScreen(PlayerArgs::fromJson(args.data));

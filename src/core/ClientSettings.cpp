@@ -16,9 +16,14 @@ QString builtInBaseUrl() { return value("base_url", QStringLiteral("https://api.
 QString chatBotName() { return value("chat_bot_name", QStringLiteral("KavoroLoginBot")); }
 QString chatBotHost() { return value("chat_bot_host", QStringLiteral("t.me")); }
 QString installerPublisher() { return value("installer_publisher", QStringLiteral("Kavoro")); }
-QString contactTelegramUrl() { return value("contact_telegram", QStringLiteral("https://t.me/kavoro_support")); }
-QString contactInstagramUrl() { return value("contact_instagram", QStringLiteral("https://instagram.com/kavoro.ir")); }
-QString contactEmail() { return value("contact_email", QStringLiteral("support@kavoro.ir")); }
 QString websiteUrl() { return value("website", QStringLiteral("https://kavoro.ir")); }
+QString contactBotHandle() { return value("contact_bot", QStringLiteral("KavoroBot")); }
+QString contactSupportHandle() { return value("contact_support", QStringLiteral("Kavoro_Support")); }
+QString contactDmcaHandle() { return value("contact_dmca", QStringLiteral("Kavoro_DMCA")); }
+QString contactDesignerName() { return value("contact_designer_name", QStringLiteral("آرش نیک‌پور")); }
+QString contactDesignerHandle() { return value("contact_designer", QStringLiteral("arash_nikpour")); }
+QString contactDeveloperName() { return value("contact_developer_name", QStringLiteral("سینا مهرآبادی")); }
+QString contactDeveloperHandle() { return value("contact_developer", QStringLiteral("sina_mehrabadi")); }
+QString aboutQuoteAuthor() { return value("quote_author", QStringLiteral("بهرام کاوسی")); }
 
 }  // namespace ClientSettings

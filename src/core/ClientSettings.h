@@ -17,11 +17,19 @@ QString chatBotName();
 QString chatBotHost();
 // Publisher the installer of a self-update must be signed by.
 QString installerPublisher();
-// Contact links shown on the About page.
-QString contactTelegramUrl();
-QString contactInstagramUrl();
-QString contactEmail();
+// The About page: the service's web site, the chat-service handles (without the
+// at sign) of its bot, support and copyright accounts, the designer's and the
+// developer's names and handles, and the author of the page's quote. The
+// handles' web links are on the chat service's host (chatBotHost).
 QString websiteUrl();
+QString contactBotHandle();
+QString contactSupportHandle();
+QString contactDmcaHandle();
+QString contactDesignerName();
+QString contactDesignerHandle();
+QString contactDeveloperName();
+QString contactDeveloperHandle();
+QString aboutQuoteAuthor();
 
 // Generic access: the override from the environment, else the default.
 QString value(const char* name, const QString& fallback);

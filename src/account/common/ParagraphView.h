@@ -15,6 +15,11 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     void setJustified(bool justified);
+    // At most `lines` lines (0: no limit); the last shown line ends in an ellipsis
+    // when text is cut.
+    void setMaxLines(int lines);
+    // Whether the text at the current width needs more lines than it may show.
+    bool isCut() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -25,10 +30,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    double layoutHeight(int width, class QPainter* painter) const;
+    double layoutHeight(int width, class QPainter* painter, bool* cut = nullptr) const;
     QString text_;
     QFont font_;
     QColor colour_;
     double lineHeight_;
     bool justified_ = true;
+    int maxLines_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "account/common/AsyncSteps.h"
 #include "core/AccountStatusService.h"
+#include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
@@ -12,7 +13,9 @@
 namespace {
 AiChatController::Dependencies appAiChatDependencies() {
     AiChatController::Dependencies deps;
-    deps.chat = &*AppServices::instance().aiChatService;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.chat = services.aiChatService.isSet() ? &*services.aiChatService : nullptr;
     return deps;
 }
 }  // namespace
@@ -21,7 +24,13 @@ AiChatController::AiChatController(Dependencies deps, MessageSink onMessage, QOb
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     if (!deps_.fetchAccount)
-        deps_.fetchAccount = [] { return AppServices::instance().accountStatusService->fetchCurrentUserProfile(); };
+        deps_.fetchAccount = [] {
+            AppServices& services = AppServices::instance();
+            if (!services.accountStatusService.isSet())
+                return QtFuture::makeExceptionalFuture<std::optional<UserProfile>>(
+                    ApiException(QStringLiteral("the account service is not running")));
+            return services.accountStatusService->fetchCurrentUserProfile();
+        };
     initAiChat();
 }
 
@@ -42,7 +51,7 @@ void AiChatController::initAiChat() {
         self->loading_ = false;
         Q_EMIT self->changed();
     };
-    if (!isLoggedIn_) return finish();
+    if (!isLoggedIn_ || !deps_.chat) return finish();
     Q_EMIT changed();
     auto current = [self, seq] { return self && seq == self->initSeq_; };
     whenSettled(
@@ -78,7 +87,7 @@ void AiChatController::initAiChat() {
 }
 
 void AiChatController::sendChatMessage(const QString& text) {
-    if (text.trimmed().isEmpty() || sending_) return;
+    if (text.trimmed().isEmpty() || sending_ || !deps_.chat) return;
     messages_.prepend(ChatMessage::user(text));
     sending_ = true;
     Q_EMIT changed();
@@ -107,6 +116,7 @@ void AiChatController::sendChatMessage(const QString& text) {
 }
 
 void AiChatController::clearChat() {
+    if (!deps_.chat) return;
     ++conversation_;
     sending_ = false;
     deps_.chat->removeChatHistory();

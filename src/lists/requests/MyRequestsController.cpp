@@ -13,7 +13,9 @@
 namespace {
 MyRequestsController::Dependencies appRequestsDependencies() {
     MyRequestsController::Dependencies deps;
-    deps.profile = &*AppServices::instance().profileService;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
     return deps;
 }
 }  // namespace
@@ -36,7 +38,7 @@ QFuture<void> MyRequestsController::loadMovieRequests() {
         }
         promise->finish();
     };
-    if (!deps_.isLoggedIn()) {
+    if (!deps_.isLoggedIn() || !deps_.profile) {
         finish();
         return promise->future();
     }
@@ -56,7 +58,7 @@ QFuture<void> MyRequestsController::loadMovieRequests() {
 QFuture<MyRequestsController::CreateOutcome> MyRequestsController::createMovieRequest(const QString& description,
                                                                                        const QString& title) {
     if (!deps_.isLoggedIn()) return QtFuture::makeReadyFuture(CreateOutcome::notLoggedIn);
-    if (submitting_) return QtFuture::makeReadyFuture(CreateOutcome::failed);
+    if (submitting_ || !deps_.profile) return QtFuture::makeReadyFuture(CreateOutcome::failed);
     auto promise = std::make_shared<QPromise<CreateOutcome>>();
     promise->start();
     submitting_ = true;

@@ -13,7 +13,9 @@
 namespace {
 TicketsController::Dependencies appTicketsDependencies() {
     TicketsController::Dependencies deps;
-    deps.profile = &*AppServices::instance().profileService;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
     return deps;
 }
 }  // namespace
@@ -36,7 +38,7 @@ QFuture<void> TicketsController::loadTickets() {
         }
         promise->finish();
     };
-    if (!deps_.isLoggedIn()) {
+    if (!deps_.isLoggedIn() || !deps_.profile) {
         finish();
         return promise->future();
     }
@@ -57,6 +59,11 @@ QFuture<void> TicketsController::loadTickets() {
 QFuture<bool> TicketsController::createTicket(const QString& message, const QString& subject) {
     if (!deps_.isLoggedIn()) {
         status_ = TicketActionStatus::needsLogin;
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture(false);
+    }
+    if (!deps_.profile) {
+        status_ = TicketActionStatus::error;
         Q_EMIT changed();
         return QtFuture::makeReadyFuture(false);
     }

@@ -4,6 +4,7 @@
 
 #include <QSizeF>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
@@ -44,3 +45,19 @@ double horizontalPaddingFor(const QWidget* widget);
 double centeringPaddingFor(const QWidget* widget);
 int columnsForItemWidth(const QWidget* widget, int minColumns, double itemWidth, double spacing,
                         std::optional<int> maxColumns = std::nullopt);
+
+// A value by device type: the desktop value on desktops, the tablet value on
+// tablets when one is given (else the mobile value), the mobile value on mobiles.
+template <typename T>
+T responsiveValue(DeviceType type, T desktop, T mobile, std::type_identity_t<std::optional<T>> tablet = std::nullopt) {
+    switch (type) {
+    case DeviceType::desktop: return desktop;
+    case DeviceType::tablet: return tablet ? *tablet : mobile;
+    case DeviceType::mobile: break;
+    }
+    return mobile;
+}
+template <typename T>
+T responsiveValue(const QWidget* widget, T desktop, T mobile, std::type_identity_t<std::optional<T>> tablet = std::nullopt) {
+    return responsiveValue(deviceTypeOf(widget), desktop, mobile, tablet);
+}

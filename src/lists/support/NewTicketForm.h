@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class AccountButton;
+class BackArrowBar;
+class QLineEdit;
+class QPlainTextEdit;
+class TicketsController;
+
+// The page that writes a new ticket: a subject, a message and the send button.
+// Opened from the list of all tickets, a successful send closes the list too.
+class NewTicketForm : public QWidget {
+    Q_OBJECT
+public:
+    NewTicketForm(std::shared_ptr<TicketsController> controller, bool fromTicketsScreen, QWidget* parent = nullptr);
+    ~NewTicketForm() override;
+
+    TicketsController* controller() const { return controller_.get(); }
+    bool fromTicketsScreen() const { return fromTicketsScreen_; }
+    QLineEdit* subjectController() const { return subject_; }
+    QPlainTextEdit* messageController() const { return message_; }
+    AccountButton* sendButton() const { return send_; }
+    BackArrowBar* appBar() const { return bar_; }
+
+    // The send button's action.
+    void submitTicketForm();
+
+private:
+    void refresh();
+
+    std::shared_ptr<TicketsController> controller_;
+    bool fromTicketsScreen_;
+    BackArrowBar* bar_;
+    QLineEdit* subject_;
+    QPlainTextEdit* message_;
+    AccountButton* send_;
+};
