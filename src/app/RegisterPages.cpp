@@ -15,6 +15,7 @@
 #include "catalogue/home/HomeScreen.h"
 #include "components/PlaceholderPages.h"
 #include "lists/history/ContinueWatchingSection.h"
+#include "lists/ListPages.h"
 #include "player/internal/PlayerArgs.h"
 #include "player/internal/PlayerScreen.h"
 #include "player/links/DownloadLinksTab.h"
@@ -30,6 +31,7 @@
 void registerAppPages() {
     registerPlaceholderPages();
     registerCataloguePages();
+    registerListPages();
     registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
     registerPage(routes::home, [](const PageArgs&) -> QWidget* { return createTrackedScreen<HomeScreen>(); });
     registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* { return new ContinueWatchingSection; });

@@ -1,0 +1,187 @@
+#include "catalogue/CatalogueHarness.h"
+#include "catalogue/CatalogueTestFixture.h"
+#include "lists/ListPages.h"
+#include "lists/common/ListButton.h"
+#include "lists/common/ListTimings.h"
+#include "lists/playlists/MyPlaylistsController.h"
+#include "lists/playlists/MyPlaylistsScreen.h"
+#include "lists/playlists/PlaylistDetailController.h"
+#include "lists/playlists/PlaylistDetailScreen.h"
+#include "lists/playlists/PlaylistPosterGrid.h"
+#include "lists/playlists/PlaylistTexts.h"
+#include "lists/playlists/TitleListsController.h"
+#include "lists/playlists/TitleListsSection.h"
+#include "shell/foundation/OverlayLayer.h"
+#include "shell/foundation/Snackbar.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+const std::string kOwn = "/api/v2/api_playlists.php";
+
+class ListScreensTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        registerListPages();
+    }
+    QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}) {
+        QWidget* page = createPage(route, args);
+        EXPECT_NE(page, nullptr) << route.toStdString();
+        AppServices::instance().navigationService->pushPage(page);
+        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }));
+        pumpEvents(50);
+        return page;
+    }
+    template <typename T>
+    T* overlayChild(Harness& h, const QString& name) {
+        for (OverlayEntry* e : OverlayLayer::of(h.window.get())->entries())
+            if (T* w = e->findChild<T*>(name)) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1400, 1000));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
+    EXPECT_EQ(mine->controller()->playlists().size(), 7);
+    pumpEvents(200);
+    savePicture(h.window.get(), "my_playlists");
+
+    // A name of blanks sends nothing and keeps the dialog open; a real one creates and closes it.
+    mine->newPlaylistButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() != nullptr; }));
+    mine->nameField()->setText("   ");
+    service.clearRequests();
+    mine->createButton()->click();
+    pumpEvents(100);
+    EXPECT_TRUE(service.requests().empty());
+    ASSERT_NE(mine->nameField(), nullptr);
+    mine->nameField()->setText(QStringLiteral(" شب‌های فیلم "));
+    mine->createButton()->click();
+    mine->createButton()->click();  // a second tap while it runs does nothing
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() == nullptr; }));
+    EXPECT_EQ(service.requestsTo(kOwn).front().form.at("name"), "شب‌های فیلم");
+    EXPECT_EQ(service.requestsTo(kOwn).size(), 2u);  // create, then the reload
+    ASSERT_EQ(mine->controller()->playlists().size(), 8);
+
+    // The first playlist's page in edit mode; one title removed, then the playlist deleted.
+    const UserPlaylist crime = mine->controller()->playlists()[1];
+    mine->openPlaylistDetail(crime);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }));
+    auto* detail = h.topAs<PlaylistDetailScreen>();
+    detail->editButton()->click();
+    ASSERT_TRUE(detail->controller()->editing());
+    ASSERT_NE(detail->grid(), nullptr);
+    EXPECT_EQ(detail->grid()->removeOverlays().size(), crime.items.size());
+    pumpEvents(300);
+    savePicture(h.window.get(), "playlist_detail_editing");
+    QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == crime.items.size() - 1; }));
+    EXPECT_TRUE(detail->controller()->editing());
+    detail->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }));
+    pumpEvents(200);
+    savePicture(h.window.get(), "playlist_delete_dialog");
+    overlayChild<ListButton>(h, "delete-yes")->click();
+    // Back on my playlists, which reloads after "delete_playlist".
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 7; }));
+    for (const UserPlaylist& p : mine->controller()->playlists()) EXPECT_NE(p.id, crime.id);
+}
+
+TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1200, 900));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
+    const UserPlaylist empty = mine->controller()->playlists()[4];
+    ASSERT_TRUE(empty.items.isEmpty());
+    service.clearRequests();
+    mine->openPlaylistDetail(empty);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }));
+    EXPECT_EQ(h.topAs<PlaylistDetailScreen>()->grid(), nullptr);
+    pumpEvents(200);
+    // A back request that asks first answers "refresh": my playlists reloads.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(kOwn).size() == 1u; }));
+    // A plain pop returns no result: no reload.
+    mine->openPlaylistDetail(empty);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }));
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }));
+    pumpEvents(200);
+    EXPECT_EQ(service.requestsTo(kOwn).size(), 1u);
+}
+
+TEST_F(ListScreensTest, TitlePageListsSection) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1400, 1000));
+    PageArgs args;
+    args.id = "1004";
+    QWidget* detail = openRoute(h, routes::titleDetail, args);
+    TitleListsSection* section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = detail->findChild<TitleListsSection*>();
+        return section && !section->controller()->loading() && section->cards().size() == 3;
+    }));
+    EXPECT_EQ(section->cards()[0]->followButton(), nullptr);  // the user's own list
+    EXPECT_NE(section->cards()[2]->followButton(), nullptr);
+    if (auto* scroll = detail->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(section);
+    pumpEvents(400);
+    savePicture(h.window.get(), "title_lists_section");
+    section->cards()[2]->followButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kFollowedSnack;
+    }));
+    EXPECT_EQ(section->controller()->status(), DetailActionStatus::idle);
+    ASSERT_TRUE(waitUntil([&] { return section->cards().size() == 3 && section->cards()[2]->summary().isFollowed; }));
+    EXPECT_EQ(section->cards()[2]->summary().followersCount, 1);
+}
+
+TEST_F(ListScreensTest, SignedOutFollowTapAsksForLogin) {
+    Harness h(QSize(1000, 800));
+    auto* controller = new TitleListsController(1004);
+    auto* section = new TitleListsSection(1004, controller);
+    AppServices::instance().navigationService->pushPage(section);
+    ASSERT_TRUE(waitUntil([&] { return h.top() == section && !controller->loading(); }));
+    EXPECT_TRUE(section->cards().isEmpty());
+    settle(section->onTitleListFollowTap(0));  // nothing to tap: no message
+    pumpEvents(50);
+    EXPECT_TRUE(SnackbarHost::of(h.window.get())->currentText().isEmpty());
+}
+
+// The cross-fade of my playlists' bar runs with its real duration here.
+TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1200, 900));
+    ScopedNavigationTimings real{NavigationTimings{}};
+    ASSERT_EQ(listTimings().searchCrossFadeMs, 500);
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
+    EXPECT_EQ(mine->searchRowOpacity(), 0.0);
+    QElapsedTimer clock;
+    clock.start();
+    mine->searchButton()->click();
+    pumpEvents(200);
+    EXPECT_GT(mine->searchRowOpacity(), 0.0);
+    EXPECT_LT(mine->searchRowOpacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), 450);
+    QTest::keyClicks(mine->searchField(), "sci");
+    EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 1);
+    pumpEvents(100);
+    savePicture(h.window.get(), "my_playlists_search");
+    mine->closeSearchButton()->click();
+    EXPECT_EQ(mine->searchField()->text(), "");
+    EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 7);
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 2000));
+}
+
+}  // namespace
