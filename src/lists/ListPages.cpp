@@ -1,12 +1,16 @@
 #include "lists/ListPages.h"
 
+#include "account/profile/ProfileTab.h"
 #include "core/ApiException.h"
 #include "lists/playlists/AddToPlaylistScreen.h"
 #include "lists/playlists/FollowedPlaylistsScreen.h"
 #include "lists/playlists/MyPlaylistsScreen.h"
 #include "lists/playlists/PlaylistDetailScreen.h"
+#include "lists/playlists/PublicPlaylistScreen.h"
 #include "lists/playlists/TitleListsSection.h"
 #include "lists/playlists/UserPlaylist.h"
+#include "lists/watchlist/ProfileWatchlistRail.h"
+#include "lists/watchlist/WatchlistScreen.h"
 #include "shell/navigation/PageRegistry.h"
 
 #include <QWidget>
@@ -35,5 +39,10 @@ void registerListPages() {
     });
     registerPage(routes::playlistSearch,
                  [](const PageArgs& args) -> QWidget* { return createTrackedScreen<AddToPlaylistScreen>(idOf(args)); });
+    registerPage(routes::publicPlaylist, [](const PageArgs& args) -> QWidget* {
+        return createTrackedScreen<PublicPlaylistScreen>(idOf(args), args.text);
+    });
+    registerPage(routes::watchlist, [](const PageArgs&) -> QWidget* { return createTrackedScreen<WatchlistScreen>(); });
+    profileTabSlots().watchlistRail = [](QWidget* parent) -> QWidget* { return new ProfileWatchlistRail(nullptr, parent); };
     registerPage(routes::titleLists, [](const PageArgs& args) -> QWidget* { return new TitleListsSection(idOf(args)); });
 }

@@ -3,12 +3,23 @@
 #include "lists/ListPages.h"
 #include "lists/common/ListButton.h"
 #include "lists/common/ListTimings.h"
+#include "lists/playlists/AddToPlaylistController.h"
+#include "lists/playlists/AddToPlaylistScreen.h"
 #include "lists/playlists/MyPlaylistsController.h"
 #include "lists/playlists/MyPlaylistsScreen.h"
 #include "lists/playlists/PlaylistDetailController.h"
 #include "lists/playlists/PlaylistDetailScreen.h"
 #include "lists/playlists/PlaylistPosterGrid.h"
 #include "lists/playlists/PlaylistTexts.h"
+#include "lists/playlists/PublicPlaylistController.h"
+#include "lists/playlists/PublicPlaylistScreen.h"
+#include "lists/watchlist/ProfileWatchlistRail.h"
+#include "lists/watchlist/WatchlistController.h"
+#include "lists/watchlist/WatchlistScreen.h"
+#include "lists/watchlist/WatchlistRepository.h"
+#include "catalogue/listing/ListingPageSize.h"
+#include "catalogue/listing/ListingViews.h"
+#include "lists/common/PosterCellGrid.h"
 #include "lists/playlists/TitleListsController.h"
 #include "lists/playlists/TitleListsSection.h"
 #include "shell/foundation/OverlayLayer.h"
@@ -35,6 +46,12 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return h.top() == page; }));
         pumpEvents(50);
         return page;
+    }
+    int requestsWithActionCount(const std::string& action) const {
+        int n = 0;
+        for (const auto& r : service.requestsTo(kOwn))
+            if (r.queryValue("action") == action) ++n;
+        return n;
     }
     template <typename T>
     T* overlayChild(Harness& h, const QString& name) {
@@ -182,6 +199,111 @@ TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
     EXPECT_EQ(mine->searchField()->text(), "");
     EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 7);
     ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 2000));
+}
+
+TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
+    loginWith("tok-sara-vip");
+    AppServices::instance().watchlistRepository->invalidateWatchlist();  // a login
+    Harness h(QSize(1400, 1000));
+    auto* rail = new ProfileWatchlistRail;
+    AppServices::instance().navigationService->pushPage(rail);
+    ASSERT_TRUE(waitUntil([&] { return !rail->loading() && rail->shownCardCount() == 5; }));
+    EXPECT_EQ(rail->items().size(), 7);
+    pumpEvents(200);
+    savePicture(h.window.get(), "profile_watchlist_rail");
+
+    // The title page's toggle adds a title: the rail reloads and shows it first.
+    EXPECT_TRUE(await(AppServices::instance().watchlistRepository->toggleWatchlist(1016)).inWatchlist);
+    ASSERT_TRUE(waitUntil([&] { return rail->items().size() == 8; }));
+    EXPECT_EQ(rail->items()[0].id, 1016);
+    EXPECT_EQ(rail->shownCardCount(), 5);
+
+    rail->showAllButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<WatchlistScreen>() != nullptr; }));
+    auto* screen = h.topAs<WatchlistScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
+    EXPECT_EQ(screen->controller()->visibleItems().size(), 8);
+    EXPECT_EQ(screen->controller()->visibleItems()[0].id, 1016);
+    pumpEvents(300);
+    savePicture(h.window.get(), "watchlist");
+
+    // An empty result shows the panel text and no pages.
+    screen->controller()->setWatchlistFilter(QStringLiteral("ژانری که نیست"), 0);
+    pumpEvents(50);
+    EXPECT_EQ(screen->panelText(), QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد."));
+    EXPECT_EQ(screen->grid(), nullptr);
+}
+
+TEST_F(ListScreensTest, WatchlistSignedOutShowsTheError) {
+    Harness h(QSize(1000, 800));
+    auto* screen = qobject_cast<WatchlistScreen*>(openRoute(h, routes::watchlist));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
+    EXPECT_EQ(screen->panelText(), QStringLiteral("خطا در دریافت اطلاعات"));
+}
+
+TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
+    loginWith("tok-reza-free");
+    Harness h(QSize(1300, 1000));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
+    ASSERT_TRUE(await(mine->controller()->createPlaylist(QStringLiteral("آخر هفته"))));
+    const UserPlaylist created = mine->controller()->playlists()[0];
+    ASSERT_EQ(created.name, QStringLiteral("آخر هفته"));
+    mine->openPlaylistDetail(created);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }));
+    auto* detail = h.topAs<PlaylistDetailScreen>();
+    detail->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<AddToPlaylistScreen>() != nullptr; }));
+    auto* add = h.topAs<AddToPlaylistScreen>();
+    add->textField()->setText(QStringLiteral("مدار"));
+    add->searchButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !add->controller()->searching() && add->addButtons().size() >= 2; }));
+    pumpEvents(200);
+    savePicture(h.window.get(), "playlist_add_search");
+    const QList<MediaCard> found = add->controller()->results();
+    add->addButtons()[0]->click();
+    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kAdded; }));
+    add->addButtons()[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return requestsWithActionCount("add_item") == 2; }));
+    // Back on the playlist's page: it keeps its own copy, still empty.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] { return h.top() == detail; }));
+    EXPECT_TRUE(detail->controller()->items().isEmpty());
+    // Back again ("refresh"): my playlists reloads and the playlist holds both.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] {
+        return h.top() == mine && !mine->controller()->playlists().isEmpty() &&
+               mine->controller()->playlists()[0].items.size() == 2;
+    }));
+    const UserPlaylist filled = mine->controller()->playlists()[0];
+    mine->openPlaylistDetail(filled);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != detail; }));
+    detail = h.topAs<PlaylistDetailScreen>();
+    detail->editButton()->click();
+    QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == 1; }));
+    EXPECT_EQ(detail->controller()->items()[0].id, found[1].id);
+    detail->confirmDelete();
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }));
+    overlayChild<ListButton>(h, "delete-yes")->click();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 2; }));
+}
+
+TEST_F(ListScreensTest, PublicPlaylistPagesOfTen) {
+    Harness h(QSize(1400, 1000));
+    PageArgs args;
+    args.id = "50";
+    args.text = QStringLiteral("۲۵ عنوان که باید دید");
+    auto* screen = qobject_cast<PublicPlaylistScreen*>(openRoute(h, routes::publicPlaylist, args));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->pageDescriptor().key, "public_playlist_50");
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
+    EXPECT_EQ(screen->grid()->grid()->cells().size(), 10);
+    screen->controller()->goToFilteredListPage(3);
+    ASSERT_TRUE(waitUntil([&] { return screen->grid() && screen->grid()->grid()->cells().size() == 5; }));
+    pumpEvents(300);
+    savePicture(h.window.get(), "public_playlist");
 }
 
 }  // namespace

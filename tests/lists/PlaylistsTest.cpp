@@ -8,6 +8,7 @@
 #include "lists/playlists/PlaylistTexts.h"
 #include "lists/playlists/PublicPlaylistController.h"
 #include "lists/playlists/TitleListsController.h"
+#include "catalogue/listing/MediaSort.h"
 #include "lists/watchlist/FilterAndSortCards.h"
 
 #include <QPromise>
@@ -286,7 +287,7 @@ TEST_F(PlaylistFeedTest, PublicPlaylistFiltersAndPages) {
     }
     c.goToFilteredListPage(7);
     EXPECT_EQ(c.page(), 3);
-    c.setPlaylistSort(cardsort::kOldest);
+    c.setPlaylistSort(mediaSortLabel(MediaSort::oldest));
     EXPECT_EQ(c.page(), 1);
     EXPECT_EQ(c.visibleItems()[0].id, c.allItems().last().id);
     c.goToFilteredListPage(2);

@@ -4,6 +4,7 @@
 #include "app/InitServices.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
+#include "catalogue/listing/MediaSort.h"
 #include "lists/watchlist/FilterAndSortCards.h"
 #include "lists/watchlist/WatchlistController.h"
 
@@ -36,17 +37,17 @@ TEST(FilterAndSortCardsTest, GenreScoreAndSortTable) {
         QString sort;
         QList<qint64> ids;
     } rows[] = {
-        {"همه", 0, cardsort::kDefault, {1, 2, 3, 4, 5, 6}},
-        {"", 0, cardsort::kNewest, {1, 2, 3, 4, 5, 6}},
-        {"  درام ", 0, cardsort::kDefault, {1, 2, 4}},
-        {"درام", 7, cardsort::kDefault, {1, 4}},
-        {"همه", 7, cardsort::kDefault, {1, 4, 6}},
-        {"همه", 0, cardsort::kOldest, {6, 5, 4, 3, 2, 1}},
-        {"همه", 0, cardsort::kImdb, {4, 6, 1, 2, 3, 5}},
-        {"همه", 0, cardsort::kMostVoted, {4, 6, 1, 2, 3, 5}},
-        {"کمدی", 0, cardsort::kOldest, {4, 3}},
-        {"ترسناک", 0, cardsort::kDefault, {}},
-        {"همه", 9, cardsort::kImdb, {}},
+        {"همه", 0, mediaSortLabel(MediaSort::defaultSort), {1, 2, 3, 4, 5, 6}},
+        {"", 0, mediaSortLabel(MediaSort::newest), {1, 2, 3, 4, 5, 6}},
+        {"  درام ", 0, mediaSortLabel(MediaSort::defaultSort), {1, 2, 4}},
+        {"درام", 7, mediaSortLabel(MediaSort::defaultSort), {1, 4}},
+        {"همه", 7, mediaSortLabel(MediaSort::defaultSort), {1, 4, 6}},
+        {"همه", 0, mediaSortLabel(MediaSort::oldest), {6, 5, 4, 3, 2, 1}},
+        {"همه", 0, mediaSortLabel(MediaSort::imdb), {4, 6, 1, 2, 3, 5}},
+        {"همه", 0, mediaSortLabel(MediaSort::popular), {4, 6, 1, 2, 3, 5}},
+        {"کمدی", 0, mediaSortLabel(MediaSort::oldest), {4, 3}},
+        {"ترسناک", 0, mediaSortLabel(MediaSort::defaultSort), {}},
+        {"همه", 9, mediaSortLabel(MediaSort::imdb), {}},
     };
     for (const auto& r : rows)
         EXPECT_EQ(idsOf(filterAndSortCards(cards, QString::fromUtf8(r.genre), r.minImdb, r.sort)), r.ids)
@@ -140,7 +141,7 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_FALSE(c.error());
     ASSERT_EQ(c.visibleItems().size(), 7);
-    EXPECT_EQ(c.sortLabel(), cardsort::kDefault);
+    EXPECT_EQ(c.sortLabel(), mediaSortLabel(MediaSort::defaultSort));
     EXPECT_EQ(c.watchlistPageCount(), 3);
     c.goToFilteredListPage(3);
     EXPECT_EQ(c.watchlistPageItems().size(), 1);
@@ -155,7 +156,7 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
     EXPECT_FALSE(kept.contains(1009));  // "6.9"
     EXPECT_FALSE(kept.contains(1006));  // ""
     c.goToFilteredListPage(2);
-    c.setWatchlistSort(cardsort::kImdb);
+    c.setWatchlistSort(mediaSortLabel(MediaSort::imdb));
     EXPECT_EQ(c.page(), 1);
     EXPECT_EQ(c.visibleItems()[0].id, 2007);  // 8.8
 
@@ -165,7 +166,7 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
     settle(watchlist->toggleWatchlist(3003));
     ASSERT_TRUE(waitUntil([&] { return !c.loading() && c.allItems().size() == 8; }));
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(c.sortLabel(), cardsort::kImdb);
+    EXPECT_EQ(c.sortLabel(), mediaSortLabel(MediaSort::imdb));
     EXPECT_EQ(c.minImdb(), 7);
     EXPECT_EQ(c.visibleItems()[0].id, 3003);  // 9.0
 

@@ -1,6 +1,8 @@
 #include "lists/playlists/AddToPlaylistController.h"
 
 #include "account/common/AsyncSteps.h"
+#include "catalogue/media/MediaService.h"
+#include "catalogue/search/SearchRequest.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
@@ -25,6 +27,10 @@ AddToPlaylistController::AddToPlaylistController(qint64 playlistId, std::functio
     : QObject(parent), deps_(std::move(deps)), playlistId_(playlistId), onMessage_(std::move(onMessage)) {
     if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     if (!deps_.search) deps_.search = defaultSearch();
+    if (!deps_.search)
+        deps_.search = [](const QString& query) {
+            return AppServices::instance().mediaService->searchTitles(SearchRequest{query, std::nullopt});
+        };
 }
 
 QFuture<void> AddToPlaylistController::searchTitlesForPlaylist(const QString& query) {

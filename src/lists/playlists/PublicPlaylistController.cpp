@@ -2,6 +2,7 @@
 
 #include "account/common/AsyncSteps.h"
 #include "catalogue/common/ClientPaging.h"
+#include "catalogue/listing/MediaSort.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "lists/playlists/PlaylistService.h"
@@ -12,7 +13,7 @@
 #include <memory>
 
 PublicPlaylistController::PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent)
-    : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(cardsort::kDefault),
+    : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(defaultSortLabel()),
       genre_(cardsort::kAllGenres) {
     if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     loadPublicPlaylist();

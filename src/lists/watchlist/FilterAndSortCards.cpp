@@ -1,5 +1,7 @@
 #include "lists/watchlist/FilterAndSortCards.h"
 
+#include "catalogue/listing/MediaSort.h"
+
 #include <algorithm>
 
 double cardRatingValue(const MediaCard& card) {
@@ -20,9 +22,10 @@ QList<MediaCard> filterAndSortCards(const QList<MediaCard>& cards, const QString
     }
     if (minImdb > 0)
         out.removeIf([minImdb](const MediaCard& card) { return cardRatingValue(card) < double(minImdb); });
-    if (sortLabel == cardsort::kOldest) {
+    const MediaSort sort = mediaSortFromLabel(sortLabel);
+    if (sort == MediaSort::oldest) {
         std::reverse(out.begin(), out.end());
-    } else if (sortLabel == cardsort::kImdb || sortLabel == cardsort::kMostVoted) {
+    } else if (sort == MediaSort::imdb || sort == MediaSort::popular) {
         std::stable_sort(out.begin(), out.end(), [](const MediaCard& a, const MediaCard& b) {
             return cardRatingValue(a) > cardRatingValue(b);
         });

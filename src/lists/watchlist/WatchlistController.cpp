@@ -2,6 +2,7 @@
 
 #include "account/common/AsyncSteps.h"
 #include "catalogue/common/ClientPaging.h"
+#include "catalogue/listing/MediaSort.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
@@ -13,7 +14,7 @@
 #include <memory>
 
 WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
-    : QObject(parent), deps_(std::move(deps)), sortLabel_(cardsort::kDefault), genre_(cardsort::kAllGenres) {
+    : QObject(parent), deps_(std::move(deps)), sortLabel_(defaultSortLabel()), genre_(cardsort::kAllGenres) {
     if (!deps_.repository) deps_.repository = &*AppServices::instance().watchlistRepository;
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     if (deps_.pageSize < 1) deps_.pageSize = 1;
