@@ -26,7 +26,9 @@
 ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
     : QWidget(parent), repository_(repository) {
     setObjectName(QStringLiteral("watchlist-rail"));
-    if (!repository_) repository_ = &*AppServices::instance().watchlistRepository;
+    // A tab built before the services (tests of the tab alone) shows an empty rail.
+    if (!repository_ && AppServices::instance().watchlistRepository.isSet())
+        repository_ = &*AppServices::instance().watchlistRepository;
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +53,8 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     outer->setContentsMargins(20, 0, 20, 0);
     outer->addWidget(new TitledPanel(QStringLiteral("لیست تماشا"), QStringLiteral("assets/icons/bookmark.svg"), body,
                                      QMargins(14, 28, 14, 6), {}, this));
-    connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
+    if (repository_)
+        connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
     refresh();
     loadWatchlistRail();
 }
@@ -66,7 +69,7 @@ void ProfileWatchlistRail::loadWatchlistRail() {
         self->loading_ = false;
         self->refresh();
     };
-    if (!hasSessionToken()) return done();
+    if (!repository_ || !hasSessionToken()) return done();
     whenSettled(
         repository_->getWatchlist(), this,
         [self, sequence, done](const QList<MediaCard>& cards) {
