@@ -11,6 +11,7 @@
 #include "lists/playlists/PlaylistTexts.h"
 #include "lists/playlists/TitleListsController.h"
 #include "shell/foundation/ResponsiveLayout.h"
+#include "shell/foundation/ResponsiveScope.h"
 #include "shell/foundation/Snackbar.h"
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
@@ -131,12 +132,10 @@ TitleListsSection::TitleListsSection(qint64 contentId, TitleListsController* con
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const int side = int(horizontalPaddingFor(parent ? parent : this));
-    auto* head = new QHBoxLayout;
-    head->setContentsMargins(side, 0, side, 0);
-    head->addWidget(new HeadingPill(this));
-    head->addStretch(1);
-    col->addLayout(head);
+    head_ = new QHBoxLayout;
+    head_->addWidget(new HeadingPill(this));
+    head_->addStretch(1);
+    col->addLayout(head_);
     col->addSpacing(15);
     body_ = new QWidget(this);
     body_->setFixedHeight(140);
@@ -144,6 +143,20 @@ TitleListsSection::TitleListsSection(qint64 contentId, TitleListsController* con
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     col->addWidget(body_);
     connect(controller_, &TitleListsController::changed, this, &TitleListsSection::refresh);
+    ResponsiveScope::listen(this, [this] { updatePadding(); });
+    updatePadding();
+}
+
+void TitleListsSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updatePadding();
+}
+
+void TitleListsSection::updatePadding() {
+    const int side = int(horizontalPaddingFor(this));
+    if (side == side_) return;
+    side_ = side;
+    head_->setContentsMargins(side, 0, side, 0);
     refresh();
 }
 
@@ -170,8 +183,7 @@ void TitleListsSection::refresh() {
     strip->setObjectName(QStringLiteral("title-lists-strip"));
     strip->setStyleSheet(QStringLiteral("#title-lists-strip{background:transparent;}"));
     auto* row = new QHBoxLayout(strip);
-    const int side = int(horizontalPaddingFor(this));
-    row->setContentsMargins(side, 0, side, 0);
+    row->setContentsMargins(side_, 0, side_, 0);
     row->setSpacing(15);
     for (int i = 0; i < c.lists().size(); ++i) {
         auto* card = new TitleListCard(c.lists()[i], i, strip);

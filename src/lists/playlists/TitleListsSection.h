@@ -46,10 +46,17 @@ public:
     // The follow button of card `index`.
     QFuture<void> onTitleListFollowTap(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    // The side margins follow the page's padding, known once the section sits on the page.
+    void updatePadding();
 
     TitleListsController* controller_;
+    QHBoxLayout* head_ = nullptr;
+    int side_ = -1;
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
 };
