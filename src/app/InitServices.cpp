@@ -31,6 +31,8 @@
 #include "lists/assistant/AiChatService.h"
 #include "lists/help/HelpContentService.h"
 #include "lists/history/WatchHistoryStore.h"
+#include "lists/playlists/PlaylistApi.h"
+#include "lists/playlists/PlaylistService.h"
 #include "lists/watchlist/WatchlistApi.h"
 #include "lists/watchlist/WatchlistRepository.h"
 #include "player/ExternalDownloaderService.h"
@@ -131,6 +133,8 @@ void initServices() {
     s.aiChatService.set(new AiChatService(&*s.aiChatApi));
     s.profileApi.set(new ProfileApi(&*s.httpClient));
     s.profileService.set(new ProfileService(&*s.profileApi));
+    s.playlistApi.set(new PlaylistApi(&*s.httpClient));
+    s.playlistService.set(new PlaylistService(&*s.playlistApi));
     s.watchlistApi.set(new WatchlistApi(&*s.httpClient));
     s.watchlistRepository.set(new WatchlistRepository(&*s.watchlistApi));
     s.notificationSettingsApi.set(new NotificationSettingsApi(&*s.httpClient));

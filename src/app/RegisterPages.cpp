@@ -20,6 +20,7 @@
 #include "catalogue/categories/GenresScreen.h"
 #include "catalogue/home/HomeScreen.h"
 #include "components/PlaceholderPages.h"
+#include "lists/ListPages.h"
 #include "lists/history/ContinueWatchingSection.h"
 #include "player/internal/PlayerArgs.h"
 #include "player/internal/PlayerScreen.h"
@@ -36,6 +37,7 @@
 void registerAppPages() {
     registerPlaceholderPages();
     registerCataloguePages();
+    registerListPages();
     registerPage(routes::downloads, [](const PageArgs&) -> QWidget* { return makeDownloadsScreen(); });
     registerPage(routes::home, [](const PageArgs&) -> QWidget* { return createTrackedScreen<HomeScreen>(); });
     registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* { return new ContinueWatchingSection; });

@@ -24,12 +24,20 @@ CaptionedBox::CaptionedBox(QString caption, QString svgAsset, QWidget* child, QM
     layout->setContentsMargins(padding.left(), kCaptionRise + padding.top(), padding.right(), padding.bottom());
     if (child_) layout->addWidget(child_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMinimumSize(constraints.minimum.width(), constraints.minimum.height() + kCaptionRise);
+    minimum_ = QSize(constraints.minimum.width(), constraints.minimum.height() + kCaptionRise);
+    // Only an asked-for minimum is fixed: the caption alone must not let a short parent squash the child.
+    if (constraints.minimum.width() > 0 || constraints.minimum.height() > 0) setMinimumSize(minimum_);
     setMaximumSize(constraints.maximum.width(),
                    constraints.maximum.height() >= QWIDGETSIZE_MAX - kCaptionRise
                        ? QWIDGETSIZE_MAX
                        : constraints.maximum.height() + kCaptionRise);
 }
+
+// The given minimum joins what the child needs: a fixed minimum would let a
+// short parent squash the child below its own minimum.
+QSize CaptionedBox::minimumSizeHint() const { return QWidget::minimumSizeHint().expandedTo(minimum_); }
+
+QSize CaptionedBox::sizeHint() const { return QWidget::sizeHint().expandedTo(minimum_); }
 
 QRectF CaptionedBox::boxRect() const { return QRectF(0.5, kCaptionRise + 0.5, width() - 1, height() - kCaptionRise - 1); }
 

@@ -27,6 +27,8 @@ public:
     QRectF boxRect() const;      // the outlined box
     QRectF captionRect() const;  // the caption chip over its top border
     const QString& caption() const { return caption_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,4 +37,5 @@ private:
     QString caption_;
     QString svgAsset_;
     QWidget* child_;
+    QSize minimum_;
 };

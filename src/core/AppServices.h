@@ -53,6 +53,8 @@ class DownloadLinksService;
 class NotificationSettingsApi;
 class ExternalPlayerService;
 class WatchlistRepository;
+class PlaylistApi;
+class PlaylistService;
 class WatchProgressApi;
 class WatchProgressService;
 
@@ -121,6 +123,8 @@ public:
     ServiceField<AiChatService> aiChatService{"aiChatService"};               // 34
     ServiceField<ProfileApi> profileApi{"profileApi"};                        // 35
     ServiceField<ProfileService> profileService{"profileService"};            // 36
+    ServiceField<PlaylistApi> playlistApi{"playlistApi"};                     // 37
+    ServiceField<PlaylistService> playlistService{"playlistService"};         // 38
     ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};  // 39
     ServiceField<SettingsService> settingsService{"settingsService"};         // 40
     ServiceField<AdApi> adApi{"adApi"};                                       // 41

@@ -134,7 +134,7 @@ void registerHomeRoutes(FakeService& fs);
 void registerPlayerRoutes(FakeService& fs);
 // Whether the build generated the sample video (it needs ffmpeg).
 bool fakeSampleVideoAvailable();
-// Title detail, similar titles, watchlist, ratings and the catalogue's pictures (CatalogueData.h).
+// Title detail, similar titles, ratings and the catalogue's pictures (CatalogueData.h).
 void registerCatalogueTitleRoutes(FakeService& fs);
 // Watch progress, comments, sending and reactions (state per token).
 void registerCatalogueCommentRoutes(FakeService& fs);
@@ -142,4 +142,6 @@ void registerCatalogueCommentRoutes(FakeService& fs);
 void registerCataloguePeopleRoutes(FakeService& fs);
 // The listings (api_filter) and the text search (api_search) over the sample catalogue.
 void registerListingRoutes(FakeService& fs);
+// The watchlist, the own playlists and the feed of followed and public playlists (state per token).
+void registerListRoutes(FakeService& fs);
 void registerAllRoutes(FakeService& fs);

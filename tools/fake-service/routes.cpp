@@ -15,4 +15,5 @@ void registerAllRoutes(FakeService& fs) {
     registerHomeRoutes(fs);
     registerPlayerRoutes(fs);
     registerListingRoutes(fs);
+    registerListRoutes(fs);
 }

@@ -140,8 +140,8 @@ std::string formValue(const httplib::Request& req, const char* key) {
 }
 }  // namespace
 
-// Title detail, similar titles, the watchlist, title ratings and the
-// catalogue's pictures and trailer.
+// Title detail, similar titles, title ratings and the catalogue's pictures
+// and trailer (the watchlist is served with the lists).
 void registerCatalogueTitleRoutes(FakeService& fs) {
     fs.get("/api/v2/api_detail.php", [&fs](const httplib::Request& req, httplib::Response& res) {
         const json title = findTitle(fs, std::atoll(req.get_param_value("id").c_str()));
@@ -158,35 +158,6 @@ void registerCatalogueTitleRoutes(FakeService& fs) {
             if (!other.is_null()) cards.push_back(cardOf(other));
         }
         answer(res, FakeService::envelope(cards));
-    });
-
-    fs.get("/api/v2/api_watchlist_get.php", [&fs](const httplib::Request& req, httplib::Response& res) {
-        const std::string token = bearerToken(req.get_header_value("Authorization"));
-        if (token.empty()) return answer(res, FakeService::failure("ابتدا وارد حساب کاربری شوید"));
-        const std::string id = req.get_param_value("content_id");
-        std::lock_guard lock(stateMutex());
-        const bool in = tokenState(fs, "watchlist", token).contains(id);
-        answer(res, json{{"status", "success"}, {"in_watchlist", in}}.dump());
-    });
-
-    fs.post("/api/v2/api_watchlist_toggle.php", [&fs](const httplib::Request& req, httplib::Response& res) {
-        const std::string token = bearerToken(req.get_header_value("Authorization"));
-        if (token.empty()) return answer(res, FakeService::failure("ابتدا وارد حساب کاربری شوید"));
-        const std::string id = formValue(req, "content_id");
-        if (findTitle(fs, std::atoll(id.c_str())).is_null())
-            return answer(res, FakeService::failure("محتوای مورد نظر یافت نشد"));
-        std::lock_guard lock(stateMutex());
-        json& list = tokenState(fs, "watchlist", token);
-        const bool added = !list.contains(id);
-        if (added)
-            list[id] = true;
-        else
-            list.erase(id);
-        answer(res, json{{"status", "success"},
-                         {"state", added ? "added" : "removed"},
-                         {"in_watchlist", added},
-                         {"message", added ? "به لیست تماشا اضافه شد" : "از لیست تماشا حذف شد"}}
-                        .dump());
     });
 
     fs.post("/api/v2/api_rate.php", [&fs](const httplib::Request& req, httplib::Response& res) {

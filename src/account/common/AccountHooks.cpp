@@ -1,5 +1,10 @@
 #include "account/common/AccountHooks.h"
 
+#include "core/AppServices.h"
+#include "lists/watchlist/WatchlistRepository.h"
+
 void invalidateWatchlistAfterLogin() {
-    // The watchlist keeps no cache in this build yet; its repository takes this over.
+    // The list of the previous session must not be shown to the new one.
+    AppServices& services = AppServices::instance();
+    if (services.watchlistRepository.isSet()) services.watchlistRepository->invalidateWatchlist();
 }

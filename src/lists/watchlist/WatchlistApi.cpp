@@ -5,6 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+QFuture<QList<MediaCard>> WatchlistApi::fetchWatchlist() const {
+    return apiGet(kWatchlistGetPath).then([](const ApiResponse& r) {
+        const nlohmann::json* body = r.map();
+        if (!body || !isSuccessEnvelope(*body)) throw ApiException(QStringLiteral("Watchlist request failed"));
+        const nlohmann::json& data = jsonMember(*body, "data");
+        QList<MediaCard> cards;
+        if (data.is_null()) return cards;
+        if (!data.is_array()) throwMalformed(QStringLiteral("watchlist data is not a list"));
+        cards.reserve(qsizetype(data.size()));
+        for (const nlohmann::json& card : data) cards.append(mediaCardFromJson(card));
+        return cards;
+    });
+}
+
 QFuture<bool> WatchlistApi::isInWatchlist(qint64 contentId) const {
     return apiGet(kWatchlistGetPath, {{QStringLiteral("content_id"), contentId}}).then([](const ApiResponse& r) {
         const nlohmann::json* body = r.map();

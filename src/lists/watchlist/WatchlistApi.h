@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ApiClient.h"
+#include "core/MediaCard.h"
 #include "lists/watchlist/WatchlistToggleResult.h"
 
 #include <QFuture>
+#include <QList>
 
 inline const QString kWatchlistGetPath = QStringLiteral("/api/v2/api_watchlist_get.php");
 inline const QString kWatchlistTogglePath = QStringLiteral("/api/v2/api_watchlist_toggle.php");
@@ -13,6 +15,12 @@ inline const QString kRatePath = QStringLiteral("/api/v2/api_rate.php");
 class WatchlistApi : public ApiClient {
 public:
     using ApiClient::ApiClient;
+
+    // GET api_watchlist_get: the cards of a success answer in the server's
+    // order (none for an absent or null `data`); ApiException "Watchlist request
+    // failed" for any other answer, a malformed-answer ApiException for a
+    // `data` that is not a list of cards.
+    QFuture<QList<MediaCard>> fetchWatchlist() const;
 
     // GET api_watchlist_get?content_id: the loose "in_watchlist" of a success
     // answer, false for any other answer; transport failures are thrown.

@@ -54,6 +54,9 @@ inline const QString genreListing = QStringLiteral("genre_listing");    // data:
 inline const QString filteredListing = QStringLiteral("filtered_listing");  // text: media type; data: {"title", "empty_text"}
 inline const QString newsDetail = QStringLiteral("news_detail");        // data: the news item; id: news id; text: its title
 inline const QString artist = QStringLiteral("artist");                 // data: the person; id: person id
+inline const QString playlistDetail = QStringLiteral("playlist_detail");  // id: playlist id; text: its name; data: its cards
+inline const QString playlistSearch = QStringLiteral("playlist_search");  // id: playlist id
+inline const QString publicPlaylist = QStringLiteral("public_playlist");  // id: playlist id; text: its name
 // Views the title page places, built by the features that own them (data: the title; id: content id).
 inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
 inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");

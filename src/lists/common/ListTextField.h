@@ -1,0 +1,7 @@
+#pragma once
+
+class QLineEdit;
+
+// Gives a line edit the look of the list pages' fields: dark, rounded, right to
+// left, plain white text, a red outline while focused.
+void styleListTextField(QLineEdit* field, int height = 46);

@@ -1,0 +1,6 @@
+#include "lists/common/ListTimings.h"
+
+ListTimings& listTimings() {
+    static ListTimings timings;
+    return timings;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class PlaylistService;
+
+// The add page of one playlist: a catalogue search whose result cards each add
+// their title to the playlist. Searches are numbered: only the latest one
+// applies its answer.
+class AddToPlaylistController : public QObject {
+    Q_OBJECT
+public:
+    using Search = std::function<QFuture<QList<MediaCard>>(const QString& query)>;
+    struct Dependencies {
+        PlaylistService* service = nullptr;  // nullptr: the app's
+        Search search;                        // empty: the catalogue's title search
+    };
+    AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage, Dependencies deps,
+                            QObject* parent = nullptr);
+    AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage, QObject* parent = nullptr)
+        : AddToPlaylistController(playlistId, std::move(onMessage), Dependencies{}, parent) {}
+
+    qint64 playlistId() const { return playlistId_; }
+    const QList<MediaCard>& results() const { return results_; }
+    bool searching() const { return searching_; }
+    bool searchError() const { return searchError_; }
+    bool hasSearched() const { return hasSearched_; }
+
+    // Nothing for a query of blanks; the query itself is sent as typed.
+    QFuture<void> searchTitlesForPlaylist(const QString& query);
+    QFuture<void> addToPlaylist(qint64 contentId);
+
+    // The search every add page uses when none is given (the catalogue's).
+    static void setDefaultSearch(Search search);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Dependencies deps_;
+    qint64 playlistId_;
+    std::function<void(const QString&)> onMessage_;
+    QList<MediaCard> results_;
+    bool searching_ = false;
+    bool searchError_ = false;
+    bool hasSearched_ = false;
+    quint64 searchSequence_ = 0;
+};

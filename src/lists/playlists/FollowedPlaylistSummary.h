@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+
+// A playlist of another user that the user follows.
+struct FollowedPlaylistSummary {
+    qint64 playlistId = 0;  // an integer or its text; a fractional number reads as 0
+    QString playlistName;
+    QString creatorName;
+    QString creatorAvatar;  // an image address, "" for none
+    QString creatorGender;  // compared with "male"
+    QList<MediaCard> itemsPreview;
+
+    static FollowedPlaylistSummary fromJson(const nlohmann::json& object);
+};

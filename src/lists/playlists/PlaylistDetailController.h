@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class PlaylistService;
+
+// One own playlist's titles as My playlists handed them over, edited locally:
+// the edit mode, removing a title and deleting the whole playlist.
+class PlaylistDetailController : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        PlaylistService* service = nullptr;  // nullptr: the app's
+    };
+    PlaylistDetailController(qint64 playlistId, QList<MediaCard> items, std::function<void()> onDeleted,
+                             Dependencies deps, QObject* parent = nullptr);
+    PlaylistDetailController(qint64 playlistId, QList<MediaCard> items, std::function<void()> onDeleted,
+                             QObject* parent = nullptr)
+        : PlaylistDetailController(playlistId, std::move(items), std::move(onDeleted), Dependencies{}, parent) {}
+
+    qint64 playlistId() const { return playlistId_; }
+    const QList<MediaCard>& items() const { return items_; }
+    bool editing() const { return editing_; }
+
+    void toggleEditMode();
+    // On success every card of that id leaves the list; a failure is logged only.
+    QFuture<void> removeFromPlaylist(qint64 contentId);
+    // On success runs onDeleted; a failure is logged only.
+    QFuture<void> deletePlaylist();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Dependencies deps_;
+    qint64 playlistId_;
+    QList<MediaCard> items_;
+    std::function<void()> onDeleted_;
+    bool editing_ = false;
+};

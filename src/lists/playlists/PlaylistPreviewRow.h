@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class MediaPosterCard;
+
+// A horizontal row of a playlist's first titles (at most `maxItems` when
+// given), or, without titles, an empty notice with `emptyText`.
+class PlaylistPreviewRow : public QWidget {
+    Q_OBJECT
+public:
+    PlaylistPreviewRow(const QList<MediaCard>& items, std::function<void(const MediaCard&)> onOpen,
+                       std::optional<int> maxItems, const QString& emptyText, QWidget* parent = nullptr);
+
+    QList<MediaPosterCard*> cards() const { return cards_; }
+    bool showsEmptyNotice() const { return cards_.isEmpty(); }
+
+private:
+    QList<MediaPosterCard*> cards_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+
+class PlaylistService;
+
+// All titles of one public playlist, filtered, sorted and paged by ten on the
+// client. Loaded without a login check.
+class PublicPlaylistController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 10;
+    struct Dependencies {
+        PlaylistService* service = nullptr;  // nullptr: the app's
+    };
+    PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent = nullptr);
+    explicit PublicPlaylistController(qint64 playlistId, QObject* parent = nullptr)
+        : PublicPlaylistController(playlistId, Dependencies{}, parent) {}
+
+    qint64 playlistId() const { return playlistId_; }
+    const QList<MediaCard>& allItems() const { return allItems_; }
+    const QList<MediaCard>& visibleItems() const { return visibleItems_; }
+    bool loading() const { return loading_; }
+    const QString& sortLabel() const { return sortLabel_; }
+    const QString& genre() const { return genre_; }
+    int minImdb() const { return minImdb_; }
+    int page() const { return page_; }
+
+    QFuture<void> loadPublicPlaylist();
+    void setPlaylistSort(const QString& label);
+    // An empty genre means all ("همه").
+    void setPlaylistFilter(const QString& genre, int minImdb);
+    // Kept within 1..tenItemPageCount().
+    void goToFilteredListPage(int page);
+    int tenItemPageCount() const;
+    QList<MediaCard> visiblePageItems() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void applyPlaylistFilters();
+
+    Dependencies deps_;
+    qint64 playlistId_;
+    QList<MediaCard> allItems_;
+    QList<MediaCard> visibleItems_;
+    bool loading_ = true;
+    QString sortLabel_;
+    QString genre_;
+    int minImdb_ = 0;
+    int page_ = 1;
+};

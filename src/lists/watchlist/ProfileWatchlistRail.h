@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/MediaCard.h"
+
+#include <QList>
+#include <QWidget>
+
+class ListButton;
+class QVBoxLayout;
+class WatchlistRepository;
+
+// The profile tab's watchlist panel: the first five cards of the watchlist
+// and a button to the whole list. Reloads on every invalidation of the
+// watchlist; a reload shows no spinner again and a failure keeps the cards.
+class ProfileWatchlistRail : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxCards = 5;
+    // Without a repository the rail uses the app's.
+    explicit ProfileWatchlistRail(WatchlistRepository* repository = nullptr, QWidget* parent = nullptr);
+
+    const QList<MediaCard>& items() const { return items_; }
+    bool loading() const { return loading_; }
+    int shownCardCount() const;
+    ListButton* showAllButton() const { return showAll_; }
+    void loadWatchlistRail();
+
+private:
+    void refresh();
+
+    WatchlistRepository* repository_;
+    QList<MediaCard> items_;
+    bool loading_ = true;
+    quint64 sequence_ = 0;
+    QWidget* band_ = nullptr;
+    QVBoxLayout* bandLayout_ = nullptr;
+    ListButton* showAll_ = nullptr;
+};
