@@ -127,16 +127,23 @@ void BM_PosterGridFullRepaint(benchmark::State& state) {
     const QSize size = grid.grid->size();
     constexpr int kBand = 1000;
     QImage band(size.width(), kBand, QImage::Format_ARGB32_Premultiplied);
-    double cpu = 0;
-    for (auto _ : state) {
+    auto repaint = [&] {
         const double start = threadCpuMs();
         for (int y = 0; y < size.height(); y += kBand) {
             band.fill(Qt::black);
             grid.grid->render(&band, QPoint(0, 0), QRegion(0, y, size.width(), kBand), QWidget::DrawChildren);
         }
-        cpu += threadCpuMs() - start;
+        return threadCpuMs() - start;
+    };
+    // The first repaint after the pictures came is the first one of every card
+    // with its picture; the ones timed below repaint cards already on screen.
+    const double first = repaint();
+    double cpu = 0;
+    for (auto _ : state) {
+        cpu += repaint();
         benchmark::ClobberMemory();
     }
+    state.counters["first_paint_cpu_ms_per_card"] = first / kCards;
     state.counters["cpu_ms_per_card"] = cpu / double(state.iterations()) / kCards;
     state.counters["grid_height_px"] = size.height();
     state.counters["cards"] = kCards;
