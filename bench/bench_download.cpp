@@ -5,6 +5,9 @@
 //      one connection, our 8 segments, `aria2c -x8 -s8 -k1M` (installed here when missing)
 //   3. peak memory growth of a worker between a 64 MiB and a 1 GiB file
 //   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
+//   5. in one run: the "8 segments / single stream" ratio (unthrottled) and the
+//      connections each download opened (from the service's own count)
+//   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
@@ -19,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +193,19 @@ bool ensureAria2() {
     return haveProgram("aria2c");
 }
 
+// Client connections to /files/ since the last reset, as the service counted them.
+int serviceConnections(bool reset) {
+    const std::string cmd = "curl -s '" + service().base() + "/files-connections" + (reset ? "?reset=1" : "") + "'";
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return -1;
+    char buf[256] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    ::pclose(f);
+    const std::string body(buf, n);
+    const auto at = body.find("\"connections\":");
+    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 14);
+}
+
 // ---------------------------------------------------------------- 1. unthrottled 1 GiB
 
 void BM_Unthrottled1GiB_OurSingleStream(benchmark::State& state) {
@@ -313,8 +330,75 @@ void BM_Merge1GiB_Cp(benchmark::State& state) {
     fs::remove(copy);
 }
 
+// ---------------------------------------------------------------- 5. ratio and connections
+
+void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
+    for (auto _ : state) {
+        serviceConnections(true);
+        const RunResult single = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r1.bin", 1);
+        const int singleConnections = serviceConnections(true);
+        fs::remove(workDir() / "r1.bin");
+        const RunResult segmented = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r8.bin", 8);
+        const int segmentedConnections = serviceConnections(true);
+        fs::remove(workDir() / "r8.bin");
+        state.SetIterationTime(single.seconds + segmented.seconds);
+        state.counters["single_MiB_per_s"] = double(kGiB) / kMiB / single.seconds;
+        state.counters["seg8_MiB_per_s"] = double(kGiB) / kMiB / segmented.seconds;
+        state.counters["seg8_over_single"] = single.seconds / segmented.seconds;
+        state.counters["single_cpu_s_per_GiB"] = single.cpu;
+        state.counters["seg8_cpu_s_per_GiB"] = segmented.cpu;
+        state.counters["single_connections"] = singleConnections;
+        state.counters["seg8_connections"] = segmentedConnections;
+        if (!single.ok || !segmented.ok) state.SkipWithError("transfer failed");
+    }
+}
+
+// ---------------------------------------------------------------- 6. small files
+
+constexpr int kSmallFiles = 100;
+constexpr long long kSmallSize = 64 * 1024;
+
+void BM_SmallFiles64KiB_Ours(benchmark::State& state) {
+    for (auto _ : state) {
+        serviceConnections(true);
+        RunResult all{true, 0, 0};
+        for (int i = 0; i < kSmallFiles; ++i) {
+            const auto target = workDir() / ("s" + std::to_string(i) + ".bin");
+            // The manager's default of several segments: below the segment minimum it is one stream.
+            const RunResult r = runWorker(fileUrl("s" + std::to_string(i) + ".bin", kSmallSize), target, 8);
+            all.ok = all.ok && r.ok;
+            all.seconds += r.seconds;
+            all.cpu += r.cpu;
+            fs::remove(target);
+        }
+        state.SetIterationTime(all.seconds);
+        state.counters["ms_per_file"] = all.seconds * 1000 / kSmallFiles;
+        state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
+        if (!all.ok) state.SkipWithError("transfer failed");
+    }
+}
+
+void BM_SmallFiles64KiB_CurlKeptAlive(benchmark::State& state) {
+    std::string cmd = "curl -s";
+    for (int i = 0; i < kSmallFiles; ++i)
+        cmd += " -o '" + (workDir() / ("c" + std::to_string(i) + ".bin")).string() + "' '" +
+               fileUrl("s" + std::to_string(i) + ".bin", kSmallSize) + "'";
+    for (auto _ : state) {
+        serviceConnections(true);
+        const RunResult r = runProgram(cmd);
+        state.SetIterationTime(r.seconds);
+        state.counters["ms_per_file"] = r.seconds * 1000 / kSmallFiles;
+        state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
+        if (!r.ok) state.SkipWithError("curl failed");
+    }
+    for (int i = 0; i < kSmallFiles; ++i) fs::remove(workDir() / ("c" + std::to_string(i) + ".bin"));
+}
+
 }  // namespace
 
+BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -24,4 +24,6 @@ void setVersion(FakeService& fs, const std::string& name, int version, std::opti
 int version(FakeService& fs, const std::string& name);
 // Body answers sent for a name so far (ranged or not).
 int answers(FakeService& fs, const std::string& name);
+// Client connections (remote ports) that asked for /files/ so far; reset starts counting again.
+int connections(FakeService& fs, bool reset = false);
 }  // namespace FakeFiles

@@ -152,6 +152,15 @@ int answers(FakeService& fs, const std::string& name) {
     return s.files[&fs][name].answers;
 }
 
+int connections(FakeService& fs, bool reset) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto& c = s.connections[&fs];
+    const int n = int(c.ports.size());
+    if (reset) c = ConnectionCount{};
+    return n;
+}
+
 }  // namespace FakeFiles
 
 void registerFileRoutes(FakeService& fs) {

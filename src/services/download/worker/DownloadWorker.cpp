@@ -586,6 +586,11 @@ void DownloadWorker::runOnce() {
     }
 }
 
+namespace {
+// The most of a probe answer's body that is read (the one asked-for byte).
+constexpr qint64 kProbeBodyLimit = 1;
+}  // namespace
+
 ProbeResult DownloadWorker::probeDownload() {
     auto r = newRequest({"Range: bytes=0-0"});
     ProbeResult probe;
@@ -600,7 +605,18 @@ ProbeResult DownloadWorker::probeDownload() {
             auto ranges = t.header("accept-ranges");
             probe.supportsRanges = probe.totalBytes >= 1 && ranges && QString::fromStdString(*ranges).toLower() == QLatin1String("bytes");
         }
-        return false;  // the body is never read
+        // The one asked-for byte is read so the connection stays open for the
+        // transfer; any longer body is refused, which closes the connection.
+        const auto length = t.header("content-length");
+        const std::optional<qint64> bodyLength = length ? parseDecimalDigits(*length) : std::nullopt;
+        return bodyLength && *bodyLength <= kProbeBodyLimit;
+    };
+    qint64 probeBodyBytes = 0;
+    r->http->onBody = [&probeBodyBytes](HttpTransfer& t, const char*, size_t len) -> size_t {
+        probeBodyBytes += qint64(len);
+        if (probeBodyBytes <= kProbeBodyLimit) return len;
+        t.rejected = true;  // more than the answer announced
+        return 0;
     };
     startRequest(*r);
     runUntil([&] { return r->http->finished; });

@@ -456,6 +456,31 @@ TEST_F(WorkerEngineTest, SegmentedDownloadMergesAndCleansUp) {
     EXPECT_EQ(ranged, 3);
 }
 
+// The probe's connection carries the transfer on: N segments open at most N
+// connections, one stream exactly one.
+TEST_F(WorkerEngineTest, ProbeConnectionIsReusedByTheTransfer) {
+    struct Case {
+        int segments;
+        qint64 size;
+        int maxConnections;
+    };
+    const Case cases[] = {{1, 3000000, 1}, {3, 10000001, 3}, {8, 16 * 1048576, 8}};
+    for (const auto& c : cases) {
+        FakeFiles::connections(service, true);
+        const QString name = QStringLiteral("conn%1.bin").arg(c.segments);
+        WorkerRun run;
+        run.start(params(fileUrl(name.toStdString(), "size=" + std::to_string(c.size)), target(name), c.segments));
+        ASSERT_TRUE(run.waitFinal());
+        const auto fin = run.finalEvent();
+        ASSERT_EQ(text(fin, "type"), "done") << text(fin, "error").toStdString();
+        EXPECT_EQ(num(fin, "segments"), c.segments);
+        EXPECT_EQ(fileSha(target(name)), expectedSha(name.toStdString(), c.size));
+        const int used = FakeFiles::connections(service);
+        EXPECT_GE(used, 1);
+        EXPECT_LE(used, c.maxConnections) << c.segments << " segments";
+    }
+}
+
 TEST_F(WorkerEngineTest, SegmentRetriesRecoverFromDroppedConnections) {
     const qint64 size = 8388608;
     WorkerRun run;
