@@ -4,7 +4,7 @@
 #include "catalogue/detail/TitleDetailController.h"
 #include "catalogue/detail/TitleDetailTabBar.h"
 #include "catalogue/detail/TitleDetailViews.h"
-#include "catalogue/info/MediaSpecsCard.h"
+#include "catalogue/info/TitleFactsCard.h"
 #include "catalogue/info/SimilarTitlesSection.h"
 #include "catalogue/sections/TitleSections.h"
 #include "components/LoadingViews.h"
@@ -157,7 +157,7 @@ QWidget* TitleDetailScreen::makeTabBody(int index) {
     case 1:
         if (controller_->isFreeAccount()) return vipRequiredBox(this);
         return watchOnlineTab(content);
-    case 2: return new MediaSpecsCard(content.contentType(), content);
+    case 2: return new TitleFactsCard(content.contentType(), content);
     case 3: return new SimilarTitlesSection(content.contentId());
     default: return new QWidget;
     }

@@ -41,26 +41,26 @@ QString ContentRef::appRating() const { return text("app_rating"); }
 QStringList ContentRef::titleGenres() const { return stringListOrEmpty(value("genres")); }
 QString ContentRef::summaryText() const { return text("summary", text("description")); }
 qint64 ContentRef::top250Rank() const { return parseIntLoose(value("top_250_rank")); }
-QString ContentRef::mediaSpecRomajiTitle() const { return text("title_romaji"); }
-QStringList ContentRef::mediaSpecCountries() const { return stringListOrEmpty(value("countries")); }
-QString ContentRef::mediaSpecDuration() const { return text("duration"); }
-QString ContentRef::mediaSpecLanguage() const { return text("language"); }
+QString ContentRef::titleFactRomajiTitle() const { return text("title_romaji"); }
+QStringList ContentRef::titleFactCountries() const { return stringListOrEmpty(value("countries")); }
+QString ContentRef::titleFactDuration() const { return text("duration"); }
+QString ContentRef::titleFactLanguage() const { return text("language"); }
 
-QString ContentRef::mediaSpecReleaseYear() const {
+QString ContentRef::titleFactReleaseYear() const {
     const json& year = value("release_year");
     return year.is_null() ? QStringLiteral("-") : jsonText(year);
 }
 
-QString ContentRef::mediaSpecAgeRating() const { return text("age_rating"); }
-QString ContentRef::mediaSpecStatus() const { return text("status"); }
-QString ContentRef::mediaSpecNetwork() const { return text("network"); }
+QString ContentRef::titleFactAgeRating() const { return text("age_rating"); }
+QString ContentRef::titleFactStatus() const { return text("status"); }
+QString ContentRef::titleFactNetwork() const { return text("network"); }
 
-json ContentRef::mediaSpecDirectors() const {
+json ContentRef::titleFactDirectors() const {
     const json& v = value("directors");
     return v.is_array() ? v : json::array();
 }
 
-json ContentRef::mediaSpecActors() const {
+json ContentRef::titleFactActors() const {
     const json& v = value("actors");
     return v.is_array() ? v : json::array();
 }

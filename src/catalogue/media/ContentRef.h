@@ -38,16 +38,16 @@ public:
     QStringList titleGenres() const;
     QString summaryText() const;       // "summary", else "description"
     qint64 top250Rank() const;         // 0: not ranked
-    QString mediaSpecRomajiTitle() const;
-    QStringList mediaSpecCountries() const;
-    QString mediaSpecDuration() const;
-    QString mediaSpecLanguage() const;
-    QString mediaSpecReleaseYear() const;  // "-" when missing or null
-    QString mediaSpecAgeRating() const;
-    QString mediaSpecStatus() const;
-    QString mediaSpecNetwork() const;
-    nlohmann::json mediaSpecDirectors() const;  // always an array
-    nlohmann::json mediaSpecActors() const;     // always an array
+    QString titleFactRomajiTitle() const;
+    QStringList titleFactCountries() const;
+    QString titleFactDuration() const;
+    QString titleFactLanguage() const;
+    QString titleFactReleaseYear() const;  // "-" when missing or null
+    QString titleFactAgeRating() const;
+    QString titleFactStatus() const;
+    QString titleFactNetwork() const;
+    nlohmann::json titleFactDirectors() const;  // always an array
+    nlohmann::json titleFactActors() const;     // always an array
     // The "downloads" value when it is an array, else an empty array.
     nlohmann::json downloadsJson() const;
 

@@ -13,10 +13,10 @@ TEST(ContentRefTest, ReadsEveryKeyLeniently) {
     EXPECT_EQ(bare.contentType(), "movie");
     EXPECT_EQ(bare.englishTitle(), "");
     EXPECT_EQ(bare.persianTitle(), "");
-    EXPECT_EQ(bare.mediaSpecReleaseYear(), "-");
+    EXPECT_EQ(bare.titleFactReleaseYear(), "-");
     EXPECT_EQ(bare.top250Rank(), 0);
     EXPECT_FALSE(bare.hasTrailer());
-    EXPECT_TRUE(bare.mediaSpecActors().is_array());
+    EXPECT_TRUE(bare.titleFactActors().is_array());
     EXPECT_TRUE(bare.downloadsJson().empty());
 
     const ContentRef c(json{{"id", "42"},
@@ -52,14 +52,14 @@ TEST(ContentRefTest, ReadsEveryKeyLeniently) {
     EXPECT_EQ(c.titleGenres(), (QStringList{QStringLiteral("اکشن"), QStringLiteral("7")}));
     EXPECT_EQ(c.summaryText(), QStringLiteral("متن"));
     EXPECT_EQ(c.top250Rank(), 12);
-    EXPECT_EQ(c.mediaSpecRomajiTitle(), "Sora");
-    EXPECT_TRUE(c.mediaSpecCountries().isEmpty());  // a text, not a list
-    EXPECT_EQ(c.mediaSpecDuration(), "24");
-    EXPECT_EQ(c.mediaSpecReleaseYear(), "2019");
-    EXPECT_TRUE(c.mediaSpecDirectors().empty());
-    EXPECT_EQ(c.mediaSpecActors().size(), 1u);
+    EXPECT_EQ(c.titleFactRomajiTitle(), "Sora");
+    EXPECT_TRUE(c.titleFactCountries().isEmpty());  // a text, not a list
+    EXPECT_EQ(c.titleFactDuration(), "24");
+    EXPECT_EQ(c.titleFactReleaseYear(), "2019");
+    EXPECT_TRUE(c.titleFactDirectors().empty());
+    EXPECT_EQ(c.titleFactActors().size(), 1u);
     EXPECT_TRUE(c.downloadsJson().is_array());
-    EXPECT_EQ(ContentRef(json{{"release_year", ""}}).mediaSpecReleaseYear(), "");
+    EXPECT_EQ(ContentRef(json{{"release_year", ""}}).titleFactReleaseYear(), "");
     EXPECT_EQ(ContentRef(json{{"summary", "a"}, {"description", "b"}}).summaryText(), "a");
     EXPECT_EQ(ContentRef(json::array()).contentId(), 0);
 }

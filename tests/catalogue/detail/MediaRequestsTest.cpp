@@ -73,7 +73,7 @@ TEST_F(MediaRequestsTest, DetailAndSimilarFromTheSampleCatalogue) {
     const ContentRef series = await(api.fetchTitleDetail(2001));
     EXPECT_EQ(series.contentType(), "series");
     EXPECT_FALSE(series.persianTitle().isEmpty());
-    EXPECT_FALSE(series.mediaSpecActors().empty());
+    EXPECT_FALSE(series.titleFactActors().empty());
     EXPECT_EQ(series.downloadsJson().size(), 4u);
     EXPECT_EQ(service.requestsTo("/api/v2/api_detail.php").back().queryValue("id"), "2001");
 

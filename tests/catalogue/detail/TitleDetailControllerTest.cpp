@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueTestFixture.h"
 #include "catalogue/detail/DetailHeaderState.h"
 #include "catalogue/detail/TitleDetailController.h"
-#include "catalogue/info/MediaSpecs.h"
+#include "catalogue/info/TitleFacts.h"
 #include "catalogue/info/SimilarTitlesController.h"
 
 #include <gtest/gtest.h>
@@ -101,22 +101,22 @@ TEST_F(TitleDetailControllerTest, TabsAndSimilarTitles) {
     EXPECT_EQ(logLines.filter("Error fetching similar movies: ").size(), 1);
 }
 
-TEST(MediaSpecsTest, RowsByType) {
+TEST(TitleFactsTest, RowsByType) {
     const ContentRef c(json{{"title_romaji", "Sora"}, {"countries", json::array({"ژاپن", "کره"})}, {"duration", ""}});
     // The rows of the table: six for a movie, the network for a series, the Japanese name for an anime.
-    EXPECT_EQ(mediaSpecRows("movie", c).size(), 6);
-    EXPECT_EQ(mediaSpecRows("series", c).size(), 7);
-    EXPECT_EQ(mediaSpecRows("anime", c).size(), 8);
-    EXPECT_EQ(mediaSpecRows("anime", ContentRef(json{{"title_romaji", "  "}})).size(), 7);
-    const auto rows = mediaSpecRows("anime", c);
+    EXPECT_EQ(titleFactRows("movie", c).size(), 6);
+    EXPECT_EQ(titleFactRows("series", c).size(), 7);
+    EXPECT_EQ(titleFactRows("anime", c).size(), 8);
+    EXPECT_EQ(titleFactRows("anime", ContentRef(json{{"title_romaji", "  "}})).size(), 7);
+    const auto rows = titleFactRows("anime", c);
     EXPECT_EQ(rows[0].label, QStringLiteral("اسم ژاپنی"));
     EXPECT_EQ(rows[1].value, QStringLiteral("ژاپن، کره"));
     EXPECT_EQ(rows[2].value, "-");
     EXPECT_EQ(rows[4].value, "-");  // no release year
-    EXPECT_EQ(mediaSpecRows("movie", ContentRef(json{{"release_year", ""}}))[3].value, "");
-    EXPECT_EQ(specHeadingsFor("anime").actors, QStringLiteral("صداپیشگان"));
-    EXPECT_EQ(specHeadingsFor("series").card, QStringLiteral("مشخصات سریال"));
-    EXPECT_EQ(specHeadingsFor("x").card, QStringLiteral("مشخصات فیلم"));
+    EXPECT_EQ(titleFactRows("movie", ContentRef(json{{"release_year", ""}}))[3].value, "");
+    EXPECT_EQ(factHeadingsFor("anime").actors, QStringLiteral("صداپیشگان"));
+    EXPECT_EQ(factHeadingsFor("series").card, QStringLiteral("مشخصات سریال"));
+    EXPECT_EQ(factHeadingsFor("x").card, QStringLiteral("مشخصات فیلم"));
 }
 
 }  // namespace

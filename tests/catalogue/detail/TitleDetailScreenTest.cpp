@@ -5,7 +5,7 @@
 #include "catalogue/detail/TitleDetailController.h"
 #include "catalogue/detail/TitleDetailScreen.h"
 #include "catalogue/detail/TitleDetailTabBar.h"
-#include "catalogue/info/MediaSpecsCard.h"
+#include "catalogue/info/TitleFactsCard.h"
 #include "catalogue/info/SimilarTitlesSection.h"
 #include "catalogue/rating/RatingSheet.h"
 #include "components/MediaPosterCard.h"
@@ -70,11 +70,11 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
 
         // The information tab with its cast, then the similar titles.
         tap(s->tabBar()->tabAt(2));
-        auto* specs = qobject_cast<MediaSpecsCard*>(s->tabBody());
-        ASSERT_NE(specs, nullptr);
-        EXPECT_EQ(specs->rowCount(), 6);
-        EXPECT_TRUE(specs->showsActors());
-        EXPECT_FALSE(specs->findChildren<CastMemberTile*>().isEmpty());
+        auto* facts = qobject_cast<TitleFactsCard*>(s->tabBody());
+        ASSERT_NE(facts, nullptr);
+        EXPECT_EQ(facts->rowCount(), 6);
+        EXPECT_TRUE(facts->showsActors());
+        EXPECT_FALSE(facts->findChildren<CastMemberTile*>().isEmpty());
         s->scrollArea()->verticalScrollBar()->setValue(500);
         pumpEvents(300);
         savePicture(h.window.get(), size.width() < 600 ? "title_detail_info_mobile" : "title_detail_info_desktop");

@@ -469,8 +469,8 @@ TEST_F(DownloadManagerFixture, ResumeOffsetIsTheFileOnDiskAtMostTheReceivedBytes
     EXPECT_EQ(DownloadManagerService::resumeOffsetFor(t), 0);
 }
 
-// The specified 700 ms ticker and 3 s retry delay.
-TEST(DownloadManagerRealTimings, TickerAndRetryUseTheSpecifiedIntervals) {
+// The real 700 ms ticker and 3 s retry delay.
+TEST(DownloadManagerRealTimings, TickerAndRetryUseTheirRealIntervals) {
     ScopedPreferences prefs;
     QTemporaryDir dir;
     auto f = std::make_unique<FakeWorkerFactory>();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/info/MediaSpecs.h"
+#include "catalogue/info/TitleFacts.h"
 #include "catalogue/media/ContentRef.h"
 
 #include <QWidget>
@@ -33,13 +33,13 @@ QWidget* castRail(const nlohmann::json& cast, const QString& role, QWidget* pare
 CastMemberTile* castMemberTile(const nlohmann::json& entry, const QString& role, QWidget* parent = nullptr);
 
 // One row: icon and label at the right, the value in the rest of the width.
-QWidget* specInfoRow(const SpecRow& row, QWidget* parent = nullptr);
+QWidget* factInfoRow(const FactRow& row, QWidget* parent = nullptr);
 
-// The information tab: the specifications and the cast of a title.
-class MediaSpecsCard : public QWidget {
+// The information tab: the details and the cast of a title.
+class TitleFactsCard : public QWidget {
     Q_OBJECT
 public:
-    MediaSpecsCard(const QString& contentType, const ContentRef& content, QWidget* parent = nullptr);
+    TitleFactsCard(const QString& contentType, const ContentRef& content, QWidget* parent = nullptr);
     int rowCount() const { return rows_; }
     bool showsDirectors() const { return directors_; }
     bool showsActors() const { return actors_; }

@@ -5,23 +5,23 @@
 #include <QList>
 #include <QString>
 
-// One row of a title's specifications.
-struct SpecRow {
+// One row of a title's details.
+struct FactRow {
     QString label;
     QString value;
     QString icon;
 };
 
-// The rows the specifications card shows for a title, in order: the Japanese
+// The rows the details card shows for a title, in order: the Japanese
 // name only for an anime with a romaji title, the network only for series
 // and anime; an empty value shows "-" (the release year as it comes).
-QList<SpecRow> mediaSpecRows(const QString& contentType, const ContentRef& content);
+QList<FactRow> titleFactRows(const QString& contentType, const ContentRef& content);
 
 // Headings and role labels by type.
-struct SpecHeadings {
+struct FactHeadings {
     QString card;
     QString actors;
     QString actorRole;
     QString directorRole;
 };
-SpecHeadings specHeadingsFor(const QString& contentType);
+FactHeadings factHeadingsFor(const QString& contentType);

@@ -1,4 +1,4 @@
-#include "catalogue/info/MediaSpecsCard.h"
+#include "catalogue/info/TitleFactsCard.h"
 
 #include "catalogue/common/CatalogueViews.h"
 #include "core/AppServices.h"
@@ -91,18 +91,18 @@ QWidget* castRail(const json& cast, const QString& role, QWidget* parent) {
     return scroll;
 }
 
-QWidget* specInfoRow(const SpecRow& spec, QWidget* parent) {
+QWidget* factInfoRow(const FactRow& fact, QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("spec-row"));
+    row->setObjectName(QStringLiteral("fact-row"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(8);
-    layout->addWidget(new TintedIcon(spec.icon, 18, theme::color(theme::kAccent), row));
-    auto* label = plainLabel(spec.label, 13, 500, Qt::white, row);
-    label->setObjectName(QStringLiteral("spec-label"));
+    layout->addWidget(new TintedIcon(fact.icon, 18, theme::color(theme::kAccent), row));
+    auto* label = plainLabel(fact.label, 13, 500, Qt::white, row);
+    label->setObjectName(QStringLiteral("fact-label"));
     layout->addWidget(label);
-    auto* value = plainLabel(spec.value, 13, 400, QColor(255, 255, 255, 179), row);
-    value->setObjectName(QStringLiteral("spec-value"));
+    auto* value = plainLabel(fact.value, 13, 400, QColor(255, 255, 255, 179), row);
+    value->setObjectName(QStringLiteral("fact-value"));
     // The value starts at the left edge.
     value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     value->setWordWrap(true);
@@ -110,27 +110,27 @@ QWidget* specInfoRow(const SpecRow& spec, QWidget* parent) {
     return row;
 }
 
-MediaSpecsCard::MediaSpecsCard(const QString& contentType, const ContentRef& content, QWidget* parent)
+TitleFactsCard::TitleFactsCard(const QString& contentType, const ContentRef& content, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("media-specs"));
-    const SpecHeadings headings = specHeadingsFor(contentType);
+    setObjectName(QStringLiteral("media-facts"));
+    const FactHeadings headings = factHeadingsFor(contentType);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
     col->setSpacing(6);
     col->addWidget(plainLabel(headings.card, 16, 700, Qt::white, this));
     col->addSpacing(6);
-    for (const SpecRow& r : mediaSpecRows(contentType, content)) {
-        col->addWidget(specInfoRow(r, this));
+    for (const FactRow& r : titleFactRows(contentType, content)) {
+        col->addWidget(factInfoRow(r, this));
         ++rows_;
     }
-    const json directors = content.mediaSpecDirectors();
+    const json directors = content.titleFactDirectors();
     if (!directors.empty()) {
         directors_ = true;
         col->addSpacing(10);
         col->addWidget(plainLabel(QStringLiteral("کارگردان"), 14, 700, Qt::white, this));
         col->addWidget(castRail(directors, headings.directorRole, this));
     }
-    const json actors = content.mediaSpecActors();
+    const json actors = content.titleFactActors();
     if (!actors.empty()) {
         actors_ = true;
         col->addSpacing(10);
@@ -139,7 +139,7 @@ MediaSpecsCard::MediaSpecsCard(const QString& contentType, const ContentRef& con
     }
 }
 
-void MediaSpecsCard::paintEvent(QPaintEvent*) {
+void TitleFactsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
