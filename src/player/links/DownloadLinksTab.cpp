@@ -18,23 +18,6 @@ DownloadLinksTimings& timingsStore() {
     return t;
 }
 
-QWidget* box(QWidget* parent, const QString& name) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1{background:#1A1A1A;border:1px solid rgba(255,255,255,20);border-radius:16px;}")
-                         .arg(name));
-    return w;
-}
-
-QLabel* plainLabel(QWidget* parent, const QString& name, double px, int weight, const QString& colour) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(uiFont(px, weight));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;").arg(colour));
-    return l;
-}
 }  // namespace
 
 const DownloadLinksTimings& downloadLinksTimings() { return timingsStore(); }
@@ -55,7 +38,7 @@ DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices se
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
 
-    auto* header = box(this, QStringLiteral("download-links-header"));
+    auto* header = linkPanel(this, QStringLiteral("download-links-header"));
     auto* hrow = new QHBoxLayout(header);
     hrow->setContentsMargins(16, 12, 16, 12);
     hrow->setSpacing(8);
@@ -64,11 +47,11 @@ DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices se
     info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
                                     theme::color(theme::kAccent), devicePixelRatioF()));
     hrow->addWidget(info);
-    downloader_ = plainLabel(header, QStringLiteral("download-links-downloader"), 14, 500, QStringLiteral("white"));
+    downloader_ = linkLabel(header, QStringLiteral("download-links-downloader"), 14, 500, QStringLiteral("white"));
     hrow->addWidget(downloader_, 1);
     col->addWidget(header);
 
-    body_ = box(this, QStringLiteral("download-links-body"));
+    body_ = linkPanel(this, QStringLiteral("download-links-body"));
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(16, 16, 16, 16);
     bodyLayout_->setSpacing(15);
@@ -120,7 +103,7 @@ void DownloadLinksTab::rebuildBody() {
     shownSeason_ = c->selectedSeason();
 
     if (c->links().isEmpty()) {
-        empty_ = plainLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ = linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setText(QStringLiteral("لینک دانلودی برای این عنوان یافت نشد."));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
@@ -144,14 +127,14 @@ void DownloadLinksTab::rebuildBody() {
     bodyLayout_->addLayout(row);
 
     if (seasonDropdown_) {
-        seasonHeading_ = plainLabel(body_, QStringLiteral("download-links-season"), 16, 700, QStringLiteral("white"));
+        seasonHeading_ = linkLabel(body_, QStringLiteral("download-links-season"), 16, 700, QStringLiteral("white"));
         seasonHeading_->setText(QStringLiteral("فصل ") + QString::number(c->selectedSeason()));
         bodyLayout_->addWidget(seasonHeading_);
     }
 
     const QList<LinkVersionGroup> groups = c->currentVersionGroups();
     if (groups.isEmpty()) {
-        empty_ = plainLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ = linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setText(QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
         empty_->setAlignment(Qt::AlignCenter);
         bodyLayout_->addWidget(empty_);

@@ -15,6 +15,24 @@ QString linkTypeIcon(const QString& type) {
     return QStringLiteral("assets/icons/globe.svg");
 }
 
+QWidget* linkPanel(QWidget* parent, const QString& objectName) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(objectName);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1{background:#1A1A1A;border:1px solid rgba(255,255,255,20);border-radius:16px;}")
+                         .arg(objectName));
+    return w;
+}
+
+QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(uiFont(px, weight));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;").arg(colour));
+    return l;
+}
+
 double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight) {
     for (double px = maxPx; px > minPx; px -= 0.5)
         if (QFontMetrics(uiFont(px, weight)).horizontalAdvance(text) <= width) return px;

@@ -17,6 +17,11 @@ class PageLoadingIndicator;
 // closed-caption sign for a subtitled one, else a globe.
 QString linkTypeIcon(const QString& type);
 
+// A panel of the links tabs: dark, rounded, with a faint border.
+QWidget* linkPanel(QWidget* parent, const QString& objectName);
+// A plain-text label of the links tabs in the client's font.
+class QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour);
+
 // The largest font size (down to minPx) at which `text` fits `width` on one line.
 double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight);
 

@@ -3,6 +3,7 @@
 #include "components/LoadingViews.h"
 #include "core/AppServices.h"
 #include "player/internal/PlayerArgs.h"
+#include "player/links/LinkViews.h"
 #include "player/links/WatchOnlineChoosers.h"
 #include "player/links/WatchOnlineController.h"
 #include "shell/foundation/Snackbar.h"
@@ -65,15 +66,6 @@ private:
 namespace {
 constexpr int kMessageMs = 4000;
 
-QWidget* box(QWidget* parent, const QString& name) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1{background:#1A1A1A;border:1px solid rgba(255,255,255,20);border-radius:16px;}")
-                         .arg(name));
-    return w;
-}
-
 QString padded(const QString& prefix, int n) { return prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 void message(QWidget* on, const QString& text) { showSnack(on, text, SnackOptions{{}, {}, false, kMessageMs}); }
@@ -89,7 +81,7 @@ WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices servic
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
 
-    auto* header = box(this, QStringLiteral("watch-online-header"));
+    auto* header = linkPanel(this, QStringLiteral("watch-online-header"));
     auto* hrow = new QHBoxLayout(header);
     hrow->setContentsMargins(16, 12, 16, 12);
     hrow->setSpacing(8);
@@ -98,15 +90,11 @@ WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices servic
     info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
                                     theme::color(theme::kAccent), devicePixelRatioF()));
     hrow->addWidget(info);
-    player_ = new QLabel(header);
-    player_->setObjectName(QStringLiteral("watch-online-player"));
-    player_->setTextFormat(Qt::PlainText);
-    player_->setFont(uiFont(14, 500));
-    player_->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
+    player_ = linkLabel(header, QStringLiteral("watch-online-player"), 14, 500, QStringLiteral("white"));
     hrow->addWidget(player_, 1);
     col->addWidget(header);
 
-    body_ = box(this, QStringLiteral("watch-online-body"));
+    body_ = linkPanel(this, QStringLiteral("watch-online-body"));
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(16, 16, 16, 16);
     col->addWidget(body_);
@@ -139,11 +127,7 @@ void WatchOnlineTab::rebuildBody() {
     WatchOnlineController* c = controller_;
 
     if (c->links().isEmpty()) {
-        empty_ = new QLabel(body_);
-        empty_->setObjectName(QStringLiteral("watch-online-empty"));
-        empty_->setTextFormat(Qt::PlainText);
-        empty_->setFont(uiFont(14, 400));
-        empty_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,170);background:transparent;border:none;"));
+        empty_ = linkLabel(body_, QStringLiteral("watch-online-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
         empty_->setText(QStringLiteral("لینک پخشی برای این عنوان یافت نشد."));
