@@ -108,8 +108,9 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     pumpEvents(20);
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_FALSE(topEntry()->isClosing());
+    // The short test snackbar may be gone before the dialog's exit ends: watch for it first.
+    EXPECT_TRUE(waitUntil([&] { return snack() == QStringLiteral("درخواست شما با موفقیت ثبت شد"); }));
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
-    EXPECT_EQ(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
     const auto post = service.requestsTo(kMovieRequestsPath.toStdString()).back();
     EXPECT_EQ(post.form.at("title"), "تلقین");
     EXPECT_EQ(post.form.at("description"), "با زیرنویس فارسی");
@@ -124,13 +125,13 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     dialog = openDialog(screen);
     ASSERT_NE(dialog, nullptr);
     fill(dialog, QStringLiteral("موضوع"), QStringLiteral("متن"));
-    const QString before = snack();
     dialog->submitButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->submitting(); }));
     pumpEvents(30);
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_EQ(dialog->subjectField()->text(), QStringLiteral("موضوع"));
     EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    EXPECT_NE(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
     EXPECT_TRUE(logMentions(QStringLiteral("Error submitting request: ")));
 }
 
