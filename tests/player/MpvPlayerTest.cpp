@@ -44,7 +44,7 @@ TEST_F(MpvPlayerTest, ReadsDurationTracksAndSubtitleText) {
     ASSERT_TRUE(player.isCreated());
     player.open(sample());
     ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
-    EXPECT_NEAR(double(player.duration()) / kSecond, 12.0, 0.5);
+    EXPECT_NEAR(double(player.duration()) / kSecond, 40.0, 0.5);
 
     ASSERT_TRUE(waitUntil([&] { return player.audioTracks().size() == 4; }));
     const auto audio = player.audioTracks();
@@ -135,7 +135,7 @@ TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
     // Playing from 0 would need five seconds to get there.
     ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 2500));
     EXPECT_LT(c.position(), 8 * kSecond);
-    EXPECT_EQ(c.duration() / kSecond, 12);
+    EXPECT_EQ(c.duration() / kSecond, 40);
 }
 
 TEST_F(MpvPlayerTest, DisposingWhileOpeningReturnsAtOnce) {

@@ -40,7 +40,7 @@ std::string noiseBytes(size_t size) {
 }  // namespace
 
 // The pre-roll advertisement ("player/ad": "enabled" switches it on) and the
-// sample video the built-in player plays: 12 s, one video track, Persian and
+// sample video the built-in player plays: 40 s, one video track, Persian and
 // English audio, one Persian subtitle track, generated at build time.
 void registerPlayerRoutes(FakeService& fs) {
     fs.get("/api/v2/api_ad.php", [&fs](const httplib::Request&, httplib::Response& res) {

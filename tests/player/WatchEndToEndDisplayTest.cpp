@@ -1,0 +1,182 @@
+#include "FakeService.h"
+#include "app/InitServices.h"
+#include "app/MainWindow.h"
+#include "app/RootApp.h"
+#include "app/SplashHandOver.h"
+#include "catalogue/detail/OpenTitleDetail.h"
+#include "catalogue/detail/TitleDetailController.h"
+#include "catalogue/detail/TitleDetailScreen.h"
+#include "catalogue/detail/TitleDetailTabBar.h"
+#include "catalogue/home/HomeScreen.h"
+#include "core/AppServices.h"
+#include "account/AccountTestFixture.h"
+#include "lists/history/ContinueWatchingSection.h"
+#include "lists/history/WatchHistoryStore.h"
+#include "player/internal/PlayerController.h"
+#include "player/internal/PlayerScreen.h"
+#include "player/internal/PlayerWidgets.h"
+#include "player/links/WatchOnlineTab.h"
+#include "shell/foundation/NavigationTimings.h"
+#include "shell/navigation/NavigationService.h"
+#include "shell/navigation/Navigator.h"
+#include "shell/navigation/PageRoute.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kSecond = 1000000;
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+QString picture(const QString& name) {
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+template <typename T>
+T* findShown(QWidget* window) {
+    for (T* w : window->findChildren<T*>())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// The whole client as it runs after the splash, over the local service and a
+// VIP session, with the real media engine drawing through OpenGL: needs a
+// display (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
+class WatchEndToEndDisplayTest : public CoreServiceTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        CoreServiceTest::SetUp();
+        initServices();
+        loginWith(sample::kVipToken);
+        NavigationTimings fast;
+        fast.playbackScale = 0.1;
+        timings = std::make_unique<ScopedNavigationTimings>(fast);
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 760);
+        WindowService::instance().setMainWindow(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new RootApp(
+            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
+            window.get()));
+        window->show();
+        pumpEvents(100);
+    }
+    void TearDown() override {
+        if (!window) return;
+        window.reset();
+        WindowService::instance().setMainWindow(nullptr);
+        pumpEvents(50);
+        CoreServiceTest::TearDown();
+    }
+
+    PlayerScreen* waitForPlayer() {
+        PlayerScreen* player = nullptr;
+        waitUntil([&] { return (player = findShown<PlayerScreen>(window.get())) != nullptr; }, 10000);
+        return player;
+    }
+
+    ScopedPreferences prefs;
+    std::unique_ptr<ScopedNavigationTimings> timings;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail) {
+    // The title page of a film whose links the service serves as the sample video.
+    openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
+    TitleDetailScreen* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = findShown<TitleDetailScreen>(window.get());
+        return page && page->shownState() == QLatin1String("page");
+    }, 10000));
+    page->tabBar()->tapTab(1);
+    WatchOnlineTab* tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tab = findShown<WatchOnlineTab>(window.get());
+        return tab && tab->playButton() && tab->playButton()->isVisible();
+    }, 10000));
+    window->grab().save(picture("e2e_watch_tab.png"));
+    QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
+
+    // Playing: the frames change, the embedded Persian subtitles show.
+    PlayerScreen* player = waitForPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerController& c = *player->controller();
+    ASSERT_TRUE(waitUntil([&] { return c.isReady() && c.position() > kSecond / 2; }, 15000));
+    c.setControlsVisible(false);
+    c.notify();
+    pumpEvents(300);
+    const QImage first = window->grab().toImage();
+    pumpEvents(1000);
+    const QImage second = window->grab().toImage();
+    first.save(picture("e2e_player_1.png"));
+    second.save(picture("e2e_player_2.png"));
+    const QRect video = QRect(player->mapTo(window.get(), QPoint()), player->size()).adjusted(0, 60, 0, -180);
+    EXPECT_GT(differingPixels(first, second, video), 100) << "the video frames did not change";
+    ASSERT_TRUE(waitUntil([&] { return !player->subtitleView()->line().isEmpty(); }, 5000));
+
+    // Pause holds the position; a seek moves it; Escape leaves and records the history.
+    c.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
+    const qint64 paused = c.position();
+    pumpEvents(600);
+    EXPECT_LT(std::abs(c.position() - paused), kSecond / 5);
+    c.seekTo(8 * kSecond);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(c.position() - 8 * kSecond) < kSecond; }, 5000));
+    QPointer<PlayerScreen> gone(player);
+    QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "the player page stayed";
+
+    WatchHistoryStore store;
+    QList<WatchHistoryEntry> history;
+    ASSERT_TRUE(waitUntil([&] {
+        auto f = store.loadWatchHistory();
+        if (!waitForFuture(f)) return false;
+        history = f.result();
+        return !history.empty();
+    }, 5000));
+    EXPECT_EQ(history.front().contentId, 1001);
+    EXPECT_EQ(history.front().linkId, 10011);
+    EXPECT_NEAR(double(history.front().progressSeconds), 8.0, 1.0);
+
+    // Back on the home tab the rail shows the title, and a tap resumes where it stopped.
+    AppServices::instance().navigationService->popPage();
+    ContinueWatchingSection* rail = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* home = findShown<HomeScreen>(window.get());
+        rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
+        return rail && !rail->cards().isEmpty();
+    }, 10000));
+    ContinueWatchingCard* card = rail->cards().front();
+    EXPECT_EQ(card->entry().contentId, 1001);
+    pumpEvents(300);
+    window->grab().save(picture("e2e_home_rail.png"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 30));
+    PlayerScreen* resumed = waitForPlayer();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(resumed->controller()->args().startPositionSeconds, history.front().progressSeconds);
+    ASSERT_TRUE(waitUntil([&] { return resumed->controller()->isReady(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return resumed->controller()->position() > 6 * kSecond; }, 5000))
+        << "the player did not start where the history stopped";
+    QTest::keyClick(resumed->keyboardScope(), Qt::Key_Escape);
+    pumpEvents(200);
+}
+
+}  // namespace
