@@ -255,6 +255,8 @@ protected:
 TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
     loginWith(sample::kVipToken);
     window.resize(1000, 1900);
+    // Answers held back a little so that the loading state is there to be seen.
+    service.overrideRoute(kEditProfilePath.toStdString(), RouteOverride{{}, {}, "application/json", 300});
     EditProfileScreen* screen = open();
     EXPECT_EQ(screen->shownState(), 0);
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }));

@@ -35,10 +35,15 @@ protected:
         d->textField()->setPlainText(text);
     }
     OverlayEntry* topEntry() { return OverlayLayer::of(&window)->topEntry(); }
+    // Read and dismissed by the test: a snackbar stays long enough to be seen on a busy machine.
+    void dismissSnack() {
+        SnackbarHost::of(&window)->hideCurrent();
+        pumpEvents(5);
+    }
     ScopedNavigationTimings fast{[] {
         NavigationTimings t;
         t.playbackScale = 0.05;
-        t.snackDurationMs = 300;
+        t.snackDurationMs = 100000;  // 5 s at this scale
         return t;
     }()};
 };
@@ -91,6 +96,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_EQ(snack(), QStringLiteral("لطفاً همه فیلدها را پر کنید."));
     EXPECT_EQ(requestCount(kMovieRequestsPath), 1u);
+    dismissSnack();
 
     // While it is sent the dialog cannot be dismissed and neither button works.
     service.overrideRoute(kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1000});
@@ -108,9 +114,9 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     pumpEvents(20);
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_FALSE(topEntry()->isClosing());
-    // The short test snackbar may be gone before the dialog's exit ends: watch for it first.
-    EXPECT_TRUE(waitUntil([&] { return snack() == QStringLiteral("درخواست شما با موفقیت ثبت شد"); }));
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
+    EXPECT_EQ(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
+    dismissSnack();
     const auto post = service.requestsTo(kMovieRequestsPath.toStdString()).back();
     EXPECT_EQ(post.form.at("title"), "تلقین");
     EXPECT_EQ(post.form.at("description"), "با زیرنویس فارسی");
@@ -131,7 +137,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_EQ(dialog->subjectField()->text(), QStringLiteral("موضوع"));
     EXPECT_TRUE(dialog->submitButton()->isEnabled());
-    EXPECT_NE(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
+    EXPECT_EQ(snack(), QString());
     EXPECT_TRUE(logMentions(QStringLiteral("Error submitting request: ")));
 }
 
