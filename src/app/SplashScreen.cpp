@@ -111,7 +111,6 @@ SplashScreen::~SplashScreen() {
 
 void SplashScreen::buildContent() {
     content_ = new QWidget(this);
-    content_->setAttribute(Qt::WA_TranslucentBackground);
     contentOpacity_ = new QGraphicsOpacityEffect(content_);
     contentOpacity_->setOpacity(0.0);
     content_->setGraphicsEffect(contentOpacity_);

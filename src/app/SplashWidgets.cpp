@@ -13,7 +13,6 @@
 
 SplashSpinner::SplashSpinner(int introMs, QWidget* parent) : QWidget(parent) {
     setFixedSize(sizeHint());
-    setAttribute(Qt::WA_TranslucentBackground);
     intro_ = new QVariantAnimation(this);
     intro_->setStartValue(0.0);
     intro_->setEndValue(1.0);
@@ -69,7 +68,6 @@ void SplashSpinner::paintEvent(QPaintEvent*) {
 }
 
 SplashTitle::SplashTitle(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -125,7 +123,6 @@ void SplashTitle::paintEvent(QPaintEvent*) {
 SplashErrorSnackbar::SplashErrorSnackbar(int durationMs, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splashErrorSnackbar"));
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     label_ = new QLabel(this);

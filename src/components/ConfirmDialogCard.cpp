@@ -44,7 +44,6 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
                                      std::function<void()> onNo, std::function<void()> onYes, QWidget* parent)
     : QWidget(parent), iconAsset_(iconAsset) {
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24 + 20, 24 + 20, 24 + 20, 24 + 20); // 20 around the card for its shadow
     col->setSpacing(0);

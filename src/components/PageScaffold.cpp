@@ -23,3 +23,8 @@ QScrollArea* makePageScrollArea(QWidget* parent) {
                                          "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
     return scroll;
 }
+
+void setSeeThroughContent(QScrollArea* scroll, QWidget* content) {
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+}

@@ -12,3 +12,9 @@ QPalette fillWithPageBackground(QWidget* page);
 // The vertical scroll area of a full page: frameless, see-through, a thin 6 px bar, no
 // horizontal scrolling. The caller sets its content widget.
 QScrollArea* makePageScrollArea(QWidget* parent);
+
+// Sets `content` as the scroll area's widget without the background fill a scroll area gives
+// it, so the page (and anything it paints behind) shows through. Making such content
+// "translucent" instead would tell Qt it is opaque while it paints nothing, and a real screen
+// would keep stale pixels wherever it lies.
+void setSeeThroughContent(QScrollArea* scroll, QWidget* content);

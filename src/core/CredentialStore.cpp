@@ -26,6 +26,7 @@ QFuture<void> done() {
 bool meansNoKeyringService(const QString& message) {
     static const char* const markers[] = {
         "autolaunch",                      // no session bus to start one
+        "dbus-launch",                     // the bus launcher itself is not installed
         "not connected to d-bus",
         "d-bus is not running",
         "failed to connect to socket",

@@ -177,6 +177,9 @@ TEST(KeyringErrors, OnlyAMissingKeyringServiceMeansRunOnly) {
                                 "provided by any .service files", KeyringFailure::unavailable},
         {QKeychain::OtherError, "Did not receive a reply.", KeyringFailure::unavailable},
         {QKeychain::OtherError, "Not connected to D-Bus server", KeyringFailure::unavailable},
+        // A desktop without the bus launcher: the message quotes the program's name.
+        {QKeychain::OtherError, "Failed to execute child process \xe2\x80\x9c" "dbus-launch\xe2\x80\x9d (No such file or directory)",
+         KeyringFailure::unavailable},
         {QKeychain::OtherError, "Could not open wallet", KeyringFailure::refused},
         {QKeychain::OtherError, "Unknown error", KeyringFailure::refused},
         {QKeychain::OtherError, "", KeyringFailure::refused},

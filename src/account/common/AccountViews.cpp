@@ -16,7 +16,6 @@ QLabel* accountLabel(const QString& text, double px, int weight, const QColor& c
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
@@ -24,7 +23,6 @@ QLabel* accountIcon(const QString& asset, int size, const QColor& colour, QWidge
     auto* label = new QLabel(parent);
     label->setFixedSize(size, size);
     label->setPixmap(tintedSvgPixmap(asset, QSize(size, size), colour, label->devicePixelRatioF()));
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
@@ -93,7 +91,6 @@ CaptionCard::CaptionCard(const QString& caption, const QString& icon, QWidget* p
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, kCaptionRise + 14, 0, 0);
     outer->addWidget(body_);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void CaptionCard::setColours(const QColor& border, const QColor& icon) {

@@ -12,7 +12,6 @@ ParagraphView::ParagraphView(const QString& text, const QFont& font, const QColo
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void ParagraphView::setText(const QString& text) {

@@ -48,7 +48,6 @@ QLabel* centred(QLabel* label) {
 
 QWidget* stepPage(QWidget* parent, QVBoxLayout** layout) {
     auto* page = new QWidget(parent);
-    page->setAttribute(Qt::WA_TranslucentBackground);
     *layout = new QVBoxLayout(page);
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(0);
@@ -92,11 +91,9 @@ LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget
 
     scroll_ = makePageScrollArea(this);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(24, 24, 24, 24);
     column_ = new QWidget(content);
-    column_->setAttribute(Qt::WA_TranslucentBackground);
     auto* colLayout = new QVBoxLayout(column_);
     colLayout->setContentsMargins(0, 0, 0, 0);
     colLayout->addStretch(1);
@@ -106,7 +103,7 @@ LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget
     centre->addStretch(1);
     centre->addWidget(column_);
     centre->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     back_ = new TapBox([this] { onBack(); }, this);

@@ -8,6 +8,7 @@
 #include "core/JalaliDate.h"
 #include "shell/foundation/OverlayLayer.h"
 #include "shell/foundation/Theme.h"
+#include "components/PageScaffold.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -63,7 +64,6 @@ NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller,
     setObjectName(QStringLiteral("notifications-panel"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(kWidth);
-    setAttribute(Qt::WA_TranslucentBackground);
     if (!controller_) controller_ = new NotificationsPanelController(this);
     controller_->setParent(this);
     auto* outer = new QVBoxLayout(this);
@@ -75,11 +75,10 @@ NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller,
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
-    body_->setAttribute(Qt::WA_TranslucentBackground);
     auto* bl = new QVBoxLayout(body_);
     bl->setContentsMargins(15, 15, 15, 15);
     bl->setSpacing(0);
-    scroll->setWidget(body_);
+    setSeeThroughContent(scroll, body_);
     outer->addWidget(scroll);
     connect(controller_, &NotificationsPanelController::changed, this, &NotificationsPanel::refresh);
     refresh();

@@ -102,14 +102,13 @@ void PlansScreen::build() {
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 150, 0, 250);
     column_ = new QWidget(content);
     centre->addStretch(1);
     centre->addWidget(column_);
     centre->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
     auto* col = new QVBoxLayout(column_);
     col->setContentsMargins(0, 0, 0, 0);

@@ -168,7 +168,6 @@ EditProfileScreen::EditProfileScreen(EditProfileController* controller, QWidget*
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 150, 0, 220);
     column_ = new QWidget(content);
@@ -181,7 +180,7 @@ EditProfileScreen::EditProfileScreen(EditProfileController* controller, QWidget*
                             column_);
     colLayout->addWidget(card_);
     colLayout->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     auto* cardLayout = new QVBoxLayout(card_->body());

@@ -28,11 +28,10 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(0, 110, 0, 120);
     column_->setSpacing(0);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     // 1. The account: loading, failed, or the status card (and the statistics).

@@ -82,14 +82,13 @@ AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     // Everyone who may not use the assistant.
     vipView_ = plainScroll(stack_, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
     auto* vipContent = new QWidget;
-    vipContent->setAttribute(Qt::WA_TranslucentBackground);
     auto* vl = new QVBoxLayout(vipContent);
     vl->setContentsMargins(20, 130, 20, 130);
     vipCard_ = new AssistantVipCard(vipContent);
     vipCard_->setMaximumWidth(520);
     vl->addWidget(vipCard_, 0, Qt::AlignHCenter);
     vl->addStretch(1);
-    static_cast<QScrollArea*>(vipView_)->setWidget(vipContent);
+    setSeeThroughContent(static_cast<QScrollArea*>(vipView_), vipContent);
     stack_->addWidget(vipView_);
 
     // The account could not be read: say so and offer another try.
@@ -141,12 +140,11 @@ QWidget* AiChatScreen::buildChat() {
     list_ = plainScroll(chat, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
     list_->setObjectName(QStringLiteral("ai-chat-messages"));
     auto* messages = new QWidget;
-    messages->setAttribute(Qt::WA_TranslucentBackground);
     bubblesLayout_ = new QVBoxLayout(messages);
     bubblesLayout_->setContentsMargins(0, 10, 0, 10);
     bubblesLayout_->setSpacing(15);
     bubblesLayout_->addStretch(1);  // few messages sit at the bottom, by the input
-    list_->setWidget(messages);
+    setSeeThroughContent(list_, messages);
     chatLayout_->addWidget(list_, 1);
 
     sending_ = new PageLoadingIndicator(theme::color(theme::kAccent), chat);
@@ -159,7 +157,6 @@ QWidget* AiChatScreen::buildChat() {
     chipsScroll->setFixedHeight(40);
     chipsScroll->setWidgetResizable(true);
     auto* chipsBox = new QWidget;
-    chipsBox->setAttribute(Qt::WA_TranslucentBackground);
     auto* chips = new QHBoxLayout(chipsBox);
     chips->setContentsMargins(0, 2, 0, 2);
     chips->setSpacing(10);
@@ -171,7 +168,7 @@ QWidget* AiChatScreen::buildChat() {
         chips_.append(chip);
     }
     chips->addStretch(1);
-    chipsScroll->setWidget(chipsBox);
+    setSeeThroughContent(chipsScroll, chipsBox);
     chatLayout_->addWidget(chipsScroll);
     chatLayout_->addSpacing(10);
 
@@ -256,7 +253,6 @@ void AiChatScreen::rebuildBubbles() {
     // Newest first in the list, newest at the bottom on the screen.
     for (qsizetype i = messages.size() - 1; i >= 0; --i) {
         auto* holder = new QWidget(box);
-        holder->setAttribute(Qt::WA_TranslucentBackground);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         auto* bubble = new ChatBubble(messages[i], holder);

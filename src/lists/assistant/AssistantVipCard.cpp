@@ -12,7 +12,6 @@
 
 AssistantVipCard::AssistantVipCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("assistant-vip-card"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 30, 24, 24);
     col->setSpacing(14);

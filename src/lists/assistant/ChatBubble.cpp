@@ -18,7 +18,6 @@ constexpr double kRadius = 20;
 ChatBubble::ChatBubble(const ChatMessage& message, QWidget* parent)
     : QWidget(parent), user_(message.isUser()), text_(message.text) {
     setObjectName(user_ ? QStringLiteral("bubble-user") : QStringLiteral("bubble-ai"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
     paragraph_ = new ParagraphView(text_, uiFont(14, 400), Qt::white, 1.6, this);

@@ -29,7 +29,6 @@ void hintColour(QWidget* field) {
 
 RoundedPanel::RoundedPanel(QColor fill, QColor border, double radius, QWidget* parent)
     : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void RoundedPanel::setColours(const QColor& fill, const QColor& border) {
@@ -53,7 +52,6 @@ ChipLabel::ChipLabel(const QString& text, QColor fill, QColor textColour, double
     QPalette p = palette();
     p.setColor(QPalette::WindowText, textColour);
     setPalette(p);
-    setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignCenter);
     setContentsMargins(12, 4, 12, 4);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -31,15 +31,13 @@ AboutScreen::AboutScreen(UrlLauncher* launcher, QWidget* parent)
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 90, 0, 200);
     column_ = new QWidget(content);
-    column_->setAttribute(Qt::WA_TranslucentBackground);
     centre->addStretch(1);
     centre->addWidget(column_);
     centre->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     auto* col = new QVBoxLayout(column_);

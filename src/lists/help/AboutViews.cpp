@@ -25,7 +25,6 @@ const QColor kLightGrey(0xBD, 0xBD, 0xBD);
 AboutHeader::AboutHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("about-header"));
     setFixedHeight(300);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void AboutHeader::paintEvent(QPaintEvent*) {
@@ -67,7 +66,6 @@ void AboutHeader::paintEvent(QPaintEvent*) {
 
 FilmStripDivider::FilmStripDivider(QWidget* parent) : QWidget(parent) {
     setFixedHeight(10);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void FilmStripDivider::paintEvent(QPaintEvent*) {
@@ -139,7 +137,6 @@ FeatureCard::FeatureCard(const AboutFeature& feature, QWidget* parent)
 
 QuoteCard::QuoteCard(const QString& quote, const QString& author, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quote-card"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 18, 28, 22);
     col->setSpacing(8);

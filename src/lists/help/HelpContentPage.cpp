@@ -21,7 +21,6 @@ HelpContentPage::HelpContentPage(HelpItemsController* controller, ScrollControll
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 140, 0, 220);
     col->setSpacing(0);
@@ -32,7 +31,7 @@ HelpContentPage::HelpContentPage(HelpItemsController* controller, ScrollControll
     items->setSpacing(15);
     col->addLayout(items);
     col->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
     if (scrollController) scrollController->attach(scroll_->verticalScrollBar());
 

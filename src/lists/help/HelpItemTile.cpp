@@ -36,7 +36,6 @@ HelpTimings& helpTimings() {
 HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<void()> onToggle, QWidget* parent)
     : QWidget(parent), expanded_(expanded), fraction_(expanded ? 1 : 0), onToggle_(std::move(onToggle)) {
     setObjectName(QStringLiteral("help-item"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -60,7 +59,6 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     col->addLayout(row);
 
     bodyBox_ = new QWidget(this);
-    bodyBox_->setAttribute(Qt::WA_TranslucentBackground);
     auto* bl = new QVBoxLayout(bodyBox_);
     bl->setContentsMargins(0, 15, 0, 0);
     bl->setSpacing(15);

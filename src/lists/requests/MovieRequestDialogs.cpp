@@ -6,6 +6,7 @@
 #include "shell/foundation/OverlayLayer.h"
 #include "shell/foundation/Theme.h"
 #include "shell/foundation/ViewPaint.h"
+#include "components/PageScaffold.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,6 @@ RoundedPanel* textBox(const QString& text, const QColor& fill, const QColor& col
 
 MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("request-details"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(440);
     setMaximumHeight(620);
@@ -79,7 +79,6 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(22, 22, 22, 22);
     col->setSpacing(8);
@@ -99,14 +98,13 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
     textScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textScroll->setStyleSheet(QStringLiteral("QScrollArea{background:rgba(255,255,255,0.05);border-radius:12px;}"));
     auto* textInner = new QWidget;
-    textInner->setAttribute(Qt::WA_TranslucentBackground);
     auto* ti = new QVBoxLayout(textInner);
     ti->setContentsMargins(12, 10, 12, 10);
     QLabel* description = wrappedLabel(request.description, 14, 400, QColor(255, 255, 255, 210), textInner);
     description->setObjectName(QStringLiteral("details-description"));
     ti->addWidget(description);
     ti->addStretch(1);
-    textScroll->setWidget(textInner);
+    setSeeThroughContent(textScroll, textInner);
     textScroll->viewport()->setAutoFillBackground(false);
     col->addWidget(textScroll);
     if (request.adminReply && !request.adminReply->isEmpty()) {
@@ -122,7 +120,7 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
     back_->setObjectName(QStringLiteral("details-back"));
     back_->setFixedHeight(46);
     col->addWidget(back_);
-    scroll->setWidget(content);
+    setSeeThroughContent(scroll, content);
     connect(back_, &QPushButton::clicked, this, [this] { closeOverlayOf(this); });
 }
 
@@ -134,7 +132,6 @@ NewMovieRequestDialog::NewMovieRequestDialog(MyRequestsController* controller, s
                                              QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("new-request"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(460);
     auto* col = new QVBoxLayout(this);

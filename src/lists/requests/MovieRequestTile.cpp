@@ -22,7 +22,6 @@ public:
         QPalette p = palette();
         p.setColor(QPalette::WindowText, colour_);
         setPalette(p);
-        setAttribute(Qt::WA_TranslucentBackground);
     }
 
 protected:

@@ -53,15 +53,13 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 130, 0, 150);
     column_ = new QWidget(content);
-    column_->setAttribute(Qt::WA_TranslucentBackground);
     centre->addStretch(1);
     centre->addWidget(column_, 0, Qt::AlignTop);
     centre->addStretch(1);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     auto* col = new QVBoxLayout(column_);

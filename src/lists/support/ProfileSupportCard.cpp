@@ -72,7 +72,6 @@ void ProfileSupportCard::refresh() {
 
 QWidget* makeProfileSupportSlot(QWidget* parent) {
     auto* holder = new QWidget(parent);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(20, 0, 20, 0);
     l->addWidget(new ProfileSupportCard({}, holder));

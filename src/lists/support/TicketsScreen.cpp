@@ -49,11 +49,10 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     scroll_ = makePageScrollArea(this);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(20, 130, 20, 150);
     col->setSpacing(0);
-    scroll_->setWidget(content);
+    setSeeThroughContent(scroll_, content);
     scroll_->setWidgetResizable(true);
 
     auto* header = new QHBoxLayout;

@@ -94,7 +94,6 @@ void PlayerIconButton::paintEvent(QPaintEvent*) {
 
 SubtitleView::SubtitleView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void SubtitleView::setLine(const QString& text) {
@@ -180,7 +179,6 @@ void PlayerWaitingLayer::paintEvent(QPaintEvent*) {
 
 PlayerOsdBadge::PlayerOsdBadge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void PlayerOsdBadge::show(const QString& text, PlayerIcon i) {

@@ -31,7 +31,6 @@ QPushButton* sheetButton(const QString& text, const QString& icon, const QString
 
 DownloadActionsSheet::DownloadActionsSheet(const QString& downloaderName, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("download-actions-sheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 12, 24, 28);
     col->setSpacing(10);

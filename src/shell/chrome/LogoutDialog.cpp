@@ -10,7 +10,6 @@
 LogoutDialog::LogoutDialog(std::function<QFuture<void>()> onConfirm, QWidget* parent)
     : QWidget(parent), onConfirm_(std::move(onConfirm)) {
     setObjectName(QStringLiteral("logout-dialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* card = new ConfirmDialogCard(
         QStringLiteral("خروج از حساب"), QStringLiteral("آیا مطمئن هستید که می‌خواهید خارج شوید؟"),
         QStringLiteral("assets/icons/logout.svg"), [this] { closeOverlayOf(this, false); },

@@ -18,7 +18,6 @@ QFuture<bool> showExitAppDialog(QWidget* anyWidget) {
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(card);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
     DialogOptions o;
     o.barrierColor = QColor(0, 0, 0, 153);
     o.barrierDismissible = false;
