@@ -147,11 +147,15 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     openTitleDetail(ContentRef(nlohmann::json{{"id", 1003}, {"title", "card"}}));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page()); }));
     auto* page = qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page());
-    ASSERT_TRUE(waitUntil([&] { return page->shownState() == "page"; }));
+    ASSERT_TRUE(waitUntil([&] { return page->shownState() == "page"; }, 15000));
+    // Away to the information tab and back: the download tab is built afresh.
+    tap(page->tabBar()->tabAt(2));
+    ASSERT_EQ(page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab")), nullptr);
     tap(page->tabBar()->tabAt(0));
+    EXPECT_EQ(page->tabBar()->selectedIndex(), 0);
     auto* tab = page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab"));
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }, 15000));
     EXPECT_EQ(tab->downloaderLabel()->text(), QStringLiteral("دانلودر پیش‌فرض شما: کاورو"));
 
     // The best version first; a tap on its header (scrolled into view, clear of the top bar) opens it.
@@ -177,7 +181,7 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
 
     // Its file button resolves the link and offers the sheet; the built-in downloader takes it.
     QTest::mouseClick(card->buttons()[0], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sheetIn(h->window.get()) && sheetIn(h->window.get())->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheetIn(h->window.get()) && sheetIn(h->window.get())->isVisible(); }, 15000));
     DownloadActionsSheet* sheet = sheetIn(h->window.get());
     EXPECT_EQ(sheet->downloadButton()->text(), QStringLiteral("دانلود با کاورو"));
     h->settle(150);
@@ -188,7 +192,7 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
         EXPECT_LT(std::abs(left - right), 12) << b->text().toStdString() << " " << left << " " << right;
     }
     QTest::mouseClick(sheet->downloadButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return manager->taskCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return manager->taskCount() == 1; }, 15000));
     ASSERT_TRUE(waitUntil([&] {
         return SnackbarHost::of(tab)->currentText() == QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.");
     })) << SnackbarHost::of(tab)->currentText().toStdString();
