@@ -113,6 +113,8 @@ void SettingsCheckRow::mouseReleaseEvent(QMouseEvent* e) {
 void SettingsCheckRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A painter takes the application's direction; the row follows its own.
+    p.setLayoutDirection(layoutDirection());
     const QRect box = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - 22, (height() - 22) / 2, 22, 22));
     const QRect text = QStyle::visualRect(layoutDirection(), rect(), QRect(0, 0, width() - 22 - 15, height()));
     p.setFont(uiFont(14));

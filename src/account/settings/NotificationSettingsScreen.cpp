@@ -63,7 +63,7 @@ void NotificationSettingsScreen::initScreen() {
     col->setSpacing(14);
     auto* heading = new QLabel(QStringLiteral("دریافت اعلان‌ها در ربات تلگرام"), form_);
     heading->setObjectName(QStringLiteral("notification-settings-heading"));
-    heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     heading->setFont(uiFont(14, 500));
     heading->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
     col->addWidget(heading);

@@ -16,7 +16,21 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+namespace {
+// A justified line gives all its spare width to the blanks of its Latin runs,
+// so a Latin name in a Persian paragraph ("mpv") sat before a wide hole. An
+// invisible Arabic letter mark after each Latin run makes the blank that
+// follows it Persian again, and the spare width spreads over every blank.
+QString withJustifiableLatinRuns(const QString& text) {
+    static const QRegularExpression latinRunThenBlank(QStringLiteral("([A-Za-z]) "));
+    QString out = text;
+    out.replace(latinRunThenBlank, QStringLiteral("\\1\u061C "));
+    return out;
+}
+}  // namespace
 
 PlayerSettingsScreen::PlayerSettingsScreen(PlayerSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
@@ -89,7 +103,7 @@ void PlayerSettingsScreen::refresh() {
     scroll_->setVisible(!c->isLoading());
     dropdown_->setValue(c->setting().label);
     const QString info = c->players().playerInfoText(c->setting().label);
-    info_->setText(info);
+    info_->setText(withJustifiableLatinRuns(info));
     info_->setVisible(!info.isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "shell/navigation/NavController.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,27 @@ QString picturePath(const QString& name) {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
     QDir().mkpath(dir);
     return dir + "/" + name;
+}
+
+// The columns of a shown widget (as the window paints it) that hold text or
+// box pixels, brighter than the dark page, in the rows [top, bottom).
+QList<int> inkColumns(QWidget* window, QWidget* w, int top = 0, int bottom = -1) {
+    const QImage img = window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+    if (bottom < 0) bottom = img.height();
+    QList<int> out;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = top; y < std::min(bottom, img.height()); ++y)
+            if (img.pixelColor(x, y).lightness() > 90) {
+                out.append(x);
+                break;
+            }
+    return out;
+}
+
+int widestGap(const QList<int>& columns) {
+    int gap = 0;
+    for (int i = 1; i < columns.size(); ++i) gap = std::max(gap, columns[i] - columns[i - 1] - 1);
+    return gap;
 }
 
 // Both settings pages in a shown right-to-left window against the local service.
@@ -75,6 +97,21 @@ TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
     EXPECT_FALSE(page->requestRow()->value());
     QTest::mouseClick(page->requestRow(), Qt::LeftButton);
     EXPECT_TRUE(c->settings().notif_request);
+    pumpEvents(10);
+    // Right to left: the heading and each label at the right edge, each box at the left end.
+    auto* heading = page->findChild<QLabel*>(QStringLiteral("notification-settings-heading"));
+    ASSERT_NE(heading, nullptr);
+    const QList<int> headingInk = inkColumns(&window, heading);
+    ASSERT_FALSE(headingInk.isEmpty());
+    EXPECT_GE(headingInk.last(), heading->width() - 6);
+    EXPECT_GT(headingInk.first(), heading->width() / 2);
+    for (SettingsCheckRow* row : {page->ticketRow(), page->requestRow(), page->watchlistRow()}) {
+        const QList<int> ink = inkColumns(&window, row);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LT(ink.first(), 4);
+        EXPECT_GE(ink.last(), row->width() - 6);
+        EXPECT_GT(widestGap(ink), row->width() / 3);  // the label's free width lies between them
+    }
     window.grab().save(picturePath("notification_settings.png"));
     QTest::mouseClick(page->actionsRow()->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تنظیمات اعلانات با موفقیت ذخیره شد."); }));
@@ -107,7 +144,14 @@ TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlaye
     EXPECT_FALSE(page->loadingIndicator()->isVisible());
     EXPECT_EQ(page->playerDropdown()->value(), QStringLiteral("پلیر MPV"));
     EXPECT_TRUE(page->infoText()->isVisible());
-    EXPECT_TRUE(page->infoText()->text().startsWith(QStringLiteral("پخش به mpv ")));
+    QString shown = page->infoText()->text();
+    shown.remove(QChar(0x061C));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("پخش به mpv ")));
+    // The justified notice spreads its first line's spare width over every blank: no hole beside the Latin name.
+    const int line = page->infoText()->fontMetrics().lineSpacing();
+    const QList<int> firstLine = inkColumns(&window, page->infoText(), 2, line - 2);
+    ASSERT_FALSE(firstLine.isEmpty());
+    EXPECT_LT(widestGap(firstLine), 20);
     window.grab().save(picturePath("player_settings.png"));
 
     c->selectPlayer("کاورو");
