@@ -83,7 +83,9 @@ void AccountButton::applyLook() {
                              "border-radius:12px;padding:0 10px;}QPushButton:hover{background:#2A1A1A;}");
         break;
     }
-    setStyleSheet(css);
+    // A styled button in a right-to-left window otherwise puts its icon in the middle and
+    // its label at the far edge.
+    setStyleSheet(css + QStringLiteral("QPushButton{text-align:center;}"));
 }
 
 CaptionCard::CaptionCard(const QString& caption, const QString& icon, QWidget* parent)

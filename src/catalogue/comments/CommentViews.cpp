@@ -581,7 +581,7 @@ void TitleCommentsSection::build() {
     rate->setFixedHeight(46);
     rate->setFont(uiFont(14, 700));
     rate->setCursor(Qt::PointingHandCursor);
-    rate->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:white;border:1px solid rgba(255,255,255,70);"
+    rate->setStyleSheet(QStringLiteral("QPushButton{text-align:center;background:transparent;color:white;border:1px solid rgba(255,255,255,70);"
                                        "border-radius:12px;}"));
     rate->setVisible(texts_.showsRating);
     rate_ = rate;

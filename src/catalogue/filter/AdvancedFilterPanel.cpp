@@ -349,7 +349,7 @@ void AdvancedFilterPanel::refresh() {
         retry->setCursor(Qt::PointingHandCursor);
         retry->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/history.svg"), QSize(18, 18), red(),
                                              devicePixelRatioF())));
-        retry->setStyleSheet(QStringLiteral("QPushButton{color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
+        retry->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
         QPointer<AdvancedFilterPanelController> ctl(controller_);
         connect(retry, &QPushButton::clicked, box, [ctl] { if (ctl) ctl->loadPanelFilterData(true); });
         col->addWidget(retry, 0, Qt::AlignHCenter);

@@ -130,7 +130,7 @@ QWidget* AiChatScreen::buildChat() {
     clear_->setObjectName(QStringLiteral("ai-chat-clear"));
     clear_->setIcon(QStringLiteral("assets/icons/delete.svg"));
     clear_->setFixedHeight(36);
-    clear_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:18px;"
+    clear_->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:white;background:#D32F2F;border:none;border-radius:18px;"
                                          "padding:0 14px;}QPushButton:hover{background:#E53935;}"));
     // Right to left: the first item stands at the right edge.
     clearRow->addWidget(clear_);
