@@ -128,7 +128,7 @@ SplashErrorSnackbar::SplashErrorSnackbar(int durationMs, QWidget* parent) : QWid
     label_ = new QLabel(this);
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
-    label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     label_->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(theme::kSnackFontPx));
     layout->addWidget(label_);
     timer_ = new QTimer(this);

@@ -268,6 +268,20 @@ TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
     EXPECT_EQ(screen->badges()->earned(), (QList<bool>{true, false, true, false}));
     EXPECT_EQ(screen->avatar()->shownAsset(), "assets/images/profilewoman.png");
     shoot("edit_profile.png");
+    // A Persian name starts at the field's right edge, not at its trailing (left) one.
+    {
+        const QImage field = screen->firstNameField()->grab().toImage();
+        int left = field.width(), right = -1;
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                if (qGray(field.pixel(x, y)) > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no text drawn";
+        EXPECT_GT(left, field.width() / 2);
+        EXPECT_GT(right, field.width() - 40);
+    }
 
     // A later notification leaves typed text alone.
     screen->firstNameField()->setText(QStringLiteral("  سارا جان "));

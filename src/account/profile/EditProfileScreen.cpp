@@ -57,7 +57,7 @@ QLineEdit* profileField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setFont(uiFont(15, 500));
     field->setMinimumHeight(50);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     field->setLayoutDirection(Qt::RightToLeft);
     field->setStyleSheet(QStringLiteral(
         "QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));

@@ -403,7 +403,7 @@ QWidget* AdvancedFilterPanel::buildForm() {
     director_ = new QLineEdit(form);
     director_->setObjectName(QStringLiteral("filter-director"));
     director_->setPlaceholderText(QStringLiteral("نام کارگردان"));
-    director_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    director_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     director_->setFixedHeight(40);
     director_->setFont(uiFont(12));
     director_->setText(c->director());

@@ -6,7 +6,7 @@
 
 void styleListTextField(QLineEdit* field, int height) {
     field->setLayoutDirection(Qt::RightToLeft);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     field->setFont(uiFont(14));
     field->setFixedHeight(height);
     field->setStyleSheet(QStringLiteral(
