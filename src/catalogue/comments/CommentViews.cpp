@@ -87,7 +87,7 @@ protected:
         p.setFont(uiFont(12));
         p.setPen(active_ ? kRed : whiteAt(0.7));
         const QRectF t = rtl ? QRectF(0, 0, icon.left() - 5, height()) : QRectF(icon.right() + 5, 0, width(), height());
-        p.drawText(t, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+        p.drawText(t, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
     }
 
 private:

@@ -119,7 +119,7 @@ protected:
         p.setFont(uiFont(13, 500));
         p.setPen(Qt::white);
         const QRectF text = rtl ? QRectF(36, 0, width() - 48, height()) : QRectF(12, 0, width() - 48, height());
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label_);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), label_);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();

@@ -202,7 +202,7 @@ protected:
         p.setPen(Qt::white);
         const QRectF text = rtl ? QRectF(14, 0, width() - 14 - 20 - 8 - 14, height())
                                 : QRectF(14 + 20 + 8, 0, width() - 14 - 20 - 8 - 14, height());
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
     }
 };
 }  // namespace

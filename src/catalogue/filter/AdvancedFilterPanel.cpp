@@ -59,7 +59,7 @@ protected:
         p.setFont(uiFont(12, selected ? 700 : 400));
         p.setPen(selected ? red() : whiteAt(0.7));
         const QString text = selected.value_or(owner_->label());
-        p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(textRect, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, textRect.width()));
     }
 
@@ -98,7 +98,7 @@ protected:
         p.setFont(uiFont(13, selected_ ? 700 : 400));
         p.setPen(selected_ ? red() : whiteAt(0.7));
         const QRectF textRect(0, 0, width() - 16 - 10, height());
-        p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(textRect, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(p.font()).elidedText(text_, Qt::ElideRight, textRect.width()));
     }
 

@@ -107,7 +107,7 @@ protected:
         drawTintedSvg(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), icon_, ink);
         p.setFont(uiFont(13, 700));
         p.setPen(ink);
-        p.drawText(QRectF(12, 0, width() - 12 - 20 - 8 - 12, height()), Qt::AlignVCenter | Qt::AlignRight, text());
+        p.drawText(QRectF(12, 0, width() - 12 - 20 - 8 - 12, height()), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight, text());
     }
 
 private:
@@ -202,7 +202,7 @@ void NewsCard::paintEvent(QPaintEvent*) {
     const QFont titleFont = uiFont(15, 700);
     p.setFont(titleFont);
     p.setPen(Qt::white);
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     for (const QString& line : wrapLines(news_.title, titleFont, w, 2)) {
         p.drawText(QRectF(inset, y, w, 24), align, line);
         y += 24;

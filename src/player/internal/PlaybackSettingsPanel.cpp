@@ -42,7 +42,7 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
     drawTintedSvg(p, QRectF(width() - 22, 4, 20, 20), model_.icon, QColor(255, 255, 255, 200));
     p.setPen(Qt::white);
     p.setFont(uiFont(14, 700));
-    p.drawText(QRect(0, 0, width() - 30, kTitleHeight), Qt::AlignRight | Qt::AlignVCenter, model_.title);
+    p.drawText(QRect(0, 0, width() - 30, kTitleHeight), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, model_.title);
     if (!model_.trailing.isEmpty()) {
         p.setPen(QColor(255, 255, 255, 150));
         p.setFont(uiFont(12));
