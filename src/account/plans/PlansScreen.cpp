@@ -111,6 +111,8 @@ void PlansScreen::build() {
     centre->addStretch(1);
     scroll_->setWidget(content);
     scroll_->setWidgetResizable(true);
+    // The scroll area fills its widget by default, which a see-through one paints as garbage.
+    content->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(column_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
