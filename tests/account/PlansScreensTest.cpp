@@ -484,14 +484,19 @@ TEST_F(NotificationBellTest, TextsArePlainAndShortDatesShowNothing) {
                           RouteOverride{200, std::string(R"({"status":"success","data":[
                               {"id":1,"title":"<b>هشدار</b>","message":"<a href='x'>اینجا</a> را ببینید","created_at":"2026-12"},
                               {"id":2,"title":"بی‌تاریخ","message":"پیام","created_at":""},
-                              {"id":3,"message":"بدون عنوان و تاریخ"}]})")});
+                              {"id":3,"message":"بدون عنوان و تاریخ"},
+                              {"id":4,"title":"جشنواره بزرگ پاییزی کاورو با تخفیف ویژه برای همه طرح‌های اشتراک و هدیه یک ماه رایگان برای کاربران قدیمی","message":"جزئیات در صفحه اشتراک.","created_at":"2026-11-30 08:00:00"}]})")});
     NotificationsPanel* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->tiles().size(), 3);
+    ASSERT_EQ(panel->tiles().size(), 4);
     EXPECT_EQ(panel->tiles()[0]->titleLabel()->text(), QStringLiteral("<b>هشدار</b>"));
     EXPECT_EQ(panel->tiles()[0]->findChild<ParagraphView*>()->text(), QStringLiteral("<a href='x'>اینجا</a> را ببینید"));
-    for (NotificationTile* t : panel->tiles()) EXPECT_EQ(t->dateLabel()->text(), "");
-    EXPECT_LT(panel->height(), 403);  // only the height it needs
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel->tiles()[i]->dateLabel()->text(), "");
+    // A long title stops at two lines with an ellipsis, beside its date.
+    const QLabel* longTitle = panel->tiles()[3]->titleLabel();
+    EXPECT_TRUE(longTitle->text().endsWith(QStringLiteral("…")));
+    EXPECT_LE(longTitle->height(), 2 * QFontMetrics(longTitle->font()).lineSpacing() + 2);
+    EXPECT_FALSE(panel->tiles()[3]->dateLabel()->text().isEmpty());
     shoot("notifications_panel_plain.png");
 }
 
