@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QThread>
 
@@ -23,6 +24,12 @@ void pumpEvents(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+QString testPicturePath(const QString& name) {
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../pictures"));
+    QDir().mkpath(dir);
+    return QDir(dir).absoluteFilePath(name);
 }
 
 ScopedPreferences::ScopedPreferences() { Preferences::useFolder(dir_.path()); }

@@ -13,6 +13,10 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Runs the event loop for ms milliseconds.
 void pumpEvents(int ms);
 
+// Where a test saves a picture of what it rendered: `name` inside the build's
+// pictures folder, which is made when missing.
+QString testPicturePath(const QString& name);
+
 // Waits (running the event loop) for a future to finish; answers whether it did in time.
 template <typename T>
 bool waitForFuture(const QFuture<T>& f, int timeoutMs = 10000) {

@@ -56,8 +56,11 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTextDirection(textDirectionFor(para));
-        option.setAlignment((justified_ ? Qt::AlignJustify : Qt::AlignAbsolute) |
-                            (textDirectionFor(para) == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        // Justify alone: mixed with a side it no longer stretches the lines. A paragraph's
+        // last line then sits at its start, right for right-to-left text.
+        option.setAlignment(justified_ ? Qt::Alignment(Qt::AlignJustify)
+                                       : Qt::AlignAbsolute | (textDirectionFor(para) == Qt::RightToLeft ? Qt::AlignRight
+                                                                                                          : Qt::AlignLeft));
         layout.setTextOption(option);
         layout.beginLayout();
         QList<QTextLine> lines;

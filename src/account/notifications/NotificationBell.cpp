@@ -4,12 +4,13 @@
 #include "account/common/ParagraphView.h"
 #include "account/notifications/NotificationsPanelController.h"
 #include "components/LoadingViews.h"
+#include "components/PageScaffold.h"
 #include "shell/foundation/ViewPaint.h"
 #include "core/JalaliDate.h"
 #include "shell/foundation/OverlayLayer.h"
 #include "shell/foundation/Theme.h"
-#include "components/PageScaffold.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
 const QColor kGrey(158, 158, 158);
+constexpr int kInset = 3;  // between the card's edge and its scrolling list
 
 // At most two lines of `text` at `width`, the second ending in an ellipsis when cut.
 QString twoLines(const QString& text, const QFont& font, int width) {
@@ -67,12 +69,10 @@ NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller,
     if (!controller_) controller_ = new NotificationsPanelController(this);
     controller_->setParent(this);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // The thin bar stays inside the card's border, clear of its round corners.
+    outer->setContentsMargins(kInset, 0, kInset, 0);
+    QScrollArea* scroll = makePageScrollArea(this);
+    scroll->setStyleSheet(scroll->styleSheet() + QStringLiteral("QScrollBar:vertical{margin:18px 0 18px 0;}"));
     scroll->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
     auto* bl = new QVBoxLayout(body_);
@@ -95,21 +95,18 @@ void NotificationsPanel::refresh() {
     tiles_.clear();
     stateLabel_ = nullptr;
     const NotificationsPanelController& c = *controller_;
-    int height = 0;
     if (c.isLoading() || c.error() || c.items().isEmpty()) {
         bl->setContentsMargins(40, 40, 40, 40);
         if (c.isLoading()) {
             auto* spinner = new PageLoadingIndicator(kRed, body_);
             spinner->setFixedSize(40, 40);
             bl->addWidget(spinner, 0, Qt::AlignCenter);
-            height = 120;
         } else {
             stateLabel_ = accountLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500,
                                        kGrey, body_);
             stateLabel_->setAlignment(Qt::AlignCenter);
             stateLabel_->setWordWrap(true);
             bl->addWidget(stateLabel_);
-            height = 80 + stateLabel_->sizeHint().height();
         }
     } else {
         bl->setContentsMargins(15, 15, 15, 15);
@@ -130,10 +127,12 @@ void NotificationsPanel::refresh() {
             tiles_.append(tile);
             bl->addWidget(tile);
         }
-        body_->setFixedWidth(kWidth);
-        height = 30 + body_->layout()->heightForWidth(kWidth);
-        if (height <= 30) height = body_->sizeHint().height();
     }
+    // Children added to a shown panel stay hidden until the layout's next pass, and a layout
+    // leaves hidden ones out: shown now, they count in the height the panel takes.
+    for (QWidget* w : body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->show();
+    const int bodyWidth = kWidth - 2 * kInset;
+    const int height = bl->hasHeightForWidth() ? bl->heightForWidth(bodyWidth) : bl->sizeHint().height();
     setFixedHeight(qMin(kMaxHeight, height));
     update();
 }
@@ -193,10 +192,9 @@ void NotificationBell::openNotificationsPanel() {
     o.dismissOnBarrierTap = true;
     overlayEntry_ = layer->insert(panel, o);
     QPointer<NotificationBell> self(this);
+    // However the layer goes (closed here, Escape, its window), the bell shows closed.
     connect(overlayEntry_, &OverlayEntry::aboutToClose, this, [self] {
-        if (!self) return;
-        self->isOpen_ = false;
-        self->update();
+        if (self) self->panelGone();
     });
     connect(panel, &QWidget::destroyed, this, [self] {
         if (self) self->fade_->stop();
@@ -204,6 +202,9 @@ void NotificationBell::openNotificationsPanel() {
     overlayEntry_->setRelayout([self](OverlayEntry*) {
         if (self) self->placePanel();
     });
+    // A non-modal layer lets presses outside the panel through; the bell watches for them.
+    qApp->installEventFilter(this);
+    closing_ = false;
     fade_->setDirection(QAbstractAnimation::Forward);
     fade_->start();
     isOpen_ = true;
@@ -212,24 +213,60 @@ void NotificationBell::openNotificationsPanel() {
 
 void NotificationBell::closeNotificationsPanel() {
     if (!overlayEntry_) {
-        isOpen_ = false;
-        update();
+        panelGone();
         return;
     }
+    if (closing_) return;
+    closing_ = true;
     QPointer<OverlayEntry> entry = overlayEntry_;
     QPointer<NotificationBell> self(this);
-    fade_->stop();
-    fade_->setDirection(QAbstractAnimation::Backward);
     auto conn = std::make_shared<QMetaObject::Connection>();
     *conn = connect(fade_, &QVariantAnimation::finished, this, [self, entry, conn] {
         QObject::disconnect(*conn);
         if (entry) entry->dismiss();
         if (!self) return;
         self->overlayEntry_ = nullptr;
-        self->isOpen_ = false;
-        self->update();
+        self->panelGone();
     });
-    fade_->start();
+    // Back from wherever the fade stands, so a quick second tap does not flash the panel.
+    fade_->setDirection(QAbstractAnimation::Backward);
+    if (fade_->state() != QAbstractAnimation::Running) fade_->start();
+}
+
+void NotificationBell::removePanelNow() {
+    fade_->stop();
+    if (overlayEntry_) overlayEntry_->dismiss();
+    overlayEntry_ = nullptr;
+    panelGone();
+}
+
+void NotificationBell::panelGone() {
+    qApp->removeEventFilter(this);
+    closing_ = false;
+    isOpen_ = false;
+    update();
+}
+
+bool NotificationBell::eventFilter(QObject* watched, QEvent* event) {
+    // The layer lets presses through only outside the panel's last place: it follows the panel's size.
+    if (event->type() == QEvent::Resize && overlayEntry_ && watched == overlayEntry_->content())
+        overlayEntry_->relayout();
+    if (event->type() == QEvent::MouseButtonPress && overlayEntry_ && !closing_) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        QWidget* content = overlayEntry_->content();
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        // The bell's own tap toggles; a press on the panel is the panel's.
+        const bool onBell = rect().contains(mapFromGlobal(at));
+        const bool onPanel = content && content->rect().contains(content->mapFromGlobal(at));
+        if (target && target->window() == window() && !onBell && !onPanel) closeNotificationsPanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NotificationBell::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The top bar stopped showing the bell (not the window minimised): the panel goes at once.
+    if (!event->spontaneous() && overlayEntry_) removePanelNow();
 }
 
 void NotificationBell::placePanel() {

@@ -50,7 +50,8 @@ private:
 };
 
 // The top bar's bell: a tap opens the notifications panel under it (fading in
-// over 200 ms), a second tap or a tap outside closes it.
+// over 200 ms), a second tap or a tap outside closes it; the panel goes at once
+// when the bell stops being shown.
 class NotificationBell : public QWidget {
     Q_OBJECT
 public:
@@ -73,10 +74,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // A press anywhere else in the window closes the open panel (the press goes on).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placePanel();
+    void removePanelNow();
+    void panelGone();
     bool isOpen_ = false;
+    bool closing_ = false;
     QPointer<OverlayEntry> overlayEntry_;
     QVariantAnimation* fade_;
     PanelFactory panelFactory_;
