@@ -37,11 +37,6 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-QString picturePath(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // A right-to-left window with a navigator, as the root navigator holds pages.
 class AccountScreenTest : public AccountServiceTest {
@@ -78,7 +73,7 @@ protected:
     }
     void shoot(const QString& name) {
         pumpEvents(60);
-        window.grab().save(picturePath(name));
+        window.grab().save(testPicturePath(name));
     }
 
     NavController nav;

@@ -24,11 +24,6 @@
 #include <functional>
 
 namespace {
-QString picturePath(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 struct Applied { int c; int s; qint64 b; };
 
@@ -80,7 +75,7 @@ TEST_F(DownloadSettingsScreenTest, LoadsShowsAndSavesThroughTheViews) {
     EXPECT_EQ(screen->threadsSlider()->valueText(), QStringLiteral("4 ترد"));
     EXPECT_EQ(screen->speedSlider()->slider()->value(), 10);
     pumpEvents(30);
-    window.grab().save(picturePath("download_settings.png"));
+    window.grab().save(testPicturePath("download_settings.png"));
 
     // Moving a slider changes the settings; the thumb steps are 1 and 128 KB/s.
     screen->threadsSlider()->slider()->setValue(5);  // 1 + 5 steps
@@ -108,13 +103,13 @@ TEST_F(DownloadSettingsScreenTest, ChoosingAnotherDownloaderHidesTheBuiltInViews
     const auto entries = dropdown->menu()->findChildren<QPushButton*>("settings-dropdown-entry");
     ASSERT_EQ(entries.size(), 3);
     pumpEvents(30);
-    window.grab().save(picturePath("download_settings_menu.png"));
+    window.grab().save(testPicturePath("download_settings_menu.png"));
     QTest::mouseClick(entries[1], Qt::LeftButton);  // the external download manager
     ASSERT_TRUE(waitUntil([&] { return screen->idmNotice()->isVisible(); }));
     EXPECT_FALSE(screen->builtInSection()->isVisible());
     EXPECT_EQ(dropdown->value(), QStringLiteral("دانلود منیجر IDM"));
     pumpEvents(30);
-    window.grab().save(picturePath("download_settings_idm.png"));
+    window.grab().save(testPicturePath("download_settings_idm.png"));
 
     screen->controller()->setDownloader(QStringLiteral("مرورگر"));
     EXPECT_FALSE(screen->idmNotice()->isVisible());
@@ -183,7 +178,7 @@ TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLef
         const QImage img = entry->grab().toImage();
         EXPECT_GT(meanX(img, light), img.width() / 2.0) << entry->accessibleName().toStdString();
     }
-    window.grab().save(picturePath("download_settings_menu_open.png"));
+    window.grab().save(testPicturePath("download_settings_menu_open.png"));
     QTest::keyClick(dropdown->menu(), Qt::Key_Escape);
 
     window.resize(1000, 500);  // taller content than the page: the bar shows
@@ -198,5 +193,5 @@ TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLef
     for (int y = 0; y < barImg.height(); ++y)
         for (int x = 0; x < barImg.width(); ++x) lightPixels += barImg.pixelColor(x, y).lightness() > 200;
     EXPECT_LT(lightPixels, barImg.width() * barImg.height() / 20);
-    window.grab().save(picturePath("download_settings_scrolling.png"));
+    window.grab().save(testPicturePath("download_settings_scrolling.png"));
 }

@@ -335,7 +335,5 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     dialog->resize(700, 450);
     dialog->show();
     pumpEvents(50);
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    dialog->grab().save(dir + "/download_settings_folder_picker.png");
+    dialog->grab().save(testPicturePath("download_settings_folder_picker.png"));
 }

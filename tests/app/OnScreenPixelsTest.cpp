@@ -16,11 +16,6 @@
 
 namespace {
 
-QString picture(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // Pixels that differ clearly between two pictures of the same size.
 int differingPixels(const QImage& a, const QImage& b) {
@@ -81,8 +76,8 @@ TEST_F(OnScreenPixelsTest, EveryRootTabOnScreenMatchesItsWidgetsAfterTheSlide) {
         ASSERT_FALSE(onScreen.isNull());
         const int differing = differingPixels(onScreen, rendered);
         if (differing > 2000) {
-            onScreen.save(picture(QStringLiteral("on-screen-tab-%1.png").arg(tab)));
-            rendered.save(picture(QStringLiteral("rendered-tab-%1.png").arg(tab)));
+            onScreen.save(testPicturePath(QStringLiteral("on-screen-tab-%1.png").arg(tab)));
+            rendered.save(testPicturePath(QStringLiteral("rendered-tab-%1.png").arg(tab)));
         }
         EXPECT_LE(differing, 2000) << "stale pixels on screen";
     }

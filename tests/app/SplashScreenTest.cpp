@@ -15,11 +15,6 @@
 
 namespace {
 
-QString picturePath(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + "/pictures";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // Stops an animation and shows it at `ms`.
 void freezeAt(QVariantAnimation* a, int ms) {
@@ -224,7 +219,7 @@ TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {
         s->controller()->dispose();  // stay on the splash
         const QImage img = s->grab().toImage();
         ASSERT_FALSE(img.isNull());
-        EXPECT_TRUE(img.save(picturePath("splash_mid_animation.png")));
+        EXPECT_TRUE(img.save(testPicturePath("splash_mid_animation.png")));
         // The veiled backdrop is dark but not black.
         const QColor corner = img.pixelColor(10, 10);
         EXPECT_LT(corner.lightness(), 140);
@@ -236,11 +231,11 @@ TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {
         freezeAt(s->typingAnimation(), 2000);
         freezeAt(s->fadeAnimation(), 800);
         ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->introAnimation()->state() == QAbstractAnimation::Stopped; }));
-        EXPECT_TRUE(s->grab().save(picturePath("splash_update_card.png")));
+        EXPECT_TRUE(s->grab().save(testPicturePath("splash_update_card.png")));
         s->updateDialog()->downloadButton()->click();
         fake.progress(0.62);
         pumpEvents(20);
-        EXPECT_TRUE(s->grab().save(picturePath("splash_update_downloading.png")));
+        EXPECT_TRUE(s->grab().save(testPicturePath("splash_update_downloading.png")));
         s->controller()->dispose();
     }
 }

@@ -38,9 +38,7 @@ protected:
 
     // A PNG of a view under build/pictures, for looking at.
     static QString savePicture(QWidget* view, const QString& name) {
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-        QDir().mkpath(dir);
-        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = testPicturePath(name + QStringLiteral(".png"));
         view->grab().save(path);
         return path;
     }

@@ -305,9 +305,7 @@ TEST_F(ContinueWatchingTest, Picture) {
     s->setStyleSheet(QStringLiteral("background:#151515;"));
     window->setStyleSheet(QStringLiteral("background:#151515;"));
     pumpEvents(100);
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    s->grab().save(dir + QStringLiteral("/continue_watching.png"));
+    s->grab().save(testPicturePath(QStringLiteral("continue_watching.png")));
 }
 
 }  // namespace

@@ -59,9 +59,7 @@ protected:
     // Saves the window as build/pictures/<name>.
     void shoot(const QString& name) {
         pumpEvents(80);
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-        QDir().mkpath(dir);
-        window.grab().save(dir + "/" + name);
+        window.grab().save(testPicturePath(name));
     }
 
     NavController nav;

@@ -55,9 +55,8 @@ TEST(PlayerScreenDisplayTest, FramesChangeSubtitlesShowPauseSeekAndLeave) {
     const QImage first = screen.grab().toImage();
     pumpEvents(1000);
     const QImage second = screen.grab().toImage();
-    QDir().mkpath(QStringLiteral("pictures"));
-    first.save(QStringLiteral("pictures/player_video_1.png"));
-    second.save(QStringLiteral("pictures/player_video_2.png"));
+    first.save(testPicturePath(QStringLiteral("player_video_1.png")));
+    second.save(testPicturePath(QStringLiteral("player_video_2.png")));
     const QRect video(0, 60, 960, 300);
     EXPECT_GT(differingPixels(first, second, video), 100) << "the video frames did not change";
 

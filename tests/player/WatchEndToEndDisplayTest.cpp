@@ -40,11 +40,6 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
     return n;
 }
 
-QString picture(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 template <typename T>
 T* findShown(QWidget* window) {
@@ -112,7 +107,7 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
         tab = findShown<WatchOnlineTab>(window.get());
         return tab && tab->playButton() && tab->playButton()->isVisible();
     }, 10000));
-    window->grab().save(picture("e2e_watch_tab.png"));
+    window->grab().save(testPicturePath("e2e_watch_tab.png"));
     QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
 
     // Playing: the frames change, the embedded Persian subtitles show.
@@ -126,8 +121,8 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     const QImage first = window->grab().toImage();
     pumpEvents(1000);
     const QImage second = window->grab().toImage();
-    first.save(picture("e2e_player_1.png"));
-    second.save(picture("e2e_player_2.png"));
+    first.save(testPicturePath("e2e_player_1.png"));
+    second.save(testPicturePath("e2e_player_2.png"));
     const QRect video = QRect(player->mapTo(window.get(), QPoint()), player->size()).adjusted(0, 60, 0, -180);
     EXPECT_GT(differingPixels(first, second, video), 100) << "the video frames did not change";
     ASSERT_TRUE(waitUntil([&] { return !player->subtitleView()->line().isEmpty(); }, 5000));
@@ -167,7 +162,7 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     ContinueWatchingCard* card = rail->cards().front();
     EXPECT_EQ(card->entry().contentId, 1001);
     pumpEvents(300);
-    window->grab().save(picture("e2e_home_rail.png"));
+    window->grab().save(testPicturePath("e2e_home_rail.png"));
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 30));
     PlayerScreen* resumed = waitForPlayer();
     ASSERT_NE(resumed, nullptr);

@@ -21,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString picturePath(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // The columns of a shown widget (as the window paints it) that hold text or
 // box pixels, brighter than the dark page, in the rows [top, bottom).
@@ -112,7 +107,7 @@ TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
         EXPECT_GE(ink.last(), row->width() - 6);
         EXPECT_GT(widestGap(ink), row->width() / 3);  // the label's free width lies between them
     }
-    window.grab().save(picturePath("notification_settings.png"));
+    window.grab().save(testPicturePath("notification_settings.png"));
     QTest::mouseClick(page->actionsRow()->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تنظیمات اعلانات با موفقیت ذخیره شد."); }));
     EXPECT_EQ(service.requestsTo("/api/v2/api_notif_settings.php").back().form.at("notif_request"), "1");
@@ -152,7 +147,7 @@ TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlaye
     const QList<int> firstLine = inkColumns(&window, page->infoText(), 2, line - 2);
     ASSERT_FALSE(firstLine.isEmpty());
     EXPECT_LT(widestGap(firstLine), 20);
-    window.grab().save(picturePath("player_settings.png"));
+    window.grab().save(testPicturePath("player_settings.png"));
 
     c->selectPlayer("کاورو");
     EXPECT_FALSE(page->infoText()->isVisible());

@@ -25,9 +25,7 @@ namespace {
 
 // A PNG of a view under build/pictures, for looking at.
 void savePicture(QWidget* view, const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    view->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    view->grab().save(testPicturePath(name + QStringLiteral(".png")));
 }
 
 void tap(QWidget* w, QPointF at) {

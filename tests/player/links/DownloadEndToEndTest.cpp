@@ -63,9 +63,7 @@ QByteArray fileSha(const QString& path) {
 }
 
 QString savePictureOf(QWidget* view, const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = testPicturePath(name + QStringLiteral(".png"));
     view->grab().save(path);
     return path;
 }

@@ -98,7 +98,7 @@ TEST_F(DownloadLinksTabTest, FilmVersionsBestFirstAndOneFileEach) {
     EXPECT_EQ(buttonTexts(cards[0]), QStringList{"دانلود فایل"});
     EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("حجم فایل: 2.4 GB"));
     pumpEvents(80);
-    tab->grab().save(QDir::current().filePath("download_links_film.png"));
+    tab->grab().save(testPicturePath("download_links_film.png"));
 }
 
 TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
@@ -113,7 +113,7 @@ TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
     EXPECT_EQ(buttonTexts(cards[0]), (QStringList{"قسمت 1", "قسمت 2", "قسمت 3"}));
     EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("میانگین حجم هر قسمت: 1.20 GB"));
     pumpEvents(50);
-    tab->grab().save(QDir::current().filePath("download_links_series.png"));
+    tab->grab().save(testPicturePath("download_links_series.png"));
 
     tab->controller()->changeLinkType("دوبله فارسی");
     ASSERT_NE(tab->emptyLabel(), nullptr);
@@ -162,7 +162,7 @@ TEST_F(DownloadLinksTabTest, BuiltInDownloaderAddsOnceThenRefusesTheDuplicate) {
         auto f = card->openDownloadActions(link);
         ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
         EXPECT_EQ(sheet()->downloadButton()->text(), QStringLiteral("دانلود با کاورو"));
-        sheet()->grab().save(QDir::current().filePath("download_actions_sheet.png"));
+        sheet()->grab().save(testPicturePath("download_actions_sheet.png"));
         QTest::mouseClick(sheet()->downloadButton(), Qt::LeftButton);
         ASSERT_TRUE(waitForFuture(f));
         ASSERT_TRUE(waitUntil([&] { return snackText() == expected; })) << snackText().toStdString();

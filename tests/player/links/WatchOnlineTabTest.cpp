@@ -92,9 +92,7 @@ TEST_F(WatchOnlineTabTest, ChoosersOfAFilmASeriesAndATitleWithoutLinks) {
     EXPECT_EQ(tab->playButton(), nullptr);
 
     open(title(2001));
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    window.grab().save(dir + QStringLiteral("/watch-online-series.png"));
+    window.grab().save(testPicturePath(QStringLiteral("watch-online-series.png")));
 }
 
 TEST_F(WatchOnlineTabTest, PlayingInTheBuiltInPlayer) {

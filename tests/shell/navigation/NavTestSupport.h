@@ -85,11 +85,7 @@ public:
 };
 
 // Where tests keep the pictures they take.
-inline QString picturePath(const QString& name) {
-    QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
-    dir.mkpath(QStringLiteral("."));
-    return dir.filePath(name + QStringLiteral(".png"));
-}
+inline QString picturePath(const QString& name) { return testPicturePath(name + QStringLiteral(".png")); }
 
 inline void runUntilTransitionEnds(Navigator* nav) {
     waitUntil([&] { return !nav->isTransitioning(); }, 5000);

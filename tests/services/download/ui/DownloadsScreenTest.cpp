@@ -20,11 +20,6 @@
 using S = DownloadStatus;
 
 namespace {
-QString picturePath(const QString& name) {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../pictures");
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // A window holding the screen, as the shell's tab would.
 struct ScreenHost {
@@ -92,7 +87,7 @@ TEST_F(DownloadsScreenFakeTest, EmptyListAndClearHistorySnack) {
     ASSERT_TRUE(waitUntil([&] { return !host.snack().isEmpty(); }));
     EXPECT_EQ(host.snack(), QStringLiteral("لیست دانلودها خالی است."));
     EXPECT_EQ(OverlayLayer::of(&host.window)->topEntry(), nullptr);
-    host.screen->grab().save(picturePath("downloads_tab_empty.png"));
+    host.screen->grab().save(testPicturePath("downloads_tab_empty.png"));
 }
 
 TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
@@ -148,7 +143,7 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     EXPECT_TRUE(host.tile(connecting)->isIndeterminate());
     host.window.resize(900, 1100);
     pumpEvents(50);
-    host.window.grab().save(picturePath("downloads_tab_statuses.png"));
+    host.window.grab().save(testPicturePath("downloads_tab_statuses.png"));
 
     // A progress tick updates the same tile objects.
     const QList<DownloadTile*> before = host.screen->visibleTiles();
@@ -237,7 +232,7 @@ TEST_F(DownloadsScreenLiveTest, TileActionsDriveRealDownloads) {
     // A small file completes.
     const QString small = addTask("small.mp4?size=200000", "small");
     ASSERT_TRUE(waitUntil([&] { return host.tile(small) && host.tile(small)->status() == S::completed; }, 10000));
-    host.window.grab().save(picturePath("downloads_tab_live.png"));
+    host.window.grab().save(testPicturePath("downloads_tab_live.png"));
 
     // Clear history through the dialog.
     click(host.screen->clearHistoryButton());
@@ -253,7 +248,7 @@ TEST_F(DownloadsScreenLiveTest, TileActionsDriveRealDownloads) {
     }
     EXPECT_TRUE(speaksOfComputer);
     pumpEvents(350);
-    host.window.grab().save(picturePath("downloads_clear_dialog.png"));
+    host.window.grab().save(testPicturePath("downloads_clear_dialog.png"));
     click(confirm);
     ASSERT_TRUE(waitUntil([&] { return host.snack() == QStringLiteral("تاریخچه پاکسازی شد."); }));
     EXPECT_EQ(manager->taskCount(), 0);
