@@ -5,9 +5,6 @@
 
 namespace {
 
-// Buffers kept for reuse: fresh ones would be faulted in page by page again.
-constexpr size_t kSpareBuffers = 8;
-
 int writeWhole(int fd, const char* p, size_t left) {
     while (left > 0) {
         const ssize_t w = ::write(fd, p, left);
@@ -56,6 +53,7 @@ std::vector<char> BlockWriter::takeBuffer() {
     if (spare_.empty()) return {};
     std::vector<char> buffer = std::move(spare_.back());
     spare_.pop_back();
+    spareBytes_ -= buffer.capacity();
     return buffer;
 }
 
@@ -78,7 +76,12 @@ void BlockWriter::run() {
         queuedBytes_ -= size;
         target.unwritten_.fetch_sub(qint64(size), std::memory_order_acq_rel);
         --target.blocks_;
-        if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(block.bytes));
+        // Kept for reuse, as many as the queue holds: fresh buffers would be
+        // faulted in page by page again.
+        if (spareBytes_ + block.bytes.capacity() <= maxQueuedBytes_) {
+            spareBytes_ += block.bytes.capacity();
+            spare_.push_back(std::move(block.bytes));
+        }
         changed_.notify_all();
     }
 }

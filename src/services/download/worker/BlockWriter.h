@@ -36,7 +36,7 @@ public:
     };
 
     // At most this many bytes wait at once; a caller that would go beyond waits.
-    explicit BlockWriter(size_t maxQueuedBytes = 8u * 1024 * 1024) : maxQueuedBytes_(maxQueuedBytes) {}
+    explicit BlockWriter(size_t maxQueuedBytes = 4u * 1024 * 1024) : maxQueuedBytes_(maxQueuedBytes) {}
     // Writes what is queued, then ends the thread.
     ~BlockWriter();
     BlockWriter(const BlockWriter&) = delete;
@@ -64,6 +64,7 @@ private:
     std::deque<Block> queue_;
     size_t queuedBytes_ = 0;
     std::vector<std::vector<char>> spare_;
+    size_t spareBytes_ = 0;
     bool stopping_ = false;
     std::thread thread_;
 };

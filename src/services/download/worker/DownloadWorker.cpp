@@ -356,10 +356,23 @@ bool writeWhole(int fd, const char* p, size_t left, int& writeErrno) {
 
 }  // namespace
 
-void DownloadWorker::handOverHeldBytes(Request& r) {
-    if (r.pending.empty()) return;
+bool DownloadWorker::passOnHeldBytes(Request& r) {
+    if (!r.writeBehind || r.pending.empty() || r.fd < 0 || r.writeErrno) return writeHeldBytes(r);
     writer_.queue(r.written, r.fd, std::move(r.pending));
     r.pending = writer_.takeBuffer();
+    return true;
+}
+
+bool DownloadWorker::writeHeldBytes(Request& r) {
+    if (r.pending.empty()) return true;
+    bool ok = false;
+    if (r.fd >= 0 && !r.writeErrno) {
+        ok = writeWhole(r.fd, r.pending.data(), r.pending.size(), r.writeErrno);
+    } else if (!r.writeErrno) {
+        r.writeErrno = EBADF;
+    }
+    r.pending.clear();
+    return ok;
 }
 
 void DownloadWorker::closeRequestFile(Request& r) {
@@ -367,14 +380,7 @@ void DownloadWorker::closeRequestFile(Request& r) {
     // blocks with the writer, then the rest held here, in that order.
     writer_.drain(r.written);
     if (!r.writeErrno) r.writeErrno = r.written.error();
-    if (!r.pending.empty()) {
-        if (r.fd >= 0 && !r.writeErrno) {
-            writeWhole(r.fd, r.pending.data(), r.pending.size(), r.writeErrno);
-        } else if (!r.writeErrno) {
-            r.writeErrno = EBADF;
-        }
-        r.pending.clear();
-    }
+    writeHeldBytes(r);
     if (r.fd >= 0) {
         ::close(r.fd);
         r.fd = -1;
@@ -436,10 +442,15 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
         }
         r.sinceSpaceCheck += qint64(use);
     }
-    if (r.pending.size() + use > r.pendingLimit) handOverHeldBytes(r);
-    if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
-    r.pending.insert(r.pending.end(), data, data + use);
-    if (r.pending.size() >= r.pendingLimit) handOverHeldBytes(r);
+    if (r.pending.size() + use > r.pendingLimit && !passOnHeldBytes(r)) return 0;
+    if (use >= r.pendingLimit && !r.writeBehind) {
+        // A whole block goes straight from libcurl's buffer, without a copy.
+        if (!writeWhole(r.fd, data, use, r.writeErrno)) return 0;
+    } else {
+        if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
+        r.pending.insert(r.pending.end(), data, data + use);
+        if (r.writeBehind && r.pending.size() >= r.pendingLimit) passOnHeldBytes(r);
+    }
     markActivity();
     if (r.onChunk) r.onChunk(qint64(use));
     if (r.budget >= 0) {

@@ -2,7 +2,7 @@
 
 // Inside of one worker thread: the state of a run and its steps. Everything
 // here runs on the worker's own thread and loop (no Qt event loop); only the
-// writes of full blocks of body bytes run on the worker's BlockWriter thread.
+// writes of full blocks of a segmented transfer run on the worker's BlockWriter thread.
 
 #include "services/download/worker/BlockWriter.h"
 #include "services/download/worker/DownloadErrors.h"
@@ -63,10 +63,12 @@ private:
         bool excess = false;
         int writeErrno = 0;          // a failed write of the file
         // Body bytes taken but not yet written: libcurl hands the body on in
-        // 16 KiB pieces, and one write per piece costs more than the copy. A
-        // full block goes to the worker's writer; the rest is written at close.
+        // 16 KiB pieces, and one write per piece costs more than the copy.
         std::vector<char> pending;
-        size_t pendingLimit = 0;     // the size of a block
+        size_t pendingLimit = 0;     // 0: every piece is written at once
+        // Full blocks go to the worker's writer thread instead of being written
+        // here: several segments arrive faster than one core can also write them.
+        bool writeBehind = false;
         BlockWriter::Target written; // the blocks with the writer
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
@@ -102,8 +104,10 @@ private:
     // The outcome of a finished request whose body went through the pump; throws its error.
     PumpOutcome pumpOutcome(Request& r);
     DownloadError transferError(const Request& r) const;
-    // Hands the bytes held as a block to the writer.
-    void handOverHeldBytes(Request& r);
+    // Writes the bytes held here; false (and writeErrno) when that fails.
+    bool writeHeldBytes(Request& r);
+    // The same, or under writeBehind hands them to the writer as one block.
+    bool passOnHeldBytes(Request& r);
     // Waits for the request's blocks, writes the rest held (writeErrno when a write
     // failed), then closes the request's file.
     void closeRequestFile(Request& r);
