@@ -21,11 +21,14 @@
 #include <QVariant>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,6 +134,21 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
     p.segmentCount = segments;
     p.eventPort = events.sendPort();
     p.commandPort = commands.sendPort();
+    // Woken by each event: looking every few milliseconds would add up to that
+    // much to every small file.
+    struct Arrivals {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool any = false;
+    };
+    auto arrivals = std::make_shared<Arrivals>();
+    events.setWakeup([arrivals] {
+        {
+            std::lock_guard lock(arrivals->mutex);
+            arrivals->any = true;
+        }
+        arrivals->cv.notify_one();
+    });
     const double c0 = cpuSeconds(RUSAGE_SELF);
     const double t0 = now();
     auto thread = DownloadWorkerThread::spawn(makeWorkerSpawnMessage(p), events.sendPort());
@@ -138,7 +156,9 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
     for (;;) {
         auto msg = events.tryReceive();
         if (!msg) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::unique_lock lock(arrivals->mutex);
+            arrivals->cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return arrivals->any; });
+            arrivals->any = false;
             continue;
         }
         if (msg->typeId() != QMetaType::QVariantMap) break;

@@ -89,6 +89,7 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         if (!validator.empty()) headers.push_back("If-Range: " + validator);
         run.request = newRequest(headers);
         Request* req = run.request.get();
+        req->writeBehind = true;
         req->http->onResponse = [this, &run, &probe, req, from](HttpTransfer& t) {
             const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != totalBytes_;
             if (validatorDiffers(probe, t) || otherLength) {

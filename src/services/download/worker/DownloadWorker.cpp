@@ -356,7 +356,14 @@ bool writeWhole(int fd, const char* p, size_t left, int& writeErrno) {
 
 }  // namespace
 
-bool DownloadWorker::flushRequestFile(Request& r) {
+bool DownloadWorker::passOnHeldBytes(Request& r) {
+    if (!r.writeBehind || r.pending.empty() || r.fd < 0 || r.writeErrno) return writeHeldBytes(r);
+    writer_.queue(r.written, r.fd, std::move(r.pending));
+    r.pending = writer_.takeBuffer();
+    return true;
+}
+
+bool DownloadWorker::writeHeldBytes(Request& r) {
     if (r.pending.empty()) return true;
     bool ok = false;
     if (r.fd >= 0 && !r.writeErrno) {
@@ -369,7 +376,11 @@ bool DownloadWorker::flushRequestFile(Request& r) {
 }
 
 void DownloadWorker::closeRequestFile(Request& r) {
-    flushRequestFile(r);  // what was taken belongs in the file before anyone measures it
+    // What was taken belongs in the file before anyone measures it: first the
+    // blocks with the writer, then the rest held here, in that order.
+    writer_.drain(r.written);
+    if (!r.writeErrno) r.writeErrno = r.written.error();
+    writeHeldBytes(r);
     if (r.fd >= 0) {
         ::close(r.fd);
         r.fd = -1;
@@ -415,10 +426,15 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
         r.writeErrno = EBADF;
         return 0;
     }
+    if (const int error = r.written.error()) {
+        r.writeErrno = error;  // an earlier block could not be written
+        return 0;
+    }
     if (r.keepDiskReserve) {
         // Without a known length nothing else stops the body before the disk is full.
         if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= kDiskCheckBytes) {
-            if (belowDiskReserve(savePath_, diskReserve_, qint64(r.pending.size()) + qint64(use))) {
+            const qint64 held = r.written.unwritten() + qint64(r.pending.size());
+            if (belowDiskReserve(savePath_, diskReserve_, held + qint64(use))) {
                 r.writeErrno = ENOSPC;
                 return 0;
             }
@@ -426,12 +442,14 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
         }
         r.sinceSpaceCheck += qint64(use);
     }
-    if (r.pending.size() + use > r.pendingLimit && !flushRequestFile(r)) return 0;
-    if (use >= r.pendingLimit) {
+    if (r.pending.size() + use > r.pendingLimit && !passOnHeldBytes(r)) return 0;
+    if (use >= r.pendingLimit && !r.writeBehind) {
+        // A whole block goes straight from libcurl's buffer, without a copy.
         if (!writeWhole(r.fd, data, use, r.writeErrno)) return 0;
     } else {
         if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
         r.pending.insert(r.pending.end(), data, data + use);
+        if (r.writeBehind && r.pending.size() >= r.pendingLimit) passOnHeldBytes(r);
     }
     markActivity();
     if (r.onChunk) r.onChunk(qint64(use));

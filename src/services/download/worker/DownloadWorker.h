@@ -1,8 +1,10 @@
 #pragma once
 
 // Inside of one worker thread: the state of a run and its steps. Everything
-// here runs on the worker's own thread and loop (no Qt event loop).
+// here runs on the worker's own thread and loop (no Qt event loop); only the
+// writes of full blocks of a segmented transfer run on the worker's BlockWriter thread.
 
+#include "services/download/worker/BlockWriter.h"
 #include "services/download/worker/DownloadErrors.h"
 #include "services/download/worker/DownloadWorkerThread.h"
 #include "services/download/worker/HttpTransfer.h"
@@ -64,6 +66,10 @@ private:
         // 16 KiB pieces, and one write per piece costs more than the copy.
         std::vector<char> pending;
         size_t pendingLimit = 0;     // 0: every piece is written at once
+        // Full blocks go to the worker's writer thread instead of being written
+        // here: several segments arrive faster than one core can also write them.
+        bool writeBehind = false;
+        BlockWriter::Target written; // the blocks with the writer
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
         bool throttled = false;
@@ -98,9 +104,12 @@ private:
     // The outcome of a finished request whose body went through the pump; throws its error.
     PumpOutcome pumpOutcome(Request& r);
     DownloadError transferError(const Request& r) const;
-    // Writes the taken bytes still held; false (and writeErrno) when that fails.
-    bool flushRequestFile(Request& r);
-    // Flushes, then closes the request's file.
+    // Writes the bytes held here; false (and writeErrno) when that fails.
+    bool writeHeldBytes(Request& r);
+    // The same, or under writeBehind hands them to the writer as one block.
+    bool passOnHeldBytes(Request& r);
+    // Waits for the request's blocks, writes the rest held (writeErrno when a write
+    // failed), then closes the request's file.
     void closeRequestFile(Request& r);
 
     // Timers and the loop.
@@ -126,6 +135,8 @@ private:
 
     SpeedLimiter limiter_;
     TransferLoop loop_;
+    // Before everything that holds requests: a request waits for its blocks when it goes.
+    BlockWriter writer_;
     ReceivePort commands_;
     std::list<Request*> inFlight_;   // the cancel tokens of the requests in flight
     bool cancelPending_ = false;

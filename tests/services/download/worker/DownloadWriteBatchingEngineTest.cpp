@@ -1,10 +1,13 @@
 #include "EngineTestSupport.h"
 
+#include "services/download/worker/DownloadErrors.h"
 #include "services/download/worker/SegmentFiles.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace engine_test;
 
@@ -59,5 +62,56 @@ TEST_P(HeldBytesTest, PauseWritesEveryTakenByteAndResumeGivesSourceHash) {
 INSTANTIATE_TEST_SUITE_P(Cases, HeldBytesTest,
                          ::testing::Values(HeldBytesCase{"SingleStream", 1}, HeldBytesCase{"FourSegments", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files of this process may not grow past a length while it lives (writes past it fail).
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved_;
+        capped.rlim_cur = bytes;
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// Blocks are written beside the transfer: a write that fails half-way (the
+// disk is full) still ends the run with the disk text, and every file holds
+// an exact beginning of its bytes, nothing after a failed write.
+TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) {
+    const int segments = GetParam().segments;
+    const qint64 size = 16777216;
+    const qint64 cap = 3 * 1048576 + 12345;  // below each segment's size
+    WorkerRun run;
+    {
+        FileSizeCap limit{rlim_t(cap)};
+        ASSERT_TRUE(limit.ok());
+        run.start(params(fileUrl("full.bin", "size=16777216"), target(), segments));
+        ASSERT_TRUE(run.waitFinal());
+        ASSERT_TRUE(run.waitThreadEnd());
+    }
+    EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
+    EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError);
+    const QByteArray source = expected("full.bin", size);
+    if (segments == 1) {
+        EXPECT_EQ(readAll(target()), source.left(cap));
+        return;
+    }
+    const auto plan = planSegmentLayout(target(), size, segments);
+    ASSERT_EQ(int(plan.size()), segments);
+    for (const auto& s : plan)
+        EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
+    EXPECT_FALSE(QFileInfo::exists(target()));
+}
 
 }  // namespace
