@@ -1,24 +1,16 @@
 #include "FakeService.h"
-#include "account/AccountTestFixture.h"
-#include "app/InitServices.h"
-#include "app/MainWindow.h"
-#include "app/RootApp.h"
-#include "app/SplashHandOver.h"
-#include "core/AppServices.h"
-#include "shell/foundation/NavigationTimings.h"
+#include "support/WholeClientFixture.h"
 #include "shell/navigation/NavigationService.h"
 
 #include <QDir>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
 
-
 // Pixels that differ clearly between two pictures of the same size.
-int differingPixels(const QImage& a, const QImage& b) {
+int clearlyDifferingPixels(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < std::min(a.height(), b.height()); y += 2)
         for (int x = 0; x < std::min(a.width(), b.width()); x += 2) {
@@ -32,36 +24,13 @@ int differingPixels(const QImage& a, const QImage& b) {
 // move and partial repaint) against a fresh rendering of its widgets: a widget
 // that claims to be opaque but paints nothing leaves old pixels on screen that
 // a fresh rendering never shows.
-class OnScreenPixelsTest : public CoreServiceTest {
+class OnScreenPixelsTest : public WholeClientTest {
 protected:
     void SetUp() override {
-        CoreServiceTest::SetUp();
-        initServices();
-        loginWith(sample::kVipToken);
-        NavigationTimings fast;
-        fast.playbackScale = 0.2;
-        timings = std::make_unique<ScopedNavigationTimings>(fast);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 760);
-        WindowService::instance().setMainWindow(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new RootApp(
-            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
-            window.get()));
-        window->show();
+        WholeClientTest::SetUp();
+        openClient(0.2);
         pumpEvents(300);
     }
-    void TearDown() override {
-        window.reset();
-        WindowService::instance().setMainWindow(nullptr);
-        pumpEvents(50);
-        CoreServiceTest::TearDown();
-    }
-
-    ScopedPreferences prefs;
-    std::unique_ptr<ScopedNavigationTimings> timings;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(OnScreenPixelsTest, EveryRootTabOnScreenMatchesItsWidgetsAfterTheSlide) {
@@ -74,7 +43,7 @@ TEST_F(OnScreenPixelsTest, EveryRootTabOnScreenMatchesItsWidgetsAfterTheSlide) {
         const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(onScreen.isNull());
-        const int differing = differingPixels(onScreen, rendered);
+        const int differing = clearlyDifferingPixels(onScreen, rendered);
         if (differing > 2000) {
             onScreen.save(testPicturePath(QStringLiteral("on-screen-tab-%1.png").arg(tab)));
             rendered.save(testPicturePath(QStringLiteral("rendered-tab-%1.png").arg(tab)));

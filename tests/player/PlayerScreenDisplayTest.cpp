@@ -15,14 +15,6 @@ namespace {
 
 constexpr qint64 kSecond = 1000000;
 
-int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 4)
-        for (int x = area.left(); x <= area.right(); x += 4)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
 // The real libmpv drawing through OpenGL into the page: needs a display
 // (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
 TEST(PlayerScreenDisplayTest, FramesChangeSubtitlesShowPauseSeekAndLeave) {

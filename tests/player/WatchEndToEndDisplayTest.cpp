@@ -1,22 +1,16 @@
 #include "FakeService.h"
-#include "app/InitServices.h"
-#include "app/MainWindow.h"
-#include "app/RootApp.h"
-#include "app/SplashHandOver.h"
+#include "support/WholeClientFixture.h"
 #include "catalogue/detail/OpenTitleDetail.h"
 #include "catalogue/detail/TitleDetailController.h"
 #include "catalogue/detail/TitleDetailScreen.h"
 #include "catalogue/detail/TitleDetailTabBar.h"
 #include "catalogue/home/HomeScreen.h"
-#include "core/AppServices.h"
-#include "account/AccountTestFixture.h"
 #include "lists/history/ContinueWatchingSection.h"
 #include "lists/history/WatchHistoryStore.h"
 #include "player/internal/PlayerController.h"
 #include "player/internal/PlayerScreen.h"
 #include "player/internal/PlayerWidgets.h"
 #include "player/links/WatchOnlineTab.h"
-#include "shell/foundation/NavigationTimings.h"
 #include "shell/navigation/NavigationService.h"
 #include "shell/navigation/Navigator.h"
 #include "shell/navigation/PageRoute.h"
@@ -25,72 +19,33 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr qint64 kSecond = 1000000;
 
-int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 4)
-        for (int x = area.left(); x <= area.right(); x += 4)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
-
-template <typename T>
-T* findShown(QWidget* window) {
-    for (T* w : window->findChildren<T*>())
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
-// The whole client as it runs after the splash, over the local service and a
-// VIP session, with the real media engine drawing through OpenGL: needs a
+// The whole client with the real media engine drawing through OpenGL: needs a
 // display (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
-class WatchEndToEndDisplayTest : public CoreServiceTest {
+class WatchEndToEndDisplayTest : public WholeClientTest {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
         if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
-        CoreServiceTest::SetUp();
-        initServices();
-        loginWith(sample::kVipToken);
-        NavigationTimings fast;
-        fast.playbackScale = 0.1;
-        timings = std::make_unique<ScopedNavigationTimings>(fast);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 760);
-        WindowService::instance().setMainWindow(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new RootApp(
-            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
-            window.get()));
-        window->show();
+        WholeClientTest::SetUp();
+        openClient(0.1);
         pumpEvents(100);
     }
     void TearDown() override {
-        if (!window) return;
-        window.reset();
-        WindowService::instance().setMainWindow(nullptr);
-        pumpEvents(50);
-        CoreServiceTest::TearDown();
+        if (window) WholeClientTest::TearDown();
     }
 
     PlayerScreen* waitForPlayer() {
         PlayerScreen* player = nullptr;
-        waitUntil([&] { return (player = findShown<PlayerScreen>(window.get())) != nullptr; }, 10000);
+        waitUntil([&] { return (player = findShown<PlayerScreen>()) != nullptr; }, 10000);
         return player;
     }
-
-    ScopedPreferences prefs;
-    std::unique_ptr<ScopedNavigationTimings> timings;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail) {
@@ -98,13 +53,13 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
     TitleDetailScreen* page = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        page = findShown<TitleDetailScreen>(window.get());
+        page = findShown<TitleDetailScreen>();
         return page && page->shownState() == QLatin1String("page");
     }, 10000));
     page->tabBar()->tapTab(1);
     WatchOnlineTab* tab = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        tab = findShown<WatchOnlineTab>(window.get());
+        tab = findShown<WatchOnlineTab>();
         return tab && tab->playButton() && tab->playButton()->isVisible();
     }, 10000));
     window->grab().save(testPicturePath("e2e_watch_tab.png"));
@@ -155,7 +110,7 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     AppServices::instance().navigationService->popPage();
     ContinueWatchingSection* rail = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        auto* home = findShown<HomeScreen>(window.get());
+        auto* home = findShown<HomeScreen>();
         rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
         return rail && !rail->cards().isEmpty();
     }, 10000));

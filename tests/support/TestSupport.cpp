@@ -32,6 +32,14 @@ QString testPicturePath(const QString& name) {
     return QDir(dir).absoluteFilePath(name);
 }
 
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
 ScopedPreferences::ScopedPreferences() { Preferences::useFolder(dir_.path()); }
 ScopedPreferences::~ScopedPreferences() { Preferences::useFolder(defaultTestPreferencesFolder()); }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -16,6 +18,9 @@ void pumpEvents(int ms);
 // Where a test saves a picture of what it rendered: `name` inside the build's
 // pictures folder, which is made when missing.
 QString testPicturePath(const QString& name);
+
+// How many of every fourth pixel in `area` differ between two pictures.
+int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
 // Waits (running the event loop) for a future to finish; answers whether it did in time.
 template <typename T>

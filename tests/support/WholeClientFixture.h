@@ -1,0 +1,56 @@
+#pragma once
+
+#include "account/AccountTestFixture.h"
+#include "app/InitServices.h"
+#include "app/MainWindow.h"
+#include "app/RootApp.h"
+#include "app/SplashHandOver.h"
+#include "core/AppServices.h"
+#include "shell/foundation/NavigationTimings.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+// The whole client as it runs after the splash: the app's own services and
+// pages over the local service, a VIP session, and the main shell in a window
+// of 1280 x 760 with animations at `playbackScale`.
+class WholeClientTest : public CoreServiceTest {
+protected:
+    void openClient(double playbackScale) {
+        initServices();
+        loginWith(sample::kVipToken);
+        NavigationTimings fast;
+        fast.playbackScale = playbackScale;
+        timings = std::make_unique<ScopedNavigationTimings>(fast);
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 760);
+        WindowService::instance().setMainWindow(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new RootApp(
+            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
+            window.get()));
+        window->show();
+    }
+    void TearDown() override {
+        if (window) {
+            window.reset();
+            WindowService::instance().setMainWindow(nullptr);
+            pumpEvents(50);
+        }
+        CoreServiceTest::TearDown();
+    }
+
+    // The first shown widget of type T in the window.
+    template <typename T>
+    T* findShown() const {
+        for (T* w : window->findChildren<T*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    ScopedPreferences prefs;
+    std::unique_ptr<ScopedNavigationTimings> timings;
+    std::unique_ptr<QWidget> window;
+};
