@@ -1,4 +1,4 @@
-#include "AccountTestFixture.h"
+#include "PageWindowFixture.h"
 #include "account/common/AccountNavigation.h"
 #include "account/common/AccountViews.h"
 #include "account/login/LoginController.h"
@@ -38,47 +38,21 @@ void typeText(QWidget* w, const QString& text) {
 }
 
 
-// A right-to-left window with a navigator, as the root navigator holds pages.
-class AccountScreenTest : public AccountServiceTest {
+// The account pages in their window; the routes they open are recorded.
+class AccountScreenTest : public PageWindowTest {
 protected:
     void SetUp() override {
-        AccountServiceTest::SetUp();
-        TrackedScreenState::setNavControllerOverride(&nav);
+        PageWindowTest::SetUp();
         setAccountRouteOpenerForTests([this](const QString& route, std::optional<int> ms) {
             opened.append(route);
             durations.append(ms.value_or(-1));
         });
-        window.setLayoutDirection(Qt::RightToLeft);
-        window.resize(1000, 900);
-        auto* l = new QVBoxLayout(&window);
-        l->setContentsMargins(0, 0, 0, 0);
-        navigator = new Navigator(&window);
-        l->addWidget(navigator);
-        auto* base = new QWidget;
-        navigator->push(buildPageRoute(base, AnimationType::fade, 0));
-        window.show();
     }
     void TearDown() override {
-        window.hide();
-        delete navigator;
-        navigator = nullptr;
         setAccountRouteOpenerForTests({});
-        TrackedScreenState::setNavControllerOverride(nullptr);
-        AccountServiceTest::TearDown();
-    }
-    void push(QWidget* page) {
-        navigator->push(buildPageRoute(page, AnimationType::fade, 0));
-        navigator->finishTransition();
-        pumpEvents(30);
-    }
-    void shoot(const QString& name) {
-        pumpEvents(60);
-        window.grab().save(testPicturePath(name));
+        PageWindowTest::TearDown();
     }
 
-    NavController nav;
-    QWidget window;
-    Navigator* navigator = nullptr;
     QStringList opened;
     QList<int> durations;
 };

@@ -1,4 +1,4 @@
-#include "AccountTestFixture.h"
+#include "PageWindowFixture.h"
 #include "account/common/AccountViews.h"
 #include "account/common/ParagraphView.h"
 #include "account/notifications/NotificationBell.h"
@@ -43,28 +43,14 @@ void clickWindowAt(QWidget* window, QPoint pos) {
 
 // The plans page on a right-to-left window's navigator, over the local service,
 // with the browser replaced by a recorder.
-class PlansScreenTest : public AccountServiceTest {
+class PlansScreenTest : public PageWindowTest {
 protected:
     void SetUp() override {
-        AccountServiceTest::SetUp();
+        PageWindowTest::SetUp();
         plansApi = std::make_unique<PlansApi>(client.get());
         plans = std::make_unique<PlansService>(plansApi.get());
         launcher.opens = {QStringLiteral("http"), QStringLiteral("https")};
-        TrackedScreenState::setNavControllerOverride(&nav);
-        window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1000, 1250);
-        auto* l = new QVBoxLayout(&window);
-        l->setContentsMargins(0, 0, 0, 0);
-        navigator = new Navigator(&window);
-        l->addWidget(navigator);
-        navigator->push(buildPageRoute(new QWidget, AnimationType::fade, 0));
-        window.show();
-    }
-    void TearDown() override {
-        window.hide();
-        delete navigator;
-        TrackedScreenState::setNavControllerOverride(nullptr);
-        AccountServiceTest::TearDown();
     }
 
     PlansScreen* open() {
@@ -112,9 +98,6 @@ protected:
     std::unique_ptr<PlansApi> plansApi;
     std::unique_ptr<PlansService> plans;
     FakeUrlLauncher launcher;
-    NavController nav;
-    QWidget window;
-    Navigator* navigator = nullptr;
     QStringList messages;
 };
 
