@@ -54,13 +54,8 @@ TEST(PlayerScreenDisplayTest, FramesChangeSubtitlesShowPauseSeekAndLeave) {
 
     ASSERT_TRUE(waitUntil([&] { return !screen.subtitleView()->line().isEmpty(); }, 5000));
 
-    c.togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
-    const qint64 paused = c.position();
-    pumpEvents(600);
-    EXPECT_LT(std::abs(c.position() - paused), kSecond / 5);
-    c.seekTo(8 * kSecond);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(c.position() - 8 * kSecond) < kSecond; }, 5000));
+    expectPauseHoldsAndSeekLands(c);
+    if (HasFatalFailure()) return;
     QTest::keyClick(screen.keyboardScope(), Qt::Key_Escape);
     EXPECT_EQ(leaves, 1);
 }

@@ -6,7 +6,10 @@
 #include "player/platform/ScreenBrightness.h"
 #include "player/service/PlayerService.h"
 
+#include "support/TestSupport.h"
+
 #include <QPromise>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -93,4 +96,17 @@ inline PlayerArgs sampleArgs(qint64 start = 0) {
     a.episode = 3;
     a.startPositionSeconds = start;
     return a;
+}
+
+// On a real engine playing the sample video: a pause holds the position and a
+// seek to 8 s lands there.
+inline void expectPauseHoldsAndSeekLands(PlayerController& c) {
+    constexpr qint64 second = 1000000;
+    c.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
+    const qint64 paused = c.position();
+    pumpEvents(600);
+    EXPECT_LT(std::abs(c.position() - paused), second / 5);
+    c.seekTo(8 * second);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(c.position() - 8 * second) < second; }, 5000));
 }

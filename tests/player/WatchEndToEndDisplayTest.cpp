@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "support/WholeClientFixture.h"
+#include "PlayerTestSupport.h"
 #include "catalogue/detail/OpenTitleDetail.h"
 #include "catalogue/detail/TitleDetailController.h"
 #include "catalogue/detail/TitleDetailScreen.h"
@@ -83,13 +84,8 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     ASSERT_TRUE(waitUntil([&] { return !player->subtitleView()->line().isEmpty(); }, 5000));
 
     // Pause holds the position; a seek moves it; Escape leaves and records the history.
-    c.togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
-    const qint64 paused = c.position();
-    pumpEvents(600);
-    EXPECT_LT(std::abs(c.position() - paused), kSecond / 5);
-    c.seekTo(8 * kSecond);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(c.position() - 8 * kSecond) < kSecond; }, 5000));
+    expectPauseHoldsAndSeekLands(c);
+    if (HasFatalFailure()) return;
     QPointer<PlayerScreen> gone(player);
     QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "the player page stayed";
