@@ -43,8 +43,7 @@ protected:
     }
     PlayerController& c() { return *screen->controller(); }
     void save(const char* name) {
-        QDir().mkpath(QStringLiteral("pictures"));
-        screen->grab().save(QStringLiteral("pictures/%1.png").arg(QLatin1String(name)));
+        screen->grab().save(testPicturePath(QLatin1String(name) + QStringLiteral(".png")));
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(screen->keyboardScope(), Qt::Key(k), mods);
