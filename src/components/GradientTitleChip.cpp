@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kIcon = 20;
+constexpr int kIconSize = 20;
 constexpr int kPadH = 14;
 constexpr int kGap = 8;
 constexpr int kHeight = 38;
@@ -21,7 +21,7 @@ GradientTitleChip::GradientTitleChip(QString title, QIcon icon, QString svgAsset
 
 QSize GradientTitleChip::sizeHint() const {
     const double text = QFontMetricsF(uiFont(14, 700)).horizontalAdvance(title_);
-    return {int(std::ceil(text)) + 2 * kPadH + (showsIcon() ? kIcon + kGap : 0), kHeight};
+    return {int(std::ceil(text)) + 2 * kPadH + (showsIcon() ? kIconSize + kGap : 0), kHeight};
 }
 
 void GradientTitleChip::paintEvent(QPaintEvent*) {
@@ -38,12 +38,12 @@ void GradientTitleChip::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = rtl ? width() - kPadH : kPadH;
     if (showsIcon()) {
-        const QRectF icon(rtl ? x - kIcon : x, (height() - kIcon) / 2.0, kIcon, kIcon);
+        const QRectF icon(rtl ? x - kIconSize : x, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
         if (!svgAsset_.isEmpty())
             drawTintedSvg(p, icon, svgAsset_, Qt::white);
         else
             icon_.paint(&p, icon.toRect());
-        x = rtl ? x - kIcon - kGap : x + kIcon + kGap;
+        x = rtl ? x - kIconSize - kGap : x + kIconSize + kGap;
     }
     p.setPen(Qt::white);
     p.setFont(uiFont(14, 700));

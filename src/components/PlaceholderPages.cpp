@@ -16,7 +16,7 @@ QString rankedTitle(const QString& type) {
     return type == QStringLiteral("series") ? QStringLiteral("250 سریال برتر") : QStringLiteral("250 فیلم برتر");
 }
 
-QString jsonText(const nlohmann::json& data, const char* key) {
+QString memberString(const nlohmann::json& data, const char* key) {
     if (!data.is_object()) return {};
     auto it = data.find(key);
     return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -58,17 +58,17 @@ void registerPlaceholderPages() {
         return makePlaceholderScreen(pages::searchResults(a.text));
     });
     registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
-        return makePlaceholderScreen(pages::categoryResult(jsonText(a.data, "type"), jsonText(a.data, "genre"),
-                                                           jsonText(a.data, "title")));
+        return makePlaceholderScreen(pages::categoryResult(memberString(a.data, "type"), memberString(a.data, "genre"),
+                                                           memberString(a.data, "title")));
     });
     registerPage(routes::filteredListing, [](const PageArgs& a) -> QWidget* {
-        return makePlaceholderScreen(pages::mediaList(a.text, jsonText(a.data, "title")));
+        return makePlaceholderScreen(pages::mediaList(a.text, memberString(a.data, "title")));
     });
     registerPage(routes::newsDetail, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(pages::newsDetail(a.id.toLongLong(), a.text));
     });
     registerPage(routes::titleDetail, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(
-            pages::titleDetail(a.id.toLongLong(), jsonText(a.data, "title"), jsonText(a.data, "title_en")));
+            pages::titleDetail(a.id.toLongLong(), memberString(a.data, "title"), memberString(a.data, "title_en")));
     });
 }

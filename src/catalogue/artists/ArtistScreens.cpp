@@ -28,7 +28,7 @@
 
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 
 class HeartButton : public QAbstractButton {
 public:

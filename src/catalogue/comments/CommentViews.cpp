@@ -22,7 +22,7 @@
 
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 constexpr int kPageStep = 5;
 
 // Stand-in ids of comments and replies that came without one: negative, so

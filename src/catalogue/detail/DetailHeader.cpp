@@ -33,7 +33,7 @@ const QColor kPage = theme::color(theme::kBackground);
 const QColor kRed = theme::color(theme::kAccent);
 constexpr double kMaxWidth = 1100;
 
-QColor whiteAt(double opacity) { return QColor(255, 255, 255, int(std::round(255 * opacity))); }
+using theme::whiteAt;
 
 // The backdrop picture with its shade: dark at the top, the page colour from 94 % down.
 class BackdropBox : public QWidget {

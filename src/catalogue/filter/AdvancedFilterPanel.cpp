@@ -23,8 +23,7 @@
 #include <cmath>
 
 namespace {
-QColor red() { return theme::color(theme::kAccent); }
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
@@ -47,17 +46,17 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool marked = open_ || selected.has_value();
-        p.setPen(QPen(marked ? red() : whiteAt(0.3), 0.8));
+        p.setPen(QPen(marked ? theme::accent() : whiteAt(0.3), 0.8));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         const int arrow = 18;
         // Right to left: the text at the right, the arrow at the left.
         p.drawPixmap(QPointF(10, (height() - arrow) / 2.0),
                      tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(arrow, arrow),
-                                     selected ? red() : whiteAt(0.54), devicePixelRatioF()));
+                                     selected ? theme::accent() : whiteAt(0.54), devicePixelRatioF()));
         const QRectF textRect(10 + arrow + 6, 0, width() - 20 - arrow - 6, height());
         p.setFont(uiFont(12, selected ? 700 : 400));
-        p.setPen(selected ? red() : whiteAt(0.7));
+        p.setPen(selected ? theme::accent() : whiteAt(0.7));
         const QString text = selected.value_or(owner_->label());
         p.drawText(textRect, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, textRect.width()));
@@ -84,7 +83,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(width() - 16, (height() - 16) / 2.0, 16, 16);
-        p.setPen(QPen(selected_ ? red() : whiteAt(0.38), 1.5));
+        p.setPen(QPen(selected_ ? theme::accent() : whiteAt(0.38), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
         if (selected_) {
@@ -92,11 +91,11 @@ protected:
             tick.moveTo(box.left() + 4, box.center().y());
             tick.lineTo(box.left() + 7, box.bottom() - 4.5);
             tick.lineTo(box.right() - 3.5, box.top() + 4.5);
-            p.setPen(QPen(red(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(theme::accent(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(tick);
         }
         p.setFont(uiFont(13, selected_ ? 700 : 400));
-        p.setPen(selected_ ? red() : whiteAt(0.7));
+        p.setPen(selected_ ? theme::accent() : whiteAt(0.7));
         const QRectF textRect(0, 0, width() - 16 - 10, height());
         p.drawText(textRect, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(p.font()).elidedText(text_, Qt::ElideRight, textRect.width()));
@@ -196,13 +195,13 @@ void FilterToggle::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(textRect, Qt::AlignCenter, name_);
-    p.setPen(QPen(mix(whiteAt(0.38), red(), look_), 1.5));
+    p.setPen(QPen(mix(whiteAt(0.38), theme::accent(), look_), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
     if (look_ > 0) {
         const double s = 12 * look_;
         p.setPen(Qt::NoPen);
-        p.setBrush(red());
+        p.setBrush(theme::accent());
         p.drawRoundedRect(QRectF(box.center().x() - s / 2, box.center().y() - s / 2, s, s), 2, 2);
     }
 }
@@ -334,7 +333,7 @@ void AdvancedFilterPanel::refresh() {
     }
     director_ = nullptr;
     if (state == 0) {
-        content_ = new PageLoadingIndicator(red());
+        content_ = new PageLoadingIndicator(theme::accent());
     } else if (state == 1) {
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("filter-panel-error"));
@@ -347,7 +346,7 @@ void AdvancedFilterPanel::refresh() {
         retry->setObjectName(QStringLiteral("filter-panel-retry"));
         retry->setFont(uiFont(14, 600));
         retry->setCursor(Qt::PointingHandCursor);
-        retry->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/history.svg"), QSize(18, 18), red(),
+        retry->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/history.svg"), QSize(18, 18), theme::accent(),
                                              devicePixelRatioF())));
         retry->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
         QPointer<AdvancedFilterPanelController> ctl(controller_);

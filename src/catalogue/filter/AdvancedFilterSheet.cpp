@@ -27,13 +27,12 @@
 namespace {
 constexpr QRgb kPanel = 0xFF252525;
 constexpr double kTopRadius = 20;
-QColor red() { return theme::color(theme::kAccent); }
 QColor redAt(double a) {
-    QColor c = red();
+    QColor c = theme::accent();
     c.setAlphaF(a);
     return c;
 }
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 
 // The genre cells: 3, 4 or 5 columns by device type, 10 px apart both ways,
 // each 2.5 times as wide as high.
@@ -111,7 +110,7 @@ void FilterChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (selected_) {
-        p.setPen(QPen(red(), 1));
+        p.setPen(QPen(theme::accent(), 1));
         p.setBrush(redAt(look_ == Look::imdb ? 0.15 : 0.20));
     } else {
         p.setPen(QPen(whiteAt(0.1), 1));
@@ -119,7 +118,7 @@ void FilterChip::paintEvent(QPaintEvent*) {
     }
     p.drawRoundedRect(r, 10, 10);
     p.setFont(uiFont(13, selected_ ? 700 : 500));
-    p.setPen(selected_ ? (look_ == Look::imdb ? QColor(Qt::white) : red()) : whiteAt(0.6));
+    p.setPen(selected_ ? (look_ == Look::imdb ? QColor(Qt::white) : theme::accent()) : whiteAt(0.6));
     const QString shown = QFontMetrics(p.font()).elidedText(text_, Qt::ElideRight, width() - 8);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
@@ -257,7 +256,7 @@ void AdvancedFilterSheet::refreshGenres() {
     shownLoading_ = controller_->genresLoading();
     shownGenres_ = controller_->visibleGenres();
     if (shownLoading_) {
-        genreContent_ = new PageLoadingIndicator(red(), genreArea_);
+        genreContent_ = new PageLoadingIndicator(theme::accent(), genreArea_);
         genreLayout_->addWidget(genreContent_);
         return;
     }

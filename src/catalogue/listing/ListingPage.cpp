@@ -14,7 +14,7 @@
 #include <cmath>
 
 namespace {
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 
 // The error view with a retry: a grey wifi-off icon, the text and a red button.
 QWidget* retryErrorView(std::function<void()> onRetry) {

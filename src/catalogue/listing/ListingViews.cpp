@@ -20,7 +20,7 @@ constexpr int kIcon = 18;
 constexpr int kGap = 15;
 constexpr int kRowGap = 20;
 constexpr int kColumnGap = 15;
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 }  // namespace
 
 // --- FilterSortButton

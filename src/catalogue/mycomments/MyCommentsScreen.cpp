@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 MyCommentsController::Fetch& defaultFetch() {
     static MyCommentsController::Fetch fetch;
     return fetch;

@@ -32,7 +32,7 @@
 
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 
 // Lays out plain text in at most `maxLines` lines of `width`, the last one elided.
 QStringList wrapLines(const QString& text, const QFont& font, double width, int maxLines) {

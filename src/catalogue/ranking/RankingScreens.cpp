@@ -24,7 +24,7 @@
 
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 
 // A red disc holding a rank in Western digits.
 class RankBadge : public QWidget {

@@ -21,7 +21,7 @@
 
 namespace {
 QColor red() { return theme::color(theme::kAccent); }
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 constexpr int kRowHeight = 75 + 16;
 
 // A genre chip of a match: red text on dark, a thin red border.

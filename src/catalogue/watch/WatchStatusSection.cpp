@@ -20,7 +20,7 @@
 namespace {
 WatchStatusTimings g_timings;
 const QColor kRed = theme::color(theme::kAccent);
-QColor whiteAt(double a) { return QColor(255, 255, 255, int(std::round(255 * a))); }
+using theme::whiteAt;
 QColor faintRed() {
     QColor c = kRed;
     c.setAlphaF(0.15);

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kLightGrey(0xBD, 0xBD, 0xBD);
+const QColor kTileGrey(0xBD, 0xBD, 0xBD);
 constexpr int kPadding = 15;
 
 // Ease-out: the cubic curve (0, 0, 0.58, 1).
@@ -42,7 +42,7 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     col->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    heading_ = wrappedLabel(item.heading, 14, 400, kLightGrey, this);
+    heading_ = wrappedLabel(item.heading, 14, 400, kTileGrey, this);
     heading_->setObjectName(QStringLiteral("help-heading"));
     heading_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     row->addWidget(heading_, 1);
@@ -67,7 +67,7 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.1);"));
     bl->addWidget(line);
-    body_ = new ParagraphView(item.body, uiFont(13, 400), kLightGrey, 1.8, bodyBox_);
+    body_ = new ParagraphView(item.body, uiFont(13, 400), kTileGrey, 1.8, bodyBox_);
     body_->setObjectName(QStringLiteral("help-body"));
     bl->addWidget(body_);
     col->addWidget(bodyBox_);
@@ -100,7 +100,7 @@ void HelpItemTile::setExpanded(bool expanded) {
 void HelpItemTile::applyState() {
     heading_->setFont(uiFont(14, expanded_ ? 700 : 400));
     QPalette p = heading_->palette();
-    p.setColor(QPalette::WindowText, expanded_ ? QColor(Qt::white) : kLightGrey);
+    p.setColor(QPalette::WindowText, expanded_ ? QColor(Qt::white) : kTileGrey);
     heading_->setPalette(p);
     const QString asset = expanded_ ? QStringLiteral("assets/icons/direction-up-rectangle.svg")
                                     : QStringLiteral("assets/icons/direction-down-rectangle.svg");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <cmath>
 #include <QString>
 
 // Colours, sizes and fonts shared by the whole interface. Screens that draw
@@ -48,5 +49,8 @@ constexpr int kWindowMinHeight = 600;
 constexpr double kRouteCoverInterval = 0.35;
 
 inline QColor color(QRgb rgba) { return QColor::fromRgba(rgba); }
+inline QColor accent() { return color(kAccent); }
+// White at `opacity` (0 to 1), the light ink of the dark pages.
+inline QColor whiteAt(double opacity) { return QColor(255, 255, 255, int(std::round(255 * opacity))); }
 
 } // namespace theme

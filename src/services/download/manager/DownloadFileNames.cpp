@@ -6,12 +6,6 @@
 
 namespace {
 
-const QStringList& videoExtensions() {
-    static const QStringList exts = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
-                                     QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
-    return exts;
-}
-
 bool isDroppedCharacter(char32_t u) {
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;         // control characters, NUL included
     if (u >= 0x202A && u <= 0x202E) return true;                    // embeddings and overrides
@@ -105,4 +99,10 @@ QString freeDownloadPath(const QString& folder, const QString& name, const QStri
         if (!taken(candidate)) return candidate;
     }
     return first;
+}
+
+const QStringList& videoExtensions() {
+    static const QStringList exts = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
+                                     QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
+    return exts;
 }

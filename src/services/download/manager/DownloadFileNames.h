@@ -5,6 +5,7 @@
 // are one), and a free name beside files that belong to no task.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ QString sanitizeDownloadName(const QString& title);
 // ".partN" fits kMaxFileNameBytes in UTF-8.
 QString fitDownloadName(const QString& name, const QString& tail, const QString& extension);
 bool isReservedDeviceName(const QString& name);
+// The video extensions a title may end with (without the dot, lower case).
+const QStringList& videoExtensions();
 
 // One text per file: the clean absolute path, with the folder's links resolved
 // when the folder exists.

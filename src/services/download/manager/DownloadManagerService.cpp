@@ -25,12 +25,6 @@ const QString kLinkErrorText = QStringLiteral("خطا در ارتباط");
 
 bool isFinalStatus(DownloadStatus s) { return s == DownloadStatus::completed || s == DownloadStatus::cancelled; }
 
-const QStringList& videoExtensions() {
-    static const QStringList exts = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
-                                     QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
-    return exts;
-}
-
 void removeLogged(const QString& path, const QString& prefix) {
     QFile f(path);
     if (!f.exists()) return;
