@@ -59,6 +59,18 @@ TEST_F(NetworkImageLoaderTest, LoadsOverHttpWithoutCredentialsAndKeepsItOnDisk) 
     EXPECT_FALSE(loader.cached(server.url("red.png")).isNull());
 }
 
+// The scheme is compared without case, as everywhere an address is checked.
+TEST_F(NetworkImageLoaderTest, UpperCaseSchemeLoadsOverTheNetwork) {
+    NetworkImageLoader loader(settings());
+    QString upper = server.url("red.png");
+    ASSERT_TRUE(upper.startsWith(QLatin1String("http://")));
+    upper.replace(0, 4, QStringLiteral("HTTP"));
+    const QPixmap pm = loadAndWait(loader, upper);
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(pm.size(), QSize(40, 60));
+    EXPECT_EQ(server.hits("red.png"), 1u);
+}
+
 TEST_F(NetworkImageLoaderTest, LargePicturesAreDecodedAtMost800Wide) {
     NetworkImageLoader loader(settings());
     const QPixmap huge = loadAndWait(loader, server.url("huge.jpg"));
