@@ -11,6 +11,7 @@
 #include "shell/navigation/NavController.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +33,10 @@ protected:
     void SetUp() override {
         TrackedScreenState::setNavControllerOverride(&nav);
         service.setFolderPicker([](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>("/media/films")); });
+        // Right to left for the whole application, as the client runs: a style
+        // sheet's text-align then reads mirrored, which the window alone does not show.
+        previousDirection = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1000, 1200);
         auto* l = new QVBoxLayout(&window);
@@ -46,7 +51,10 @@ protected:
     void TearDown() override {
         delete screen;
         TrackedScreenState::setNavControllerOverride(nullptr);
+        QApplication::setLayoutDirection(previousDirection);
     }
+
+    Qt::LayoutDirection previousDirection = Qt::LeftToRight;
 
     ScopedPreferences prefs;
     ScopedHome home;

@@ -1,6 +1,7 @@
 #include "components/ImageDiskCache.h"
 #include "components/NetworkImageLoader.h"
 #include "ImageServer.h"
+#include "core/Log.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -56,6 +57,18 @@ TEST_F(NetworkImageLoaderTest, LoadsOverHttpWithoutCredentialsAndKeepsItOnDisk) 
     EXPECT_EQ(req.headers.count("Cookie"), 0u);
     EXPECT_TRUE(loader.diskCache().contains(server.url("red.png")));
     EXPECT_FALSE(loader.cached(server.url("red.png")).isNull());
+}
+
+// The scheme is compared without case, as everywhere an address is checked.
+TEST_F(NetworkImageLoaderTest, UpperCaseSchemeLoadsOverTheNetwork) {
+    NetworkImageLoader loader(settings());
+    QString upper = server.url("red.png");
+    ASSERT_TRUE(upper.startsWith(QLatin1String("http://")));
+    upper.replace(0, 4, QStringLiteral("HTTP"));
+    const QPixmap pm = loadAndWait(loader, upper);
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(pm.size(), QSize(40, 60));
+    EXPECT_EQ(server.hits("red.png"), 1u);
 }
 
 TEST_F(NetworkImageLoaderTest, LargePicturesAreDecodedAtMost800Wide) {
@@ -298,13 +311,25 @@ TEST_F(ImageDiskCacheTest, DamagedIndexEntriesAreDroppedAndTheCacheStillOpens) {
 }
 
 TEST_F(ImageDiskCacheTest, IndexNestedTooDeeplyStartsEmpty) {
+    // A readable entry whose picture is there, beside a member nested 200,000
+    // levels: the whole index counts as damaged, as any JSON beyond the limit.
+    const QString url = QStringLiteral("http://h/kept.png");
     {
+        QFile picture(dir.path() + "/" + QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("x");
         QFile f(dir.path() + "/index.json");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"entries\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}");
+        f.write("{\"entries\":[{\"url\":\"" + url.toUtf8() + "\",\"stored\":1,\"extra\":" +
+                QByteArray(200000, '[') + QByteArray(200000, ']') + "}]}");
     }
+    QStringList lines;
+    setLogSink([&](const QString& l) { lines << l; });
     ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    setLogSink(nullptr);
     EXPECT_EQ(cache.count(), 0);
+    EXPECT_FALSE(cache.contains(url));
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("IMAGE CACHE INDEX UNREADABLE"))) << lines.join('|').toStdString();
     store(cache, "http://h/a.png");
     cache.flush();
     EXPECT_EQ(ImageDiskCache(dir.path(), 200, 3 * 24 * 3600, clock()).count(), 1);

@@ -119,8 +119,10 @@ TEST(MobileLayout, TransparentMarginsLetPressesThrough) {
             if (w == bar || w == top || w == bar->shadow() || w == top->glow()) return true;
         return false;
     };
-    const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
-    const QRect topRect(top->mapTo(window, QPoint(0, 0)), top->size());
+    // Where the bar and the red square are painted (20 from the sides and the
+    // bottom; 20 from the left, 110 above the bottom), whatever the widgets' own size.
+    const QRect barRect(20, 800 - 20 - MobileBottomNav::kHeight, 800 - 40, MobileBottomNav::kHeight);
+    const QRect topRect(20, 800 - 110 - ScrollToTopButton::kSize, ScrollToTopButton::kSize, ScrollToTopButton::kSize);
     // Inside: the bar and the button take the press.
     EXPECT_EQ(hit(barRect.center()), bar);
     EXPECT_EQ(hit(topRect.center()), top);
