@@ -54,10 +54,12 @@ TEST(MainShellController, SlidesRunInAndOutAndCloseMenusClosesBoth) {
     // A reverse half-way through starts from where the panel stands.
     c.dashboardController()->setDuration(400);
     c.toggleDashboard();
-    pumpEvents(60);
+    // Reversed once it has really started (a busy machine may not advance it in a fixed wait).
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() > 0.05; }, 2000));
     c.toggleDashboard();
     const double mid = c.dashboardController()->value();
     EXPECT_GT(mid, 0.0);
+    EXPECT_LT(mid, 1.0);
     ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() == 0.0; }, 2000));
 }
 
