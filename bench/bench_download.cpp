@@ -8,6 +8,8 @@
 //   5. in one run: the "8 segments / single stream" ratio (unthrottled) and the
 //      connections each download opened (from the service's own count)
 //   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
+//   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
+//      the machine as it is, then with one busy thread per core beside them; the slow-down of each
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
@@ -20,6 +22,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,6 +38,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +63,16 @@ long long statusKiB(const char* key) {
     while (std::getline(in, line))
         if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key));
     return 0;
+}
+
+// The machine's 1-minute load average, as the figures were taken.
+double loadAverage() {
+    double one = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = -1;
+        std::fclose(f);
+    }
+    return one;
 }
 
 void resetPeakRss() {
@@ -393,6 +408,7 @@ void BM_SmallFiles64KiB_Ours(benchmark::State& state) {
         }
         state.SetIterationTime(all.seconds);
         state.counters["ms_per_file"] = all.seconds * 1000 / kSmallFiles;
+        state.counters["load_avg"] = loadAverage();
         state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
         if (!all.ok) state.SkipWithError("transfer failed");
     }
@@ -408,10 +424,119 @@ void BM_SmallFiles64KiB_CurlKeptAlive(benchmark::State& state) {
         const RunResult r = runProgram(cmd);
         state.SetIterationTime(r.seconds);
         state.counters["ms_per_file"] = r.seconds * 1000 / kSmallFiles;
+        state.counters["load_avg"] = loadAverage();
         state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
         if (!r.ok) state.SkipWithError("curl failed");
     }
     for (int i = 0; i < kSmallFiles; ++i) fs::remove(workDir() / ("c" + std::to_string(i) + ".bin"));
+}
+
+// ---------------------------------------------------------------- 7. a loaded machine
+
+// Spins one thread per core until `seconds` have passed (this program run with
+// --burn-cpu=SECONDS): the load of the loaded-machine series, in a process of
+// its own so that its CPU never counts as the transfers'.
+int burnCpu(int seconds) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double end = now() + std::clamp(seconds, 1, 120);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < cores; ++i)
+        threads.emplace_back([end] {
+            volatile unsigned long sink = 0;
+            while (now() < end)
+                for (int k = 0; k < 200000; ++k) sink = sink + k;
+        });
+    for (auto& t : threads) t.join();
+    return 0;
+}
+
+// The synthetic load while it is in scope; it also ends by itself after `seconds`.
+class CpuLoad {
+public:
+    explicit CpuLoad(int seconds) {
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const std::string arg = "--burn-cpu=" + std::to_string(seconds);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(self.c_str(), self.c_str(), arg.c_str(), nullptr);
+            _exit(127);
+        }
+        // Until every spinning thread has a core.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~CpuLoad() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+constexpr long long kLoadedSize = 512 * kMiB;
+// The most the load may last: the three loaded transfers take a few seconds.
+constexpr int kLoadSeconds = 60;
+
+struct ThreeWays {
+    RunResult single, seg8, curl;
+    double loadAvg = 0;
+};
+
+ThreeWays runThreeWays() {
+    ThreeWays w;
+    w.loadAvg = loadAverage();
+    const std::string url = fileUrl("l.bin", kLoadedSize);
+    w.single = runWorker(url, workDir() / "l1.bin", 1);
+    fs::remove(workDir() / "l1.bin");
+    w.seg8 = runWorker(url, workDir() / "l8.bin", 8);
+    fs::remove(workDir() / "l8.bin");
+    const auto out = workDir() / "lc.bin";
+    w.curl = runProgram("curl -s -o '" + out.string() + "' '" + url + "'");
+    fs::remove(out);
+    return w;
+}
+
+void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
+    for (auto _ : state) {
+        const ThreeWays idle = runThreeWays();
+        ThreeWays loaded;
+        {
+            CpuLoad load(kLoadSeconds);
+            if (!load.running()) {
+                state.SkipWithError("the load did not start");
+                break;
+            }
+            loaded = runThreeWays();
+        }
+        const auto mibs = [](const RunResult& r) { return double(kLoadedSize) / kMiB / r.seconds; };
+        state.SetIterationTime(idle.single.seconds + idle.seg8.seconds + idle.curl.seconds + loaded.single.seconds +
+                               loaded.seg8.seconds + loaded.curl.seconds);
+        state.counters["load_avg"] = idle.loadAvg;  // before our own load
+        state.counters["load_threads"] = std::max(1u, std::thread::hardware_concurrency());
+        state.counters["idle_single_MiB_per_s"] = mibs(idle.single);
+        state.counters["idle_seg8_MiB_per_s"] = mibs(idle.seg8);
+        state.counters["idle_curl_MiB_per_s"] = mibs(idle.curl);
+        state.counters["loaded_single_MiB_per_s"] = mibs(loaded.single);
+        state.counters["loaded_seg8_MiB_per_s"] = mibs(loaded.seg8);
+        state.counters["loaded_curl_MiB_per_s"] = mibs(loaded.curl);
+        // Loaded time over idle time: 1 is not slowed at all.
+        const double single = loaded.single.seconds / idle.single.seconds;
+        const double seg8 = loaded.seg8.seconds / idle.seg8.seconds;
+        const double curl = loaded.curl.seconds / idle.curl.seconds;
+        state.counters["single_slowdown"] = single;
+        state.counters["seg8_slowdown"] = seg8;
+        state.counters["curl_slowdown"] = curl;
+        // At most 1: the load slows us no more than it slows curl.
+        state.counters["single_slowdown_over_curl"] = single / curl;
+        state.counters["seg8_slowdown_over_curl"] = seg8 / curl;
+        if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok || !loaded.curl.ok)
+            state.SkipWithError("transfer failed");
+    }
 }
 
 }  // namespace
@@ -419,6 +544,7 @@ void BM_SmallFiles64KiB_CurlKeptAlive(benchmark::State& state) {
 BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -430,6 +556,8 @@ BENCHMARK(BM_Merge1GiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Un
 BENCHMARK(BM_Merge1GiB_Cp)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    // The loaded-machine series starts this program again as its load.
+    if (argc == 2 && std::strncmp(argv[1], "--burn-cpu=", 11) == 0) return burnCpu(std::atoi(argv[1] + 11));
     benchmark::Initialize(&argc, argv);
     if (service().base().empty()) {
         std::fprintf(stderr, "the local service did not start\n");

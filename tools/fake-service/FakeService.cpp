@@ -18,6 +18,10 @@ FakeService::FakeService(std::string dataDir)
     server_->set_keep_alive_max_count(1000);
     // An idle kept-alive connection holds stop() until this passes; clients reconnect.
     server_->set_keep_alive_timeout(1);
+    // As production servers do: an answer's head and a short body, written one
+    // after the other, are not held back for the client's delayed acknowledgement
+    // (about 40 ms on a kept-alive connection).
+    server_->set_tcp_nodelay(true);
     // Called for every answer of status 400 and up; only requests that no route
     // took are recorded and answered here (an override may still apply to them).
     server_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -102,6 +102,7 @@ protected:
     void TearDown() override {
         manager.reset();
         joinFinishedDownloadWorkers(5000);
+        closeIdleDownloadConnections();  // the service stops without waiting for them
         setDownloadWorkerTimings(savedWorkers);
         setDownloadLinksTimings(savedLinks);
         CatalogueTest::TearDown();

@@ -92,7 +92,10 @@ bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, q
 // ---------------------------------------------------------------- set-up
 
 DownloadWorker::DownloadWorker(const QVariantMap& message)
-    : timings_(downloadWorkerTimings()), diskReserve_(downloadDiskReserve()) {
+    : timings_(downloadWorkerTimings()),
+      // The connections a finished worker left open to the same server carry this one on.
+      loop_(transferOrigin(message.value(workerkeys::url).toString().toStdString())),
+      diskReserve_(downloadDiskReserve()) {
     eventPort_ = toSendPort(message.value(workerkeys::eventPort));
     commandPortOfManager_ = toSendPort(message.value(workerkeys::commandPort));
     url_ = message.value(workerkeys::url).toString();

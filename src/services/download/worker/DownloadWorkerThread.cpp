@@ -1,4 +1,6 @@
 #include "services/download/worker/DownloadWorkerThread.h"
+
+#include "services/download/worker/HttpTransfer.h"
 #include "services/download/worker/DownloadWorkerThreadControl.h"
 #include "services/download/worker/WorkerProtocol.h"
 
@@ -149,3 +151,5 @@ bool DownloadWorkerThread::waitEnded(int ms) const {
 }
 
 bool joinFinishedDownloadWorkers(int ms) { return workerThreads().joinFinished(ms); }
+
+void closeIdleDownloadConnections() { closeIdleTransferConnections(); }

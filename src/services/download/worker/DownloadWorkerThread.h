@@ -95,3 +95,7 @@ private:
 // Waits for every worker thread of the process that was killed or has ended to
 // finish (at exit, and in tests that count threads). Answers whether all did within ms.
 bool joinFinishedDownloadWorkers(int ms);
+
+// Closes the connections that finished workers left open for the next download
+// from the same server (a server stopping now need not wait for them to time out).
+void closeIdleDownloadConnections();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <mutex>
+#include <vector>
 
 namespace {
 std::string lower(std::string s) {
@@ -14,7 +17,115 @@ std::string trim(const std::string& s) {
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
+
+// Multi handles of loops that ended idle, with the connections (and the name
+// lookups) they keep: the next worker's loop takes one, so back-to-back
+// downloads from one host go on over a connection already open instead of a
+// new one each. A handle serves one loop, so one thread, at a time: libcurl's
+// own connection cache shared between threads is not safe to use.
+class IdleMultiHandles {
+public:
+    // One left for `origin`, or nothing.
+    CURLM* take(const std::string& origin) {
+        std::vector<CURLM*> stale;
+        CURLM* multi = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            takeStale(stale);
+            // The latest first: its connections are the likeliest still open.
+            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it)
+                if (it->origin == origin) {
+                    multi = it->multi;
+                    idle_.erase(std::next(it).base());
+                    break;
+                }
+        }
+        for (CURLM* m : stale) curl_multi_cleanup(m);
+        return multi;
+    }
+
+    void closeAll() {
+        std::vector<Idle> all;
+        {
+            std::lock_guard lock(mutex_);
+            all.swap(idle_);
+        }
+        for (const auto& i : all) curl_multi_cleanup(i.multi);
+    }
+
+    void give(CURLM* multi, const std::string& origin) {
+        std::vector<CURLM*> stale;
+        {
+            std::lock_guard lock(mutex_);
+            takeStale(stale);
+            idle_.push_back({multi, origin, Clock::now()});
+            if (idle_.size() > kMaxIdle) {
+                stale.push_back(idle_.front().multi);
+                idle_.erase(idle_.begin());
+            }
+        }
+        for (CURLM* m : stale) curl_multi_cleanup(m);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // A few downloads at once may each leave one; connections idle longer than
+    // this are likely closed by the server anyway.
+    static constexpr size_t kMaxIdle = 4;
+    static constexpr std::chrono::seconds kMaxIdleTime{30};
+
+    struct Idle {
+        CURLM* multi;
+        std::string origin;
+        Clock::time_point since;
+    };
+
+    void takeStale(std::vector<CURLM*>& out) {
+        const auto now = Clock::now();
+        auto it = idle_.begin();
+        while (it != idle_.end()) {
+            if (now - it->since > kMaxIdleTime) {
+                out.push_back(it->multi);
+                it = idle_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<Idle> idle_;
+};
+
+// Never destroyed: closing connections during the program's exit could run
+// after the TLS library has gone; the process end closes them.
+IdleMultiHandles& idleMultiHandles() {
+    static auto* handles = new IdleMultiHandles;
+    return *handles;
+}
+
 }  // namespace
+
+void closeIdleTransferConnections() { idleMultiHandles().closeAll(); }
+
+std::string transferOrigin(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string origin;
+    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            origin = lower(std::string(scheme) + "://" + host + ":" + port);
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    if (u) curl_url_cleanup(u);
+    return origin;
+}
 
 HttpTransfer::HttpTransfer(const std::string& url, const std::vector<std::string>& headerLines, int connectTimeoutMs,
                            long bufferBytes) {
@@ -85,9 +196,17 @@ size_t HttpTransfer::writeCallback(char* data, size_t size, size_t n, void* self
     return r;
 }
 
-TransferLoop::TransferLoop() { multi_ = curl_multi_init(); }
+TransferLoop::TransferLoop(const std::string& origin) : origin_(origin) {
+    if (!origin_.empty()) multi_ = idleMultiHandles().take(origin_);
+    if (!multi_) multi_ = curl_multi_init();
+}
 
 TransferLoop::~TransferLoop() {
+    // Only a loop that ended with nothing in flight leaves its connections to the next.
+    if (!origin_.empty() && running_.empty() && cancelledPending_.empty()) {
+        idleMultiHandles().give(multi_, origin_);
+        return;
+    }
     for (auto* t : running_) {
         curl_multi_remove_handle(multi_, t->easy);
         t->inMulti_ = false;

@@ -53,9 +53,18 @@ private:
     bool inMulti_ = false;
 };
 
+// "scheme://host:port" of an address (the port also when it is the default); empty when unreadable.
+std::string transferOrigin(const std::string& url);
+
+// Closes the connections that ended loops left open (their servers see them end now).
+void closeIdleTransferConnections();
+
+// A loop made for an origin takes the connections a loop of the process left
+// open to it; when it ends with nothing in flight it leaves its own for the
+// next (one loop at a time holds them, so one thread at a time).
 class TransferLoop {
 public:
-    TransferLoop();
+    explicit TransferLoop(const std::string& origin = {});
     ~TransferLoop();
     TransferLoop(const TransferLoop&) = delete;
     TransferLoop& operator=(const TransferLoop&) = delete;
@@ -75,6 +84,7 @@ public:
     bool idle() const { return running_.empty(); }
 
 private:
+    const std::string origin_;
     CURLM* multi_ = nullptr;
     std::vector<HttpTransfer*> running_;
     std::vector<HttpTransfer*> cancelledPending_;

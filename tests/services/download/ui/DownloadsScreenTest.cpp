@@ -179,6 +179,7 @@ protected:
     void TearDown() override {
         manager.reset();
         joinFinishedDownloadWorkers(5000);
+        closeIdleDownloadConnections();  // the service stops without waiting for them
         setDownloadWorkerTimings(saved_);
     }
     QString url(const QString& rest) const { return QString::fromStdString(fs.baseUrl()) + "/files/" + rest; }

@@ -3,6 +3,9 @@
 #include "services/download/worker/DownloadErrors.h"
 #include "services/download/worker/SegmentFiles.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace engine_test;
 
 namespace {
@@ -478,6 +481,38 @@ TEST_F(WorkerEngineTest, ProbeConnectionIsReusedByTheTransfer) {
         const int used = FakeFiles::connections(service);
         EXPECT_GE(used, 1);
         EXPECT_LE(used, c.maxConnections) << c.segments << " segments";
+    }
+}
+
+// Back-to-back downloads from one server go on over the connection the one
+// before left open; one the server closed meanwhile (the service closes a
+// connection idle for a second) is replaced without the download noticing.
+TEST_F(WorkerEngineTest, NextDownloadFromTheSameServerReusesTheOpenConnection) {
+    struct Case {
+        const char* name;
+        int pauseMs;
+        int segments;
+        qint64 size;
+        int connectionsSoFar;  // the service's count since the first download started
+    };
+    const Case cases[] = {
+        {"the first", 0, 1, 200000, 1},
+        {"right after it", 0, 1, 200000, 1},
+        {"segments right after", 0, 3, 10000001, 3},
+        {"after the server closed them", 1500, 1, 200000, 4},
+    };
+    FakeFiles::connections(service, true);
+    int n = 0;
+    for (const auto& c : cases) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+        const std::string name = "next" + std::to_string(++n) + ".bin";
+        WorkerRun run;
+        run.start(params(fileUrl(name, "size=" + std::to_string(c.size)), target(QString::fromStdString(name)), c.segments));
+        ASSERT_TRUE(run.waitFinal()) << c.name;
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << c.name << ": " << text(run.finalEvent(), "error").toStdString();
+        ASSERT_TRUE(run.waitThreadEnd());  // from here on its connections wait for the next
+        EXPECT_EQ(fileSha(target(QString::fromStdString(name))), expectedSha(name, c.size)) << c.name;
+        EXPECT_LE(FakeFiles::connections(service), c.connectionsSoFar) << c.name;
     }
 }
 

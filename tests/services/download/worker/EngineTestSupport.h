@@ -128,6 +128,7 @@ protected:
     }
     void TearDown() override {
         setDownloadWorkerTimings(saved);
+        closeIdleDownloadConnections();  // the service's stop would wait for them to time out
         service.stop();
     }
 
