@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -39,20 +38,27 @@ public:
         if (!seen_ && ev->type() == QEvent::Paint && obj->objectName() == watched_) {
             seen_ = true;
             auto* w = qobject_cast<QWidget*>(obj);
-            const QSize size = w && w->window() ? w->window()->size() : QSize();
-            // Runs once the paint and the flush it belongs to are done.
-            QTimer::singleShot(0, [size] {
-                std::printf("FIRST_FRAME %lld %dx%d\n", static_cast<long long>(monotonicNs()), size.width(),
-                            size.height());
-                std::fflush(stdout);
-                _exit(0);
-            });
+            size_ = w && w->window() ? w->window()->size() : QSize();
+            // Delivered once the paint and the flush it belongs to are done,
+            // ahead of whatever the program queued to run after its first
+            // frame: that work is no part of the frame.
+            QCoreApplication::postEvent(this, new QEvent(kFrameDone), Qt::HighEventPriority);
         }
         return false;
     }
 
+protected:
+    bool event(QEvent* ev) override {
+        if (ev->type() != kFrameDone) return QObject::event(ev);
+        std::printf("FIRST_FRAME %lld %dx%d\n", static_cast<long long>(monotonicNs()), size_.width(), size_.height());
+        std::fflush(stdout);
+        _exit(0);
+    }
+
 private:
+    static constexpr QEvent::Type kFrameDone = QEvent::Type(QEvent::User + 1);
     QString watched_;
+    QSize size_;
     bool seen_ = false;
 };
 
