@@ -4,7 +4,8 @@
 // a fresh preference folder) or as an empty window, and the child reports the
 // moment its first frame has been painted. Both kinds are started in turn, side
 // by side in one run; the figures are the medians of the time from starting
-// the child to its first frame, and their ratio.
+// the child to its first frame, and their ratio, and apart from them the
+// medians of the time from the child's main() to its first frame.
 
 #include "FakeService.h"
 #include "app/ClientMain.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -30,6 +30,10 @@ qint64 monotonicNs() {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// In the child: the moment main() was entered. Loading the program before it
+// is the same for both kinds (one executable); what comes after is theirs.
+qint64 g_mainEnteredNs = 0;
+
 // In the child: the first paint of the watched widget ends the process once
 // the frame is complete, printing the moment.
 class FirstFrameProbe : public QObject {
@@ -39,20 +43,28 @@ public:
         if (!seen_ && ev->type() == QEvent::Paint && obj->objectName() == watched_) {
             seen_ = true;
             auto* w = qobject_cast<QWidget*>(obj);
-            const QSize size = w && w->window() ? w->window()->size() : QSize();
-            // Runs once the paint and the flush it belongs to are done.
-            QTimer::singleShot(0, [size] {
-                std::printf("FIRST_FRAME %lld %dx%d\n", static_cast<long long>(monotonicNs()), size.width(),
-                            size.height());
-                std::fflush(stdout);
-                _exit(0);
-            });
+            size_ = w && w->window() ? w->window()->size() : QSize();
+            // Delivered once the paint and the flush it belongs to are done,
+            // ahead of whatever the program queued to run after its first
+            // frame: that work is no part of the frame.
+            QCoreApplication::postEvent(this, new QEvent(kFrameDone), Qt::HighEventPriority);
         }
         return false;
     }
 
+protected:
+    bool event(QEvent* ev) override {
+        if (ev->type() != kFrameDone) return QObject::event(ev);
+        std::printf("FIRST_FRAME %lld %dx%d %lld\n", static_cast<long long>(monotonicNs()), size_.width(),
+                    size_.height(), static_cast<long long>(g_mainEnteredNs));
+        std::fflush(stdout);
+        _exit(0);
+    }
+
 private:
+    static constexpr QEvent::Type kFrameDone = QEvent::Type(QEvent::User + 1);
     QString watched_;
+    QSize size_;
     bool seen_ = false;
 };
 
@@ -79,6 +91,7 @@ int runClientWithProbe(int argc, char** argv) {
 
 struct Launch {
     double ms = -1;
+    double afterMainMs = -1;  // from main() to the first frame
     QString size;
 };
 
@@ -99,6 +112,7 @@ Launch launch(const QString& kind, const QProcessEnvironment& env) {
         if (!line.startsWith("FIRST_FRAME ")) continue;
         const QList<QByteArray> parts = line.split(' ');
         out.ms = double(parts.value(1).toLongLong() - start) / 1e6;
+        out.afterMainMs = double(parts.value(1).toLongLong() - parts.value(3).toLongLong()) / 1e6;
         out.size = QString::fromLatin1(parts.value(2));
     }
     return out;
@@ -113,7 +127,7 @@ FakeService* g_service = nullptr;
 
 void BM_FirstFrameAgainstEmptyWindow(benchmark::State& state) {
     const int rounds = int(state.range(0));
-    std::vector<double> empty, client;
+    std::vector<double> empty, client, emptyAfterMain, clientAfterMain;
     QString clientSize;
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
@@ -140,12 +154,17 @@ void BM_FirstFrameAgainstEmptyWindow(benchmark::State& state) {
             }
             empty.push_back(e.ms);
             client.push_back(c.ms);
+            emptyAfterMain.push_back(e.afterMainMs);
+            clientAfterMain.push_back(c.afterMainMs);
             clientSize = c.size;
         }
     }
     state.counters["empty_window_ms"] = median(empty);
     state.counters["client_first_frame_ms"] = median(client);
     state.counters["ratio"] = median(client) / median(empty);
+    // Where the two differ: the part of each start after the program is loaded.
+    state.counters["empty_after_main_ms"] = median(emptyAfterMain);
+    state.counters["client_after_main_ms"] = median(clientAfterMain);
     state.counters["rounds"] = rounds;
     state.SetLabel(("client window " + clientSize).toStdString());
 }
@@ -155,6 +174,7 @@ BENCHMARK(BM_FirstFrameAgainstEmptyWindow)->Arg(15)->Iterations(1)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_mainEnteredNs = monotonicNs();
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--child=empty") return runEmptyWindow(argc, argv);

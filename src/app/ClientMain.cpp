@@ -18,15 +18,20 @@ int runClient(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kavoro"));
     QApplication::setApplicationVersion(QStringLiteral(KAVORO_VERSION));
-    // The fonts must be registered before the root application sets the theme.
-    initAppResources();
+    // The splash's fonts must be registered before the root application sets
+    // the theme; the other faces follow its first frame.
+    initFirstFrameResources();
     registerAppPages();
 
     QWidget window;
     window.setObjectName(QStringLiteral("mainWindow"));
     WindowService::instance().setMainWindow(&window);
     if (PlatformInfo::instance().isDesktopPlatform) {
-        prepareMainWindow(&window, WindowOptions{}, [&window] { return showMainWindow(&window); });
+        prepareMainWindow(&window, WindowOptions{}, [&window] {
+            return showMainWindow(&window).then(&window, [] { initRemainingFonts(); });
+        });
+    } else {
+        initRemainingFonts();
     }
     // The root application fills the window; its first page is the splash,
     // which runs the start-up sequence and hands over to the main shell.

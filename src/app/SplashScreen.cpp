@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -24,6 +25,7 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
 }
 
 constexpr double kPulseMax = 1.12;
+const QColor kVeil(0, 0, 0, static_cast<int>(std::lround(0.35 * 255)));  // black at 35 % over the page
 
 }  // namespace
 
@@ -91,8 +93,6 @@ SplashScreen::SplashScreen(Options options, QWidget* parent)
                         &StartupController::installerPathChanged, &StartupController::versionLabelChanged})
         connect(controller_, signal, this, &SplashScreen::refresh);
     connect(controller_, &StartupController::errorTextChanged, this, &SplashScreen::showPendingError);
-    connect(updateDialog_, &UpdateDialog::downloadRequested, controller_, &StartupController::downloadAnnouncedUpdate);
-    connect(updateDialog_, &UpdateDialog::installRequested, controller_, &StartupController::installUpdate);
 
     fade_->start();
     typing_->start();
@@ -144,12 +144,21 @@ void SplashScreen::buildContent() {
     failed_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 200); font-size: 14px; background: transparent;"));
     failed_->hide();
     col->addWidget(failed_);
-
-    updateDialog_ = new UpdateDialog(timings_.updateCardIntroMs, content_);
-    updateDialog_->hide();
-    col->addWidget(updateDialog_);
+    column_ = col;
 
     snackbar_ = new SplashErrorSnackbar(timings_.snackbarMs, this);
+}
+
+// Most starts announce no release: the card (its labels, buttons and drawn
+// icon) is built when one is, below everything else in the column.
+UpdateDialog* SplashScreen::ensureUpdateDialog() {
+    if (updateDialog_) return updateDialog_;
+    updateDialog_ = new UpdateDialog(timings_.updateCardIntroMs, content_);
+    updateDialog_->hide();
+    column_->addWidget(updateDialog_);
+    connect(updateDialog_, &UpdateDialog::downloadRequested, controller_, &StartupController::downloadAnnouncedUpdate);
+    connect(updateDialog_, &UpdateDialog::installRequested, controller_, &StartupController::installUpdate);
+    return updateDialog_;
 }
 
 void SplashScreen::refresh() {
@@ -159,7 +168,7 @@ void SplashScreen::refresh() {
 
     const auto& info = controller_->updateInfo();
     if (info) {
-        updateDialog_->setState(*info, controller_->updateDownloading(), controller_->updateProgress(),
+        ensureUpdateDialog()->setState(*info, controller_->updateDownloading(), controller_->updateProgress(),
                                 controller_->installerPath());
         if (!cardShown_) {
             cardShown_ = true;
@@ -207,25 +216,47 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
     if (snackbar_->isVisible()) snackbar_->reposition();
 }
 
+QColor SplashScreen::veiledBackground() {
+    // The page colour under the veil, blended once the way every frame blends it.
+    static const QColor veiled = [] {
+        QImage dot(1, 1, QImage::Format_RGB32);
+        QPainter p(&dot);
+        p.fillRect(dot.rect(), theme::color(theme::kBackground));
+        p.fillRect(dot.rect(), kVeil);
+        p.end();
+        return dot.pixelColor(0, 0);
+    }();
+    return veiled;
+}
+
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), theme::color(theme::kBackground));
-    if (!backdrop_.loaded()) {
-        // The picture is read and blurred on a worker: the first frame waits for neither.
-        QPointer<SplashScreen> self(this);
-        backdrop_.loadInBackground(size(), devicePixelRatioF(), this, [self] {
-            if (self) self->update();
+    if (!backdrop_.loaded() && !backdropRequested_) {
+        // The picture is read and blurred on a worker, started once this frame
+        // is out: the first frame waits for neither, nor shares the processor with them.
+        backdropRequested_ = true;
+        QTimer::singleShot(0, this, [this] {
+            QPointer<SplashScreen> self(this);
+            backdrop_.loadInBackground(size(), devicePixelRatioF(), this, [self] {
+                if (self) self->update();
+            });
         });
-    } else if (const QPixmap& cover = backdrop_.coverFor(size(), devicePixelRatioF()); !cover.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double s = backgroundScale();
-        const QPointF c = QRectF(rect()).center();
-        p.save();
-        p.translate(c);
-        p.scale(s, s);
-        p.translate(-c);
-        p.drawPixmap(QRectF(rect()), cover, QRectF(QPointF(0, 0), QSizeF(cover.size())));
-        p.restore();
     }
-    p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(0.35 * 255))));  // the veil
+    const QPixmap cover = backdrop_.loaded() ? backdrop_.coverFor(size(), devicePixelRatioF()) : QPixmap();
+    if (cover.isNull()) {
+        // Without the picture the veiled page is one colour: one fill instead of a blend over the whole page.
+        p.fillRect(rect(), veiledBackground());
+        return;
+    }
+    p.fillRect(rect(), theme::color(theme::kBackground));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double s = backgroundScale();
+    const QPointF c = QRectF(rect()).center();
+    p.save();
+    p.translate(c);
+    p.scale(s, s);
+    p.translate(-c);
+    p.drawPixmap(QRectF(rect()), cover, QRectF(QPointF(0, 0), QSizeF(cover.size())));
+    p.restore();
+    p.fillRect(rect(), kVeil);
 }

@@ -9,6 +9,7 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class QVBoxLayout;
 class QVariantAnimation;
 class SplashErrorSnackbar;
 class SplashSpinner;
@@ -18,7 +19,8 @@ class UpdateDialog;
 // The first page of the root navigator: the blurred, veiled, slowly pulsing
 // background picture, the product name typed in, and below it the spinner with
 // the version label or, when a newer release is announced, the mandatory
-// update card. It owns the StartupController that runs the start-up sequence.
+// update card (built only then). It owns the StartupController that runs the
+// start-up sequence.
 class SplashScreen : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ public:
     ~SplashScreen() override;
 
     StartupController* controller() const { return controller_; }
+    // The update card; null until a release is announced.
     UpdateDialog* updateDialog() const { return updateDialog_; }
     SplashSpinner* spinner() const { return spinner_; }
     SplashTitle* title() const { return title_; }
@@ -61,6 +64,8 @@ protected:
 
 private:
     void buildContent();
+    UpdateDialog* ensureUpdateDialog();
+    static QColor veiledBackground();
     void refresh();
     void showPendingError();
     void setVisibleCharacters(int n);
@@ -69,8 +74,10 @@ private:
     std::function<void(SplashScreen*)> openMainShell_;
     StartupController* controller_ = nullptr;
     SplashBackdrop backdrop_;
+    bool backdropRequested_ = false;
 
     QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     QGraphicsOpacityEffect* contentOpacity_ = nullptr;
     SplashTitle* title_ = nullptr;
     QWidget* startingArea_ = nullptr;

@@ -106,7 +106,7 @@ TEST_F(SplashScreenTest, StartingShowsSpinnerAndVersionThenHandsOver) {
     auto s = make();
     EXPECT_TRUE(s->spinner()->isVisible());
     EXPECT_EQ(s->versionLabel()->text(), QString::fromUtf8("نسخه 1.0.0"));
-    EXPECT_FALSE(s->updateDialog()->isVisible());
+    EXPECT_EQ(s->updateDialog(), nullptr);  // no release announced: no card built
     freezeAt(s->spinner()->introAnimation(), 0);
     EXPECT_DOUBLE_EQ(s->spinner()->opacityNow(), 0.5);
     EXPECT_DOUBLE_EQ(s->spinner()->scaleNow(), 0.8);
@@ -117,7 +117,7 @@ TEST_F(SplashScreenTest, StartingShowsSpinnerAndVersionThenHandsOver) {
 TEST_F(SplashScreenTest, AnnouncedReleaseShowsTheCardWithNoWayToClose) {
     fake.announced = sampleRelease();
     auto s = make();
-    ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*s); }));
     UpdateDialog* card = s->updateDialog();
     EXPECT_FALSE(s->spinner()->isVisible());
     EXPECT_EQ(card->mode(), UpdateDialog::Mode::offer);
@@ -155,7 +155,7 @@ TEST_F(SplashScreenTest, AnnouncedReleaseShowsTheCardWithNoWayToClose) {
 TEST_F(SplashScreenTest, ErrorTextShowsOnceInTheRedSnackbarForItsTime) {
     fake.announced = sampleRelease();
     auto s = make();
-    ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*s); }));
     s->updateDialog()->downloadButton()->click();
     fake.download->setException(std::make_exception_ptr(std::runtime_error("offline")));
     fake.download->finish();
@@ -227,7 +227,7 @@ TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {
     {
         fake.announced = sampleRelease();
         auto s = make();
-        ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return cardShown(*s); }));
         freezeAt(s->typingAnimation(), 2000);
         freezeAt(s->fadeAnimation(), 800);
         ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->introAnimation()->state() == QAbstractAnimation::Stopped; }));

@@ -170,7 +170,7 @@ TEST_F(StartupSequence, AnnouncedReleaseDownloadsWithProgressAndStartsOnlyAnAcce
     announce();
     fs.data("update_installer") = {{"size", 256 * 1024}, {"chunk", 16 * 1024}, {"chunk_delay_ms", 25}};
     QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
-    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
     UpdateDialog* card = splash->updateDialog();
     EXPECT_EQ(card->messageLabel()->text(), QString::fromUtf8("نسخه تازه آماده است."));
 
@@ -202,7 +202,7 @@ TEST_F(StartupSequence, ARefusedInstallerIsNotStartedAndTheDownloadButtonReturns
     announce();
     fs.data("update_installer") = {{"size", 4096}};
     QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/false);
-    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
     UpdateDialog* card = splash->updateDialog();
     card->downloadButton()->click();
     ASSERT_TRUE(waitUntil([&] { return card->mode() == UpdateDialog::Mode::readyToInstall; }, 5000));
@@ -219,7 +219,7 @@ TEST_F(StartupSequence, ABrokenDownloadShowsTheSnackbarAndTheDownloadButtonRetur
     announce();
     fs.data("update_installer") = {{"size", 100000}, {"drop_after", 40000}};
     QPointer<SplashScreen> splash = startSplash(fast());
-    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
     UpdateDialog* card = splash->updateDialog();
     card->downloadButton()->click();
     ASSERT_TRUE(waitUntil([&] { return splash->errorSnackbar()->isShowing(); }, 5000));
@@ -251,7 +251,7 @@ TEST_F(StartupSequence, WhereNoInstallerCanBeAcceptedAnAnnouncedReleaseOpensTheM
 TEST_F(StartupSequence, WhereAnInstallerCanBeAcceptedTheAnnouncedReleaseKeepsTheCard) {
     announce();
     QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
-    ASSERT_TRUE(waitUntil([&] { return splash->updateDialog()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
     pumpEvents(300);
     EXPECT_EQ(topPageName(), "splashScreen");
 }

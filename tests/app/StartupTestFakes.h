@@ -2,7 +2,9 @@
 
 #include "app/CodeSignatureVerifier.h"
 #include "app/InstallerLauncher.h"
+#include "app/SplashScreen.h"
 #include "app/StartupController.h"
+#include "app/UpdateDialog.h"
 #include "app/UpdateInfo.h"
 #include "app/UpdateService.h"
 
@@ -102,4 +104,9 @@ inline UpdateInfo sampleRelease() {
     info.message = QStringLiteral("نسخه جدید با پخش روان‌تر و دانلود سریع‌تر آماده است. برای ادامه، برنامه را بروزرسانی کنید.");
     info.downloadUrl = QStringLiteral("https://dl.example.com/kavoro_setup.exe");
     return info;
+}
+
+// The splash builds its update card only for an announced release.
+inline bool cardShown(const SplashScreen& splash) {
+    return splash.updateDialog() && splash.updateDialog()->isVisible();
 }
