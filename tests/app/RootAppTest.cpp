@@ -88,7 +88,7 @@ TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
     EXPECT_TRUE(QFont::substitutes(theme::kFontFamily).contains(face, Qt::CaseInsensitive)) << face.toStdString();
 
     const QImage shot = app.grab().toImage();
-    shot.save(testPicturePath(QStringLiteral("rootapp-persian")));
+    shot.save(testPicturePath(QStringLiteral("rootapp-persian.png")));
     // The page background where nothing is drawn.
     EXPECT_EQ(shot.pixelColor(5, shot.height() - 5).rgb(), QColor::fromRgb(theme::kBackground).rgb());
     // The line starts at the right edge: its ink ends near the right margin
@@ -151,7 +151,7 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
     EXPECT_FALSE(shell->sideNav()->isVisible());
     EXPECT_TRUE(shell->bottomNav()->isVisible());
     EXPECT_EQ(shell->pageArea()->width(), 420);
-    app.grab().save(testPicturePath(QStringLiteral("shell-after-one-resize-420")));
+    app.grab().save(testPicturePath(QStringLiteral("shell-after-one-resize-420.png")));
 
     app.resize(1400, 800);
     pumpEvents(30);
@@ -159,5 +159,5 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
     EXPECT_TRUE(shell->sideNav()->isVisible());
     EXPECT_FALSE(shell->bottomNav()->isVisible());
     EXPECT_EQ(shell->pageArea()->width(), 1400 - 260);
-    app.grab().save(testPicturePath(QStringLiteral("shell-after-one-resize-1400")));
+    app.grab().save(testPicturePath(QStringLiteral("shell-after-one-resize-1400.png")));
 }
