@@ -25,8 +25,6 @@ nlohmann::json detailOf(FakeService& fs, const nlohmann::json& title);
 nlohmann::json cardOf(const nlohmann::json& title);
 nlohmann::json people(FakeService& fs);
 nlohmann::json findPerson(FakeService& fs, long long id);
-// "{base}" in every text replaced by the service's address.
-nlohmann::json withBase(nlohmann::json value, const std::string& base);
 // A loose integer: a number, or a text holding one; 0 otherwise.
 long long number(const nlohmann::json& value);
 // The bearer token of a request, "" without one.

@@ -1,4 +1,5 @@
 #include "AccountRoutes.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -26,11 +27,6 @@ std::string bearerToken(const httplib::Request& req) {
     return auth.substr(7);
 }
 
-std::string formValue(const httplib::Request& req, const std::string& name) {
-    if (req.has_file(name)) return req.get_file_value(name).content;
-    if (req.has_param(name)) return req.get_param_value(name);
-    return {};
-}
 
 std::string text(const json& v) {
     if (v.is_string()) return v.get<std::string>();

@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -11,18 +12,6 @@ using nlohmann::json;
 namespace {
 // Sample data names the service's own address as "{base}" so that the pictures
 // it serves resolve wherever it listens.
-json withBase(json value, const std::string& base) {
-    if (value.is_string()) {
-        std::string s = value.get<std::string>();
-        const std::string token = "{base}";
-        for (size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + base.size()))
-            s.replace(at, token.size(), base);
-        return s;
-    }
-    if (value.is_array() || value.is_object())
-        for (auto& v : value) v = withBase(v, base);
-    return value;
-}
 
 long long number(const json& item, const char* key) {
     const auto it = item.find(key);

@@ -1,5 +1,6 @@
 #include "CatalogueData.h"
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -10,19 +11,8 @@ using nlohmann::json;
 using namespace catalogue;
 
 namespace {
-void answer(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); }
 
-std::string formValue(const httplib::Request& req, const char* key) {
-    if (req.has_file(key)) return req.get_file_value(key).content;
-    if (req.has_param(key)) return req.get_param_value(key);
-    return {};
-}
 
-json& tokenState(FakeService& fs, const std::string& slot, const std::string& token) {
-    json& state = fs.data("state/" + slot);
-    if (!state.contains(token)) state[token] = json::object();
-    return state[token];
-}
 
 std::string idText(const json& v) {
     if (v.is_string()) return v.get<std::string>();

@@ -1,5 +1,6 @@
 #include "CatalogueData.h"
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -9,13 +10,7 @@ using nlohmann::json;
 using namespace catalogue;
 
 namespace {
-void answer(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); }
 
-std::string formValue(const httplib::Request& req, const char* key) {
-    if (req.has_file(key)) return req.get_file_value(key).content;
-    if (req.has_param(key)) return req.get_param_value(key);
-    return {};
-}
 
 bool hasId(const json& ids, long long id) {
     if (!ids.is_array()) return false;

@@ -1,5 +1,6 @@
 #include "CatalogueData.h"
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -11,18 +12,6 @@ using nlohmann::json;
 
 namespace catalogue {
 
-json withBase(json value, const std::string& base) {
-    if (value.is_string()) {
-        std::string s = value.get<std::string>();
-        const std::string token = "{base}";
-        for (size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + base.size()))
-            s.replace(at, token.size(), base);
-        return s;
-    }
-    if (value.is_array() || value.is_object())
-        for (auto& v : value) v = withBase(v, base);
-    return value;
-}
 
 long long number(const json& value) {
     if (value.is_number()) return value.get<long long>();
@@ -114,7 +103,6 @@ json cardOf(const json& title) {
 using namespace catalogue;
 
 namespace {
-void answer(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); }
 
 bool serveFile(const std::string& path, const std::string& type, httplib::Response& res) {
     std::ifstream in(path, std::ios::binary);
@@ -127,17 +115,7 @@ bool serveFile(const std::string& path, const std::string& type, httplib::Respon
 }
 
 // The ids a token holds under `slot` of the per-token state.
-json& tokenState(FakeService& fs, const std::string& slot, const std::string& token) {
-    json& state = fs.data("state/" + slot);
-    if (!state.contains(token)) state[token] = json::object();
-    return state[token];
-}
 
-std::string formValue(const httplib::Request& req, const char* key) {
-    if (req.has_param(key)) return req.get_param_value(key);
-    if (req.has_file(key)) return req.get_file_value(key).content;
-    return {};
-}
 }  // namespace
 
 // Title detail, similar titles, title ratings and the catalogue's pictures

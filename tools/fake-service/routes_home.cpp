@@ -1,5 +1,6 @@
 #include "CatalogueData.h"
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -9,18 +10,6 @@ using nlohmann::json;
 
 namespace {
 // Sample data names the service's own address as "{base}".
-json withBase(json value, const std::string& base) {
-    if (value.is_string()) {
-        std::string s = value.get<std::string>();
-        const std::string token = "{base}";
-        for (size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + base.size()))
-            s.replace(at, token.size(), base);
-        return s;
-    }
-    if (value.is_array() || value.is_object())
-        for (auto& v : value) v = withBase(v, base);
-    return value;
-}
 // A hero slide of a sample title: its Persian title, poster, backdrop (none for
 // the titles listed without one), rating, summary and genres.
 json slideOf(const json& title, bool withBackdrop) {

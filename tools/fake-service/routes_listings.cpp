@@ -1,5 +1,6 @@
 #include "CatalogueData.h"
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -107,7 +108,6 @@ void sortTitles(std::vector<json>& titles, const std::string& sort) {
         std::stable_sort(titles.begin(), titles.end(), byId);
 }
 
-void answer(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); }
 }  // namespace
 
 void registerListingRoutes(FakeService& fs) {

@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "RouteHelpers.h"
 
 #include <httplib.h>
 
@@ -9,18 +10,6 @@
 using nlohmann::json;
 
 namespace {
-json withBase(json value, const std::string& base) {
-    if (value.is_string()) {
-        std::string s = value.get<std::string>();
-        const std::string token = "{base}";
-        for (size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + base.size()))
-            s.replace(at, token.size(), base);
-        return s;
-    }
-    if (value.is_array() || value.is_object())
-        for (auto& v : value) v = withBase(v, base);
-    return value;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
