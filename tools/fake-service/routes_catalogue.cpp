@@ -13,7 +13,7 @@ namespace {
 // Sample data names the service's own address as "{base}" so that the pictures
 // it serves resolve wherever it listens.
 
-long long number(const json& item, const char* key) {
+long long numberAt(const json& item, const char* key) {
     const auto it = item.find(key);
     if (it == item.end()) return 0;
     if (it->is_number()) return it->get<long long>();
@@ -30,7 +30,7 @@ json newsList(const json& items, const std::string& category, const std::string&
             if (category == "all" || category.empty() || item.value("category", "") == category) out.push_back(item);
     const char* key = sort == "popular" ? "views" : sort == "most_liked" ? "likes"
                     : sort == "most_commented" ? "comments_count" : "id";
-    std::stable_sort(out.begin(), out.end(), [key](const json& a, const json& b) { return number(a, key) > number(b, key); });
+    std::stable_sort(out.begin(), out.end(), [key](const json& a, const json& b) { return numberAt(a, key) > numberAt(b, key); });
     return out;
 }
 }  // namespace

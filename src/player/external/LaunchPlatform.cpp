@@ -27,7 +27,7 @@ public:
     }
 };
 
-class DesktopUrlLauncher : public UrlLauncher {
+class DesktopUrlOpener : public ExternalUrlOpener {
 public:
     QFuture<bool> openExternally(const QUrl& url) override {
         return QtFuture::makeReadyFuture(QDesktopServices::openUrl(url));
@@ -40,6 +40,6 @@ LaunchPlatform LaunchPlatform::native() {
     p.system = currentHostSystem();
     p.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
     p.processes = std::make_shared<DetachedProcessStarter>();
-    p.urls = std::make_shared<DesktopUrlLauncher>();
+    p.urls = std::make_shared<DesktopUrlOpener>();
     return p;
 }

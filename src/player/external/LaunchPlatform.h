@@ -33,9 +33,9 @@ public:
 };
 
 // Opens an address in an external application (the default browser).
-class UrlLauncher {
+class ExternalUrlOpener {
 public:
-    virtual ~UrlLauncher() = default;
+    virtual ~ExternalUrlOpener() = default;
     virtual QFuture<bool> openExternally(const QUrl& url) = 0;
 };
 
@@ -46,7 +46,7 @@ struct LaunchPlatform {
     HostSystem system = currentHostSystem();
     FileExistsTest fileExists;
     std::shared_ptr<ProcessStarter> processes;
-    std::shared_ptr<UrlLauncher> urls;
+    std::shared_ptr<ExternalUrlOpener> urls;
 
     // This machine's own pieces: the file system, a detached child process and
     // the desktop's URL handler (which on Linux reports only that its helper started).

@@ -31,7 +31,7 @@ struct FakeLaunchPlatform {
         std::vector<Start> starts;
     };
 
-    class Urls : public UrlLauncher {
+    class Urls : public ExternalUrlOpener {
     public:
         QFuture<bool> openExternally(const QUrl& url) override {
             opened.append(url.toString());
