@@ -38,18 +38,8 @@ DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices se
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
 
-    auto* header = linkPanel(this, QStringLiteral("download-links-header"));
-    auto* hrow = new QHBoxLayout(header);
-    hrow->setContentsMargins(16, 12, 16, 12);
-    hrow->setSpacing(8);
-    auto* info = new QLabel(header);
-    info->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
-                                    theme::color(theme::kAccent), devicePixelRatioF()));
-    hrow->addWidget(info);
-    downloader_ = linkLabel(header, QStringLiteral("download-links-downloader"), 14, 500, QStringLiteral("white"));
-    hrow->addWidget(downloader_, 1);
-    col->addWidget(header);
+    downloader_ = linkInfoHeader(this, QStringLiteral("download-links-header"), QStringLiteral("download-links-downloader"));
+    col->addWidget(downloader_->parentWidget());
 
     body_ = linkPanel(this, QStringLiteral("download-links-body"));
     bodyLayout_ = new QVBoxLayout(body_);

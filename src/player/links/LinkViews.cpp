@@ -33,6 +33,21 @@ QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int wei
     return l;
 }
 
+QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName) {
+    auto* header = linkPanel(parent, panelName);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(8);
+    auto* info = new QLabel(header);
+    info->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+    info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
+                                    theme::color(theme::kAccent), parent->devicePixelRatioF()));
+    row->addWidget(info);
+    auto* label = linkLabel(header, labelName, 14, 500, QStringLiteral("white"));
+    row->addWidget(label, 1);
+    return label;
+}
+
 double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight) {
     for (double px = maxPx; px > minPx; px -= 0.5)
         if (QFontMetrics(uiFont(px, weight)).horizontalAdvance(text) <= width) return px;

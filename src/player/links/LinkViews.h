@@ -21,6 +21,9 @@ QString linkTypeIcon(const QString& type);
 QWidget* linkPanel(QWidget* parent, const QString& objectName);
 // A plain-text label of the links tabs in the client's font.
 class QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour);
+// The header panel of a links tab, `panelName`: the accent information icon and a
+// white label (the program that plays or downloads), which it answers.
+class QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName);
 
 // The largest font size (down to minPx) at which `text` fits `width` on one line.
 double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight);

@@ -81,18 +81,8 @@ WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices servic
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
 
-    auto* header = linkPanel(this, QStringLiteral("watch-online-header"));
-    auto* hrow = new QHBoxLayout(header);
-    hrow->setContentsMargins(16, 12, 16, 12);
-    hrow->setSpacing(8);
-    auto* info = new QLabel(header);
-    info->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
-                                    theme::color(theme::kAccent), devicePixelRatioF()));
-    hrow->addWidget(info);
-    player_ = linkLabel(header, QStringLiteral("watch-online-player"), 14, 500, QStringLiteral("white"));
-    hrow->addWidget(player_, 1);
-    col->addWidget(header);
+    player_ = linkInfoHeader(this, QStringLiteral("watch-online-header"), QStringLiteral("watch-online-player"));
+    col->addWidget(player_->parentWidget());
 
     body_ = linkPanel(this, QStringLiteral("watch-online-body"));
     bodyLayout_ = new QVBoxLayout(body_);
