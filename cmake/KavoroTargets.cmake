@@ -13,6 +13,14 @@ function(kavoro_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Compiles a target's sources in batches (see KAVORO_UNITY_BUILD): each batch parses
+# the Qt and GoogleTest headers once instead of once per source.
+function(kavoro_compile_in_batches)
+  if(KAVORO_UNITY_BUILD)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # One GoogleTest executable per test folder; each test case becomes a ctest entry.
 function(kavoro_add_test_folder name dir)
   kavoro_glob_sources(srcs ${dir})
@@ -25,6 +33,7 @@ function(kavoro_add_test_folder name dir)
   target_link_libraries(${name} PRIVATE kavoro_client kavoro_fake_service_lib kavoro_test_support
     GTest::gtest GTest::gmock Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  kavoro_compile_in_batches(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -26,7 +26,7 @@
 
 namespace {
 
-struct Applied { int c; int s; qint64 b; };
+struct AppliedSettings { int c; int s; qint64 b; };
 
 class DownloadSettingsScreenTest : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ protected:
     NavController nav;
     SettingsService service;
     ExternalDownloaderService downloaders{true};  // shows the Windows-only notice too
-    std::vector<Applied> applied;
+    std::vector<AppliedSettings> applied;
     QWidget window;
     DownloadSettingsScreen* screen = nullptr;
 };

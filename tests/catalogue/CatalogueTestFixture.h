@@ -13,6 +13,9 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
+// The search route as the service spells it.
+inline const std::string kSearchRoute = "/api/v2/api_search.php";
+
 // The local service with the sample catalogue, the service container filled,
 // every route a placeholder and the catalogue's own pages registered; the
 // player route records what it was opened with.

@@ -1,6 +1,7 @@
 #include "components/MediaPosterCard.h"
 #include "components/NetworkImageLoader.h"
 #include "core/MediaCard.h"
+#include "HostedPosterCard.h"
 #include "ImageServer.h"
 #include "support/TestSupport.h"
 
@@ -18,19 +19,6 @@ MediaPosterCardProps sampleProps() {
     p.bottomText = "2006";
     return p;
 }
-
-// A card in a right-to-left window of the given width (the device type follows it).
-struct HostedCard {
-    explicit HostedCard(MediaPosterCardProps props, int windowWidth = 1280) {
-        window.setLayoutDirection(Qt::RightToLeft);
-        window.resize(windowWidth, 800);
-        card = new MediaPosterCard(std::move(props), &window);
-        card->setGeometry(10, 10, 184, qRound(184 * MediaPosterCard::kHeightRatio));
-        window.show();
-    }
-    QWidget window;
-    MediaPosterCard* card;
-};
 
 class MediaPosterCardTest : public ::testing::Test {
 protected:
@@ -52,13 +40,13 @@ protected:
 TEST_F(MediaPosterCardTest, ShowsAnAssetOrANetworkPictureAndSharesTheRequest) {
     auto asset = sampleProps();
     asset.imageUrl = "assets/icons/play.svg";
-    HostedCard a(asset);
+    HostedPosterCard a(asset);
     EXPECT_TRUE(waitUntil([&] { return a.card->hasPicture(); }));
     EXPECT_EQ(loader->networkRequestCount(), 0);
 
     auto net = sampleProps();
     net.imageUrl = server.url("poster.png");
-    HostedCard b(net), c(net);
+    HostedPosterCard b(net), c(net);
     EXPECT_TRUE(waitUntil([&] { return b.card->hasPicture() && c.card->hasPicture(); }));
     EXPECT_EQ(server.hits("poster.png"), 1u);
 }
@@ -68,7 +56,7 @@ TEST_F(MediaPosterCardTest, MissingOrRefusedPictureDrawsAnEmptyBox) {
                                server.url("nothing.png")}) {
         auto props = sampleProps();
         props.imageUrl = url;
-        HostedCard h(props);
+        HostedPosterCard h(props);
         pumpEvents(150);
         EXPECT_FALSE(h.card->hasPicture()) << url.toStdString();
         const QImage shot = h.card->grab().toImage();
@@ -120,7 +108,7 @@ TEST_F(MediaPosterCardTest, RatingBoxIsBlueForAnimeAndGoldOtherwise) {
         auto props = sampleProps();
         props.isAnime = anime;
         props.rating = "";
-        HostedCard h(props);
+        HostedPosterCard h(props);
         const QColor expected = QColor::fromRgba(anime ? MediaPosterCard::kRatingBlue : MediaPosterCard::kRatingGold);
         EXPECT_EQ(h.card->ratingColor(), expected);
         // Rating box is first in reading order: at the right edge of a right-to-left card.
@@ -135,7 +123,7 @@ TEST_F(MediaPosterCardTest, LongTitleShowsTwoLinesAndAnEllipsis) {
     auto props = sampleProps();
     props.title = QStringLiteral(
         "ارباب حلقه ها: بازگشت پادشاه نسخه ی گسترش یافته ی کارگردان با صحنه های اضافه و پایان متفاوت");
-    HostedCard h(props);
+    HostedPosterCard h(props);
     const QStringList lines = h.card->titleLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("…")));
@@ -151,7 +139,7 @@ TEST_F(MediaPosterCardTest, SizesFollowTheDeviceType) {
         double titleArea;
     } cases[] = {{500, DeviceType::mobile, 32}, {800, DeviceType::tablet, 36}, {1280, DeviceType::desktop, 40}};
     for (const auto& c : cases) {
-        HostedCard h(sampleProps(), c.windowWidth);
+        HostedPosterCard h(sampleProps(), c.windowWidth);
         EXPECT_EQ(h.card->deviceType(), c.type);
         EXPECT_DOUBLE_EQ(h.card->titleRect().height(), c.titleArea);
         EXPECT_DOUBLE_EQ(h.card->posterRect().height(), h.card->height() - c.titleArea - 8);
@@ -171,7 +159,7 @@ TEST_F(MediaPosterCardTest, TapAnywhereRunsOnTapAndNothingElseDoes) {
     auto props = sampleProps();
     props.onTap = [&] { ++taps; };
     props.width = 160;
-    HostedCard h(props);
+    HostedPosterCard h(props);
     EXPECT_EQ(h.card->width(), 160);
     QTest::mouseClick(h.card, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(h.card, Qt::LeftButton, {}, QPoint(80, h.card->height() - 5));

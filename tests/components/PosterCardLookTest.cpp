@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "HostedPosterCard.h"
 #include "components/MediaPosterCard.h"
 #include "components/NetworkImageLoader.h"
 #include "support/TestSupport.h"
@@ -186,19 +187,6 @@ protected:
     std::unique_ptr<NetworkImageLoader> loader;
 };
 
-struct HostedCard {
-    explicit HostedCard(MediaPosterCardProps props, int windowWidth = 1280) {
-        window.setLayoutDirection(Qt::RightToLeft);
-        window.resize(windowWidth, 700);
-        card = new MediaPosterCard(std::move(props), &window);
-        card->setGeometry(10, 10, 184, qRound(184 * MediaPosterCard::kHeightRatio));
-        window.show();
-    }
-    QImage shot() const { return card->grab().toImage(); }
-    QWidget window;
-    MediaPosterCard* card;
-};
-
 // Whatever changes on a card, it then looks exactly like a card built with the
 // final state: the face is drawn again once, never shown stale.
 TEST_F(PosterCardFaceTest, EveryChangeDrawsTheFaceAgainOnce) {
@@ -218,7 +206,7 @@ TEST_F(PosterCardFaceTest, EveryChangeDrawsTheFaceAgainOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HostedCard h(props());
+        HostedPosterCard h(props());
         ASSERT_TRUE(waitUntil([&] { return h.card->hasPicture(); }));
         const QImage before = h.shot();
         const int draws = h.card->faceDrawCount();
@@ -229,7 +217,7 @@ TEST_F(PosterCardFaceTest, EveryChangeDrawsTheFaceAgainOnce) {
         const QImage after = h.shot();
         EXPECT_EQ(h.card->faceDrawCount(), draws + c.draws);
         EXPECT_NE(after, before);
-        HostedCard fresh(changed);
+        HostedPosterCard fresh(changed);
         ASSERT_TRUE(waitUntil([&] { return fresh.card->hasPicture(); }));
         EXPECT_EQ(after, fresh.shot());
     }
@@ -238,7 +226,7 @@ TEST_F(PosterCardFaceTest, EveryChangeDrawsTheFaceAgainOnce) {
 TEST_F(PosterCardFaceTest, SizeDeviceTypeAndDirectionDrawTheFaceAgain) {
     auto p = props();
     p.width.reset();  // the card takes the size it is given
-    HostedCard h(p);
+    HostedPosterCard h(p);
     ASSERT_TRUE(waitUntil([&] { return h.card->hasPicture(); }));
     h.shot();
     const int draws = h.card->faceDrawCount();
@@ -268,11 +256,11 @@ TEST_F(PosterCardFaceTest, SizeDeviceTypeAndDirectionDrawTheFaceAgain) {
 TEST_F(PosterCardFaceTest, FacesStayWithinTheirBudget) {
     const qint64 oneFace = 184ll * qRound(184 * MediaPosterCard::kHeightRatio) * 4;
     MediaPosterCard::setFaceBudgetBytes(2 * oneFace);
-    std::vector<std::unique_ptr<HostedCard>> cards;
+    std::vector<std::unique_ptr<HostedPosterCard>> cards;
     auto p = props();
     p.imageUrl.clear();
     for (int i = 0; i < 4; ++i) {
-        cards.push_back(std::make_unique<HostedCard>(p));
+        cards.push_back(std::make_unique<HostedPosterCard>(p));
         cards.back()->shot();
         EXPECT_LE(MediaPosterCard::faceBytesUsed(), 2 * oneFace);
     }
@@ -301,7 +289,7 @@ TEST_F(PosterCardFaceTest, ArrivingPictureRepaintsOnlyItsCard) {
     first.imageUrl = poster(3);
     auto second = props();
     second.imageUrl.clear();
-    HostedCard h(second);
+    HostedPosterCard h(second);
     auto* other = new MediaPosterCard(first, &h.window);
     other->setGeometry(220, 10, 184, qRound(184 * MediaPosterCard::kHeightRatio));
     other->show();

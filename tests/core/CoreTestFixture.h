@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ApiException.h"
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
@@ -29,6 +30,12 @@ std::optional<E> failureOf(QFuture<T> f, int timeoutMs = 10000) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// The ApiException a finished future carries, if any.
+template <typename T>
+std::optional<ApiException> apiFailure(const QFuture<T>& f) {
+    return failureOf<ApiException>(f);
 }
 
 template <typename T>

@@ -7,7 +7,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kChat = kAiChatPath.toStdString();
+const std::string kChatRoute = kAiChatPath.toStdString();
 
 class AssistantTest : public AccountServiceTest {
 protected:
@@ -54,7 +54,7 @@ TEST_F(AssistantTest, GreetingSuggestionsAndSending) {
     EXPECT_EQ(c->messages()[1].text, QStringLiteral(" یه سریال کمدی "));
     EXPECT_FALSE(c->messages()[0].isUser());
     EXPECT_TRUE(c->messages()[0].text.contains("<b>"));  // markup stays text
-    EXPECT_EQ(service.requestsTo(kChat)[0].form.at("message"), " یه سریال کمدی ");
+    EXPECT_EQ(service.requestsTo(kChatRoute)[0].form.at("message"), " یه سریال کمدی ");
     EXPECT_EQ(requestCount(kAiChatPath), 1u);
     EXPECT_EQ(stored().size(), 3);
 
@@ -72,7 +72,7 @@ TEST_F(AssistantTest, GreetingSuggestionsAndSending) {
 TEST_F(AssistantTest, VipRefusalAndFreeAccounts) {
     loginWith(sample::kVipToken);
     auto c = make();
-    service.overrideRoute(kChat, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})")});
+    service.overrideRoute(kChatRoute, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})")});
     c->sendChatMessage(QStringLiteral("سلام"));
     waitReply(*c);
     EXPECT_FALSE(c->isVip());
@@ -105,7 +105,7 @@ TEST_F(AssistantTest, AFailedAccountReadIsAnErrorWithRetryNotTheVipCard) {
 TEST_F(AssistantTest, ClearDuringAPendingReplyDropsTheReply) {
     loginWith(sample::kVipToken);
     auto c = make();
-    service.overrideRoute(kChat, RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    service.overrideRoute(kChatRoute, RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
     c->sendChatMessage(QStringLiteral("فیلم علمی"));
     c->clearChat();
     EXPECT_FALSE(c->sending());

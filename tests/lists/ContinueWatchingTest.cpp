@@ -11,11 +11,10 @@
 #include "player/internal/PlayerArgs.h"
 #include "player/links/DownloadLinksApi.h"
 #include "shell/foundation/Snackbar.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 #include <QPromise>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,15 +50,6 @@ QFuture<bool> ready(bool value) {
     p.addResult(value);
     p.finish();
     return p.future();
-}
-
-void tapCentre(QWidget* w) {
-    const QPointF at = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
 }
 
 TEST(FormatWatchedDurationTest, EveryShape) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-const std::string kOwn = "/api/v2/api_playlists.php";
+const std::string kPlaylistsRoute = "/api/v2/api_playlists.php";
 // The machine may be busy: the screens get time to load.
 constexpr int kSlow = 15000;
 
@@ -51,7 +51,7 @@ protected:
     }
     int requestsWithActionCount(const std::string& action) const {
         int n = 0;
-        for (const auto& r : service.requestsTo(kOwn))
+        for (const auto& r : service.requestsTo(kPlaylistsRoute))
             if (r.queryValue("action") == action) ++n;
         return n;
     }
@@ -86,8 +86,8 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     mine->createButton()->click();
     mine->createButton()->click();  // a second tap while it runs does nothing
     ASSERT_TRUE(waitUntil([&] { return mine->nameField() == nullptr; }, kSlow));
-    EXPECT_EQ(service.requestsTo(kOwn).front().form.at("name"), "شب‌های فیلم");
-    EXPECT_EQ(service.requestsTo(kOwn).size(), 2u);  // create, then the reload
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).front().form.at("name"), "شب‌های فیلم");
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 2u);  // create, then the reload
     ASSERT_EQ(mine->controller()->playlists().size(), 8);
 
     // The first playlist's page in edit mode; one title removed, then the playlist deleted.
@@ -129,14 +129,14 @@ TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
     // A back request that asks first answers "refresh": my playlists reloads.
     EXPECT_TRUE(h.nested->maybePop());
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(kOwn).size() == 1u; }, kSlow));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(kPlaylistsRoute).size() == 1u; }, kSlow));
     // A plain pop returns no result: no reload.
     mine->openPlaylistDetail(empty);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
     h.nested->pop();
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
     pumpEvents(200);
-    EXPECT_EQ(service.requestsTo(kOwn).size(), 1u);
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 1u);
 }
 
 TEST_F(ListScreensTest, TitlePageListsSection) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 MpvPlayerConfig nullOutputs() {
     MpvPlayerConfig c;
     c.videoOutput = QStringLiteral("null");

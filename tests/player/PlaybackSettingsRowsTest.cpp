@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 class PlaybackSettingsRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {

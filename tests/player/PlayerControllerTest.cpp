@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 class PlayerControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {

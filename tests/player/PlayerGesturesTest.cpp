@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
 namespace g = playergestures;
 
 class PlayerGesturesTest : public ::testing::Test {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 // The real libmpv drawing through OpenGL into the page: needs a display
 // (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
 TEST(PlayerScreenDisplayTest, FramesChangeSubtitlesShowPauseSeekAndLeave) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 // The page over a fake engine, 1280 x 720, offscreen.
 class PlayerScreenTest : public ::testing::Test {
 protected:

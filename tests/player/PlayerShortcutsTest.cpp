@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
 using Kind = PlayerKeyEvent::Kind;
 
 PlayerKeyEvent key(int k, Kind kind = Kind::down, bool shift = false, quint32 scan = 0) {

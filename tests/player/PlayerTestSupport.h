@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+// Player positions and durations are in microseconds.
+inline constexpr qint64 kSecond = 1000000;
+
 // A player service whose advertisement answer the test decides: given at once,
 // failed, or held until the test releases it.
 class FakePlayerService : public PlayerService {

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr qint64 kSecond = 1000000;
-
 // The whole client with the real media engine drawing through OpenGL: needs a
 // display (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
 class WatchEndToEndDisplayTest : public WholeClientTest {

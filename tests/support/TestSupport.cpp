@@ -2,9 +2,12 @@
 
 #include "core/Preferences.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QThread>
+#include <QWidget>
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QElapsedTimer t;
@@ -25,6 +28,16 @@ void pumpEvents(int ms) {
         QThread::msleep(1);
     }
 }
+
+void tapAt(QWidget* w, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void tapCentre(QWidget* w) { tapAt(w, QRectF(w->rect()).center()); }
 
 QString testPicturePath(const QString& name) {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../pictures"));

@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+
+class QWidget;
 
 // Runs the event loop until pred() holds or timeoutMs passes; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
@@ -21,6 +24,12 @@ QString testPicturePath(const QString& name);
 
 // How many of every fourth pixel in `area` differ between two pictures.
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
+
+// A left-button press and release at `at` (widget coordinates), sent straight to `w`.
+void tapAt(QWidget* w, QPointF at);
+
+// tapAt the centre of `w`.
+void tapCentre(QWidget* w);
 
 // Waits (running the event loop) for a future to finish; answers whether it did in time.
 template <typename T>

@@ -13,12 +13,11 @@
 #include "catalogue/filter/FilterDataCache.h"
 #include "components/NetworkImageLoader.h"
 #include "core/PlatformInfo.h"
+#include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QLabel>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,12 +27,6 @@ void savePicture(QWidget* view, const QString& name) {
     view->grab().save(testPicturePath(name + QStringLiteral(".png")));
 }
 
-void tap(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 class GenresScreenTest : public CoreServiceTest {
 protected:
@@ -80,12 +73,12 @@ TEST_F(GenresScreenTest, GenreTapOpensTheListingAndStaysHighlighted) {
     ASSERT_NE(screen->grid(), nullptr);
     EXPECT_EQ(screen->grid()->columns(), 4);
     savePicture(screen.get(), "categories_desktop");
-    tap(screen->tabs(), screen->tabs()->partRect(1).center());
+    tapAt(screen->tabs(), screen->tabs()->partRect(1).center());
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
     EXPECT_EQ(screen->controller()->selectedTypeKey(), "series");
     const QString third = screen->controller()->genres().at(2);
     QWidget* cell = screen->grid()->cells().at(2);
-    tap(cell, QPointF(cell->width() / 2.0, cell->height() / 2.0));
+    tapAt(cell, QPointF(cell->width() / 2.0, cell->height() / 2.0));
     ASSERT_EQ(listings.size(), 1u);
     EXPECT_EQ(listings[0]["type"], "series");
     EXPECT_EQ(QString::fromStdString(listings[0]["genre"].get<std::string>()), third);

@@ -5,9 +5,7 @@
 
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -27,12 +25,6 @@ QList<SlideItem> slides(int n) {
     return out;
 }
 
-void tap(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 TEST(HeroSliderTest, RealIntervalsByDefault) {
     const HeroSliderTimings t;
@@ -60,7 +52,7 @@ TEST(HeroSliderTest, RotatesRestartsOnADotAndStopsWhileHidden) {
     pumpEvents(80);
     const int before = slider.index();
     const QRectF dot = slider.dots()->dotRects().at(2);
-    tap(slider.dots(), dot.center());
+    tapAt(slider.dots(), dot.center());
     EXPECT_EQ(slider.index(), 2);
     EXPECT_NE(before, 2);
     EXPECT_GE(slider.rotationTimer()->remainingTime(), 100);

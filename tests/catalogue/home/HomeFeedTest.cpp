@@ -14,11 +14,10 @@
 #include "components/NetworkImageLoader.h"
 #include "core/ApiException.h"
 #include "core/PlatformInfo.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,15 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void tap(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-void tapCentre(QWidget* w) { tap(w, QRectF(w->rect()).center()); }
 
 const std::string kMovies = "/api/v2/api_movies.php";
 const std::string kTopWeekly = "/api/v2/api_top_weekly.php";

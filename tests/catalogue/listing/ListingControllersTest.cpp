@@ -12,7 +12,6 @@
 namespace {
 
 const std::string kFilter = "/api/v2/api_filter.php";
-const std::string kSearch = "/api/v2/api_search.php";
 
 // Each test gets a service with a cache of its own (the container's lives for the whole run).
 class ListingControllersTest : public CatalogueTest {
@@ -167,7 +166,7 @@ TEST_F(ListingControllersTest, SearchTitlesAndSeeds) {
     SearchResultsController plain(QString(), std::nullopt, media.get());
     settleLoad(plain);
     EXPECT_EQ(plain.title(), QStringLiteral("نتایج جستجو"));
-    EXPECT_EQ(service.requestsTo(kSearch).back().query.count("q"), 1u);
+    EXPECT_EQ(service.requestsTo(kSearchRoute).back().query.count("q"), 1u);
     SearchResultsController text(QStringLiteral("بندر"), std::nullopt, media.get());
     EXPECT_EQ(text.title(), QStringLiteral("جستجو: بندر"));
     settleLoad(text);
@@ -195,7 +194,7 @@ TEST_F(ListingControllersTest, SearchTitlesAndSeeds) {
     EXPECT_EQ(sent.query.count("q"), 0u);
     EXPECT_EQ(sent.query.count("type"), 0u);  // empty values are dropped
     EXPECT_EQ(sent.query.size(), 5u);
-    EXPECT_TRUE(service.requestsTo(kSearch).empty());
+    EXPECT_TRUE(service.requestsTo(kSearchRoute).empty());
 
     // Seeds from texts that are not numbers or absent.
     SearchResultsController odd(QString(), SearchFilter{{QStringLiteral("min_imdb"), QStringLiteral("x")},
@@ -241,7 +240,7 @@ TEST_F(ListingControllersTest, TheFilterSheetOnATextSearch) {
 }
 
 TEST_F(ListingControllersTest, SearchResultsSortOnTheClient) {
-    service.overrideRoute(kSearch, RouteOverride{200, FakeService::envelope(nlohmann::json::array({
+    service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(nlohmann::json::array({
         {{"id", 5}, {"title", "a"}, {"rating", "7.5"}},
         {{"id", 9}, {"title", "b"}, {"rating", ""}},
         {{"id", 2}, {"title", "c"}, {"rating", "8.1"}},

@@ -15,11 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kSearch = "/api/v2/api_search.php";
-
 class LiveSearchTest : public CatalogueTest {
 protected:
-    std::size_t searches() const { return service.requestsTo(kSearch).size(); }
+    std::size_t searches() const { return service.requestsTo(kSearchRoute).size(); }
     ListingTimings quick() const {
         ListingTimings t;
         t.liveSearchDebounceMs = 60;
@@ -64,7 +62,7 @@ TEST_F(LiveSearchTest, ResultsReadLenientlyAndStrictlyWhereNeeded) {
         {"server error", RouteOverride{500}, true},
     };
     for (const Case& c : cases) {
-        service.overrideRoute(kSearch, c.answer);
+        service.overrideRoute(kSearchRoute, c.answer);
         auto f = api.fetchLiveSearch(QStringLiteral("x"));
         if (c.fails) {
             EXPECT_TRUE(failed(f)) << c.name;
@@ -86,8 +84,8 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.isLoading() && !c.isWaiting(); }));
     pumpEvents(150);
     ASSERT_EQ(searches(), 1u);
-    EXPECT_EQ(service.requestsTo(kSearch)[0].queryValue("q"), "بن");
-    EXPECT_EQ(service.requestsTo(kSearch)[0].query.size(), 1u);
+    EXPECT_EQ(service.requestsTo(kSearchRoute)[0].queryValue("q"), "بن");
+    EXPECT_EQ(service.requestsTo(kSearchRoute)[0].query.size(), 1u);
     EXPECT_FALSE(c.results().isEmpty());
 
     // Only spaces: nothing sent, the results emptied, the busy flag clear.
@@ -104,7 +102,7 @@ TEST_F(LiveSearchTest, ALateAnswerIsDropped) {
     RouteOverride slow;
     slow.delayMs = 500;
     slow.whenQuery = {{"q", "a"}};
-    service.overrideRoute(kSearch, slow);
+    service.overrideRoute(kSearchRoute, slow);
     LiveSearchController c;
     c.onLiveSearchChanged(QStringLiteral("a"));
     ASSERT_TRUE(waitUntil([&] { return searches() == 1; }));
@@ -155,7 +153,7 @@ TEST_F(LiveSearchTest, ClearAndStopCancelTheWait) {
 
 TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     ScopedListingTimings fast(quick());
-    service.overrideRoute(kSearch, RouteOverride{500});
+    service.overrideRoute(kSearchRoute, RouteOverride{500});
     LiveSearchController c;
     c.onLiveSearchChanged(QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.isLoading() && !c.isWaiting(); }));
@@ -165,7 +163,7 @@ TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     for (const QString& line : logLines) logged = logged || line.startsWith(QStringLiteral("Live Search Error: "));
     EXPECT_TRUE(logged);
     logLines.clear();
-    service.overrideRoute(kSearch, RouteOverride{200, FakeService::failure("x")});
+    service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::failure("x")});
     c.runLiveSearch(QStringLiteral("y"));
     ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
     for (const QString& line : logLines) EXPECT_FALSE(line.startsWith(QStringLiteral("Live Search Error")));
@@ -188,7 +186,7 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
                        {"image", service.url("/media/posters/poster0" + std::to_string(1 + i % 9) + ".jpg")},
                        {"rating", i == 1 ? json(8) : json("7.4")}, {"year", "2012"},
                        {"genres", i == 2 ? json(nullptr) : json({"درام", "فانتزی", "ماجراجویی", "تاریخی"})}});
-    service.overrideRoute(kSearch, RouteOverride{200, FakeService::envelope(ten)});
+    service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(ten)});
     Harness h(QSize(1280, 800));
     auto* panel = new LiveSearchPanel;
     int shows = 0, closes = 0;
@@ -231,7 +229,7 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     EXPECT_EQ(h.top()->property("pageKey").toString().isEmpty(), h.top()->property("pageKey").toString().isEmpty());
 
     // No matches: the empty text and no show-all row.
-    service.overrideRoute(kSearch, RouteOverride{200, FakeService::envelope(json::array())});
+    service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(json::array())});
     panel->onLiveSearchChanged(QStringLiteral("zzz"));
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && panel->showsEmptyText(); }));
     EXPECT_EQ(panel->showAllRow(), nullptr);

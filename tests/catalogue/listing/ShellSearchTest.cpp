@@ -18,8 +18,6 @@
 
 namespace {
 
-const std::string kSearch = "/api/v2/api_search.php";
-
 // The top bar's search row and the filter form with the real live search, panel and results page.
 class ShellSearchTest : public CatalogueTest {
 protected:
@@ -52,7 +50,7 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));
         h->settle(200);
-        EXPECT_EQ(service.requestsTo(kSearch).back().queryValue("q"), "بندر");
+        EXPECT_EQ(service.requestsTo(kSearchRoute).back().queryValue("q"), "بندر");
         // As wide as the search box, 10 below it.
         const QRect box(bar->searchBox()->mapTo(bar->window(), QPoint(0, 0)), bar->searchBox()->size());
         EXPECT_EQ(panel->width(), box.width());
@@ -84,14 +82,14 @@ TEST_F(ShellSearchTest, ASubmitOrCloseStopsThePendingWait) {
     bar->closeLiveSearch();
     EXPECT_FALSE(panel->controller()->isWaiting());
     h->settle(200);
-    EXPECT_TRUE(service.requestsTo(kSearch).empty());
+    EXPECT_TRUE(service.requestsTo(kSearchRoute).empty());
 
     h->shell->shellController()->setSearchOpen(true);
     h->settle();
     type(bar->searchField(), QStringLiteral("Harbor"));
     bar->submitSearch();
     h->settle(200);
-    EXPECT_TRUE(service.requestsTo(kSearch).size() <= 1u);  // only the results page's own request
+    EXPECT_TRUE(service.requestsTo(kSearchRoute).size() <= 1u);  // only the results page's own request
     ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_Harbor"); }));
     EXPECT_TRUE(panel->controller()->results().isEmpty());
 }

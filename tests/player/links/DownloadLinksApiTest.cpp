@@ -6,11 +6,6 @@
 
 namespace {
 
-template <typename T>
-std::optional<ApiException> apiFailure(const QFuture<T>& f) {
-    return failureOf<ApiException>(f);
-}
-
 // The local service with the sample titles and the link API over it.
 class DownloadLinksApiTest : public CoreServiceTest {
 protected:

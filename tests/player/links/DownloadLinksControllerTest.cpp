@@ -10,11 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-template <typename T>
-std::optional<ApiException> apiFailure(const QFuture<T>& f) {
-    return failureOf<ApiException>(f);
-}
-
 QStringList versionTexts(const QList<LinkVersionGroup>& groups) {
     QStringList out;
     for (const auto& g : groups) out.append(g.versionText);
