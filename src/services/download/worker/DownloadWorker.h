@@ -73,6 +73,9 @@ private:
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
         bool throttled = false;
+        // Writes the plan file of a fresh single stream; run before the first bytes
+        // reach the file unless they are the whole body (a finished file needs no plan).
+        std::function<void()> writePlan;
         // A body of unknown length: the volume's free space is checked as it grows.
         bool keepDiskReserve = false;
         qint64 sinceSpaceCheck = -1;  // -1: not checked yet
@@ -106,6 +109,8 @@ private:
     DownloadError transferError(const Request& r) const;
     // Writes the bytes held here; false (and writeErrno) when that fails.
     bool writeHeldBytes(Request& r);
+    // Writes bytes into the request's file, the plan first where one is still owed.
+    bool writeToFile(Request& r, const char* data, size_t len, bool completesBody);
     // The same, or under writeBehind hands them to the writer as one block.
     bool passOnHeldBytes(Request& r);
     // Waits for the request's blocks, writes the rest held (writeErrno when a write
