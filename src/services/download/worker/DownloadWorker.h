@@ -4,6 +4,7 @@
 // here runs on the worker's own thread and loop (no Qt event loop); only the
 // writes of full blocks of a segmented transfer run on the worker's BlockWriter thread.
 
+#include "services/download/worker/BackgroundFsync.h"
 #include "services/download/worker/BlockWriter.h"
 #include "services/download/worker/DownloadErrors.h"
 #include "services/download/worker/DownloadWorkerThread.h"
@@ -161,6 +162,8 @@ private:
     qint64 totalBytes_ = -1;
     qint64 streamReceived_ = 0;
     std::vector<DownloadSegment> segments_;
+    // A new segment plan reaches the disk while the segments start.
+    std::optional<BackgroundFsync> planFlush_;
     bool finalSent_ = false;
     DownloadDiskReserve diskReserve_;
     // Set by a segment's answer: the file changed (restart) or ranges are not served (one stream).

@@ -141,8 +141,8 @@ std::vector<DownloadSegment> planSegmentLayout(const QString& savePath, qint64 t
     return out;
 }
 
-bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
-                   const std::vector<DownloadSegment>& segments) {
+int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments) {
     nlohmann::ordered_json doc;
     doc["url"] = url.toStdString();
     doc["total"] = probe.totalBytes;
@@ -158,8 +158,19 @@ bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResul
     const std::string text = doc.dump();
     const int fd = ::open(nativePath(metaPathFor(savePath)).c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    if (!writeAll(fd, text.data(), text.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
+                   const std::vector<DownloadSegment>& segments) {
+    const int fd = writeMetaFileUnflushed(savePath, url, probe, segments);
     if (fd < 0) return false;
-    const bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
