@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -246,11 +248,23 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
         // page; the length stays, so a half-merged target still reads as short.
         const qint64 have = regularFileLength(savePath);
         if (total > 0 && have >= 0 && have < total) ::fallocate(out, FALLOC_FL_KEEP_SIZE, have, total - have);
+        // Deleting a part frees its cached pages, which takes milliseconds: each
+        // deletion runs beside the next part's copy, and all have ended on return.
+        std::thread deleting;
+        auto deleteBeside = [&deleting](const QString& part) {
+            if (deleting.joinable()) deleting.join();
+            try {
+                deleting = std::thread([part] { deleteRegularFile(part); });
+            } catch (const std::system_error&) {
+                deleteRegularFile(part);
+            }
+        };
         bool ok = true;
         for (size_t i = 1; i < segments.size() && ok; ++i) {
             ok = appendFile(out, segments[i].partPath);
-            if (ok) deleteRegularFile(segments[i].partPath);
+            if (ok) deleteBeside(segments[i].partPath);
         }
+        if (deleting.joinable()) deleting.join();
         ::close(out);
         if (!ok) return false;
     }
