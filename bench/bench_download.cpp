@@ -209,6 +209,7 @@ void report(benchmark::State& state, const RunResult& r, long long bytes) {
     state.SetIterationTime(r.seconds);
     state.counters["MiB_per_s"] = double(bytes) / kMiB / r.seconds;
     state.counters["cpu_s_per_GiB"] = r.cpu / (double(bytes) / kGiB);
+    state.counters["load_avg"] = loadAverage();
     if (!r.ok) state.SkipWithError("transfer failed");
 }
 
@@ -263,7 +264,8 @@ void BM_Unthrottled1GiB_CurlO(benchmark::State& state) {
 // ---------------------------------------------------------------- 2. 20 MiB/s per connection
 
 const long long kThrottledSize = 256 * kMiB;
-const std::string kThrottle = "&throttle=" + std::to_string(20 * kMiB);
+const long long kThrottleBytesPerSecond = 20 * kMiB;
+const std::string kThrottle = "&throttle=" + std::to_string(kThrottleBytesPerSecond);
 
 void BM_Throttled256MiB_OneConnection(benchmark::State& state) {
     for (auto _ : state)
@@ -271,10 +273,25 @@ void BM_Throttled256MiB_OneConnection(benchmark::State& state) {
     fs::remove(workDir() / "t1.bin");
 }
 
+// Our 8 parts of a file of `total` bytes, joined as the worker does; the seconds the join took.
+double timeMergeOfParts(const fs::path& target, long long total);
+
 void BM_Throttled256MiB_Our8Segments(benchmark::State& state) {
-    for (auto _ : state)
-        report(state, runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t8.bin", 8), kThrottledSize);
+    const double ceiling = 8.0 * double(kThrottleBytesPerSecond) / kMiB;  // MiB/s of 8 limited connections
+    for (auto _ : state) {
+        const RunResult r = runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t8.bin", 8);
+        report(state, r, kThrottledSize);
+        // The run's time holds the join of the parts, which no connection limit touches:
+        // a join of the same parts on their own shows its share.
+        state.PauseTiming();
+        const double merge = timeMergeOfParts(workDir() / "tm.bin", kThrottledSize);
+        state.ResumeTiming();
+        state.counters["share_of_8x20"] = double(kThrottledSize) / kMiB / r.seconds / ceiling;
+        state.counters["merge_ms"] = merge * 1000;
+        state.counters["share_of_8x20_without_merge"] = double(kThrottledSize) / kMiB / (r.seconds - merge) / ceiling;
+    }
     fs::remove(workDir() / "t8.bin");
+    fs::remove(workDir() / "tm.bin");
 }
 
 void BM_Throttled256MiB_Aria2c(benchmark::State& state) {
@@ -319,8 +336,8 @@ void BM_WorkerPeakMemoryGrowth64MiBTo1GiB(benchmark::State& state) {
 
 // ---------------------------------------------------------------- 4. merge
 
-void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs) {
-    segs = planSegmentLayout(QString::fromStdString(target.string()), kGiB, 8);
+void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs, long long total = kGiB) {
+    segs = planSegmentLayout(QString::fromStdString(target.string()), total, 8);
     std::vector<char> buf(8 * kMiB, 'x');
     for (auto& s : segs) {
         std::ofstream out(s.partPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -330,6 +347,17 @@ void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs) {
             left -= n;
         }
     }
+}
+
+double timeMergeOfParts(const fs::path& target, long long total) {
+    std::vector<DownloadSegment> segs;
+    fs::remove(target);
+    writeParts(target, segs, total);
+    const double t0 = now();
+    mergeSegmentParts(QString::fromStdString(target.string()), segs, total);
+    const double seconds = now() - t0;
+    fs::remove(target);
+    return seconds;
 }
 
 void BM_Merge1GiB_Ours(benchmark::State& state) {
@@ -549,8 +577,8 @@ BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->Us
 BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Throttled256MiB_OneConnection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerPeakMemoryGrowth64MiBTo1GiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge1GiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge1GiB_Cp)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -563,6 +591,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
+    // The service's first answer starts its thread pool: that belongs to no series.
+    runProgram("curl -s -o /dev/null '" + fileUrl("warm.bin", 1024) + "'");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(workDir());
