@@ -110,10 +110,10 @@ private:
     DownloadError transferError(const Request& r) const;
     // Writes the bytes held here; false (and writeErrno) when that fails.
     bool writeHeldBytes(Request& r);
-    // Writes bytes into the request's file, the plan first where one is still owed.
-    bool writeToFile(Request& r, const char* data, size_t len, bool completesBody);
     // The same, or under writeBehind hands them to the writer as one block.
     bool passOnHeldBytes(Request& r);
+    // Writes bytes into the request's file, the plan first where one is still owed.
+    bool writeToFile(Request& r, const char* data, size_t len, bool completesBody);
     // Waits for the request's blocks, writes the rest held (writeErrno when a write
     // failed), then closes the request's file.
     void closeRequestFile(Request& r);
