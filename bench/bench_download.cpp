@@ -409,6 +409,7 @@ void BM_Merge1GiB_Cp(benchmark::State& state) {
 
 void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
     for (auto _ : state) {
+        state.counters["load_avg"] = loadAverage();
         serviceConnections(true);
         const RunResult single = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r1.bin", 1);
         const int singleConnections = serviceConnections(true);
