@@ -662,6 +662,8 @@ public:
         }
         std::ofstream(dir_ / "www" / "h.bin").close();
         fs::resize_file(dir_ / "www" / "h.bin", kGiB);
+        // Read once, so that no series pays for the file's first trip into the page cache.
+        std::system(("cat '" + d + "/www/h.bin' >/dev/null").c_str());
         port_ = freePort();
         std::ofstream(dir_ / "nginx.conf")
             << "worker_processes 4;\ndaemon off;\npid " << d << "/nginx.pid;\nerror_log " << d << "/error.log;\n"
