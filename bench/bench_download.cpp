@@ -10,6 +10,8 @@
 //   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
 //      the machine as it is, then with one busy thread per core beside them; the slow-down of each
+//   8. HTTPS from nginx on loopback (when installed; a certificate made here): our single stream,
+//      our 8 segments and `curl -o` of 1 GiB, with the share of a core our busiest thread used
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
@@ -29,12 +31,22 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <arpa/inet.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -209,6 +221,7 @@ void report(benchmark::State& state, const RunResult& r, long long bytes) {
     state.SetIterationTime(r.seconds);
     state.counters["MiB_per_s"] = double(bytes) / kMiB / r.seconds;
     state.counters["cpu_s_per_GiB"] = r.cpu / (double(bytes) / kGiB);
+    state.counters["load_avg"] = loadAverage();
     if (!r.ok) state.SkipWithError("transfer failed");
 }
 
@@ -263,7 +276,8 @@ void BM_Unthrottled1GiB_CurlO(benchmark::State& state) {
 // ---------------------------------------------------------------- 2. 20 MiB/s per connection
 
 const long long kThrottledSize = 256 * kMiB;
-const std::string kThrottle = "&throttle=" + std::to_string(20 * kMiB);
+const long long kThrottleBytesPerSecond = 20 * kMiB;
+const std::string kThrottle = "&throttle=" + std::to_string(kThrottleBytesPerSecond);
 
 void BM_Throttled256MiB_OneConnection(benchmark::State& state) {
     for (auto _ : state)
@@ -271,10 +285,25 @@ void BM_Throttled256MiB_OneConnection(benchmark::State& state) {
     fs::remove(workDir() / "t1.bin");
 }
 
+// Our 8 parts of a file of `total` bytes, joined as the worker does; the seconds the join took.
+double timeMergeOfParts(const fs::path& target, long long total);
+
 void BM_Throttled256MiB_Our8Segments(benchmark::State& state) {
-    for (auto _ : state)
-        report(state, runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t8.bin", 8), kThrottledSize);
+    const double ceiling = 8.0 * double(kThrottleBytesPerSecond) / kMiB;  // MiB/s of 8 limited connections
+    for (auto _ : state) {
+        const RunResult r = runWorker(fileUrl("b2.bin", kThrottledSize, kThrottle), workDir() / "t8.bin", 8);
+        report(state, r, kThrottledSize);
+        // The run's time holds the join of the parts, which no connection limit touches:
+        // a join of the same parts on their own shows its share.
+        state.PauseTiming();
+        const double merge = timeMergeOfParts(workDir() / "tm.bin", kThrottledSize);
+        state.ResumeTiming();
+        state.counters["share_of_8x20"] = double(kThrottledSize) / kMiB / r.seconds / ceiling;
+        state.counters["merge_ms"] = merge * 1000;
+        state.counters["share_of_8x20_without_merge"] = double(kThrottledSize) / kMiB / (r.seconds - merge) / ceiling;
+    }
     fs::remove(workDir() / "t8.bin");
+    fs::remove(workDir() / "tm.bin");
 }
 
 void BM_Throttled256MiB_Aria2c(benchmark::State& state) {
@@ -319,8 +348,8 @@ void BM_WorkerPeakMemoryGrowth64MiBTo1GiB(benchmark::State& state) {
 
 // ---------------------------------------------------------------- 4. merge
 
-void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs) {
-    segs = planSegmentLayout(QString::fromStdString(target.string()), kGiB, 8);
+void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs, long long total = kGiB) {
+    segs = planSegmentLayout(QString::fromStdString(target.string()), total, 8);
     std::vector<char> buf(8 * kMiB, 'x');
     for (auto& s : segs) {
         std::ofstream out(s.partPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -330,6 +359,17 @@ void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs) {
             left -= n;
         }
     }
+}
+
+double timeMergeOfParts(const fs::path& target, long long total) {
+    std::vector<DownloadSegment> segs;
+    fs::remove(target);
+    writeParts(target, segs, total);
+    const double t0 = now();
+    mergeSegmentParts(QString::fromStdString(target.string()), segs, total);
+    const double seconds = now() - t0;
+    fs::remove(target);
+    return seconds;
 }
 
 void BM_Merge1GiB_Ours(benchmark::State& state) {
@@ -369,6 +409,7 @@ void BM_Merge1GiB_Cp(benchmark::State& state) {
 
 void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
     for (auto _ : state) {
+        state.counters["load_avg"] = loadAverage();
         serviceConnections(true);
         const RunResult single = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r1.bin", 1);
         const int singleConnections = serviceConnections(true);
@@ -539,8 +580,229 @@ void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- 8. HTTPS
+
+// The busiest thread of this process while this is in scope, as a share of one
+// core (1: it had a core to itself all the time): whether one core limits a run.
+class BusiestThread {
+public:
+    BusiestThread() : thread_([this] { sample(); }) {}
+    ~BusiestThread() { stop(); }
+    double stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        return busiest_;
+    }
+
+private:
+    static std::map<int, long> cpuTicksByThread(int except) {
+        std::map<int, long> out;
+        for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+            const int tid = std::atoi(e.path().filename().c_str());
+            if (tid == except) continue;
+            std::ifstream in(e.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            // After the name: state is field 3; utime and stime are fields 14 and 15.
+            std::istringstream fields(text.substr(close + 2));
+            std::string f;
+            long utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && fields >> f; ++i) {
+                if (i == 14) utime = std::atol(f.c_str());
+                if (i == 15) stime = std::atol(f.c_str());
+            }
+            out[tid] = utime + stime;
+        }
+        return out;
+    }
+    void sample() {
+        const int self = int(::syscall(SYS_gettid));
+        const double ticks = double(::sysconf(_SC_CLK_TCK));
+        auto last = cpuTicksByThread(self);
+        double lastAt = now();
+        while (!stopping_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto current = cpuTicksByThread(self);
+            const double at = now();
+            for (const auto& [tid, t] : current) {
+                const auto before = last.find(tid);
+                const long used = t - (before == last.end() ? t : before->second);
+                busiest_ = std::max(busiest_, double(used) / ticks / (at - lastAt));
+            }
+            last = current;
+            lastAt = at;
+        }
+    }
+
+    std::atomic<bool> stopping_{false};
+    double busiest_ = 0;
+    std::thread thread_;
+};
+
+// nginx on a free loopback port with TLS and a certificate made here, serving a
+// sparse 1 GiB file (TLS costs the same for any bytes). This process and its
+// children trust the certificate through a mount namespace of their own, in which
+// the system's CA bundle has the certificate added: the machine itself is untouched.
+class HttpsServer {
+public:
+    HttpsServer() {
+        if (!haveProgram("nginx") || !haveProgram("openssl")) {
+            why_ = "nginx or openssl is not installed";
+            return;
+        }
+        dir_ = workDir() / "https";
+        fs::create_directories(dir_ / "www");
+        const std::string d = dir_.string();
+        if (std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                         "-addext subjectAltName=IP:127.0.0.1 -keyout '" + d + "/key.pem' -out '" + d +
+                         "/cert.pem' >/dev/null 2>&1").c_str()) != 0) {
+            why_ = "no certificate";
+            return;
+        }
+        std::ofstream(dir_ / "www" / "h.bin").close();
+        fs::resize_file(dir_ / "www" / "h.bin", kGiB);
+        // Read once, so that no series pays for the file's first trip into the page cache.
+        std::system(("cat '" + d + "/www/h.bin' >/dev/null").c_str());
+        port_ = freePort();
+        std::ofstream(dir_ / "nginx.conf")
+            << "worker_processes 4;\ndaemon off;\npid " << d << "/nginx.pid;\nerror_log " << d << "/error.log;\n"
+            << "events { worker_connections 256; }\nhttp {\n access_log off;\n sendfile on;\n"
+            << " client_body_temp_path " << d << "/t1; proxy_temp_path " << d << "/t2; fastcgi_temp_path " << d
+            << "/t3; uwsgi_temp_path " << d << "/t4; scgi_temp_path " << d << "/t5;\n"
+            << " server {\n  listen 127.0.0.1:" << port_ << " ssl;\n  ssl_certificate " << d << "/cert.pem;\n"
+            << "  ssl_certificate_key " << d << "/key.pem;\n  root " << d << "/www;\n  keepalive_requests 10000;\n }\n}\n";
+        pid_ = fork();
+        if (pid_ == 0) {
+            execlp("nginx", "nginx", "-p", d.c_str(), "-c", (d + "/nginx.conf").c_str(), nullptr);
+            _exit(127);
+        }
+        if (!waitForPort()) {
+            why_ = "nginx did not start";
+            return;
+        }
+        if (!trustCertificate()) {
+            why_ = "no private mount namespace (needs CAP_SYS_ADMIN) to trust the certificate in";
+            return;
+        }
+        ok_ = true;
+    }
+    ~HttpsServer() {
+        if (ok_) ::umount2(kSystemBundle, MNT_DETACH);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ok() const { return ok_; }
+    const std::string& why() const { return why_; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/h.bin"; }
+
+private:
+    static int freePort() {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+        ::close(s);
+        return ntohs(a.sin_port);
+    }
+    bool waitForPort() const {
+        for (int i = 0; i < 100; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(port_));
+            const bool up = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(s);
+            if (up) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Only this thread (and the threads and children it starts from here on) sees the bundle.
+    static constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
+    bool trustCertificate() const {
+        const char* system = kSystemBundle;
+        const fs::path bundle = dir_ / "bundle.pem";
+        {
+            std::ofstream out(bundle);
+            out << std::ifstream(system).rdbuf() << std::ifstream(dir_ / "cert.pem").rdbuf();
+        }
+        const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(bundle.c_str(), system, nullptr, MS_BIND, nullptr) == 0;
+        return ok;
+    }
+
+    fs::path dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool ok_ = false;
+    std::string why_;
+};
+
+void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
+    HttpsServer server;
+    if (!server.ok()) {
+        state.SkipWithError(server.why().c_str());
+        for (auto _ : state) {}
+        return;
+    }
+    for (auto _ : state) {
+        const double load = loadAverage();
+        BusiestThread singleWatch;
+        const RunResult single = runWorker(server.url(), workDir() / "hs1.bin", 1);
+        const double singleBusiest = singleWatch.stop();
+        fs::remove(workDir() / "hs1.bin");
+        BusiestThread segWatch;
+        const RunResult seg8 = runWorker(server.url(), workDir() / "hs8.bin", 8);
+        const double segBusiest = segWatch.stop();
+        fs::remove(workDir() / "hs8.bin");
+        // What a receive on more than one thread could reach at most: that many
+        // single streams at once, each on a worker thread of its own.
+        const auto streamsAtOnce = [&server](int n) {
+            std::vector<std::thread> runs;
+            const double t0 = now();
+            for (int i = 0; i < n; ++i)
+                runs.emplace_back([&server, i] {
+                    const auto target = workDir() / ("hp" + std::to_string(i) + ".bin");
+                    runWorker(server.url(), target, 1);
+                    fs::remove(target);
+                });
+            for (auto& t : runs) t.join();
+            return double(n) * double(kGiB) / kMiB / (now() - t0);
+        };
+        const double twoAtOnce = streamsAtOnce(2);
+        const double fourAtOnce = streamsAtOnce(4);
+        const auto out = workDir() / "hsc.bin";
+        const RunResult curl = runProgram("curl -s -o '" + out.string() + "' '" + server.url() + "'");
+        fs::remove(out);
+        const auto mibs = [](const RunResult& r) { return double(kGiB) / kMiB / r.seconds; };
+        state.SetIterationTime(single.seconds + seg8.seconds + curl.seconds);
+        state.counters["two_streams_at_once_MiB_per_s"] = twoAtOnce;
+        state.counters["four_streams_at_once_MiB_per_s"] = fourAtOnce;
+        state.counters["load_avg"] = load;
+        state.counters["single_MiB_per_s"] = mibs(single);
+        state.counters["seg8_MiB_per_s"] = mibs(seg8);
+        state.counters["curl_MiB_per_s"] = mibs(curl);
+        state.counters["seg8_over_single"] = single.seconds / seg8.seconds;
+        state.counters["single_cpu_s_per_GiB"] = single.cpu;
+        state.counters["seg8_cpu_s_per_GiB"] = seg8.cpu;
+        state.counters["curl_cpu_s_per_GiB"] = curl.cpu;
+        // 1: one of our threads had a core to itself the whole time (it is the limit).
+        state.counters["single_busiest_thread"] = singleBusiest;
+        state.counters["seg8_busiest_thread"] = segBusiest;
+        if (!single.ok || !seg8.ok || !curl.ok) state.SkipWithError("transfer failed");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Https1GiB_OursAndCurl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -549,8 +811,8 @@ BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->Us
 BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Throttled256MiB_OneConnection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerPeakMemoryGrowth64MiBTo1GiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge1GiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge1GiB_Cp)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -563,6 +825,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
+    // The service's first answer starts its thread pool: that belongs to no series.
+    runProgram("curl -s -o /dev/null '" + fileUrl("warm.bin", 1024) + "'");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(workDir());

@@ -332,7 +332,9 @@ void registerFileRoutes(FakeService& fs) {
                     return false;
                 }
                 std::size_t chunk = std::min<std::size_t>(len, 256 * 1024);
-                if (throttle > 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1024, throttle / 50)));
+                // A chunk goes out once the limit allows all of it: 5 ms worth of bytes keeps the
+                // first byte from waiting longer (256 KiB would hold it 12.5 ms at 20 MiB/s).
+                if (throttle > 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1024, throttle / 200)));
                 if (dropThis) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, dropAt - sent)));
                 if (stallAfter >= 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, stallAfter - sent)));
                 if (throttle > 0) {

@@ -55,7 +55,6 @@ double fittedFontSize(const QString& text, int width, double maxPx, double minPx
 }
 
 namespace {
-const QColor kAccent = theme::color(theme::kAccent);
 constexpr int kDropdownWidth = 140;
 
 // The field of both choosers: the text and an arrow pointing left, red
@@ -67,7 +66,7 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     field->setFixedSize(kDropdownWidth, 42);
     field->setCursor(Qt::PointingHandCursor);
     field->setStyleSheet(QStringLiteral("#link-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-                             .arg(open ? kAccent.name() : QStringLiteral("rgba(255,255,255,30)")));
+                             .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
     auto* row = new QHBoxLayout(field);
     row->setContentsMargins(12, 0, 10, 0);
     row->setSpacing(6);
@@ -78,12 +77,12 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     const int textWidth = kDropdownWidth - 12 - 10 - 6 - 16;
     label->setFont(uiFont(fittedFontSize(text, textWidth, 14, 9, 500), 500));
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
-                             .arg(open && redTextWhenOpen ? kAccent.name() : QStringLiteral("white")));
+                             .arg(open && redTextWhenOpen ? theme::accent().name() : QStringLiteral("white")));
     auto* arrow = new QLabel(field);
     arrow->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
     arrow->setPixmap(tintedSvgPixmap(open ? QStringLiteral("assets/icons/arrow_down.svg")
                                           : QStringLiteral("assets/icons/chevron-left.svg"),
-                                     QSize(16, 16), open ? kAccent : QColor(Qt::white), field->devicePixelRatioF()));
+                                     QSize(16, 16), open ? theme::accent() : QColor(Qt::white), field->devicePixelRatioF()));
     row->addWidget(label, 1);
     row->addWidget(arrow);
     return field;
@@ -104,7 +103,7 @@ QWidget* chooserItem(QWidget* parent, const QString& text, bool selected) {
         auto* check = new QLabel(item);
         check->setObjectName(QStringLiteral("link-chooser-check"));
         check->setStyleSheet(QStringLiteral("background:transparent;"));
-        check->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/check-circle.svg"), QSize(16, 16), kAccent,
+        check->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/check-circle.svg"), QSize(16, 16), theme::accent(),
                                          item->devicePixelRatioF()));
         row->addWidget(check);
     }

@@ -10,7 +10,6 @@
 #include <QLabel>
 
 namespace {
-const QColor kAccent = theme::color(theme::kAccent);
 const QString kDim = QStringLiteral("rgba(255,255,255,140)");
 
 QWidget* fieldBox(QWidget* parent, bool open) {
@@ -20,7 +19,7 @@ QWidget* fieldBox(QWidget* parent, bool open) {
     field->setFixedHeight(45);
     field->setCursor(Qt::PointingHandCursor);
     field->setStyleSheet(QStringLiteral("#watch-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-                             .arg(open ? kAccent.name() : QStringLiteral("rgba(255,255,255,30)")));
+                             .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
     return field;
 }
 
@@ -29,7 +28,7 @@ QLabel* arrowLabel(QWidget* parent, bool open) {
     arrow->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
     arrow->setPixmap(tintedSvgPixmap(open ? QStringLiteral("assets/icons/arrow_down.svg")
                                           : QStringLiteral("assets/icons/chevron-left.svg"),
-                                     QSize(14, 14), open ? kAccent : QColor(255, 255, 255, 140),
+                                     QSize(14, 14), open ? theme::accent() : QColor(255, 255, 255, 140),
                                      parent->devicePixelRatioF()));
     return arrow;
 }
@@ -54,7 +53,7 @@ QWidget* listItem(QWidget* parent, const QString& icon, const QString& text, boo
     label->setFont(uiFont(13, 400));
     label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     row->addWidget(label, 1);
-    if (selected) row->addWidget(iconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), kAccent, 16));
+    if (selected) row->addWidget(iconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), theme::accent(), 16));
     return item;
 }
 }  // namespace
@@ -89,7 +88,7 @@ WatchOnlineDropdown::WatchOnlineDropdown(QVariantList items, QVariant value, QSt
             text->setMinimumWidth(1);
             text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             text->setText(shown);
-            const QString colour = !hasValue ? kDim : open ? kAccent.name() : QStringLiteral("white");
+            const QString colour = !hasValue ? kDim : open ? theme::accent().name() : QStringLiteral("white");
             text->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;").arg(colour));
             row->addWidget(text, 1);
             row->addWidget(arrowLabel(field, open));
@@ -124,7 +123,7 @@ WatchOnlineTypeDropdown::WatchOnlineTypeDropdown(const QStringList& types, const
             auto* row = new QHBoxLayout(field);
             row->setContentsMargins(6, 0, 6, 0);
             row->setSpacing(2);
-            const QColor colour = open ? kAccent : shown.isEmpty() ? QColor(255, 255, 255, 140) : QColor(Qt::white);
+            const QColor colour = open ? theme::accent() : shown.isEmpty() ? QColor(255, 255, 255, 140) : QColor(Qt::white);
             row->addWidget(iconLabel(field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg")
                                                            : linkTypeIcon(shown),
                                      colour, 18));

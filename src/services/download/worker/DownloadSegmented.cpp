@@ -35,7 +35,10 @@ std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& pro
     if (auto reuse = loadReusableSegments(savePath_, probe)) return *reuse;
     deleteSegmentArtifacts(savePath_);
     auto segments = planSegmentLayout(savePath_, probe.totalBytes, segmentCount_);
-    writeMetaFile(savePath_, url_, probe, segments);  // without it the parts just cannot be reused later
+    // Without it the parts just cannot be reused later. Its bytes are in the file
+    // before any part's; only the flush to the disk runs beside the first requests.
+    const int fd = writeMetaFileUnflushed(savePath_, url_, probe, segments);
+    if (fd >= 0) planFlush_.emplace(fd);
     return segments;
 }
 
@@ -191,6 +194,7 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     });
     oneShots_.clear();
     stopWorkerTimers();
+    planFlush_.reset();
 
     const qint64 sum = segmentsReceivedTotal(segments_);
     if (cancelRequested_ || userStopRequested_) {

@@ -366,11 +366,32 @@ bool DownloadWorker::passOnHeldBytes(Request& r) {
     return true;
 }
 
+bool DownloadWorker::writeToFile(Request& r, const char* data, size_t len, bool completesBody) {
+    // This runs inside libcurl's callbacks and while a kill unwinds: nothing may escape.
+    auto planNow = [&r] {
+        const auto write = std::move(r.writePlan);
+        r.writePlan = nullptr;
+        try {
+            write();
+            return true;
+        } catch (const std::exception&) {
+            if (!r.writeErrno) r.writeErrno = EINVAL;  // a plan that cannot be written ends the run
+            return false;
+        }
+    };
+    if (r.writePlan && !completesBody && !planNow()) return false;
+    const bool ok = writeWhole(r.fd, data, len, r.writeErrno);
+    // A failed write leaves an unfinished file, which a later run must be able to check.
+    if (!ok && r.writePlan) planNow();
+    return ok;
+}
+
 bool DownloadWorker::writeHeldBytes(Request& r) {
     if (r.pending.empty()) return true;
     bool ok = false;
     if (r.fd >= 0 && !r.writeErrno) {
-        ok = writeWhole(r.fd, r.pending.data(), r.pending.size(), r.writeErrno);
+        // The budget already counts the held bytes as taken.
+        ok = writeToFile(r, r.pending.data(), r.pending.size(), r.failOnExcess && r.budget == 0);
     } else if (!r.writeErrno) {
         r.writeErrno = EBADF;
     }
@@ -448,7 +469,7 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
     if (r.pending.size() + use > r.pendingLimit && !passOnHeldBytes(r)) return 0;
     if (use >= r.pendingLimit && !r.writeBehind) {
         // A whole block goes straight from libcurl's buffer, without a copy.
-        if (!writeWhole(r.fd, data, use, r.writeErrno)) return 0;
+        if (!writeToFile(r, data, use, r.failOnExcess && r.budget == qint64(use))) return 0;
     } else {
         if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
         r.pending.insert(r.pending.end(), data, data + use);
@@ -674,7 +695,11 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             throw DownloadError(DownloadErrorKind::fileSystem, "truncate failed");
     }
 
-    if (probe.supportsRanges) writeMetaFile(savePath_, url_, probe, {});
+    // The plan names the file whose bytes are on disk. Bytes already there need it
+    // now; a fresh start writes it with its first bytes, so a small file that
+    // arrives whole in one write never costs a plan file (and its fsync).
+    const bool planBeforeFirstWrite = probe.supportsRanges && offset < 1;
+    if (probe.supportsRanges && !planBeforeFirstWrite) writeMetaFile(savePath_, url_, probe, {});
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<std::string> extra;
@@ -736,6 +761,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 r->failOnExcess = true;
             }
             r->onChunk = [this](qint64 n) { streamReceived_ += n; };
+            if (planBeforeFirstWrite) r->writePlan = [this, &probe] { writeMetaFile(savePath_, url_, probe, {}); };
             r->keepDiskReserve = totalBytes_ <= 0;
             return true;
         };

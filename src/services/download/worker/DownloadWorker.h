@@ -4,6 +4,7 @@
 // here runs on the worker's own thread and loop (no Qt event loop); only the
 // writes of full blocks of a segmented transfer run on the worker's BlockWriter thread.
 
+#include "services/download/worker/BackgroundFsync.h"
 #include "services/download/worker/BlockWriter.h"
 #include "services/download/worker/DownloadErrors.h"
 #include "services/download/worker/DownloadWorkerThread.h"
@@ -73,6 +74,9 @@ private:
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
         bool throttled = false;
+        // Writes the plan file of a fresh single stream; run before the first bytes
+        // reach the file unless they are the whole body (a finished file needs no plan).
+        std::function<void()> writePlan;
         // A body of unknown length: the volume's free space is checked as it grows.
         bool keepDiskReserve = false;
         qint64 sinceSpaceCheck = -1;  // -1: not checked yet
@@ -108,6 +112,8 @@ private:
     bool writeHeldBytes(Request& r);
     // The same, or under writeBehind hands them to the writer as one block.
     bool passOnHeldBytes(Request& r);
+    // Writes bytes into the request's file, the plan first where one is still owed.
+    bool writeToFile(Request& r, const char* data, size_t len, bool completesBody);
     // Waits for the request's blocks, writes the rest held (writeErrno when a write
     // failed), then closes the request's file.
     void closeRequestFile(Request& r);
@@ -156,6 +162,8 @@ private:
     qint64 totalBytes_ = -1;
     qint64 streamReceived_ = 0;
     std::vector<DownloadSegment> segments_;
+    // A new segment plan reaches the disk while the segments start.
+    std::optional<BackgroundFsync> planFlush_;
     bool finalSent_ = false;
     DownloadDiskReserve diskReserve_;
     // Set by a segment's answer: the file changed (restart) or ranges are not served (one stream).

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -141,8 +143,8 @@ std::vector<DownloadSegment> planSegmentLayout(const QString& savePath, qint64 t
     return out;
 }
 
-bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
-                   const std::vector<DownloadSegment>& segments) {
+int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments) {
     nlohmann::ordered_json doc;
     doc["url"] = url.toStdString();
     doc["total"] = probe.totalBytes;
@@ -158,8 +160,19 @@ bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResul
     const std::string text = doc.dump();
     const int fd = ::open(nativePath(metaPathFor(savePath)).c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    if (!writeAll(fd, text.data(), text.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
+                   const std::vector<DownloadSegment>& segments) {
+    const int fd = writeMetaFileUnflushed(savePath, url, probe, segments);
     if (fd < 0) return false;
-    const bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -235,11 +248,23 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
         // page; the length stays, so a half-merged target still reads as short.
         const qint64 have = regularFileLength(savePath);
         if (total > 0 && have >= 0 && have < total) ::fallocate(out, FALLOC_FL_KEEP_SIZE, have, total - have);
+        // Deleting a part frees its cached pages, which takes milliseconds: each
+        // deletion runs beside the next part's copy, and all have ended on return.
+        std::thread deleting;
+        auto deleteBeside = [&deleting](const QString& part) {
+            if (deleting.joinable()) deleting.join();
+            try {
+                deleting = std::thread([part] { deleteRegularFile(part); });
+            } catch (const std::system_error&) {
+                deleteRegularFile(part);
+            }
+        };
         bool ok = true;
         for (size_t i = 1; i < segments.size() && ok; ++i) {
             ok = appendFile(out, segments[i].partPath);
-            if (ok) deleteRegularFile(segments[i].partPath);
+            if (ok) deleteBeside(segments[i].partPath);
         }
+        if (deleting.joinable()) deleting.join();
         ::close(out);
         if (!ok) return false;
     }

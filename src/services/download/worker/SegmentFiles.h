@@ -42,6 +42,10 @@ std::vector<DownloadSegment> planSegmentLayout(const QString& savePath, qint64 t
 // Writes the plan file (replacing an older one) and flushes it; false on failure.
 bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
                    const std::vector<DownloadSegment>& segments);
+// The same without the flush: answers the plan file still open for the caller to
+// flush and close, -1 when it could not be written.
+int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments);
 // The stored plan with each part's length, when it matches the probe (total,
 // signature) and tiles the file; a part longer than its segment is deleted.
 std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace engine_test;
@@ -113,5 +114,59 @@ TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) 
         EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
     EXPECT_FALSE(QFileInfo::exists(target()));
 }
+
+// A single stream's plan file names the version of the bytes on disk: every run
+// that ends with an unfinished file leaves one, also when its only write was the
+// one that should have finished it.
+struct UnfinishedStreamCase {
+    const char* name;
+    const char* query;
+    qint64 size;
+    qint64 limit;      // the worker's own speed limit, 0: none
+    qint64 sizeCap;    // writes past this length fail, 0: none
+    bool pause;
+    const char* endedAs;
+};
+
+void PrintTo(const UnfinishedStreamCase& c, std::ostream* os) { *os << c.name; }
+
+class UnfinishedStreamTest : public EngineFixture, public ::testing::WithParamInterface<UnfinishedStreamCase> {};
+
+TEST_P(UnfinishedStreamTest, LeavesAPlanNamingTheFileOnDisk) {
+    const auto& c = GetParam();
+    WorkerRun run;
+    {
+        std::optional<FileSizeCap> cap;
+        if (c.sizeCap > 0) {
+            cap.emplace(rlim_t(c.sizeCap));
+            ASSERT_TRUE(cap->ok());
+        }
+        run.start(params(fileUrl("pln.bin", c.query), target(), 1, 0, c.limit));
+        if (c.pause) {
+            ASSERT_TRUE(run.waitProgressAbove(300000, 5000));
+            run.command("pause");
+        }
+        ASSERT_TRUE(run.waitFinal());
+        ASSERT_TRUE(run.waitThreadEnd());
+    }
+    EXPECT_EQ(text(run.finalEvent(), "type"), c.endedAs);
+    const qint64 onDisk = QFileInfo(target()).size();
+    EXPECT_GT(onDisk, 0);
+    EXPECT_LT(onDisk, c.size);
+    EXPECT_EQ(readAll(target()), expected("pln.bin", c.size).left(onDisk));
+    EXPECT_EQ(readMetaSignature(target()),
+              QStringLiteral("\"pln.bin-v0\"|Mon, 01 Jan 2024 10:00:00 GMT|") + QString::number(c.size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfinishedStreamTest,
+    ::testing::Values(
+        // Under a limit every chunk is written at once; stopped half-way.
+        UnfinishedStreamCase{"PausedBetweenChunks", "size=400000", 400000, 100000, 0, true, "paused"},
+        // Without one the bytes are held and written in blocks; stopped half-way.
+        UnfinishedStreamCase{"PausedBetweenHeldBlocks", "size=8388608&throttle=3000000", 8388608, 0, 0, true, "paused"},
+        // The whole body is held and goes out in one write, which the full disk cuts short.
+        UnfinishedStreamCase{"OneWriteCutShort", "size=200000", 200000, 0, 100000, false, "failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
