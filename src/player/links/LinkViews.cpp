@@ -33,16 +33,19 @@ QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int wei
     return l;
 }
 
+QLabel* linkIconLabel(QWidget* parent, const QString& asset, int size, const QColor& tint) {
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+    l->setPixmap(tintedSvgPixmap(asset, QSize(size, size), tint, parent->devicePixelRatioF()));
+    return l;
+}
+
 QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName) {
     auto* header = linkPanel(parent, panelName);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(8);
-    auto* info = new QLabel(header);
-    info->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    info->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/informationcircle.svg"), QSize(20, 20),
-                                    theme::color(theme::kAccent), parent->devicePixelRatioF()));
-    row->addWidget(info);
+    row->addWidget(linkIconLabel(header, QStringLiteral("assets/icons/informationcircle.svg"), 20, theme::accent()));
     auto* label = linkLabel(header, labelName, 14, 500, QStringLiteral("white"));
     row->addWidget(label, 1);
     return label;
@@ -78,13 +81,11 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     label->setFont(uiFont(fittedFontSize(text, textWidth, 14, 9, 500), 500));
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
                              .arg(open && redTextWhenOpen ? theme::accent().name() : QStringLiteral("white")));
-    auto* arrow = new QLabel(field);
-    arrow->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    arrow->setPixmap(tintedSvgPixmap(open ? QStringLiteral("assets/icons/arrow_down.svg")
-                                          : QStringLiteral("assets/icons/chevron-left.svg"),
-                                     QSize(16, 16), open ? theme::accent() : QColor(Qt::white), field->devicePixelRatioF()));
     row->addWidget(label, 1);
-    row->addWidget(arrow);
+    row->addWidget(linkIconLabel(field,
+                                 open ? QStringLiteral("assets/icons/arrow_down.svg")
+                                      : QStringLiteral("assets/icons/chevron-left.svg"),
+                                 16, open ? theme::accent() : QColor(Qt::white)));
     return field;
 }
 

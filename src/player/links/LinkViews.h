@@ -21,6 +21,8 @@ QString linkTypeIcon(const QString& type);
 QWidget* linkPanel(QWidget* parent, const QString& objectName);
 // A plain-text label of the links tabs in the client's font.
 class QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour);
+// A transparent label showing `asset` tinted `tint`, size x size.
+class QLabel* linkIconLabel(QWidget* parent, const QString& asset, int size, const class QColor& tint);
 // The header panel of a links tab, `panelName`: the accent information icon and a
 // white label (the program that plays or downloads), which it answers.
 class QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName);

@@ -24,20 +24,9 @@ QWidget* fieldBox(QWidget* parent, bool open) {
 }
 
 QLabel* arrowLabel(QWidget* parent, bool open) {
-    auto* arrow = new QLabel(parent);
-    arrow->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    arrow->setPixmap(tintedSvgPixmap(open ? QStringLiteral("assets/icons/arrow_down.svg")
-                                          : QStringLiteral("assets/icons/chevron-left.svg"),
-                                     QSize(14, 14), open ? theme::accent() : QColor(255, 255, 255, 140),
-                                     parent->devicePixelRatioF()));
-    return arrow;
-}
-
-QLabel* iconLabel(QWidget* parent, const QString& icon, const QColor& colour, int size) {
-    auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    l->setPixmap(tintedSvgPixmap(icon, QSize(size, size), colour, parent->devicePixelRatioF()));
-    return l;
+    return linkIconLabel(parent,
+                         open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
+                         14, open ? theme::accent() : QColor(255, 255, 255, 140));
 }
 
 // A list item: the label read left to right and a red check on the selected one.
@@ -46,14 +35,14 @@ QWidget* listItem(QWidget* parent, const QString& icon, const QString& text, boo
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    if (!icon.isEmpty()) row->addWidget(iconLabel(item, icon, Qt::white, 16));
+    if (!icon.isEmpty()) row->addWidget(linkIconLabel(item, icon, 16, Qt::white));
     auto* label = new QLabel(item);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(uiFont(13, 400));
     label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     row->addWidget(label, 1);
-    if (selected) row->addWidget(iconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), theme::accent(), 16));
+    if (selected) row->addWidget(linkIconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), 16, theme::accent()));
     return item;
 }
 }  // namespace
@@ -124,9 +113,8 @@ WatchOnlineTypeDropdown::WatchOnlineTypeDropdown(const QStringList& types, const
             row->setContentsMargins(6, 0, 6, 0);
             row->setSpacing(2);
             const QColor colour = open ? theme::accent() : shown.isEmpty() ? QColor(255, 255, 255, 140) : QColor(Qt::white);
-            row->addWidget(iconLabel(field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg")
-                                                           : linkTypeIcon(shown),
-                                     colour, 18));
+            row->addWidget(linkIconLabel(
+                field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg") : linkTypeIcon(shown), 18, colour));
             row->addWidget(arrowLabel(field, open));
             return field;
         },
