@@ -27,6 +27,7 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -255,6 +256,8 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     mine->openPlaylistDetail(created);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
     auto* detail = h.topAs<PlaylistDetailScreen>();
+    // Once this page is gone a new one may sit at its address: only while it lives is it "the same page".
+    const QPointer<PlaylistDetailScreen> first = detail;
     detail->addButton()->click();
     ASSERT_TRUE(waitUntil([&] { return h.topAs<AddToPlaylistScreen>() != nullptr; }, kSlow));
     auto* add = h.topAs<AddToPlaylistScreen>();
@@ -280,7 +283,7 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     }, kSlow));
     const UserPlaylist filled = mine->controller()->playlists()[0];
     mine->openPlaylistDetail(filled);
-    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != detail; }, kSlow));
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != first.data(); }, kSlow));
     detail = h.topAs<PlaylistDetailScreen>();
     detail->editButton()->click();
     QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
