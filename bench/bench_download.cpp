@@ -5,13 +5,15 @@
 //      one connection, our 8 segments, `aria2c -x8 -s8 -k1M` (installed here when missing)
 //   3. peak memory growth of a worker between a 64 MiB and a 1 GiB file
 //   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
-//   5. in one run: the "8 segments / single stream" ratio (unthrottled) and the
-//      connections each download opened (from the service's own count)
+//   5. in one run: the "8 segments / single stream" ratio (unthrottled; also with the segments
+//      on the worker's thread alone) and the connections each download opened (from the
+//      service's own count)
 //   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
 //      the machine as it is, then with one busy thread per core beside them; the slow-down of each
 //   8. HTTPS from nginx on loopback (when installed; a certificate made here): our single stream,
-//      our 8 segments and `curl -o` of 1 GiB, with the share of a core our busiest thread used
+//      our 8 segments (on the usual receive threads, then on the worker's thread alone) and
+//      `curl -o` of 1 GiB, with the share of a core our busiest thread used
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
@@ -417,6 +419,13 @@ void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
         const RunResult segmented = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r8.bin", 8);
         const int segmentedConnections = serviceConnections(true);
         fs::remove(workDir() / "r8.bin");
+        const int receiveThreads = downloadReceiveThreads();
+        setDownloadReceiveThreads(1);
+        const RunResult oneThread = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r8.bin", 8);
+        setDownloadReceiveThreads(receiveThreads);
+        fs::remove(workDir() / "r8.bin");
+        state.counters["receive_threads"] = receiveThreads;
+        state.counters["seg8_one_receive_thread_over_single"] = single.seconds / oneThread.seconds;
         state.SetIterationTime(single.seconds + segmented.seconds);
         state.counters["single_MiB_per_s"] = double(kGiB) / kMiB / single.seconds;
         state.counters["seg8_MiB_per_s"] = double(kGiB) / kMiB / segmented.seconds;
@@ -425,7 +434,7 @@ void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
         state.counters["seg8_cpu_s_per_GiB"] = segmented.cpu;
         state.counters["single_connections"] = singleConnections;
         state.counters["seg8_connections"] = segmentedConnections;
-        if (!single.ok || !segmented.ok) state.SkipWithError("transfer failed");
+        if (!single.ok || !segmented.ok || !oneThread.ok) state.SkipWithError("transfer failed");
     }
 }
 
@@ -762,6 +771,12 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
         const RunResult seg8 = runWorker(server.url(), workDir() / "hs8.bin", 8);
         const double segBusiest = segWatch.stop();
         fs::remove(workDir() / "hs8.bin");
+        // The same 8 segments received on the worker's thread alone.
+        const int receiveThreads = downloadReceiveThreads();
+        setDownloadReceiveThreads(1);
+        const RunResult seg8OneThread = runWorker(server.url(), workDir() / "hs8.bin", 8);
+        setDownloadReceiveThreads(receiveThreads);
+        fs::remove(workDir() / "hs8.bin");
         // What a receive on more than one thread could reach at most: that many
         // single streams at once, each on a worker thread of its own.
         const auto streamsAtOnce = [&server](int n) {
@@ -790,13 +805,15 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
         state.counters["seg8_MiB_per_s"] = mibs(seg8);
         state.counters["curl_MiB_per_s"] = mibs(curl);
         state.counters["seg8_over_single"] = single.seconds / seg8.seconds;
+        state.counters["receive_threads"] = receiveThreads;
+        state.counters["seg8_one_receive_thread_MiB_per_s"] = mibs(seg8OneThread);
         state.counters["single_cpu_s_per_GiB"] = single.cpu;
         state.counters["seg8_cpu_s_per_GiB"] = seg8.cpu;
         state.counters["curl_cpu_s_per_GiB"] = curl.cpu;
         // 1: one of our threads had a core to itself the whole time (it is the limit).
         state.counters["single_busiest_thread"] = singleBusiest;
         state.counters["seg8_busiest_thread"] = segBusiest;
-        if (!single.ok || !seg8.ok || !curl.ok) state.SkipWithError("transfer failed");
+        if (!single.ok || !seg8.ok || !seg8OneThread.ok || !curl.ok) state.SkipWithError("transfer failed");
     }
 }
 

@@ -58,19 +58,38 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
                                   : probe.lastModified && !probe.lastModified->isEmpty() ? probe.lastModified->toStdString()
                                                                                           : std::string();
     sendWorkerEvent(WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
-    startProgressReports([this] { return segmentsReceivedTotal(segments_); });
+    segmentProgress_ = std::vector<std::atomic<qint64>>(segments_.size());
+    for (size_t i = 0; i < segments_.size(); ++i) segmentProgress_[i] = segments_[i].received;
+    startProgressReports([this] {
+        qint64 sum = 0;
+        for (const auto& received : segmentProgress_) sum += received.load(std::memory_order_relaxed);
+        return sum;
+    });
     startStallWatchdog();
 
+    // Why a segment's answer was not taken; the worker's thread acts on it when
+    // the request has ended (the answer is checked on the segment's lane).
+    enum class Refusal { none, fileChanged, wholeFile, wrongRange };
     // downloadOneSegment, for every segment at once: each attempt is a request
     // whose end decides the next step; retries wait on one-shot timers.
     struct SegmentRun {
         DownloadSegment* segment = nullptr;
+        ReceiveLane* lane = nullptr;  // null: the worker's own loop
+        std::atomic<qint64>* progress = nullptr;
         int attempts = 0;
         bool ended = false;
-        bool refused = false;
+        Refusal refusal = Refusal::none;
         std::unique_ptr<Request> request;
     };
+    // Before the runs: the lanes' loops outlive every request that ran on them.
+    const int lanes = std::min(receiveThreads_, count) - 1;
+    if (lanes > 0) startReceiveLanes(lanes);
     std::vector<SegmentRun> runs(segments_.size());
+    // After the runs: unwinding ends the lanes' threads before it frees a request.
+    struct LaneHalt {
+        DownloadWorker& worker;
+        ~LaneHalt() { worker.haltReceiveLanes(); }
+    } laneHalt{*this};
     std::function<void(SegmentRun&)> startAttempt;
     std::function<void(SegmentRun&)> finishAttempt;
 
@@ -86,31 +105,24 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             seg.received = 0;
         }
         const qint64 from = seg.start + seg.received;
-        run.refused = false;
+        run.refusal = Refusal::none;
         std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
         // Every part must come from the file the probe saw.
         if (!validator.empty()) headers.push_back("If-Range: " + validator);
         run.request = newRequest(headers);
         Request* req = run.request.get();
         req->writeBehind = true;
+        req->lane = run.lane;
+        // Runs on the segment's lane: it touches only this run and its request.
         req->http->onResponse = [this, &run, &probe, req, from](HttpTransfer& t) {
             const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != totalBytes_;
-            if (validatorDiffers(probe, t) || otherLength) {
-                run.refused = true;
-                serverFileChanged_ = true;
-                requestWorkerStop(false);
-                return false;
-            }
-            if (t.status == 200) {
-                // Ranges advertised but the whole file sent: one stream does it.
-                run.refused = true;
-                rangesRefused_ = true;
-                requestWorkerStop(false);
-                return false;
-            }
-            if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_)) {
-                run.refused = true;
-                failureMessage_ = DownloadTexts::cannotResume;
+            if (validatorDiffers(probe, t) || otherLength)
+                run.refusal = Refusal::fileChanged;
+            else if (t.status == 200)
+                run.refusal = Refusal::wholeFile;  // ranges advertised but the whole file sent: one stream does it
+            else if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_))
+                run.refusal = Refusal::wrongRange;
+            if (run.refusal != Refusal::none) {
                 requestWorkerStop(false);
                 return false;
             }
@@ -122,7 +134,10 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             }
             markActivity();
             req->budget = run.segment->end - run.segment->start - run.segment->received + 1;
-            req->onChunk = [seg = run.segment](qint64 n) { seg->received += n; };
+            req->onChunk = [seg = run.segment, progress = run.progress](qint64 n) {
+                seg->received += n;
+                progress->store(seg->received, std::memory_order_relaxed);
+            };
             return true;
         };
         req->http->onFinished = [&finishAttempt, &run](HttpTransfer&) { finishAttempt(run); };
@@ -135,7 +150,20 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         releaseRequest(*req);
         std::optional<PumpOutcome> outcome;
         std::optional<QString> error;
-        if (!run.refused) {
+        switch (run.refusal) {
+        case Refusal::none:
+            break;
+        case Refusal::fileChanged:
+            serverFileChanged_ = true;
+            break;
+        case Refusal::wholeFile:
+            rangesRefused_ = true;
+            break;
+        case Refusal::wrongRange:
+            failureMessage_ = DownloadTexts::cannotResume;
+            break;
+        }
+        if (run.refusal == Refusal::none) {
             try {
                 if (!req->http->responseHandled && req->http->result == CURLE_OK)
                     outcome = PumpOutcome::completed;
@@ -147,10 +175,11 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         }
         const qint64 len = regularFileLength(seg.partPath);
         if (len >= 0) seg.received = std::min(len, seg.size());
+        run.progress->store(seg.received, std::memory_order_relaxed);
         // The request object may still be inside libcurl's call stack: free it on the next turn.
         after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
 
-        if (run.refused) {
+        if (run.refusal != Refusal::none) {
             run.ended = true;
             return;
         }
@@ -184,6 +213,10 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
 
     for (size_t i = 0; i < runs.size(); ++i) {
         runs[i].segment = &segments_[i];
+        runs[i].progress = &segmentProgress_[i];
+        // Segments take turns over the worker's thread and the lanes.
+        const int lane = int(i % size_t(lanes + 1));
+        runs[i].lane = lane > 0 ? lanes_[size_t(lane - 1)].get() : nullptr;
         startAttempt(runs[i]);
     }
     // A stop ends the segments that wait for a retry at once.
@@ -194,6 +227,7 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     });
     oneShots_.clear();
     stopWorkerTimers();
+    haltReceiveLanes();
     planFlush_.reset();
 
     const qint64 sum = segmentsReceivedTotal(segments_);

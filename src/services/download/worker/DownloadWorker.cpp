@@ -107,16 +107,18 @@ DownloadWorker::DownloadWorker(const QVariantMap& message)
     startBytes_ = std::max<qint64>(0, readInt(message, workerkeys::startBytes, 0));
     limiter_.setLimiterRate(std::max<qint64>(0, readInt(message, workerkeys::bytesPerSecondLimit, 0)));
     segmentCount_ = int(std::clamp<qint64>(readInt(message, workerkeys::segmentCount, 1), 1, kMaxSegments));
+    receiveThreads_ = downloadReceiveThreads();
     const QVariantMap headers = message.value(workerkeys::headers).toMap();
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         const QString value = it.value().toString();
         if (it.key().isEmpty() || !safeHeaderText(it.key()) || !safeHeaderText(value)) continue;
         headerLines_.push_back((it.key() + QStringLiteral(": ") + value).toStdString());
     }
-    lastDataAt_ = Clock::now();
+    markActivity();
 }
 
 DownloadWorker::~DownloadWorker() {
+    haltReceiveLanes();
     if (auto* c = currentWorkerControl()) {
         std::lock_guard lock(c->mutex);
         c->wake = nullptr;
@@ -188,6 +190,9 @@ void DownloadWorker::requestWorkerStop(bool cancel) {
     stopRequested_ = true;
     if (cancel) cancelRequested_ = true;
     cancelPending_ = true;  // the requests are aborted at the next turn, outside libcurl
+    // Called on a lane too: every loop sees the stop at once.
+    loop_.wakeup();
+    wakeReceiveLanes();
 }
 
 void DownloadWorker::reportWorkerPaused(qint64 received) {
@@ -226,10 +231,11 @@ void DownloadWorker::after(int ms, std::function<void()> fn) {
 void DownloadWorker::turn(int maxWaitMs) {
     if (currentWorkerKilled()) throw WorkerKilled{};
     drainCommands();
-    if (cancelPending_) {
-        cancelPending_ = false;
+    if (cancelPending_.exchange(false)) {
+        // A lane cancels its own requests when it sees the stop.
         const auto requests = inFlight_;
-        for (auto* r : requests) loop_.cancel(*r->http);
+        for (auto* r : requests)
+            if (!r->lane) loop_.cancel(*r->http);
     }
 
     auto now = Clock::now();
@@ -242,8 +248,9 @@ void DownloadWorker::turn(int maxWaitMs) {
     if (nextWatchdog_ && now >= *nextWatchdog_) {
         *nextWatchdog_ = now + std::chrono::milliseconds(timings_.watchdogIntervalMs);
         // A request waiting for the limiter is busy, not stalled.
-        const bool throttled = std::any_of(inFlight_.begin(), inFlight_.end(), [](Request* r) { return r->throttled; });
-        if (!stopRequested_ && !throttled && now - lastDataAt_ > std::chrono::milliseconds(timings_.stallTimeoutMs)) {
+        const bool throttled = std::any_of(inFlight_.begin(), inFlight_.end(), [](Request* r) { return r->throttled.load(); });
+        const Clock::time_point lastData{Clock::duration{lastDataAt_.load(std::memory_order_relaxed)}};
+        if (!stopRequested_ && !throttled && now - lastData > std::chrono::milliseconds(timings_.stallTimeoutMs)) {
             stalled_ = true;
             requestWorkerStop(false);
             return;
@@ -262,20 +269,8 @@ void DownloadWorker::turn(int maxWaitMs) {
     if (nextProgress_) waitUntil = std::min(waitUntil, *nextProgress_);
     if (nextWatchdog_) waitUntil = std::min(waitUntil, *nextWatchdog_);
 
-    // Requests waiting for the limiter go on once it grants their bytes.
-    for (auto* r : std::list<Request*>(inFlight_)) {
-        if (!r->throttled || stopRequested_) continue;
-        int waitMs = 0;
-        if (limiter_.tryAcquire(r->pendingNeed, &waitMs)) {
-            r->credit += r->pendingNeed;
-            r->pendingNeed = 0;
-            r->throttled = false;
-            markActivity();
-            loop_.resume(*r->http);
-        } else {
-            waitUntil = std::min(waitUntil, Clock::now() + std::chrono::milliseconds(waitMs));
-        }
-    }
+    for (auto* r : std::list<Request*>(inFlight_))
+        if (!r->lane) resumeIfGranted(*r, loop_, waitUntil);
     if (cancelPending_) return;
 
     now = Clock::now();
@@ -286,6 +281,21 @@ void DownloadWorker::turn(int maxWaitMs) {
         loop_.poll(ms);  // also woken by commands and kills
     }
     loop_.perform();
+    takeBackLaneRequests();
+}
+
+void DownloadWorker::resumeIfGranted(Request& r, TransferLoop& loop, Clock::time_point& waitUntil) {
+    if (!r.throttled || stopRequested_) return;
+    int waitMs = 0;
+    if (limiter_.tryAcquire(r.pendingNeed, &waitMs)) {
+        r.credit += r.pendingNeed;
+        r.pendingNeed = 0;
+        r.throttled = false;
+        markActivity();
+        loop.resume(*r.http);
+    } else {
+        waitUntil = std::min(waitUntil, Clock::now() + std::chrono::milliseconds(waitMs));
+    }
 }
 
 void DownloadWorker::runUntil(const std::function<bool()>& done) {
@@ -321,7 +331,8 @@ std::unique_ptr<DownloadWorker::Request> DownloadWorker::newRequest(const std::v
     Request* raw = r.get();
     r->onDestroy = [this](Request* q) {
         inFlight_.remove(q);
-        if (q->http) loop_.detach(*q->http);
+        // Still on a lane only while unwinding, after the lanes' threads have ended.
+        if (q->http) (q->lane ? q->lane->loop : loop_).detach(*q->http);
         closeRequestFile(*q);
     };
     r->http->onBody = [this, raw](HttpTransfer&, const char* data, size_t len) { return pumpChunk(*raw, data, len); };
@@ -333,7 +344,15 @@ void DownloadWorker::startRequest(Request& r) {
     markActivity();
     inFlight_.push_back(&r);
     if (stopRequested_) cancelPending_ = true;
-    loop_.start(*r.http);
+    if (!r.lane) {
+        loop_.start(*r.http);
+        return;
+    }
+    {
+        std::lock_guard lock(r.lane->mutex);
+        r.lane->starting.push_back(&r);
+    }
+    r.lane->loop.wakeup();
 }
 
 void DownloadWorker::releaseRequest(Request& r) {
@@ -541,7 +560,7 @@ void DownloadWorker::resetForRestart() {
     stopWorkerTimers();
     oneShots_.clear();
     for (auto* r : std::list<Request*>(inFlight_)) {
-        loop_.cancel(*r->http);
+        if (!r->lane) loop_.cancel(*r->http);
         closeRequestFile(*r);
     }
     // Every byte on disk is of the older file.
@@ -620,7 +639,7 @@ void DownloadWorker::runOnce() {
     }
     stopWorkerTimers();
     for (auto* r : std::list<Request*>(inFlight_)) {
-        loop_.cancel(*r->http);
+        if (!r->lane) loop_.cancel(*r->http);
         closeRequestFile(*r);
     }
     if (!finalSent_) {

@@ -1,8 +1,12 @@
 #pragma once
 
 // Inside of one worker thread: the state of a run and its steps. Everything
-// here runs on the worker's own thread and loop (no Qt event loop); only the
-// writes of full blocks of a segmented transfer run on the worker's BlockWriter thread.
+// here runs on the worker's own thread and loop (no Qt event loop), except two
+// parts of a segmented transfer: the writes of full blocks run on the worker's
+// BlockWriter thread, and some segments receive on receive lanes, threads with
+// a transfer loop of their own. A lane's requests run their libcurl callbacks
+// (pumpChunk, a segment's answer check) there; it hands each ended request back
+// to the worker's thread, which alone decides what follows.
 
 #include "services/download/worker/BackgroundFsync.h"
 #include "services/download/worker/BlockWriter.h"
@@ -13,11 +17,14 @@
 #include "services/download/worker/SpeedLimiter.h"
 #include "services/download/worker/WorkerProtocol.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 enum class PumpOutcome { stopped, completed };
@@ -44,6 +51,8 @@ public:
     void run();
 
 private:
+    struct ReceiveLane;
+
     // A request in flight with what its body is copied into.
     struct Request {
         Request() = default;
@@ -55,6 +64,8 @@ private:
         }
         std::function<void(Request*)> onDestroy;
         std::unique_ptr<HttpTransfer> http;
+        // The lane it runs on until the worker's thread has taken it back; null: the worker's own loop.
+        ReceiveLane* lane = nullptr;
         int fd = -1;
         qint64 budget = -1;          // bytes still wanted; -1 without a budget
         bool failOnExcess = false;   // more bytes than the budget is an error, not the end
@@ -73,7 +84,7 @@ private:
         BlockWriter::Target written; // the blocks with the writer
         qint64 credit = 0;           // bytes the limiter already granted
         qint64 pendingNeed = 0;      // bytes waited for while throttled
-        bool throttled = false;
+        std::atomic<bool> throttled{false};  // read by the stall watchdog on the worker's thread
         // Writes the plan file of a fresh single stream; run before the first bytes
         // reach the file unless they are the whole body (a finished file needs no plan).
         std::function<void()> writePlan;
@@ -122,12 +133,35 @@ private:
     void startProgressReports(std::function<qint64()> received);
     void startStallWatchdog();
     void stopWorkerTimers();
-    void markActivity() { lastDataAt_ = Clock::now(); }
+    void markActivity() { lastDataAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+    // Lets a throttled request go on once the limiter grants its bytes; else moves
+    // waitUntil to the next try.
+    void resumeIfGranted(Request& r, TransferLoop& loop, Clock::time_point& waitUntil);
     void after(int ms, std::function<void()> fn);
     // One turn: commands, timers, throttled requests, network (waits up to maxWaitMs).
     void turn(int maxWaitMs = 100);
     void runUntil(const std::function<bool()>& done);
     void drainCommands();
+
+    // Receive lanes (DownloadReceiveLanes.cpp).
+    struct ReceiveLane {
+        explicit ReceiveLane(const std::string& origin) : loop(origin) {}
+        TransferLoop loop;
+        std::thread thread;
+        std::atomic<bool> halting{false};
+        std::mutex mutex;
+        std::vector<Request*> starting;  // handed over, not yet in the loop; guarded by mutex
+        std::list<Request*> running;     // the lane's thread only
+    };
+    // Makes sure `extra` lanes have a running thread.
+    void startReceiveLanes(int extra);
+    // Ends the lanes' threads; their loops stay until the worker goes, so that a
+    // request still on one can leave it from this thread.
+    void haltReceiveLanes();
+    void runReceiveLane(ReceiveLane& lane, DownloadWorkerThread::Control* control);
+    // On the worker's thread: runs onFinished of the requests the lanes have ended.
+    void takeBackLaneRequests();
+    void wakeReceiveLanes();
 
     // From the spawn message.
     SendPort eventPort_;
@@ -141,18 +175,24 @@ private:
 
     SpeedLimiter limiter_;
     TransferLoop loop_;
+    int receiveThreads_ = 1;
+    // Before the requests (and the writer they wait for): a request leaves its lane's loop when it goes.
+    std::vector<std::unique_ptr<ReceiveLane>> lanes_;
+    std::mutex laneEndedMutex_;
+    std::vector<Request*> laneEnded_;  // ended on a lane, for the worker's thread to take back
     // Before everything that holds requests: a request waits for its blocks when it goes.
     BlockWriter writer_;
     ReceivePort commands_;
     std::list<Request*> inFlight_;   // the cancel tokens of the requests in flight
-    bool cancelPending_ = false;
+    // Also set from a lane: a segment's answer may stop the whole run.
+    std::atomic<bool> cancelPending_{false};
 
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_{false};
     bool cancelRequested_ = false;
     bool userStopRequested_ = false;  // "pause" or "cancel" arrived
     bool stalled_ = false;
     std::optional<QString> failureMessage_;
-    Clock::time_point lastDataAt_;
+    std::atomic<Clock::rep> lastDataAt_{0};  // of Clock::time_point; written from the lanes too
 
     std::function<qint64()> progressSource_;
     std::optional<Clock::time_point> nextProgress_;
@@ -162,6 +202,8 @@ private:
     qint64 totalBytes_ = -1;
     qint64 streamReceived_ = 0;
     std::vector<DownloadSegment> segments_;
+    // Each segment's received bytes as the lanes count them, for the progress reports.
+    std::vector<std::atomic<qint64>> segmentProgress_;
     // A new segment plan reaches the disk while the segments start.
     std::optional<BackgroundFsync> planFlush_;
     bool finalSent_ = false;

@@ -1,13 +1,28 @@
 #include "services/download/worker/DownloadWorkerThread.h"
 #include "services/download/worker/WorkerProtocol.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace {
 std::mutex timingsMutex;
 DownloadWorkerTimings currentTimings;
 DownloadDiskReserve currentReserve;
+// Two: the worker's thread and one more reach about twice one core's TLS
+// throughput; a one-core machine gains nothing from a second.
+int currentReceiveThreads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
 }  // namespace
+
+int downloadReceiveThreads() {
+    std::lock_guard lock(timingsMutex);
+    return currentReceiveThreads;
+}
+
+void setDownloadReceiveThreads(int threads) {
+    std::lock_guard lock(timingsMutex);
+    currentReceiveThreads = std::max(1, threads);
+}
 
 DownloadDiskReserve downloadDiskReserve() {
     std::lock_guard lock(timingsMutex);

@@ -93,6 +93,8 @@ WorkerThreads& workerThreads() {
 
 DownloadWorkerThread::Control* currentWorkerControl() { return tlsControl; }
 
+void shareWorkerControl(DownloadWorkerThread::Control* control) { tlsControl = control; }
+
 DownloadWorkerThread::DownloadWorkerThread(std::shared_ptr<Control> control) : control_(std::move(control)) {}
 
 DownloadWorkerThread::~DownloadWorkerThread() { kill(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The download worker: one thread per running download, sharing no memory with
-// the main thread. The manager spawns it with a spawn message (a map) that holds
+// The download worker: one thread per running download (a segmented one receives
+// on a second thread of its own beside it), sharing no memory with the main thread. The manager spawns it with a spawn message (a map) that holds
 // two send ports:
 //   - `commandPort`: the worker's first and only message there is the send side
 //     of its own command port (a SendPort, not a map). The manager then sends
@@ -42,6 +42,12 @@ struct DownloadDiskReserve {
 };
 DownloadDiskReserve downloadDiskReserve();
 void setDownloadDiskReserve(const DownloadDiskReserve& reserve);
+
+// How many threads receive the segments of one download, the worker's own among
+// them: over TLS one core decrypts less than several segments bring in. Taken
+// at each spawn; at least 1 (1: every segment on the worker's thread).
+int downloadReceiveThreads();
+void setDownloadReceiveThreads(int threads);
 
 // "User-Agent", "Accept-Encoding": "identity", "Connection": "keep-alive".
 QVariantMap defaultDownloadHeaders();

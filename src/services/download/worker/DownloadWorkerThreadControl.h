@@ -25,6 +25,9 @@ struct DownloadWorkerThread::Control {
 
 // The control block of the worker thread running the caller, or null outside one.
 DownloadWorkerThread::Control* currentWorkerControl();
+// Makes the calling thread answer to control as well (a thread the worker started
+// for its own work; null ends that).
+void shareWorkerControl(DownloadWorkerThread::Control* control);
 inline bool currentWorkerKilled() {
     auto* c = currentWorkerControl();
     return c && c->killed.load(std::memory_order_relaxed);

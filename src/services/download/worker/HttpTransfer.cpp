@@ -279,6 +279,9 @@ void TransferLoop::perform() {
                 if (t->onResponse && !t->onResponse(*t)) t->rejected = true;
             }
         }
-        if (t->onFinished) t->onFinished(*t);
+        if (endedHandler_)
+            endedHandler_(*t);
+        else if (t->onFinished)
+            t->onFinished(*t);
     }
 }

@@ -82,9 +82,13 @@ public:
     // From any thread: ends the current poll.
     void wakeup();
     bool idle() const { return running_.empty(); }
+    // Set: an ended transfer goes to handler instead of its own onFinished (a loop
+    // on another thread hands its ended transfers back to the thread that owns them).
+    void setEndedHandler(std::function<void(HttpTransfer&)> handler) { endedHandler_ = std::move(handler); }
 
 private:
     const std::string origin_;
+    std::function<void(HttpTransfer&)> endedHandler_;
     CURLM* multi_ = nullptr;
     std::vector<HttpTransfer*> running_;
     std::vector<HttpTransfer*> cancelledPending_;

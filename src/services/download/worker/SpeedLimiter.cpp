@@ -9,24 +9,28 @@ SpeedLimiter::SpeedLimiter(qint64 bytesPerSecond) : lastRefill_(Clock::now()) {
 }
 
 void SpeedLimiter::setLimiterRate(qint64 bytesPerSecond) {
+    std::lock_guard lock(mutex_);
     limitBytesPerSecond_ = std::max<qint64>(0, bytesPerSecond);
     availableBytes_ = 0;
     lastRefill_ = Clock::now();
 }
 
 bool SpeedLimiter::tryAcquire(qint64 n, int* waitMs) {
-    if (n <= 0 || limitBytesPerSecond_ <= 0) return true;
+    if (n <= 0 || limit() <= 0) return true;
+    std::lock_guard lock(mutex_);
+    const qint64 limitBytesPerSecond = limitBytesPerSecond_.load(std::memory_order_relaxed);
+    if (limitBytesPerSecond <= 0) return true;
     const auto now = Clock::now();
     const double elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - lastRefill_).count() / 1e6;
     lastRefill_ = now;
-    const double capacity = double(std::max(limitBytesPerSecond_, n));
-    availableBytes_ = std::min(capacity, availableBytes_ + elapsed * double(limitBytesPerSecond_));
+    const double capacity = double(std::max(limitBytesPerSecond, n));
+    availableBytes_ = std::min(capacity, availableBytes_ + elapsed * double(limitBytesPerSecond));
     if (availableBytes_ >= double(n)) {
         availableBytes_ -= double(n);
         return true;
     }
     if (waitMs) {
-        const double ms = std::ceil((double(n) - availableBytes_) / double(limitBytesPerSecond_) * 1000.0);
+        const double ms = std::ceil((double(n) - availableBytes_) / double(limitBytesPerSecond) * 1000.0);
         *waitMs = int(std::clamp(ms, 1.0, 1000.0));
     }
     return false;

@@ -1,11 +1,13 @@
 #pragma once
 
 // Token bucket shared by all transfers of one worker: the limit applies to
-// their sum. Used only inside the worker's own thread.
+// their sum. The worker's receive threads take from it at once.
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 class SpeedLimiter {
 public:
@@ -15,7 +17,7 @@ public:
 
     // The limit (below 0 counts as 0 = none); the bucket starts empty again.
     void setLimiterRate(qint64 bytesPerSecond);
-    qint64 limit() const { return limitBytesPerSecond_; }
+    qint64 limit() const { return limitBytesPerSecond_.load(std::memory_order_relaxed); }
 
     // One pass of the bucket: true when n bytes may go now (and takes them);
     // otherwise *waitMs says how long to wait before the next pass (1..1000).
@@ -24,7 +26,8 @@ public:
     void acquireBytes(qint64 n);
 
 private:
-    qint64 limitBytesPerSecond_ = 0;
+    std::mutex mutex_;
+    std::atomic<qint64> limitBytesPerSecond_{0};
     double availableBytes_ = 0;
     Clock::time_point lastRefill_;
 };
