@@ -10,7 +10,8 @@
 //      service's own count)
 //   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
-//      the machine as it is, then with one busy thread per core beside them; the slow-down of each
+//      the machine as it is, then with one busy thread per core beside them; the slow-down of each;
+//      the same against nginx on loopback (1 GiB, plain HTTP, when installed)
 //   8. HTTPS from nginx on loopback (when installed; a certificate made here): our single stream,
 //      our 8 segments (on the usual receive threads, then on the worker's thread alone) and
 //      `curl -o` of 1 GiB, with the share of a core our busiest thread used
@@ -537,10 +538,9 @@ struct ThreeWays {
     double loadAvg = 0;
 };
 
-ThreeWays runThreeWays() {
+ThreeWays runThreeWays(const std::string& url) {
     ThreeWays w;
     w.loadAvg = loadAverage();
-    const std::string url = fileUrl("l.bin", kLoadedSize);
     w.single = runWorker(url, workDir() / "l1.bin", 1);
     fs::remove(workDir() / "l1.bin");
     w.seg8 = runWorker(url, workDir() / "l8.bin", 8);
@@ -551,9 +551,10 @@ ThreeWays runThreeWays() {
     return w;
 }
 
-void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
+// The three transfers of url (size bytes) on the machine as it is, then beside the load.
+void runLoadedSeries(benchmark::State& state, const std::string& url, long long size) {
     for (auto _ : state) {
-        const ThreeWays idle = runThreeWays();
+        const ThreeWays idle = runThreeWays(url);
         ThreeWays loaded;
         {
             CpuLoad load(kLoadSeconds);
@@ -561,9 +562,9 @@ void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
                 state.SkipWithError("the load did not start");
                 break;
             }
-            loaded = runThreeWays();
+            loaded = runThreeWays(url);
         }
-        const auto mibs = [](const RunResult& r) { return double(kLoadedSize) / kMiB / r.seconds; };
+        const auto mibs = [size](const RunResult& r) { return double(size) / kMiB / r.seconds; };
         state.SetIterationTime(idle.single.seconds + idle.seg8.seconds + idle.curl.seconds + loaded.single.seconds +
                                loaded.seg8.seconds + loaded.curl.seconds);
         state.counters["load_avg"] = idle.loadAvg;  // before our own load
@@ -587,6 +588,12 @@ void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
         if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok || !loaded.curl.ok)
             state.SkipWithError("transfer failed");
     }
+}
+
+// The local service makes every byte it sends on its own connection thread, so
+// under the load its sending slows as much as any client's receiving.
+void BM_LoadedMachine512MiB_SlowdownOursAndCurl(benchmark::State& state) {
+    runLoadedSeries(state, fileUrl("l.bin", kLoadedSize), kLoadedSize);
 }
 
 // ---------------------------------------------------------------- 8. HTTPS
@@ -649,18 +656,18 @@ private:
     std::thread thread_;
 };
 
-// nginx on a free loopback port with TLS and a certificate made here, serving a
-// sparse 1 GiB file (TLS costs the same for any bytes). This process and its
-// children trust the certificate through a mount namespace of their own, in which
-// the system's CA bundle has the certificate added: the machine itself is untouched.
-class HttpsServer {
+// nginx on a free loopback port serving a sparse 1 GiB file (TLS costs the same
+// for any bytes), with TLS and a certificate made here unless `plain`. This process
+// and its children trust the certificate through a mount namespace of their own, in
+// which the system's CA bundle has the certificate added: the machine itself is untouched.
+class NginxServer {
 public:
-    HttpsServer() {
+    explicit NginxServer(bool plain = false) : plain_(plain) {
         if (!haveProgram("nginx") || !haveProgram("openssl")) {
             why_ = "nginx or openssl is not installed";
             return;
         }
-        dir_ = workDir() / "https";
+        dir_ = workDir() / (plain_ ? "http" : "https");
         fs::create_directories(dir_ / "www");
         const std::string d = dir_.string();
         if (std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
@@ -679,8 +686,9 @@ public:
             << "events { worker_connections 256; }\nhttp {\n access_log off;\n sendfile on;\n"
             << " client_body_temp_path " << d << "/t1; proxy_temp_path " << d << "/t2; fastcgi_temp_path " << d
             << "/t3; uwsgi_temp_path " << d << "/t4; scgi_temp_path " << d << "/t5;\n"
-            << " server {\n  listen 127.0.0.1:" << port_ << " ssl;\n  ssl_certificate " << d << "/cert.pem;\n"
-            << "  ssl_certificate_key " << d << "/key.pem;\n  root " << d << "/www;\n  keepalive_requests 10000;\n }\n}\n";
+            << " server {\n  listen 127.0.0.1:" << port_ << (plain_ ? ";\n" : " ssl;\n")
+            << (plain_ ? "" : "  ssl_certificate " + d + "/cert.pem;\n  ssl_certificate_key " + d + "/key.pem;\n")
+            << "  root " << d << "/www;\n  keepalive_requests 10000;\n }\n}\n";
         pid_ = fork();
         if (pid_ == 0) {
             execlp("nginx", "nginx", "-p", d.c_str(), "-c", (d + "/nginx.conf").c_str(), nullptr);
@@ -690,14 +698,14 @@ public:
             why_ = "nginx did not start";
             return;
         }
-        if (!trustCertificate()) {
+        if (!plain_ && !trustCertificate()) {
             why_ = "no private mount namespace (needs CAP_SYS_ADMIN) to trust the certificate in";
             return;
         }
         ok_ = true;
     }
-    ~HttpsServer() {
-        if (ok_) ::umount2(kSystemBundle, MNT_DETACH);
+    ~NginxServer() {
+        if (ok_ && !plain_) ::umount2(kSystemBundle, MNT_DETACH);
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -705,7 +713,7 @@ public:
     }
     bool ok() const { return ok_; }
     const std::string& why() const { return why_; }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/h.bin"; }
+    std::string url() const { return (plain_ ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(port_) + "/h.bin"; }
 
 private:
     static int freePort() {
@@ -747,6 +755,7 @@ private:
         return ok;
     }
 
+    const bool plain_;
     fs::path dir_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -754,8 +763,20 @@ private:
     std::string why_;
 };
 
+// Against nginx the server's part of each byte is a small one (sendfile from the
+// page cache): what the load does to the clients themselves.
+void BM_LoadedMachineNginx1GiB_SlowdownOursAndCurl(benchmark::State& state) {
+    NginxServer server(true);
+    if (!server.ok()) {
+        state.SkipWithError(server.why().c_str());
+        for (auto _ : state) {}
+        return;
+    }
+    runLoadedSeries(state, server.url(), kGiB);
+}
+
 void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
-    HttpsServer server;
+    NginxServer server;
     if (!server.ok()) {
         state.SkipWithError(server.why().c_str());
         for (auto _ : state) {}
@@ -824,6 +845,7 @@ BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitio
 BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedMachineNginx1GiB_SlowdownOursAndCurl)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);

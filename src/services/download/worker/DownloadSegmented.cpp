@@ -47,6 +47,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     const qint64 existing = regularFileLength(savePath_);
     if (existing >= 0) {
         if (totalBytes_ > 0 && existing >= totalBytes_) {
+            // A merge that ended after its rename leaves parts no one needs.
+            deleteSegmentArtifacts(savePath_);
             sendFinalEvent(WorkerDone{existing, totalBytes_, 1});
             return;
         }
