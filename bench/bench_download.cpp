@@ -153,7 +153,7 @@ struct RunResult {
 };
 
 // One worker, from spawn to its final event, polled without an event loop.
-RunResult runWorker(const std::string& url, const fs::path& target, int segments) {
+RunResult runWorker(const std::string& url, const fs::path& target, int segments, qint64 bytesPerSecondLimit = 0) {
     fs::remove(target);
     for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
     fs::remove(target.string() + ".kvdl");
@@ -162,6 +162,7 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
     p.url = QString::fromStdString(url);
     p.savePath = QString::fromStdString(target.string());
     p.segmentCount = segments;
+    p.bytesPerSecondLimit = bytesPerSecondLimit;
     p.eventPort = events.sendPort();
     p.commandPort = commands.sendPort();
     // Woken by each event: looking every few milliseconds would add up to that
@@ -535,14 +536,19 @@ constexpr int kLoadSeconds = 60;
 
 struct ThreeWays {
     RunResult single, seg8, curl;
+    RunResult singleAtCurlSpeed;  // held to the rate curl reached on the idle machine
     double loadAvg = 0;
 };
 
-ThreeWays runThreeWays(const std::string& url) {
+ThreeWays runThreeWays(const std::string& url, qint64 curlIdleBytesPerSecond = 0) {
     ThreeWays w;
     w.loadAvg = loadAverage();
     w.single = runWorker(url, workDir() / "l1.bin", 1);
     fs::remove(workDir() / "l1.bin");
+    if (curlIdleBytesPerSecond > 0) {
+        w.singleAtCurlSpeed = runWorker(url, workDir() / "l1.bin", 1, curlIdleBytesPerSecond);
+        fs::remove(workDir() / "l1.bin");
+    }
     w.seg8 = runWorker(url, workDir() / "l8.bin", 8);
     fs::remove(workDir() / "l8.bin");
     const auto out = workDir() / "lc.bin";
@@ -554,7 +560,12 @@ ThreeWays runThreeWays(const std::string& url) {
 // The three transfers of url (size bytes) on the machine as it is, then beside the load.
 void runLoadedSeries(benchmark::State& state, const std::string& url, long long size) {
     for (auto _ : state) {
-        const ThreeWays idle = runThreeWays(url);
+        ThreeWays idle = runThreeWays(url);
+        // How much of a slow-down comes with speed itself: our stream held to
+        // curl's pace needs as much of the machine per second as curl does.
+        const auto curlRate = qint64(double(size) / idle.curl.seconds);
+        idle.singleAtCurlSpeed = runWorker(url, workDir() / "l1.bin", 1, curlRate);
+        fs::remove(workDir() / "l1.bin");
         ThreeWays loaded;
         {
             CpuLoad load(kLoadSeconds);
@@ -562,7 +573,7 @@ void runLoadedSeries(benchmark::State& state, const std::string& url, long long 
                 state.SkipWithError("the load did not start");
                 break;
             }
-            loaded = runThreeWays(url);
+            loaded = runThreeWays(url, curlRate);
         }
         const auto mibs = [size](const RunResult& r) { return double(size) / kMiB / r.seconds; };
         state.SetIterationTime(idle.single.seconds + idle.seg8.seconds + idle.curl.seconds + loaded.single.seconds +
@@ -585,7 +596,11 @@ void runLoadedSeries(benchmark::State& state, const std::string& url, long long 
         // At most 1: the load slows us no more than it slows curl.
         state.counters["single_slowdown_over_curl"] = single / curl;
         state.counters["seg8_slowdown_over_curl"] = seg8 / curl;
-        if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok || !loaded.curl.ok)
+        state.counters["single_at_curl_speed_slowdown_over_curl"] =
+            loaded.singleAtCurlSpeed.seconds / idle.singleAtCurlSpeed.seconds / curl;
+        state.counters["loaded_single_over_loaded_curl_speed"] = loaded.curl.seconds / loaded.single.seconds;
+        if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok || !loaded.curl.ok ||
+            !idle.singleAtCurlSpeed.ok || !loaded.singleAtCurlSpeed.ok)
             state.SkipWithError("transfer failed");
     }
 }
