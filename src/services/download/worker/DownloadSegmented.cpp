@@ -113,7 +113,9 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         if (!validator.empty()) headers.push_back("If-Range: " + validator);
         run.request = newRequest(headers);
         Request* req = run.request.get();
-        req->writeBehind = true;
+        // On one receive thread, full blocks go to the writer's thread; with lanes each
+        // receive thread writes its own (there the hand-over cost more than it saved).
+        req->writeBehind = lanes == 0;
         req->lane = run.lane;
         // Runs on the segment's lane: it touches only this run and its request.
         req->http->onResponse = [this, &run, &probe, req, from](HttpTransfer& t) {

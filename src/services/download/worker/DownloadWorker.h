@@ -2,9 +2,9 @@
 
 // Inside of one worker thread: the state of a run and its steps. Everything
 // here runs on the worker's own thread and loop (no Qt event loop), except two
-// parts of a segmented transfer: the writes of full blocks run on the worker's
-// BlockWriter thread, and some segments receive on receive lanes, threads with
-// a transfer loop of their own. A lane's requests run their libcurl callbacks
+// parts of a segmented transfer: some segments receive on receive lanes, threads
+// with a transfer loop of their own, and where there is no lane the writes of
+// full blocks run on the worker's BlockWriter thread. A lane's requests run their libcurl callbacks
 // (pumpChunk, a segment's answer check) there; it hands each ended request back
 // to the worker's thread, which alone decides what follows.
 
@@ -79,7 +79,8 @@ private:
         std::vector<char> pending;
         size_t pendingLimit = 0;     // 0: every piece is written at once
         // Full blocks go to the worker's writer thread instead of being written
-        // here: several segments arrive faster than one core can also write them.
+        // here: several segments on one receive thread arrive faster than one core
+        // can also write them.
         bool writeBehind = false;
         BlockWriter::Target written; // the blocks with the writer
         qint64 credit = 0;           // bytes the limiter already granted
