@@ -18,9 +18,9 @@
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
-#include "services/download/ports/MessagePort.h"
-#include "services/download/worker/DownloadWorkerThread.h"
-#include "services/download/worker/SegmentFiles.h"
+#include "features/downloads/ports/MessagePort.h"
+#include "features/downloads/worker/DownloadWorkerThread.h"
+#include "features/downloads/worker/SegmentFiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 
 #include "app/AppResources.h"
 #include "core/Preferences.h"
-#include "services/download/manager/DownloadManagerService.h"
-#include "services/download/ports/MessagePort.h"
-#include "services/download/ui/DownloadsScreen.h"
-#include "services/download/ui/DownloadTile.h"
-#include "shell/navigation/NavController.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/ports/MessagePort.h"
+#include "features/downloads/ui/DownloadsScreen.h"
+#include "features/downloads/ui/DownloadTile.h"
+#include "ui/navigation/NavController.h"
 
 #include <QApplication>
 #include <QScrollArea>

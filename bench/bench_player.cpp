@@ -3,10 +3,10 @@
 // CPU the player (engine and controller) takes while the video plays.
 #include "FakeService.h"
 #include "core/Preferences.h"
-#include "lists/history/WatchHistoryStore.h"
-#include "player/internal/PlayerController.h"
-#include "player/media/MpvPlayer.h"
-#include "player/platform/ScreenBrightness.h"
+#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/builtin/PlayerController.h"
+#include "features/player/media/MpvPlayer.h"
+#include "features/player/platform/ScreenBrightness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

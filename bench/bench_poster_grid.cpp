@@ -6,8 +6,8 @@
 // address per card.
 
 #include "app/AppResources.h"
-#include "components/MediaPosterCard.h"
-#include "components/NetworkImageLoader.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "FakeService.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "FakeService.h"
 #include "app/AppResources.h"
-#include "components/MediaPosterCard.h"
-#include "components/NetworkImageLoader.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,23 +1,23 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a source file includes a folder above its own layer:
-#   core <- shell/foundation <- shell/navigation <- components <- features <- shell/chrome <- app
-# Features (catalogue, services, player, account, lists) may use each other; none of them
-# may include the chrome or the app, and the chrome includes no feature (it opens them by route). Core and the download engine (ports, worker, manager)
+#   core <- ui/foundation <- ui/navigation <- ui/components <- features <- shell <- app
+# Features (catalogue, downloads, player, account, lists) may use each other; none of them
+# may include the shell or the app, and the shell includes no feature (it opens them by route). Core and the download engine (ports, worker, manager)
 # include no widget header.
 # Run: cmake -DSRC_DIR=<src> -DWIDGETS_DIR=<QtWidgets include dir> -P CheckLayers.cmake
 
 function(layer_of path out)
   if(path MATCHES "^core/")
     set(rank 0)
-  elseif(path MATCHES "^shell/foundation/")
+  elseif(path MATCHES "^ui/foundation/")
     set(rank 1)
-  elseif(path MATCHES "^shell/navigation/")
+  elseif(path MATCHES "^ui/navigation/")
     set(rank 2)
-  elseif(path MATCHES "^components/")
+  elseif(path MATCHES "^ui/components/")
     set(rank 3)
-  elseif(path MATCHES "^(catalogue|services|player|account|lists)/")
+  elseif(path MATCHES "^features/")
     set(rank 4)
-  elseif(path MATCHES "^shell/chrome/")
+  elseif(path MATCHES "^shell/")
     set(rank 5)
   elseif(path MATCHES "^app/")
     set(rank 6)
@@ -36,7 +36,7 @@ foreach(src IN LISTS sources)
     continue()
   endif()
   set(widget_free FALSE)
-  if(src MATCHES "^core/" OR src MATCHES "^services/download/(ports|worker|manager)/")
+  if(src MATCHES "^core/" OR src MATCHES "^features/downloads/(ports|worker|manager)/")
     set(widget_free TRUE)
   endif()
   file(STRINGS ${SRC_DIR}/${src} lines REGEX "^[ \t]*#[ \t]*include")
@@ -49,7 +49,7 @@ foreach(src IN LISTS sources)
       elseif(own EQUAL 5 AND theirs EQUAL 4)
         list(APPEND faults "${src}: includes ${target} (the shell names no feature)")
       endif()
-      if(widget_free AND NOT theirs EQUAL 0 AND NOT target MATCHES "^services/download/(ports|worker|manager)/"
+      if(widget_free AND NOT theirs EQUAL 0 AND NOT target MATCHES "^features/downloads/(ports|worker|manager)/"
          AND theirs GREATER -1)
         list(APPEND faults "${src}: includes ${target} (widget code)")
       endif()

@@ -22,8 +22,8 @@ function(kavoro_compile_in_batches)
 endfunction()
 
 # One GoogleTest executable per test folder; each test case becomes a ctest entry.
-function(kavoro_add_test_folder name dir)
-  kavoro_glob_sources(srcs ${dir})
+function(kavoro_add_test_folder name)
+  kavoro_glob_sources(srcs ${ARGN})
   if(NOT srcs)
     return()
   endif()

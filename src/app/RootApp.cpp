@@ -1,13 +1,13 @@
 #include "app/RootApp.h"
 
-#include "components/PageScaffold.h"
+#include "ui/components/PageScaffold.h"
 #include "core/PlatformInfo.h"
-#include "shell/foundation/AppScrollBehavior.h"
-#include "shell/foundation/ResponsiveScope.h"
-#include "shell/foundation/Theme.h"
-#include "shell/navigation/NavigationService.h"
-#include "shell/navigation/Navigator.h"
-#include "shell/navigation/PageRoute.h"
+#include "ui/foundation/AppScrollBehavior.h"
+#include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 
 #include <QApplication>
 #include <QLocale>

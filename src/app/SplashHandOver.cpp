@@ -1,13 +1,13 @@
 #include "app/SplashHandOver.h"
 
-#include "components/PageScaffold.h"
+#include "ui/components/PageScaffold.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
-#include "lists/watchlist/WatchlistRepository.h"
-#include "shell/chrome/MainShell.h"
-#include "shell/navigation/NavigationService.h"
-#include "shell/navigation/Navigator.h"
-#include "shell/navigation/PageRoute.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "shell/MainShell.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/SplashWidgets.h"
 #include "app/UpdateDialog.h"
 #include "core/AppServices.h"
-#include "shell/foundation/Theme.h"
+#include "ui/foundation/Theme.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

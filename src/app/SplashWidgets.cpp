@@ -1,7 +1,7 @@
 #include "app/SplashWidgets.h"
 
 #include "app/SplashBackdrop.h"
-#include "shell/foundation/Theme.h"
+#include "ui/foundation/Theme.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

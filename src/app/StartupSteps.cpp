@@ -4,7 +4,7 @@
 #include "core/AppServices.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
-#include "services/download/manager/DownloadManagerService.h"
+#include "features/downloads/manager/DownloadManagerService.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "app/UpdateDialog.h"
 
-#include "shell/foundation/Theme.h"
+#include "ui/foundation/Theme.h"
 
 #include <QEasingCurve>
 #include <QFrame>

@@ -28,3 +28,5 @@ void setLogSink(LogSink sink) {
     std::lock_guard lock(sinkMutex());
     currentSink() = std::move(sink);
 }
+
+QString exceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }

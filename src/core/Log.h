@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 // The client's debug log. Infrastructure writes upper-case prefixes
 // ("DOWNLOAD PERSIST FAILED: ..."), feature code sentence case. Safe to call
 // from any thread. Never pass a secret (a session token) to it.
 void logLine(const QString& line);
+
+// What a caught exception says, for a log line.
+QString exceptionText(const std::exception& e);
 
 // Tests watch the log through a sink; passing an empty function removes it.
 using LogSink = std::function<void(const QString&)>;

@@ -1,6 +1,6 @@
 #include "FakeService.h"
 #include "support/WholeClientFixture.h"
-#include "shell/navigation/NavigationService.h"
+#include "ui/navigation/NavigationService.h"
 
 #include <QDir>
 #include <QScreen>

@@ -5,9 +5,9 @@
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "FakeService.h"
-#include "shell/chrome/MainShell.h"
-#include "shell/navigation/Navigator.h"
-#include "shell/navigation/PageRoute.h"
+#include "shell/MainShell.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

@@ -10,9 +10,9 @@
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "FakeService.h"
-#include "shell/navigation/NavigationService.h"
-#include "shell/navigation/Navigator.h"
-#include "shell/navigation/PageRoute.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "account/AccountTestFixture.h"
+#include "features/account/AccountTestFixture.h"
 #include "app/InitServices.h"
 #include "app/MainWindow.h"
 #include "app/RootApp.h"
 #include "app/SplashHandOver.h"
 #include "core/AppServices.h"
-#include "shell/foundation/NavigationTimings.h"
+#include "ui/foundation/NavigationTimings.h"
 
 #include <QVBoxLayout>
 #include <QWidget>

@@ -1,9 +1,0 @@
-#include "account/login/AuthService.h"
-
-#include "account/login/AuthApi.h"
-
-QFuture<nlohmann::json> AuthService::requestCode(const QString& username) const { return api_->requestCode(username); }
-
-QFuture<std::optional<QString>> AuthService::checkLoginCode(const QString& code) const {
-    return api_->checkLoginCode(code);
-}

@@ -1,6 +1,0 @@
-#include "account/login/LoginTimings.h"
-
-const LoginTimings& defaultLoginTimings() {
-    static const LoginTimings timings;
-    return timings;
-}

@@ -1,9 +1,0 @@
-#include "catalogue/common/PushCataloguePage.h"
-
-#include "core/AppServices.h"
-#include "shell/navigation/NavigationService.h"
-
-void pushCataloguePage(QWidget* page) {
-    if (!page) return;
-    AppServices::instance().navigationService->pushPage(page);
-}

@@ -1,6 +1,0 @@
-#include "catalogue/home/HomeTimings.h"
-
-HeroSliderTimings& heroSliderTimings() {
-    static HeroSliderTimings timings;
-    return timings;
-}

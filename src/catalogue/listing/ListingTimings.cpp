@@ -1,6 +1,0 @@
-#include "catalogue/listing/ListingTimings.h"
-
-ListingTimings& listingTimings() {
-    static ListingTimings timings;
-    return timings;
-}

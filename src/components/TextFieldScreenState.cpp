@@ -1,5 +1,0 @@
-#include "components/TextFieldScreenState.h"
-
-#include <QLineEdit>
-
-TextFieldScreenState::TextFieldScreenState(QWidget* parent) : TrackedScreenState(parent), textField_(new QLineEdit(this)) {}

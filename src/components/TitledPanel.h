@@ -1,6 +1,0 @@
-#pragma once
-
-#include "components/CaptionedBox.h"
-
-// The settings pages and lists call the captioned box by this name.
-using TitledPanel = CaptionedBox;

@@ -1,0 +1,7 @@
+#include "features/account/common/AsyncSteps.h"
+
+QString textAfterLastColon(const QString& errorText) {
+    const qsizetype at = errorText.lastIndexOf(QLatin1Char(':'));
+    if (at < 0) return errorText;
+    return errorText.mid(at + 1).trimmed();
+}

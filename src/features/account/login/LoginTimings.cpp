@@ -1,0 +1,6 @@
+#include "features/account/login/LoginTimings.h"
+
+const LoginTimings& defaultLoginTimings() {
+    static const LoginTimings timings;
+    return timings;
+}

@@ -1,0 +1,38 @@
+#include "features/account/notifications/NotificationsPanelController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/notifications/NotificationsApi.h"
+#include "core/Log.h"
+
+#include <QPointer>
+
+NotificationsPanelController::NotificationsPanelController(Fetch fetch, QObject* parent)
+    : QObject(parent), fetch_(std::move(fetch)) {
+    loadNotifications();
+}
+
+NotificationsPanelController::NotificationsPanelController(QObject* parent)
+    : NotificationsPanelController([] { return notificationsServiceOf().fetchNotifications(); }, parent) {}
+
+void NotificationsPanelController::loadNotifications() {
+    const int seq = ++seq_;
+    isLoading_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    QPointer<NotificationsPanelController> self(this);
+    whenSettled(
+        fetch_(), this,
+        [self, seq](const QList<NotificationItem>& items) {
+            if (!self || seq != self->seq_) return;
+            self->items_ = items;
+            self->isLoading_ = false;
+            Q_EMIT self->changed();
+        },
+        [self, seq](const QString& error) {
+            if (!self || seq != self->seq_) return;
+            self->isLoading_ = false;
+            self->error_ = QStringLiteral("خطا در ارتباط با سرور");
+            logLine(QStringLiteral("Error loading notifications: ") + error);
+            Q_EMIT self->changed();
+        });
+}

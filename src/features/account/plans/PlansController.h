@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/account/plans/SubscriptionPlan.h"
+#include "core/UserProfile.h"
+
+#include <QFuture>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class PlansService;
+class UrlLauncher;
+
+// State and operations of the plans page: the plans, the chosen one, an
+// accepted discount code and the purchase that opens the payment page in the
+// browser. A discount answer applies only to the plan and code it was asked
+// for; the payment page opens only from an absolute http(s) address.
+class PlansController : public QObject {
+    Q_OBJECT
+public:
+    using MessageSink = std::function<void(const QString&)>;
+    struct Dependencies {
+        PlansService* plans = nullptr;
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
+        UrlLauncher* launcher = nullptr;                                    // nullptr: the desktop's
+    };
+
+    PlansController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);
+    // Over the app's services.
+    explicit PlansController(MessageSink onMessage, QObject* parent = nullptr);
+
+    const QList<SubscriptionPlan>& plans() const { return plans_; }
+    bool isLoading() const { return isLoading_; }
+    qint64 daysLeft() const { return daysLeft_; }
+    int selectedIndex() const { return selectedIndex_; }
+    const QString& discountCode() const { return discountCode_; }
+    int discountPercent() const { return discountPercent_; }
+    bool isCheckingDiscount() const { return isCheckingDiscount_; }
+    bool isBuying() const { return isBuying_; }
+
+    void loadPlans();
+    void selectPlan(int index);
+    void applyDiscount(const QString& text);
+    void buyPlan();
+    // The chosen plan's price less the accepted discount; never negative.
+    qint64 finalPrice() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void message(const QString& text);
+
+    Dependencies deps_;
+    MessageSink onMessage_;
+    QList<SubscriptionPlan> plans_;
+    bool isLoading_ = true;
+    qint64 daysLeft_ = 0;
+    int selectedIndex_ = 0;
+    QString discountCode_;
+    int discountPercent_ = 0;
+    bool isCheckingDiscount_ = false;
+    bool isBuying_ = false;
+    int discountSeq_ = 0;   // raised by every check and every change of plan
+};

@@ -1,0 +1,164 @@
+#include "features/account/profile/EditProfileController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+QString cleanErrorMessage(const QString& errorText) { return textAfterLastColon(errorText); }
+
+QList<ProfileBadge> profileBadges(const UserStats& stats) {
+    return {
+        {QStringLiteral("فیلم‌باز قهار"), QStringLiteral("تماشا کننده حداقل ۵۰ فیلم"),
+         QStringLiteral("assets/images/badge_movies.png"), stats.moviesWatched >= 50},
+        {QStringLiteral("سریال‌خور حرفه‌ای"), QStringLiteral("تماشا کننده حداقل ۵۰ سریال"),
+         QStringLiteral("assets/images/badge_series.png"), stats.seriesWatched >= 50},
+        {QStringLiteral("منتقد سخت‌گیر"), QStringLiteral("امتیاز دهنده به حداقل ۱۰۰ عنوان"),
+         QStringLiteral("assets/images/badge_ratings.png"), stats.ratingsCount >= 100},
+        {QStringLiteral("کارشناس سینما"), QStringLiteral("کامنت گذارنده حداقل ۱۰۰ کامنت"),
+         QStringLiteral("assets/images/badge_comments.png"), stats.commentsCount >= 100},
+    };
+}
+
+EditProfileController::EditProfileController(Dependencies deps, MessageSink onMessage, ImagePicker picker,
+                                             QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)), picker_(std::move(picker)) {
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    if (!deps_.fetchAccount)
+        deps_.fetchAccount = [] { return AppServices::instance().accountStatusService->fetchCurrentUserProfile(); };
+    loadEditProfile();
+}
+
+namespace {
+EditProfileController::Dependencies appEditProfileDependencies() {
+    EditProfileController::Dependencies deps;
+    deps.profile = &*AppServices::instance().profileService;
+    return deps;
+}
+}  // namespace
+
+EditProfileController::EditProfileController(MessageSink onMessage, ImagePicker picker, QObject* parent)
+    : EditProfileController(appEditProfileDependencies(), std::move(onMessage), std::move(picker), parent) {}
+
+void EditProfileController::message(const QString& text) {
+    if (onMessage_) onMessage_(text);
+}
+
+void EditProfileController::loadEditProfile() {
+    const int seq = ++loadSeq_;
+    if (!isLoading_ || loadFailed_) {
+        isLoading_ = true;
+        loadFailed_ = false;
+        Q_EMIT changed();
+    }
+    QPointer<EditProfileController> self(this);
+    auto current = [self, seq] { return self && seq == self->loadSeq_; };
+    auto finish = [self] {
+        self->isLoading_ = false;
+        Q_EMIT self->changed();
+    };
+    if (!deps_.isLoggedIn()) return finish();
+    auto failed = [self, current, finish](const QString& error) {
+        if (!current()) return;
+        logLine(QStringLiteral("Error fetching user data: ") + error);
+        self->loadFailed_ = true;
+        finish();
+    };
+    whenSettled(
+        deps_.profile->fetchProfileDetails(), this,
+        [self, current, finish, failed](const ProfileDetails& details) {
+            if (!current()) return;
+            whenSettled(
+                self->deps_.fetchAccount(), self,
+                [self, current, finish, details](const std::optional<UserProfile>& account) {
+                    if (!current()) return;
+                    self->details_ = details;
+                    self->stats_ = account ? std::optional<UserStats>(account->stats) : std::nullopt;
+                    self->loaded_ = true;
+                    finish();
+                },
+                failed);
+        },
+        failed);
+}
+
+void EditProfileController::chooseGender(const QString& gender) {
+    details_.gender = gender;
+    Q_EMIT changed();
+}
+
+void EditProfileController::saveProfile(const QString& email, const QString& firstName, const QString& lastName,
+                                        const QString& password, const QString& phone) {
+    if (isSaving_ || !deps_.isLoggedIn()) return;
+    if (!loaded_) {
+        message(QStringLiteral("اطلاعات حساب هنوز دریافت نشده است؛ ابتدا دوباره تلاش کنید."));
+        return;
+    }
+    isSaving_ = true;
+    Q_EMIT changed();
+    QPointer<EditProfileController> self(this);
+    auto finish = [self] {
+        self->isSaving_ = false;
+        Q_EMIT self->changed();
+    };
+    whenSettled(
+        deps_.profile->updateProfile(firstName, lastName, phone, email, password, details_.gender), this,
+        [self, finish, firstName, lastName, phone, email] {
+            if (!self) return;
+            self->details_.firstName = firstName;
+            self->details_.lastName = lastName;
+            self->details_.phone = phone;
+            self->details_.email = email;
+            self->message(QStringLiteral("اطلاعات با موفقیت بروزرسانی شد."));
+            finish();
+        },
+        [self, finish](const QString& error) {
+            if (!self) return;
+            logLine(QStringLiteral("Error saving user data: ") + error);
+            self->message(cleanErrorMessage(error));
+            finish();
+        });
+}
+
+void EditProfileController::uploadAvatar() {
+    if (isUploading_ || !picker_) return;
+    QPointer<EditProfileController> self(this);
+    whenSettled(
+        picker_(), this,
+        [self](const std::optional<PickedImage>& picked) {
+            if (!self || !picked || picked->path.isEmpty()) return;
+            const QFileInfo info(picked->path);
+            if (!info.isFile()) {
+                logLine(QStringLiteral("Upload error: the picked file cannot be read"));
+                return;
+            }
+            if (info.size() > kAvatarMaxBytes) {
+                self->message(QStringLiteral("حجم عکس نباید بیشتر از ۱ مگابایت باشد."));
+                return;
+            }
+            if (!self->deps_.isLoggedIn()) return;
+            self->isUploading_ = true;
+            Q_EMIT self->changed();
+            whenSettled(
+                self->deps_.profile->uploadAvatarFile(*picked), self,
+                [self](const QString& url) {
+                    if (!self) return;
+                    self->details_.avatarUrl = url;
+                    self->message(QStringLiteral("عکس پروفایل تغییر کرد."));
+                    self->isUploading_ = false;
+                    Q_EMIT self->changed();
+                },
+                [self](const QString& error) {
+                    if (!self) return;
+                    self->message(cleanErrorMessage(error));
+                    self->isUploading_ = false;
+                    Q_EMIT self->changed();
+                });
+        },
+        [](const QString& error) { logLine(QStringLiteral("Upload error: ") + error); });
+}

@@ -1,0 +1,117 @@
+#include "features/account/profile/ProfileTab.h"
+
+#include "features/account/common/AccountViews.h"
+#include "features/account/profile/ProfileCards.h"
+#include "features/account/profile/ProfileTabController.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/navigation/ScrollController.h"
+#include "ui/foundation/Theme.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+ProfileTabSlots& profileTabSlots() {
+    static ProfileTabSlots slots;
+    return slots;
+}
+
+ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
+    : TrackedScreenState(parent), controller_(controller) {
+    setObjectName(QStringLiteral("profile-tab"));
+    fillWithPageBackground(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = makePageScrollArea(this);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 110, 0, 120);
+    column_->setSpacing(0);
+    setSeeThroughContent(scroll_, content);
+    scroll_->setWidgetResizable(true);
+
+    // 1. The account: loading, failed, or the status card (and the statistics).
+    auto* loadingBox = new QWidget(content);
+    loadingBox->setFixedHeight(30 + 48);
+    auto* ll = new QVBoxLayout(loadingBox);
+    ll->setContentsMargins(0, 15, 0, 15);
+    loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), loadingBox);
+    ll->addWidget(loading_);
+    loading_ = loadingBox;
+    column_->addWidget(loadingBox);
+
+    error_ = new QWidget(content);
+    error_->setObjectName(QStringLiteral("profile-error"));
+    auto* el = new QVBoxLayout(error_);
+    el->setContentsMargins(20, 10, 20, 20);
+    el->setSpacing(12);
+    auto* errorText = accountLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+                                   QColor(255, 255, 255, 179), error_);
+    errorText->setAlignment(Qt::AlignHCenter);
+    el->addWidget(errorText);
+    retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, error_);
+    retry_->setObjectName(QStringLiteral("profile-retry"));
+    retry_->setFixedSize(150, 42);
+    el->addWidget(retry_, 0, Qt::AlignHCenter);
+    column_->addWidget(error_);
+
+    cardsBox_ = new QWidget(content);
+    cards_ = new QVBoxLayout(cardsBox_);
+    cards_->setContentsMargins(20, 0, 20, 0);
+    cards_->setSpacing(16);
+    column_->addWidget(cardsBox_);
+
+    // 3. to 8.
+    shortcuts_ = new ProfileShortcuts(content);
+    column_->addWidget(shortcuts_);
+    column_->addSpacing(10);
+    auto slot = [content](const std::function<QWidget*(QWidget*)>& factory, const QString& name) {
+        QWidget* w = factory ? factory(content) : nullptr;
+        if (!w) w = new QWidget(content);
+        w->setObjectName(name);
+        return w;
+    };
+    column_->addWidget(slot(profileTabSlots().watchlistRail, QStringLiteral("profile-watchlist-rail")));
+    column_->addSpacing(10);
+    column_->addWidget(slot(profileTabSlots().supportCard, QStringLiteral("profile-support-card")));
+    column_->addSpacing(100);
+    column_->addStretch(1);
+}
+
+ProfileTab::~ProfileTab() {
+    if (controller_) controller_->dispose();
+}
+
+PageDescriptor ProfileTab::pageDescriptor() const { return pages::profile(); }
+
+void ProfileTab::initScreen() {
+    scrollController()->attach(scroll_->verticalScrollBar());
+    if (!controller_) controller_ = new ProfileTabController(this);
+    controller_->setParent(this);
+    connect(controller_, &ProfileTabController::changed, this, &ProfileTab::refresh);
+    connect(retry_, &QPushButton::clicked, controller_, &ProfileTabController::loadProfile);
+    refresh();
+}
+
+void ProfileTab::refresh() {
+    const ProfileTabController& c = *controller_;
+    loading_->setVisible(c.isLoading());
+    error_->setVisible(!c.isLoading() && c.loadFailed());
+    const bool showCards = !c.isLoading() && !c.loadFailed();
+    delete status_;
+    status_ = nullptr;
+    delete stats_;
+    stats_ = nullptr;
+    cardsBox_->setVisible(showCards);
+    if (!showCards) return;
+    status_ = new AccountStatusCard(c.accountType(), c.daysLeft(), cardsBox_);
+    cards_->addWidget(status_);
+    if (c.stats()) {
+        stats_ = new WatchStatsCard(*c.stats(), cardsBox_);
+        cards_->addWidget(stats_);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/navigation/TrackedScreenState.h"
+
+#include <functional>
+
+class AccountStatusCard;
+class AccountButton;
+class ProfileShortcuts;
+class ProfileTabController;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class WatchStatsCard;
+
+// Views other features put into the profile tab (the watchlist rail, the
+// support card). Set once at start-up; an empty factory leaves its slot empty.
+struct ProfileTabSlots {
+    std::function<QWidget*(QWidget* parent)> watchlistRail;
+    std::function<QWidget*(QWidget* parent)> supportCard;
+};
+ProfileTabSlots& profileTabSlots();
+
+// Root tab 4: the account status, the watch statistics, the shortcuts, the
+// watchlist rail and the support card. Built afresh after every login and
+// logout; it fetches the account once. A failed fetch shows an error with a retry.
+class ProfileTab : public TrackedScreenState {
+    Q_OBJECT
+public:
+    // Without a controller the tab makes one over the app's services.
+    explicit ProfileTab(ProfileTabController* controller = nullptr, QWidget* parent = nullptr);
+    ~ProfileTab() override;
+
+    PageDescriptor pageDescriptor() const override;
+
+    ProfileTabController* controller() const { return controller_; }
+    QWidget* loadingIndicator() const { return loading_; }
+    QWidget* errorView() const { return error_; }
+    AccountButton* retryButton() const { return retry_; }
+    AccountStatusCard* statusCard() const { return status_; }
+    WatchStatsCard* statsCard() const { return stats_; }
+    ProfileShortcuts* shortcuts() const { return shortcuts_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+protected:
+    void initScreen() override;
+
+private:
+    void refresh();
+
+    ProfileTabController* controller_;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QWidget* error_ = nullptr;
+    AccountButton* retry_ = nullptr;
+    QWidget* cardsBox_ = nullptr;
+    QVBoxLayout* cards_ = nullptr;
+    AccountStatusCard* status_ = nullptr;
+    WatchStatsCard* stats_ = nullptr;
+    ProfileShortcuts* shortcuts_ = nullptr;
+};

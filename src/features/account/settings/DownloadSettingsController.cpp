@@ -1,0 +1,83 @@
+#include "features/account/settings/DownloadSettingsController.h"
+
+#include "features/account/settings/SettingsService.h"
+#include "core/AppServices.h"
+#include "features/player/external/ExternalDownloaderService.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/manager/DownloadManagerServiceFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+DownloadSettingsController::DownloadSettingsController(SettingsService& settingsService,
+                                                       const ExternalDownloaderService& downloaders,
+                                                       ApplySettings apply, MessageSink onMessage, QObject* parent)
+    : QObject(parent), service_(settingsService), downloaders_(downloaders), apply_(std::move(apply)),
+      onMessage_(std::move(onMessage)) {
+    reloadDownloadSettings();
+}
+
+DownloadSettingsController::DownloadSettingsController(MessageSink onMessage, QObject* parent)
+    : DownloadSettingsController(
+          *AppServices::instance().settingsService, *AppServices::instance().externalDownloaderService,
+          [](int c, int s, qint64 b) { AppServices::instance().downloadManagerService->applyDownloadSettings(c, s, b); },
+          std::move(onMessage), parent) {}
+
+void DownloadSettingsController::setSettings(const DownloadSettings& s) {
+    settings_ = s;
+    Q_EMIT changed();
+}
+
+void DownloadSettingsController::reloadDownloadSettings() {
+    QPointer<DownloadSettingsController> self(this);
+    service_.loadDownloadSettings().then(this, [self](DownloadSettings s) {
+        if (!self) return;
+        const QString d = self->downloaders_.normalizeDownloader(s.downloader);
+        if (d != s.downloader) s = s.withDownloader(d);
+        self->settings_ = s;
+        self->isLoading_ = false;
+        Q_EMIT self->changed();
+    });
+}
+
+void DownloadSettingsController::setDownloader(const QString& label) { setSettings(settings_.withDownloader(label)); }
+
+void DownloadSettingsController::onConcurrentSliderChanged(double x) {
+    setSettings(settings_.withConcurrent(concurrentTextForSlider(x)));
+}
+
+void DownloadSettingsController::onThreadsSliderChanged(double x) {
+    setSettings(settings_.withThreads(threadsForSlider(x)));
+}
+
+void DownloadSettingsController::onSpeedSliderChanged(double x) {
+    setSettings(settings_.withSpeed(speedTextForSlider(x)));
+}
+
+void DownloadSettingsController::pickDownloadFolder() {
+    QPointer<DownloadSettingsController> self(this);
+    // The picker opens in the folder downloads go to now: the one shown when it
+    // exists, else (empty, the legacy text, a folder since removed) the default one.
+    const QString shown = settings_.folder;
+    const QString start = !shown.isEmpty() && QDir::isAbsolutePath(shown) && QFileInfo(shown).isDir()
+                              ? shown
+                              : defaultDownloadFolder();
+    service_.showFolderDialog(start).then(this, [self](std::optional<QString> picked) {
+        if (!self || !picked || picked->isEmpty()) return;
+        self->setSettings(self->settings_.withFolder(*picked));
+        self->service_.saveDownloadFolder(*picked);
+    });
+}
+
+void DownloadSettingsController::resetDownloadSettings() { setSettings(DownloadSettings::defaults()); }
+
+void DownloadSettingsController::saveDownloadSettings() {
+    QPointer<DownloadSettingsController> self(this);
+    const DownloadSettings snapshot = settings_;
+    service_.saveDownloadSettingsPrefs(snapshot).then(this, [self, snapshot] {
+        if (!self) return;
+        if (self->apply_) self->apply_(snapshot.concurrentCount(), snapshot.threads, snapshot.speedBytesPerSecond());
+        if (self->onMessage_) self->onMessage_(QStringLiteral("تنظیمات دانلود با موفقیت ذخیره شد."));
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "features/downloads/manager/DownloadSettings.h"
+
+#include <QObject>
+#include <functional>
+
+class SettingsService;
+class ExternalDownloaderService;
+
+// State and operations of the download settings page.
+class DownloadSettingsController : public QObject {
+    Q_OBJECT
+public:
+    // Hands new values to the running download manager: concurrency, segments
+    // per download, speed limit in bytes per second.
+    using ApplySettings = std::function<void(int maxConcurrent, int segments, qint64 bytesPerSecond)>;
+    using MessageSink = std::function<void(const QString&)>;
+
+    DownloadSettingsController(SettingsService& settingsService, const ExternalDownloaderService& downloaders,
+                               ApplySettings apply, MessageSink onMessage, QObject* parent = nullptr);
+    // Built over the app's services (AppServices).
+    explicit DownloadSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+
+    const DownloadSettings& settings() const { return settings_; }
+    bool isLoading() const { return isLoading_; }
+    const ExternalDownloaderService& downloaders() const { return downloaders_; }
+
+    void reloadDownloadSettings();
+    void setDownloader(const QString& label);
+    void onConcurrentSliderChanged(double x);
+    void onThreadsSliderChanged(double x);
+    void onSpeedSliderChanged(double x);
+    void pickDownloadFolder();
+    void resetDownloadSettings();
+    void saveDownloadSettings();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setSettings(const DownloadSettings& s);
+
+    SettingsService& service_;
+    const ExternalDownloaderService& downloaders_;
+    ApplySettings apply_;
+    MessageSink onMessage_;
+    DownloadSettings settings_ = DownloadSettings::defaults();
+    bool isLoading_ = true;
+};

@@ -1,0 +1,91 @@
+#include "features/account/settings/NotificationSettingsController.h"
+
+#include "features/account/settings/SettingsService.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "features/player/external/ExternalLauncher.h"
+
+NotificationSettingsController::NotificationSettingsController(SettingsService& settings, AccountStatusService& account,
+                                                               MessageSink onMessage, QObject* parent)
+    : QObject(parent), service_(settings), account_(account), onMessage_(std::move(onMessage)) {
+    reloadNotificationSettings();
+}
+
+NotificationSettingsController::NotificationSettingsController(MessageSink onMessage, QObject* parent)
+    : NotificationSettingsController(*AppServices::instance().settingsService,
+                                     *AppServices::instance().accountStatusService, std::move(onMessage), parent) {}
+
+QString NotificationSettingsController::notLoadedMessage() {
+    return QStringLiteral("تنظیمات اعلان‌ها از سرور دریافت نشد؛ دوباره تلاش کنید.");
+}
+
+void NotificationSettingsController::reloadNotificationSettings() {
+    account_.isLoggedIn()
+        .then(this,
+              [this](bool loggedIn) -> QFuture<void> {
+                  if (!loggedIn) return QtFuture::makeReadyFuture();
+                  return service_.fetchNotificationSettings().then(this, [this](const NotificationSettings& s) {
+                      settings_ = s;
+                      loaded_ = true;
+                  });
+              })
+        .unwrap()
+        .onFailed(this,
+                  [](const std::exception& e) {
+                      logLine(QStringLiteral("Error fetching notif settings: ") + describeLaunchError(e));
+                  })
+        .onFailed(this, [] { logLine(QStringLiteral("Error fetching notif settings: unknown error")); })
+        .then(this, [this] {
+            isLoading_ = false;
+            Q_EMIT changed();
+            if (saveAfterLoad_) {
+                saveAfterLoad_ = false;
+                submitNotificationSettings();
+            }
+        });
+}
+
+void NotificationSettingsController::updateNotificationSettings(const NotificationSettings& settings) {
+    settings_ = settings;
+    Q_EMIT changed();
+}
+
+void NotificationSettingsController::resetNotificationSettings() {
+    settings_ = NotificationSettings{};
+    Q_EMIT changed();
+}
+
+void NotificationSettingsController::submitNotificationSettings() {
+    if (isSaving_) return;
+    if (isLoading_) {
+        saveAfterLoad_ = true;
+        return;
+    }
+    isSaving_ = true;
+    Q_EMIT changed();
+    account_.isLoggedIn()
+        .then(this,
+              [this](bool loggedIn) -> QFuture<void> {
+                  if (!loggedIn) return QtFuture::makeReadyFuture();
+                  if (!loaded_) {
+                      // Defaults must never overwrite switches the server holds.
+                      if (onMessage_) onMessage_(notLoadedMessage());
+                      QMetaObject::invokeMethod(this, [this] { reloadNotificationSettings(); }, Qt::QueuedConnection);
+                      return QtFuture::makeReadyFuture();
+                  }
+                  return service_.saveNotificationSettings(settings_).then(this, [this] {
+                      if (onMessage_) onMessage_(QStringLiteral("تنظیمات اعلانات با موفقیت ذخیره شد."));
+                  });
+              })
+        .unwrap()
+        .onFailed(this,
+                  [](const std::exception& e) {
+                      logLine(QStringLiteral("Error saving notif settings: ") + describeLaunchError(e));
+                  })
+        .onFailed(this, [] { logLine(QStringLiteral("Error saving notif settings: unknown error")); })
+        .then(this, [this] {
+            isSaving_ = false;
+            Q_EMIT changed();
+        });
+}

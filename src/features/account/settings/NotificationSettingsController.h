@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/account/settings/NotificationSettings.h"
+
+#include <QObject>
+#include <functional>
+
+class AccountStatusService;
+class SettingsService;
+
+// The notification settings page's state: the switches as loaded from the
+// server and changed on the page, and the load and save in progress.
+class NotificationSettingsController : public QObject {
+    Q_OBJECT
+public:
+    using MessageSink = std::function<void(const QString&)>;
+
+    // Starts loading at once.
+    NotificationSettingsController(SettingsService& settings, AccountStatusService& account, MessageSink onMessage,
+                                   QObject* parent = nullptr);
+    // Over the app's services.
+    explicit NotificationSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+
+    const NotificationSettings& settings() const { return settings_; }
+    bool isLoading() const { return isLoading_; }
+    bool isSaving() const { return isSaving_; }
+    // Whether the switches came from the server (a logged-out page never loads them).
+    bool hasLoaded() const { return loaded_; }
+
+    void reloadNotificationSettings();
+    void updateNotificationSettings(const NotificationSettings& settings);
+    void resetNotificationSettings();
+    // Sends the switches. A save asked for while the load runs waits for it;
+    // after a failed load nothing is sent (the server's switches would be
+    // overwritten by defaults): the user is told and the load runs again.
+    void submitNotificationSettings();
+
+    // The message shown when a save is refused because the load failed.
+    static QString notLoadedMessage();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void save();
+
+    SettingsService& service_;
+    AccountStatusService& account_;
+    MessageSink onMessage_;
+    NotificationSettings settings_;
+    bool isLoading_ = true;
+    bool isSaving_ = false;
+    bool loaded_ = false;
+    bool saveAfterLoad_ = false;
+};

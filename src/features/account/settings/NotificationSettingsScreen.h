@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/navigation/TrackedScreenState.h"
+
+class NotificationSettingsController;
+class PageLoadingIndicator;
+class QScrollArea;
+class QStackedWidget;
+class SettingsActionsRow;
+class SettingsCheckRow;
+class SettingsPageColumn;
+
+// Which account events the chat bot reports: three switches, save and reset.
+class NotificationSettingsScreen : public TrackedScreenState {
+    Q_OBJECT
+public:
+    // Without a controller the page makes one over the app's services.
+    explicit NotificationSettingsScreen(NotificationSettingsController* controller = nullptr, QWidget* parent = nullptr);
+    ~NotificationSettingsScreen() override;
+
+    PageDescriptor pageDescriptor() const override;
+    NotificationSettingsController* controller() const { return controller_; }
+    // The panel's spinner while loading.
+    QWidget* loadingBox() const { return loading_; }
+    SettingsCheckRow* ticketRow() const { return ticket_; }
+    SettingsCheckRow* requestRow() const { return request_; }
+    SettingsCheckRow* watchlistRow() const { return watchlist_; }
+    SettingsActionsRow* actionsRow() const { return actions_; }
+
+protected:
+    void initScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+
+    NotificationSettingsController* controller_;
+    QScrollArea* scroll_ = nullptr;
+    SettingsPageColumn* column_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QWidget* form_ = nullptr;
+    SettingsCheckRow* ticket_ = nullptr;
+    SettingsCheckRow* request_ = nullptr;
+    SettingsCheckRow* watchlist_ = nullptr;
+    SettingsActionsRow* actions_ = nullptr;
+};
+
+NotificationSettingsScreen* makeNotificationSettingsScreen();

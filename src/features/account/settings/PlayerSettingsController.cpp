@@ -1,0 +1,45 @@
+#include "features/account/settings/PlayerSettingsController.h"
+
+#include "features/account/settings/SettingsService.h"
+#include "core/AppServices.h"
+#include "features/player/external/ExternalPlayerService.h"
+
+PlayerSettingsController::PlayerSettingsController(SettingsService& settings, const ExternalPlayerService& players,
+                                                   MessageSink onMessage, QObject* parent)
+    : QObject(parent),
+      service_(settings),
+      players_(players),
+      onMessage_(std::move(onMessage)),
+      setting_{builtInChoiceLabel()} {
+    reloadPlayerSetting();
+}
+
+PlayerSettingsController::PlayerSettingsController(MessageSink onMessage, QObject* parent)
+    : PlayerSettingsController(*AppServices::instance().settingsService, *AppServices::instance().externalPlayerService,
+                               std::move(onMessage), parent) {}
+
+void PlayerSettingsController::reloadPlayerSetting() {
+    service_.loadPlayerSetting().then(this, [this](PlayerSetting s) {
+        const QString normalized = players_.normalizePlayerChoice(s.label);
+        if (normalized != s.label) s = PlayerSetting{normalized};
+        setting_ = s;
+        isLoading_ = false;
+        Q_EMIT changed();
+    });
+}
+
+void PlayerSettingsController::selectPlayer(const QString& label) {
+    setting_ = PlayerSetting{label};
+    Q_EMIT changed();
+}
+
+void PlayerSettingsController::resetPlayerSetting() {
+    setting_ = PlayerSetting{builtInChoiceLabel()};
+    Q_EMIT changed();
+}
+
+void PlayerSettingsController::submitPlayerSetting() {
+    service_.savePlayerSetting(setting_).then(this, [this] {
+        if (onMessage_) onMessage_(QStringLiteral("تنظیمات پخش کننده ذخیره شد."));
+    });
+}

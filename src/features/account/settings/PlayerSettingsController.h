@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/account/settings/PlayerSetting.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class ExternalPlayerService;
+class SettingsService;
+
+// The player settings page's state: the chosen player, changed locally until saved.
+class PlayerSettingsController : public QObject {
+    Q_OBJECT
+public:
+    using MessageSink = std::function<void(const QString&)>;
+
+    // Starts loading at once.
+    PlayerSettingsController(SettingsService& settings, const ExternalPlayerService& players, MessageSink onMessage,
+                             QObject* parent = nullptr);
+    explicit PlayerSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+
+    const PlayerSetting& setting() const { return setting_; }
+    bool isLoading() const { return isLoading_; }
+    const ExternalPlayerService& players() const { return players_; }
+
+    void reloadPlayerSetting();
+    void selectPlayer(const QString& label);
+    void resetPlayerSetting();
+    void submitPlayerSetting();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SettingsService& service_;
+    const ExternalPlayerService& players_;
+    MessageSink onMessage_;
+    PlayerSetting setting_;
+    bool isLoading_ = true;
+};

@@ -1,0 +1,69 @@
+#include "features/account/settings/SettingsFolderPicker.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileDialog>
+#include <QPalette>
+#include <QPromise>
+
+namespace {
+// The page colours: light text on dark surfaces, the accent red for selection.
+QPalette darkDialogPalette() {
+    QPalette p;
+    const QColor window(0x1E, 0x1E, 0x1E), base(0x25, 0x25, 0x25), button(0x2C, 0x2C, 0x2C);
+    const QColor text(Qt::white), dim(255, 255, 255, 110), accent(0xD3, 0x2F, 0x2F);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, off ? dim : text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, off ? dim : text);
+        p.setColor(group, QPalette::PlaceholderText, dim);
+        p.setColor(group, QPalette::Button, button);
+        p.setColor(group, QPalette::ButtonText, off ? dim : text);
+        p.setColor(group, QPalette::Highlight, accent);
+        p.setColor(group, QPalette::HighlightedText, text);
+        p.setColor(group, QPalette::ToolTipBase, button);
+        p.setColor(group, QPalette::ToolTipText, text);
+        p.setColor(group, QPalette::Light, QColor(0x3A, 0x3A, 0x3A));
+        p.setColor(group, QPalette::Midlight, QColor(0x33, 0x33, 0x33));
+        p.setColor(group, QPalette::Mid, QColor(0x2A, 0x2A, 0x2A));
+        p.setColor(group, QPalette::Dark, QColor(0x15, 0x15, 0x15));
+        p.setColor(group, QPalette::Shadow, Qt::black);
+        p.setColor(group, QPalette::Link, accent);
+    }
+    return p;
+}
+}  // namespace
+
+QFileDialog* makeFolderPickerDialog(const QString& startFolder, QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    if (!startFolder.isEmpty()) dialog->setDirectory(startFolder);
+    // Used only by Qt's own dialog; a desktop's dialog draws itself.
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setPalette(darkDialogPalette());
+    dialog->setAutoFillBackground(true);
+    return dialog;
+}
+
+QFuture<std::optional<QString>> showPlatformFolderPicker(const QString& startFolder) {
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFileDialog* dialog = makeFolderPickerDialog(startFolder, QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [promise](const QString& path) {
+        if (promise->future().isFinished()) return;
+        promise->addResult(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        promise->finish();
+    });
+    QObject::connect(dialog, &QObject::destroyed, [promise] {
+        if (promise->future().isFinished()) return;
+        promise->addResult(std::nullopt);
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}

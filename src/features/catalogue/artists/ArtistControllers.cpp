@@ -1,0 +1,141 @@
+#include "features/catalogue/artists/ArtistControllers.h"
+
+#include "features/catalogue/artists/ArtistsApi.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+
+#include <QPointer>
+
+ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
+    : QObject(parent),
+      role_(std::move(role)),
+      repository_(repository ? repository : &*AppServices::instance().artistsRepository),
+      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"), QStringLiteral("پر کار ترین ها")} {
+    loadArtists();
+}
+
+int ArtistsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
+QList<PersonRef> ArtistsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+
+QString ArtistsListController::sortWireName(const QString& label) {
+    if (label == QStringLiteral("الفبا (A-Z)")) return QStringLiteral("alphabetical");
+    if (label == QStringLiteral("پر کار ترین ها")) return QStringLiteral("most_works");
+    return QStringLiteral("default");
+}
+
+void ArtistsListController::loadArtists() {
+    const quint64 sequence = ++sequence_;
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    QPointer<ArtistsListController> self(this);
+    repository_->fetchArtists(role_, sortWireName(sort_))
+        .then(this,
+              [self, sequence](const QList<PersonRef>& items) {
+                  if (!self || sequence != self->sequence_) return;
+                  self->items_ = items;
+                  self->loading_ = false;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self, sequence] {
+            if (!self || sequence != self->sequence_) return;
+            self->items_.clear();
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        });
+}
+
+void ArtistsListController::setSort(const QString& label) {
+    if (label == sort_) return;
+    sort_ = label;
+    page_ = 1;
+    loadArtists();
+}
+
+void ArtistsListController::setPage(int n) {
+    if (!acceptsPage(n, page_, totalPages())) return;
+    page_ = n;
+    Q_EMIT changed();
+}
+
+ArtistController::ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
+                                   QObject* parent)
+    : QObject(parent),
+      person_(std::move(person)),
+      repository_(repository ? repository : &*AppServices::instance().artistsRepository),
+      account_(account ? account : &*AppServices::instance().accountStatusService),
+      worksTypeLabels_{QStringLiteral("همه"), QStringLiteral("فیلم ها"), QStringLiteral("سریال ها")} {
+    loadArtistWorks(QStringLiteral("all"));
+    loadArtistBiography();
+}
+
+int ArtistController::totalPages() const { return pageCountFor(works_.size(), kPageSize); }
+QList<MediaCard> ArtistController::pageItems() const { return pageSlice(works_, page_, kPageSize); }
+
+void ArtistController::loadArtistWorks(const QString& type) {
+    const quint64 sequence = ++sequence_;
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    QPointer<ArtistController> self(this);
+    repository_->fetchArtistWorks(person_.id, type)
+        .then(this,
+              [self, sequence](const QList<MediaCard>& works) {
+                  if (!self || sequence != self->sequence_) return;
+                  self->works_ = works;
+                  self->page_ = 1;
+                  self->loading_ = false;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self, sequence] {
+            if (!self || sequence != self->sequence_) return;
+            self->works_.clear();
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        });
+}
+
+void ArtistController::loadArtistBiography() {
+    QPointer<ArtistController> self(this);
+    repository_->fetchArtistBiography(person_.id)
+        .then(this,
+              [self](const QString& bio) {
+                  if (!self) return;
+                  self->biography_ = bio;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self] {
+            if (!self) return;
+            self->biography_.clear();
+            Q_EMIT self->changed();
+        });
+}
+
+void ArtistController::setWorksType(const QString& label) {
+    worksType_ = label;
+    loadArtistWorks(label == QStringLiteral("سریال ها") ? QStringLiteral("series")
+                    : label == QStringLiteral("فیلم ها") ? QStringLiteral("movie")
+                                                         : QStringLiteral("all"));
+}
+
+bool ArtistController::toggleLike(bool hasSession) {
+    if (!hasSession) return false;
+    liked_ = !liked_;
+    likeCount_ += liked_ ? 1 : -1;
+    Q_EMIT changed();
+    return true;
+}
+
+QFuture<bool> ArtistController::toggleArtistLike() {
+    QPointer<ArtistController> self(this);
+    return account_->isLoggedIn().then(this, [self](bool loggedIn) { return self ? self->toggleLike(loggedIn) : false; });
+}
+
+void ArtistController::setPage(int n) {
+    if (!acceptsPage(n, page_, totalPages())) return;
+    page_ = n;
+    Q_EMIT changed();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class AccountStatusService;
+class ArtistsRepository;
+
+// The actors or directors list: a sort choice and 15 people a page.
+class ArtistsListController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 15;
+    // Starts the first load at once.
+    explicit ArtistsListController(QString role, ArtistsRepository* repository = nullptr, QObject* parent = nullptr);
+
+    const QString& role() const { return role_; }
+    const QStringList& sortLabels() const { return sortLabels_; }
+    const QString& sort() const { return sort_; }
+    int page() const { return page_; }
+    const QList<PersonRef>& items() const { return items_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+    int totalPages() const;
+    QList<PersonRef> pageItems() const;
+    static QString sortWireName(const QString& label);
+
+    void loadArtists();
+    void setSort(const QString& label);
+    void setPage(int n);
+    void previousPage() { setPage(page_ - 1); }
+    void nextPage() { setPage(page_ + 1); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString role_;
+    ArtistsRepository* repository_;
+    QStringList sortLabels_;
+    QString sort_ = QStringLiteral("پیشفرض");
+    int page_ = 1;
+    QList<PersonRef> items_;
+    bool loading_ = true;
+    bool error_ = false;
+    quint64 sequence_ = 0;
+};
+
+// One artist's page: the biography, the works by type (10 a page) and the like.
+class ArtistController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 10;
+    // Starts the works ("all") and the biography at once.
+    explicit ArtistController(PersonRef person, ArtistsRepository* repository = nullptr,
+                              AccountStatusService* account = nullptr, QObject* parent = nullptr);
+
+    const PersonRef& person() const { return person_; }
+    const QString& biography() const { return biography_; }
+    const QStringList& worksTypeLabels() const { return worksTypeLabels_; }
+    const QString& worksType() const { return worksType_; }
+    int page() const { return page_; }
+    const QList<MediaCard>& works() const { return works_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+    bool liked() const { return liked_; }
+    int likeCount() const { return likeCount_; }
+    int totalPages() const;
+    QList<MediaCard> pageItems() const;
+
+    void loadArtistWorks(const QString& type);
+    void loadArtistBiography();
+    void setWorksType(const QString& label);
+    // False (and nothing changes) without a session.
+    bool toggleLike(bool hasSession);
+    // Asks for the session, then toggleLike; answers what toggleLike answered.
+    QFuture<bool> toggleArtistLike();
+    void setPage(int n);
+    void previousPage() { setPage(page_ - 1); }
+    void nextPage() { setPage(page_ + 1); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    PersonRef person_;
+    ArtistsRepository* repository_;
+    AccountStatusService* account_;
+    QString biography_;
+    QStringList worksTypeLabels_;
+    QString worksType_ = QStringLiteral("همه");
+    int page_ = 1;
+    QList<MediaCard> works_;
+    bool loading_ = true;
+    bool error_ = false;
+    bool liked_ = false;
+    int likeCount_ = 0;
+    quint64 sequence_ = 0;
+};
+
+namespace artisttexts {
+inline const QString kLikeNeedsLogin = QStringLiteral("برای پسندیدن این هنرمند، ابتدا وارد حساب خود شوید.");
+// The like of an artist is kept on this page only: the user is told so.
+inline const QString kLikeKeptHereOnly = QStringLiteral("پسند شما فقط تا وقتی این صفحه باز است نگه داشته می‌شود.");
+}  // namespace artisttexts
+
+// Biographies longer than this (in UTF-16 code units) get the read-more link.
+constexpr int kBiographyFoldLength = 250;
+inline bool biographyNeedsReadMore(const QString& biography) { return biography.size() > kBiographyFoldLength; }

@@ -1,0 +1,202 @@
+#include "features/catalogue/common/CatalogueViews.h"
+
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/ViewPaint.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "core/TextUtils.h"
+
+QLabel* plainLabel(const QString& text, double px, int weight, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(uiFont(px, weight));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+QPushButton* filledButton(const QString& text, const QColor& background, const QColor& foreground, int height,
+                          QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFixedHeight(height);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(uiFont(14, 700));
+    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:0 16px;}"
+                                         "QPushButton:disabled{background:%3;color:%4;}")
+                              .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
+                                   background.darker(150).name(QColor::HexArgb),
+                                   QColor(255, 255, 255, 97).name(QColor::HexArgb)));
+    return button;
+}
+
+RemotePicture::RemotePicture(QWidget* parent) : QWidget(parent) {}
+
+void RemotePicture::setAddress(const QString& address) {
+    if (address == address_) return;
+    address_ = address;
+    pixmap_ = QPixmap();
+    requested_ = false;
+    ++generation_;
+    if (isVisible()) request();
+    update();
+}
+
+void RemotePicture::setFallbackAsset(const QString& asset) {
+    fallback_ = asset;
+    fallbackPixmap_ = QPixmap();
+    if (asset.isEmpty()) return;
+    QPointer<RemotePicture> self(this);
+    NetworkImageLoader::shared().load(asset).then(this, [self, asset](const QPixmap& pm) {
+        if (!self || self->fallback_ != asset) return;
+        self->fallbackPixmap_ = pm;
+        self->update();
+    });
+}
+
+void RemotePicture::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    request();
+}
+
+void RemotePicture::request() {
+    if (requested_ || address_.isEmpty()) return;
+    requested_ = true;
+    const quint64 generation = generation_;
+    QPointer<RemotePicture> self(this);
+    NetworkImageLoader::shared().load(address_).then(this, [self, generation](const QPixmap& pm) {
+        if (!self || generation != self->generation_) return;
+        self->pixmap_ = pm;
+        self->update();
+    });
+}
+
+void RemotePicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r = rect();
+    QPainterPath clip;
+    if (circle_)
+        clip.addEllipse(r);
+    else
+        clip.addRoundedRect(r, radius_, radius_);
+    p.setClipPath(clip);
+    p.fillRect(r, fill_);
+    const QPixmap& shown = !pixmap_.isNull() ? pixmap_ : fallbackPixmap_;
+    if (shown.isNull()) return;
+    // Cropped to fill, centred.
+    const QSizeF src = shown.size() / shown.devicePixelRatio();
+    const double scale = std::max(r.width() / src.width(), r.height() / src.height());
+    const QSizeF drawn = src * scale;
+    const QRectF target((r.width() - drawn.width()) / 2, (r.height() - drawn.height()) / 2, drawn.width(),
+                        drawn.height());
+    p.drawPixmap(target, shown, QRectF(QPointF(0, 0), shown.size()));
+}
+
+FitTextLine::FitTextLine(const QString& text, double px, int weight, const QColor& colour, QWidget* parent)
+    : QWidget(parent), text_(text), px_(px), weight_(weight), colour_(colour) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+double FitTextLine::fittedPixelSize() const {
+    const double natural = QFontMetricsF(uiFont(px_, weight_)).horizontalAdvance(text_);
+    if (natural <= width() || natural <= 0) return px_;
+    return std::max(1.0, px_ * width() / natural);
+}
+
+QSize FitTextLine::sizeHint() const {
+    const QFontMetricsF fm(uiFont(px_, weight_));
+    return {int(std::ceil(fm.horizontalAdvance(text_))), int(std::ceil(fm.height()))};
+}
+
+void FitTextLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(uiFont(fittedPixelSize(), weight_));
+    p.setPen(colour_);
+    // Plain text: drawText never interprets markup.
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
+}
+
+TintedIcon::TintedIcon(const QString& asset, int size, const QColor& tint, QWidget* parent)
+    : QWidget(parent), asset_(asset), tint_(tint) {
+    setFixedSize(size, size);
+}
+
+void TintedIcon::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawTintedSvg(p, rect(), asset_, tint_);
+}
+
+void clearLayout(QLayout* layout) {
+    if (!layout) return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) delete w;
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+ParagraphText::ParagraphText(const QString& text, double px, const QColor& colour, double lineHeight,
+                             Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), doc_(new QTextDocument(this)), colour_(colour) {
+    doc_->setDocumentMargin(0);
+    doc_->setDefaultFont(uiFont(px));
+    QTextOption option = doc_->defaultTextOption();
+    option.setAlignment(alignment);
+    option.setTextDirection(textDirectionFor(text));
+    doc_->setDefaultTextOption(option);
+    doc_->setPlainText(text);
+    QTextCursor cursor(doc_);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    format.setAlignment(alignment);
+    cursor.mergeBlockFormat(format);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ParagraphText::~ParagraphText() = default;
+
+QString ParagraphText::text() const { return doc_->toPlainText(); }
+
+int ParagraphText::heightForWidth(int width) const {
+    doc_->setTextWidth(std::max(1, width));
+    return int(std::ceil(doc_->size().height()));
+}
+
+QSize ParagraphText::sizeHint() const {
+    const int w = width() > 0 ? width() : 300;
+    return {w, heightForWidth(w)};
+}
+
+void ParagraphText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    doc_->setTextWidth(width());
+    updateGeometry();
+}
+
+void ParagraphText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    doc_->setTextWidth(width());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, colour_);
+    doc_->documentLayout()->draw(&p, ctx);
+}
+

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+
+#include <QObject>
+#include <QString>
+
+class AccountStatusService;
+class MediaService;
+
+// The title page's state: the title (first the card's, then the server's
+// full object), loading and error flags, the account type that decides the
+// VIP box, and the selected tab.
+class TitleDetailController : public QObject {
+    Q_OBJECT
+public:
+    // Services default to AppServices'.
+    TitleDetailController(qint64 contentId, ContentRef content, MediaService* media = nullptr,
+                          AccountStatusService* account = nullptr, QObject* parent = nullptr);
+
+    qint64 contentId() const { return contentId_; }
+    const ContentRef& content() const { return content_; }
+    bool isLoading() const { return isLoading_; }
+    bool hasError() const { return hasError_; }
+    const QString& accountType() const { return accountType_; }
+    int selectedTab() const { return selectedTab_; }
+    bool isFreeAccount() const { return accountType_ == QLatin1String("free"); }
+
+    // The profile first, then the detail; the two never overlap. A later
+    // call supersedes an earlier one still running.
+    void loadTitleDetail();
+    void selectDetailTab(int index);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void fetchDetail(quint64 sequence);
+
+    qint64 contentId_;
+    ContentRef content_;
+    MediaService* media_;
+    AccountStatusService* account_;
+    bool isLoading_ = true;
+    bool hasError_ = false;
+    QString accountType_ = QStringLiteral("free");
+    int selectedTab_ = 0;
+    quint64 sequence_ = 0;
+};

@@ -1,0 +1,164 @@
+#include "features/catalogue/detail/TitleDetailScreen.h"
+
+#include "features/catalogue/detail/DetailHeader.h"
+#include "features/catalogue/detail/TitleDetailController.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
+#include "features/catalogue/detail/TitleDetailViews.h"
+#include "features/catalogue/info/TitleFactsCard.h"
+#include "features/catalogue/info/SimilarTitlesSection.h"
+#include "features/catalogue/detail/TitleSections.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/foundation/PixelRatioTracker.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/ScrollController.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kColumnMaxWidth = 1100;
+}
+
+TitleDetailScreen::TitleDetailScreen(ContentRef content, TitleDetailController* controller, QWidget* parent)
+    : TrackedScreenState(parent), card_(std::move(content)), controller_(controller), ownController_(!controller) {
+    setObjectName(QStringLiteral("title-detail"));
+    fillWithPageBackground(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (ownController_) controller_ = new TitleDetailController(card_.contentId(), card_, nullptr, nullptr, this);
+}
+
+TitleDetailScreen::~TitleDetailScreen() {
+    // The controller goes first, before the base unregisters the screen.
+    if (ownController_) delete controller_;
+    controller_ = nullptr;
+}
+
+PageDescriptor TitleDetailScreen::pageDescriptor() const {
+    return pages::titleDetail(card_.contentId(), card_.persianTitle(), card_.englishTitle());
+}
+
+void TitleDetailScreen::initScreen() {
+    connect(controller_, &TitleDetailController::changed, this, [this] { refresh(); });
+    refresh();
+    if (ownController_) controller_->loadTitleDetail();
+}
+
+void TitleDetailScreen::refresh() {
+    const QString next = controller_->isLoading() ? QStringLiteral("loading")
+                         : controller_->hasError() ? QStringLiteral("error")
+                                                   : QStringLiteral("page");
+    if (next == shown_) {
+        if (next == QLatin1String("page") && controller_->selectedTab() != shownTab_) rebuildTabBody();
+        return;
+    }
+    shown_ = next;
+    scrollController()->detach();
+    // Deferred: the retry button that led here may be inside it.
+    if (current_) {
+        current_->hide();
+        current_->setParent(nullptr);
+        current_->deleteLater();
+    }
+    current_ = nullptr;
+    scroll_ = nullptr;
+    header_ = nullptr;
+    tabBar_ = nullptr;
+    tabBody_ = nullptr;
+    shownTab_ = -1;
+    if (next == QLatin1String("loading")) {
+        current_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);
+    } else if (next == QLatin1String("error")) {
+        QPointer<TitleDetailController> c(controller_);
+        current_ = titleDetailErrorView([c] {
+            if (c) c->loadTitleDetail();
+        });
+        current_->setParent(this);
+    } else {
+        buildPage();
+    }
+    layout()->addWidget(current_);
+    current_->show();
+}
+
+void TitleDetailScreen::buildPage() {
+    const ContentRef& content = controller_->content();
+    scroll_ = makePageScrollArea(this);
+    current_ = scroll_;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("detail-page"));
+    page->setStyleSheet(QStringLiteral("#detail-page{background:transparent;}"));
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 120);
+    col->setSpacing(0);
+    header_ = new DetailHeader(content, nullptr, page);
+    col->addWidget(new PixelRatioTracker(header_, page));
+
+    // The sections: centred, at most 1100 wide on tablet and desktop, the window's width on mobile.
+    auto* centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    columnBox_ = new QWidget(page);
+    columnBox_->setMaximumWidth(isMobile(this) ? QWIDGETSIZE_MAX : kColumnMaxWidth);
+    ResponsiveScope::listen(columnBox_, [box = columnBox_] {
+        box->setMaximumWidth(isMobile(box) ? QWIDGETSIZE_MAX : kColumnMaxWidth);
+    });
+    column_ = new QVBoxLayout(columnBox_);
+    column_->setContentsMargins(0, 0, 0, 100);
+    column_->setSpacing(0);
+    column_->addSpacing(20);
+    column_->addWidget(watchStatusSection(content, columnBox_));
+    column_->addSpacing(20);
+    tabBar_ = new TitleDetailTabBar(columnBox_);
+    column_->addWidget(tabBar_);
+    column_->addSpacing(20);
+    bodyIndex_ = column_->count();
+    tabBody_ = new QWidget(columnBox_);
+    column_->addWidget(tabBody_);
+    column_->addSpacing(30);
+    column_->addWidget(titleListsSection(content.contentId(), columnBox_));
+    column_->addSpacing(30);
+    column_->addWidget(titleCommentsSection(content.contentId(), columnBox_));
+    centre->addWidget(columnBox_);
+    col->addLayout(centre);
+    col->addStretch(1);
+
+    QPointer<TitleDetailController> c(controller_);
+    connect(tabBar_, &TitleDetailTabBar::tabSelected, this, [c](int index) {
+        if (c) c->selectDetailTab(index);
+    });
+    scroll_->setWidget(page);
+    scrollController()->attach(scroll_->verticalScrollBar());
+    rebuildTabBody();
+}
+
+void TitleDetailScreen::rebuildTabBody() {
+    if (!column_) return;
+    // A body is built afresh on every selection and keeps nothing from an earlier visit.
+    QWidget* next = makeTabBody(controller_->selectedTab());
+    next->setParent(columnBox_);
+    QLayoutItem* old = column_->replaceWidget(tabBody_, next);
+    delete old;
+    delete tabBody_;
+    tabBody_ = next;
+    tabBody_->show();
+    shownTab_ = controller_->selectedTab();
+}
+
+QWidget* TitleDetailScreen::makeTabBody(int index) {
+    const ContentRef& content = controller_->content();
+    switch (index) {
+    case 0:
+        if (controller_->isFreeAccount()) return vipRequiredBox(this);
+        return downloadLinksTab(content);
+    case 1:
+        if (controller_->isFreeAccount()) return vipRequiredBox(this);
+        return watchOnlineTab(content);
+    case 2: return new TitleFactsCard(content.contentType(), content);
+    case 3: return new SimilarTitlesSection(content.contentId());
+    default: return new QWidget;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+#include "ui/navigation/TrackedScreenState.h"
+
+class DetailHeader;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class TitleDetailController;
+class TitleDetailTabBar;
+
+// The title page: a spinner while loading, the error view with its retry, or
+// the header, the watch status, the tab bar with its body, the lists and the
+// comments in one scroll view.
+class TitleDetailScreen : public TrackedScreenState {
+    Q_OBJECT
+public:
+    // `controller` nullptr: the screen makes its own over AppServices.
+    explicit TitleDetailScreen(ContentRef content, TitleDetailController* controller = nullptr,
+                               QWidget* parent = nullptr);
+    ~TitleDetailScreen() override;
+
+    PageDescriptor pageDescriptor() const override;
+    TitleDetailController* controller() const { return controller_; }
+    // "loading", "error" or "page".
+    QString shownState() const { return shown_; }
+    DetailHeader* header() const { return header_; }
+    TitleDetailTabBar* tabBar() const { return tabBar_; }
+    QWidget* tabBody() const { return tabBody_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+protected:
+    void initScreen() override;
+
+private:
+    void refresh();
+    void buildPage();
+    void rebuildTabBody();
+    QWidget* makeTabBody(int index);
+
+    ContentRef card_;
+    TitleDetailController* controller_;
+    bool ownController_;
+    QString shown_;
+    QWidget* current_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    DetailHeader* header_ = nullptr;
+    TitleDetailTabBar* tabBar_ = nullptr;
+    QWidget* tabBody_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* columnBox_ = nullptr;
+    int bodyIndex_ = -1;
+    int shownTab_ = -1;
+};

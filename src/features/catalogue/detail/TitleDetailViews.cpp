@@ -1,0 +1,91 @@
+#include "features/catalogue/detail/TitleDetailViews.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "core/AppServices.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+class Card : public QWidget {
+public:
+    Card(QColor border, QWidget* parent = nullptr) : QWidget(parent), border_(border) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(border_, 1));
+        p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+
+private:
+    QColor border_;
+};
+}  // namespace
+
+QWidget* vipRequiredBox(QWidget* context) {
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("vip-required"));
+    auto* outer = new QHBoxLayout(holder);
+    const int pad = int(horizontalPaddingFor(context ? context : holder));
+    outer->setContentsMargins(pad, 0, pad, 0);
+    QColor border = theme::color(theme::kAccent);
+    border.setAlphaF(0.5);
+    auto* box = new Card(border, holder);
+    outer->addWidget(box);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(24, 28, 24, 24);
+    col->setSpacing(14);
+    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/lock.svg"), 60, theme::color(theme::kAccent), box), 0,
+                   Qt::AlignHCenter);
+    auto* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 18, 700, Qt::white, box);
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    col->addWidget(new ParagraphText(QStringLiteral("برای دانلود مستقیم و تماشای آنلاین فیلم و سریال‌ها با بالاترین "
+                                                    "کیفیت، نیاز به تهیه اشتراک ویژه (VIP) دارید."),
+                                     13, QColor(255, 255, 255, 179), 1.6, Qt::AlignHCenter, box));
+    auto* buy = filledButton(QStringLiteral("تهیه اشتراک ویژه"), theme::color(theme::kAccent), Qt::white, 48, box);
+    buy->setObjectName(QStringLiteral("vip-buy"));
+    QObject::connect(buy, &QPushButton::clicked, buy, [] {
+        if (QWidget* plans = createPage(routes::subscription))
+            AppServices::instance().navigationService->pushPage(plans, NavigationService::PushOptions{false, 150});
+    });
+    col->addWidget(buy);
+    return holder;
+}
+
+QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName) {
+    auto* box = new Card(QColor(255, 255, 255, 20));
+    box->setObjectName(objectName);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(20, 18, 20, 18);
+    col->addWidget(plainLabel(title, 15, 700, Qt::white, box));
+    col->addSpacing(40);
+    return box;
+}
+
+QWidget* titleDetailErrorView(std::function<void()> onRetry) {
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("detail-error"));
+    auto* col = new QVBoxLayout(view);
+    col->addStretch(1);
+    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, Qt::white, view), 0, Qt::AlignHCenter);
+    col->addSpacing(12);
+    col->addWidget(plainLabel(QStringLiteral("خطا در دریافت اطلاعات فیلم"), 16, 400, Qt::white, view), 0,
+                   Qt::AlignHCenter);
+    col->addSpacing(16);
+    auto* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent), Qt::white, 44, view);
+    retry->setObjectName(QStringLiteral("detail-retry"));
+    QObject::connect(retry, &QPushButton::clicked, view, [onRetry] { onRetry(); });
+    col->addWidget(retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return view;
+}

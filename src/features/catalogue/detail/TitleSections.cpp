@@ -1,0 +1,55 @@
+#include "features/catalogue/detail/TitleSections.h"
+
+#include "features/catalogue/comments/CommentViews.h"
+#include "features/catalogue/detail/TitleDetailViews.h"
+#include "features/catalogue/watch/WatchStatusSection.h"
+#include "ui/foundation/ResponsiveLayout.h"
+
+#include <QVBoxLayout>
+#include "ui/navigation/PageRegistry.h"
+
+namespace {
+QWidget* registeredOr(const QString& route, const PageArgs& args, const QString& title, const QString& name) {
+    if (hasPage(route))
+        if (QWidget* w = createPage(route, args)) return w;
+    return titleSectionPlaceholder(title, name);
+}
+
+PageArgs titleArgs(const ContentRef& content) {
+    PageArgs args;
+    args.id = QString::number(content.contentId());
+    args.data = content.raw();
+    return args;
+}
+}  // namespace
+
+QWidget* watchStatusSection(const ContentRef& content, QWidget* parent) {
+    return new WatchStatusSection(content, nullptr, parent);
+}
+
+QWidget* titleCommentsSection(qint64 contentId, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    const int pad = int(horizontalPaddingFor(parent));
+    layout->setContentsMargins(pad, 0, pad, 0);
+    layout->addWidget(new TitleCommentsSection(contentId, nullptr, holder));
+    return holder;
+}
+
+QWidget* titleListsSection(qint64 contentId, QWidget* parent) {
+    PageArgs args;
+    args.id = QString::number(contentId);
+    QWidget* w = registeredOr(routes::titleLists, args, QStringLiteral("لیست‌های کاربران"), QStringLiteral("title-lists"));
+    w->setParent(parent);
+    return w;
+}
+
+QWidget* downloadLinksTab(const ContentRef& content) {
+    return registeredOr(routes::downloadLinksTab, titleArgs(content), QStringLiteral("لینک دانلود"),
+                        QStringLiteral("download-links"));
+}
+
+QWidget* watchOnlineTab(const ContentRef& content) {
+    return registeredOr(routes::watchOnlineTab, titleArgs(content), QStringLiteral("تماشای آنلاین"),
+                        QStringLiteral("watch-online"));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+
+class QWidget;
+
+// The sections of the title page around the tab bar. Those that other parts
+// of the client own are reached through the page registry by their route;
+// until one is registered a titled placeholder stands in.
+QWidget* watchStatusSection(const ContentRef& content, QWidget* parent);
+QWidget* titleCommentsSection(qint64 contentId, QWidget* parent);
+QWidget* titleListsSection(qint64 contentId, QWidget* parent);
+QWidget* downloadLinksTab(const ContentRef& content);
+QWidget* watchOnlineTab(const ContentRef& content);

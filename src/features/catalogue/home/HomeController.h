@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/catalogue/home/HomeFeed.h"
+
+#include <QObject>
+
+class HomeService;
+
+// The home page's state: the feed and whether it is loading or failed. Starts
+// its first load (not forced) when it is created.
+class HomeController : public QObject {
+    Q_OBJECT
+public:
+    // `service` nullptr: AppServices' home service.
+    explicit HomeController(HomeService* service = nullptr, QObject* parent = nullptr);
+
+    const HomeFeed& feed() const { return feed_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+
+    // A failure keeps the previous feed and sets `error`; only the latest load applies.
+    void loadHomeFeed(bool force = false);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    HomeService* service_;
+    HomeFeed feed_;
+    bool loading_ = true;
+    bool error_ = false;
+    quint64 sequence_ = 0;
+};

@@ -1,0 +1,165 @@
+#include "features/catalogue/home/HomeScreen.h"
+
+#include "features/catalogue/common/HomeSectionHeader.h"
+#include "features/catalogue/common/PushCataloguePage.h"
+#include "features/catalogue/home/HeroSlider.h"
+#include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeRails.h"
+#include "features/catalogue/news/NewsScreens.h"
+#include "ui/foundation/PixelRatioTracker.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+// The listing of one media type, as the home page's see-all buttons open it.
+void openTypeListing(const QString& type, const QString& title, const QString& emptyText) {
+    PageArgs args;
+    args.text = type;
+    args.data = {{"title", title.toStdString()}, {"empty_text", emptyText.toStdString()}};
+    pushCataloguePage(createPage(routes::filteredListing, args));
+}
+
+// A box as high as the viewport (at least `minimum`), for the loading and error states.
+int windowHigh(const QScrollArea* scroll, int minimum = 400) {
+    return std::max(minimum, scroll->viewport()->height() - 120);
+}
+}  // namespace
+
+HomeScreen::HomeScreen(HomeService* service, QWidget* parent) : CataloguePage(parent), service_(service) {
+    setObjectName(QStringLiteral("home-screen"));
+}
+
+HomeScreen::~HomeScreen() {
+    delete controller_;
+    controller_ = nullptr;
+}
+
+PageDescriptor HomeScreen::pageDescriptor() const { return pages::home(); }
+
+void HomeScreen::initScreen() {
+    controller_ = new HomeController(service_);
+    connect(controller_, &HomeController::changed, this, &HomeScreen::render);
+    render();
+}
+
+void HomeScreen::render() {
+    slider_ = nullptr;
+    continueWatching_ = nullptr;
+    topTen_ = nullptr;
+    movies_ = series_ = anime_ = nullptr;
+    news_ = nullptr;
+    error_ = nullptr;
+    if (controller_->loading()) {
+        showLoadingPage();
+        return;
+    }
+    showContent(controller_->error() ? buildError() : buildFeed());
+}
+
+QWidget* HomeScreen::buildError() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("home-error"));
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 120);
+    auto* box = new QWidget(page);
+    box->setMinimumHeight(windowHigh(scrollArea()));
+    auto* l = new QVBoxLayout(box);
+    l->addStretch(1);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/wifi_off.svg"), QSize(40, 40),
+                                    QColor(255, 255, 255, 138), devicePixelRatioF()));
+    l->addWidget(icon, 0, Qt::AlignHCenter);
+    l->addSpacing(10);
+    auto* text = new QLabel(QStringLiteral("خطا در دریافت اطلاعات"), box);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(uiFont(14));
+    text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
+    l->addWidget(text, 0, Qt::AlignHCenter);
+    auto* retry = new QPushButton(QStringLiteral("تلاش مجدد"), box);
+    retry->setObjectName(QStringLiteral("homeRetry"));
+    retry->setFlat(true);
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setFont(uiFont(14, 500));
+    retry->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; border: none; padding: 8px 12px; }"));
+    QPointer<HomeController> controller(controller_);
+    connect(retry, &QPushButton::clicked, this, [controller] {
+        if (controller) controller->loadHomeFeed(true);
+    });
+    l->addWidget(retry, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    outer->addWidget(box);
+    error_ = box;
+    return page;
+}
+
+QWidget* HomeScreen::buildFeed() {
+    const HomeFeed& feed = controller_->feed();
+    // Built under the screen so that the rails size their cards for the window's device type.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("home-feed"));
+    page->setLayoutDirection(layoutDirection());
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 120);
+    column->setSpacing(0);
+
+    slider_ = new HeroSlider(feed.slides);
+    auto* tracker = new PixelRatioTracker(slider_, page);
+    tracker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the banner never shrinks to the viewport
+    column->addWidget(tracker);
+    column->addSpacing(30);
+
+    // Subsystem 6's rail; it loads the history itself and takes no space while it is empty.
+    continueWatching_ = createPage(routes::continueWatching);
+    if (continueWatching_) column->addWidget(continueWatching_);
+
+    auto section = [&](QWidget* header, QWidget* rail, int after) {
+        column->addWidget(header);
+        column->addSpacing(15);
+        column->addWidget(rail);
+        column->addSpacing(after);
+    };
+    if (!feed.topWeekly.isEmpty()) {
+        topTen_ = new TopTenRow(feed.topWeekly, page);
+        section(new HomeSectionHeader(QStringLiteral("عناوین برتر"), {}, QStringLiteral("assets/icons/fire.svg"), {}, page),
+                topTen_, 40);
+    }
+    movies_ = new HomeTitleRow(feed.movies, page);
+    section(new HomeSectionHeader(QStringLiteral("جدیدترین فیلم ها"), {}, QStringLiteral("assets/icons/film 01.svg"),
+                                  [] {
+                                      openTypeListing(QStringLiteral("movie"), QStringLiteral("فیلم ها"),
+                                                      QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"));
+                                  },
+                                  page),
+            movies_, 40);
+    series_ = new HomeTitleRow(feed.series, page);
+    section(new HomeSectionHeader(QStringLiteral("جدیدترین سریال ها"), {},
+                                  QStringLiteral("assets/icons/camera video.svg"),
+                                  [] {
+                                      openTypeListing(QStringLiteral("series"), QStringLiteral("سریال ها"),
+                                                      QStringLiteral("هیچ سریالی یافت نشد"));
+                                  },
+                                  page),
+            series_, 40);
+    anime_ = new HomeTitleRow(feed.anime, page);
+    section(new HomeSectionHeader(QStringLiteral("جدیدترین انیمه ها"), {},
+                                  QStringLiteral("assets/icons/clapperboard.svg"),
+                                  [] {
+                                      openTypeListing(QStringLiteral("anime"), QStringLiteral("انیمه ها"),
+                                                      QStringLiteral("هیچ انیمه\u200Cای یافت نشد"));
+                                  },
+                                  page),
+            anime_, 40);
+    news_ = new HomeNewsRow(feed.news, [](const NewsItem& item) { openNewsDetail(item); }, page);
+    section(new HomeSectionHeader(QStringLiteral("جدیدترین اخبار و بلاگ"), {}, QStringLiteral("assets/icons/notepad.svg"),
+                                  [] { pushCataloguePage(createPage(routes::news)); }, page),
+            news_, 100);
+    return page;
+}

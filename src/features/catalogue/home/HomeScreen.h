@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/catalogue/common/CataloguePage.h"
+
+class HeroSlider;
+class HomeController;
+class HomeNewsRow;
+class HomeService;
+class HomeTitleRow;
+class TopTenRow;
+
+// Root tab 2, the first page after the splash: the hero slider, the
+// continue-watching rail, the week's top ten, the newest movies, series and
+// anime, and the latest news; or the loading or error state of the feed.
+class HomeScreen : public CataloguePage {
+    Q_OBJECT
+public:
+    // `service` nullptr: AppServices' home service.
+    explicit HomeScreen(HomeService* service = nullptr, QWidget* parent = nullptr);
+    ~HomeScreen() override;
+
+    PageDescriptor pageDescriptor() const override;
+
+    HomeController* controller() const { return controller_; }
+    // The views of the data state (nullptr in the other states or when not shown).
+    HeroSlider* slider() const { return slider_; }
+    QWidget* continueWatching() const { return continueWatching_; }
+    TopTenRow* topTen() const { return topTen_; }
+    HomeTitleRow* movies() const { return movies_; }
+    HomeTitleRow* series() const { return series_; }
+    HomeTitleRow* anime() const { return anime_; }
+    HomeNewsRow* news() const { return news_; }
+    QWidget* errorView() const { return error_; }
+
+protected:
+    void initScreen() override;
+    void rerender() override { render(); }
+
+private:
+    void render();
+    QWidget* buildFeed();
+    QWidget* buildError();
+
+    HomeService* service_;
+    HomeController* controller_ = nullptr;
+    HeroSlider* slider_ = nullptr;
+    QWidget* continueWatching_ = nullptr;
+    TopTenRow* topTen_ = nullptr;
+    HomeTitleRow* movies_ = nullptr;
+    HomeTitleRow* series_ = nullptr;
+    HomeTitleRow* anime_ = nullptr;
+    HomeNewsRow* news_ = nullptr;
+    QWidget* error_ = nullptr;
+};

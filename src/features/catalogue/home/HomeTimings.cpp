@@ -1,0 +1,6 @@
+#include "features/catalogue/home/HomeTimings.h"
+
+HeroSliderTimings& heroSliderTimings() {
+    static HeroSliderTimings timings;
+    return timings;
+}

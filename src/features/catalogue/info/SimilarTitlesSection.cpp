@@ -1,0 +1,79 @@
+#include "features/catalogue/info/SimilarTitlesSection.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "features/catalogue/common/PosterCardSize.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/info/SimilarTitlesController.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/foundation/ResponsiveLayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setObjectName(QStringLiteral("similar-titles"));
+    const bool own = controller_ == nullptr;
+    if (own) controller_ = new SimilarTitlesController(contentId, nullptr, this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 20, 0, 0);
+    connect(controller_, &SimilarTitlesController::changed, this, [this] { refresh(); });
+    refresh();
+    if (own) controller_->loadSimilarTitles();
+}
+
+QList<MediaPosterCard*> SimilarTitlesSection::cards() const {
+    return body_ ? body_->findChildren<MediaPosterCard*>() : QList<MediaPosterCard*>();
+}
+
+void SimilarTitlesSection::refresh() {
+    const QString next = controller_->isLoading()                                         ? QStringLiteral("loading")
+                         : controller_->hasError() || controller_->items().isEmpty() ? QStringLiteral("empty")
+                                                                                           : QStringLiteral("list");
+    if (body_) body_->deleteLater(), body_->hide();
+    body_ = nullptr;
+    shown_ = next;
+    if (next == QLatin1String("loading")) {
+        body_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);
+        body_->setFixedHeight(259);
+    } else if (next == QLatin1String("empty")) {
+        auto* label = plainLabel(QStringLiteral("مطلب مشابهی یافت نشد."), 14, 400, QColor(255, 255, 255, 138), this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedHeight(100);
+        body_ = label;
+    } else {
+        const double w = posterCardWidth(this);
+        const double h = posterCardHeight(this);
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFixedHeight(int(std::ceil(h + 11)));
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setWidgetResizable(true);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;} QScrollBar:horizontal{height:4px;}"));
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* row = new QWidget;
+        row->setAutoFillBackground(false);
+        auto* layout = new QHBoxLayout(row);
+        const int pad = int(horizontalPaddingFor(this));
+        layout->setContentsMargins(pad, 0, pad, 0);
+        layout->setSpacing(15);
+        for (const MediaCard& item : controller_->items()) {
+            MediaCard shown = item;
+            if (shown.title.isEmpty()) shown.title = QStringLiteral("بدون نام");
+            if (shown.rating.isEmpty()) shown.rating = QStringLiteral("N/A");
+            if (shown.genres.isEmpty()) shown.genres = {QStringLiteral("نامشخص")};
+            auto* card = new MediaPosterCard(
+                MediaPosterCardProps::fromCard(shown, [item] { openTitleDetailFromCard(item); }, w), row);
+            card->setFixedSize(int(w), int(std::ceil(h)));
+            layout->addWidget(card, 0, Qt::AlignTop);
+        }
+        layout->addStretch(1);
+        scroll->setWidget(row);
+        body_ = scroll;
+    }
+    layout()->addWidget(body_);
+}

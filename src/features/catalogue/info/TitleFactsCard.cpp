@@ -1,0 +1,148 @@
+#include "features/catalogue/info/TitleFactsCard.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using nlohmann::json;
+
+namespace {
+constexpr int kRailHeight = 110;
+constexpr int kPortrait = 70;
+const QString kActorPlaceholder = QStringLiteral("assets/images/actor_placeholder.jpg");
+}  // namespace
+
+CastMemberTile::CastMemberTile(const json& entry, const QString& role, QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedWidth(80);
+    const QString image = jsonText(jsonMember(entry, "image"));
+    person_ = personRefFromJson(json{{"id", jsonMember(entry, "id")},
+                                     {"name", jsonMember(entry, "name")},
+                                     {"image", image.toStdString()},
+                                     {"role", role.toStdString()}});
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    picture_ = new RemotePicture(this);
+    picture_->setCircle(true);
+    picture_->setFixedSize(kPortrait, kPortrait);
+    picture_->setFillColour(QColor(0x33, 0x33, 0x33));
+    picture_->setAddress(image.isEmpty() ? kActorPlaceholder : image);
+    col->addWidget(picture_, 0, Qt::AlignHCenter);
+    const QString name = jsonText(jsonMember(entry, "name"));
+    name_ = plainLabel(QString(), 11, 400, QColor(255, 255, 255, 179), this);
+    name_->setFixedWidth(80);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setLayoutDirection(textDirectionFor(name));
+    name_->setText(QFontMetrics(name_->font()).elidedText(name, Qt::ElideRight, 80));
+    name_->setToolTip(name);
+    col->addWidget(name_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+}
+
+QString CastMemberTile::pictureAddress() const { return picture_->address(); }
+
+void CastMemberTile::open() {
+    PageArgs args;
+    args.id = QString::number(person_.id);
+    args.text = person_.name;
+    args.data = person_.toJson();
+    if (QWidget* page = createPage(routes::artist, args))
+        AppServices::instance().navigationService->pushPage(page, NavigationService::PushOptions{false, 150});
+}
+
+void CastMemberTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+}
+
+CastMemberTile* castMemberTile(const json& entry, const QString& role, QWidget* parent) {
+    return new CastMemberTile(entry, role, parent);
+}
+
+QWidget* castRail(const json& cast, const QString& role, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("cast-rail"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(kRailHeight);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;} QScrollBar:horizontal{height:4px;}"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* row = new QWidget;
+    row->setAutoFillBackground(false);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(15);
+    if (cast.is_array())
+        for (const json& entry : cast) layout->addWidget(castMemberTile(entry, role, row));
+    layout->addStretch(1);
+    scroll->setWidget(row);
+    return scroll;
+}
+
+QWidget* factInfoRow(const FactRow& fact, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("fact-row"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(8);
+    layout->addWidget(new TintedIcon(fact.icon, 18, theme::color(theme::kAccent), row));
+    auto* label = plainLabel(fact.label, 13, 500, Qt::white, row);
+    label->setObjectName(QStringLiteral("fact-label"));
+    layout->addWidget(label);
+    auto* value = plainLabel(fact.value, 13, 400, QColor(255, 255, 255, 179), row);
+    value->setObjectName(QStringLiteral("fact-value"));
+    // The value starts at the left edge.
+    value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    value->setWordWrap(true);
+    layout->addWidget(value, 1);
+    return row;
+}
+
+TitleFactsCard::TitleFactsCard(const QString& contentType, const ContentRef& content, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("media-facts"));
+    const FactHeadings headings = factHeadingsFor(contentType);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 18, 20, 18);
+    col->setSpacing(6);
+    col->addWidget(plainLabel(headings.card, 16, 700, Qt::white, this));
+    col->addSpacing(6);
+    for (const FactRow& r : titleFactRows(contentType, content)) {
+        col->addWidget(factInfoRow(r, this));
+        ++rows_;
+    }
+    const json directors = content.titleFactDirectors();
+    if (!directors.empty()) {
+        directors_ = true;
+        col->addSpacing(10);
+        col->addWidget(plainLabel(QStringLiteral("کارگردان"), 14, 700, Qt::white, this));
+        col->addWidget(castRail(directors, headings.directorRole, this));
+    }
+    const json actors = content.titleFactActors();
+    if (!actors.empty()) {
+        actors_ = true;
+        col->addSpacing(10);
+        col->addWidget(plainLabel(headings.actors, 14, 700, Qt::white, this));
+        col->addWidget(castRail(actors, headings.actorRole, this));
+    }
+}
+
+void TitleFactsCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.drawRoundedRect(QRectF(rect()), 16, 16);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "features/catalogue/listing/FilterParams.h"
+#include "core/MediaCard.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class MediaService;
+
+// A title listing the server orders and filters: one request per load, the
+// whole list kept and paged on the client. Only the latest load applies its
+// answer; an earlier one arriving later is dropped, and so is any answer once
+// the controller is gone.
+class ServerListingController : public QObject {
+    Q_OBJECT
+public:
+    MediaType type() const { return type_; }
+    const QString& sort() const { return sort_; }
+    const QString& genre() const { return genre_; }
+    int minImdb() const { return minImdb_; }
+    int page() const { return page_; }
+    const QList<MediaCard>& items() const { return items_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+    ListingChoice choice() const { return {type_, sort_, genre_, minImdb_}; }
+
+    // The sort sheet's choice (also the label already in force), then a load.
+    void setSort(const QString& label);
+    // The filter sheet's choice ("" is every genre, "همه"), then a load.
+    void setFilter(const QString& genre, int minImdb);
+
+    virtual int pageSize() const = 0;
+    int totalPages() const;
+    QList<MediaCard> pageItems() const;
+    void setPage(int page);
+    void previousPage() { setPage(page_ - 1); }
+    void nextPage() { setPage(page_ + 1); }
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    ServerListingController(MediaType type, QString genre, MediaService* media, QObject* parent);
+    void startLoad(bool force);
+    virtual QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const = 0;
+    MediaService* media() const { return media_; }
+
+private:
+    MediaService* media_;
+    MediaType type_;
+    QString sort_;
+    QString genre_;
+    int minImdb_ = 0;
+    int page_ = 1;
+    QList<MediaCard> items_;
+    bool loading_ = true;
+    bool error_ = false;
+    quint64 loadSeq_ = 0;
+};
+
+// The titles of one genre and one media type (the category page's genres); no cache.
+class GenreListingController : public ServerListingController {
+    Q_OBJECT
+public:
+    // typeKey: "movie", "series", anything else anime. Loads at once.
+    GenreListingController(const QString& typeKey, QString genre, MediaService* media = nullptr,
+                           QObject* parent = nullptr);
+    static MediaType typeFromKey(const QString& typeKey);
+    void load() { startLoad(false); }
+    int pageSize() const override;
+
+protected:
+    QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
+};
+
+// Every title of one media type (the home feed's see-all lists), answered
+// from the five-minute cache when it can.
+class FilteredListingController : public ServerListingController {
+    Q_OBJECT
+public:
+    explicit FilteredListingController(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
+    // `force`: past the cache (the retry).
+    void load(bool force = false) { startLoad(force); }
+    int pageSize() const override;
+
+protected:
+    QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
+};

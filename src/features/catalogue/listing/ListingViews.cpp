@@ -1,0 +1,203 @@
+#include "features/catalogue/listing/ListingViews.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+constexpr int kButtonHeight = 42;
+constexpr int kIcon = 18;
+constexpr int kGap = 15;
+constexpr int kRowGap = 20;
+constexpr int kColumnGap = 15;
+using theme::whiteAt;
+}  // namespace
+
+// --- FilterSortButton
+
+FilterSortButton::FilterSortButton(QString icon, QString label, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("filter-sort-button"));
+    setFixedHeight(kButtonHeight);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize FilterSortButton::sizeHint() const {
+    const int text = QFontMetrics(uiFont(13, 700)).horizontalAdvance(label_);
+    return {kIcon + 8 + text + 32, kButtonHeight};
+}
+
+QSize FilterSortButton::minimumSizeHint() const { return {kIcon + 16, kButtonHeight}; }
+
+void FilterSortButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 0x1F), 1));
+    p.setBrush(QColor::fromRgba(0xFF303030));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const QFont font = uiFont(13, 700);
+    const QFontMetricsF fm(font);
+    const double textWidth = std::min<double>(fm.horizontalAdvance(label_), width() - kIcon - 8 - 16);
+    const double total = kIcon + 8 + textWidth;
+    // Icon first in reading order: at the right in a right-to-left row.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double start = (width() - total) / 2;
+    const double iconX = rtl ? start + total - kIcon : start;
+    const double textX = rtl ? start : start + kIcon + 8;
+    p.drawPixmap(QPointF(iconX, (height() - kIcon) / 2.0),
+                 tintedSvgPixmap(icon_, QSize(kIcon, kIcon), Qt::white, devicePixelRatioF()));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QString shown = fm.elidedText(label_, Qt::ElideRight, textWidth + 1);
+    p.drawText(QRectF(textX, 0, textWidth + 1, height()), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+void FilterSortButton::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void FilterSortButton::mouseReleaseEvent(QMouseEvent* e) {
+    const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    if (tap && onTap_) {
+        auto run = onTap_;  // the tap may delete this button
+        run();
+    }
+}
+
+QWidget* buildFilterSortButton(const QString& icon, const QString& label, std::function<void()> onTap,
+                               QWidget* parent) {
+    return new FilterSortButton(icon, label, std::move(onTap), parent);
+}
+
+// --- FilterSortBar / ListingFilterBar
+
+FilterSortBar::FilterSortBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent)
+    : FilterSortBar(std::move(onFilter), std::move(onSort), 0, parent) {}
+
+FilterSortBar::FilterSortBar(std::function<void()> onFilter, std::function<void()> onSort, int sideSpace,
+                             QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("filter-sort-bar"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(sideSpace, 0, sideSpace, 0);
+    row->setSpacing(kGap);
+    filter_ = new FilterSortButton(QStringLiteral("assets/icons/sort-arrow-up.svg"), QStringLiteral("فیلتر پیشرفته"),
+                                   std::move(onFilter), this);
+    sort_ = new FilterSortButton(QStringLiteral("assets/icons/sort-arrow-down.svg"), QStringLiteral("مرتب سازی"),
+                                 std::move(onSort), this);
+    row->addWidget(filter_, 1);
+    row->addWidget(sort_, 1);
+}
+
+ListingFilterBar::ListingFilterBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent)
+    : FilterSortBar(std::move(onFilter), std::move(onSort), 20, parent) {
+    setObjectName(QStringLiteral("listing-filter-bar"));
+}
+
+// --- ListingResultsHeader
+
+ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("listing-results-header"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(20, 0, 20, 0);
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("listing-results-card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#listing-results-card{background:#303030;border-radius:15px;}"));
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 5);
+    shadow->setColor(QColor(0, 0, 0, 51));
+    card->setGraphicsEffect(shadow);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 15, 20, 15);
+    title_ = plainLabel(title, 16, 700, theme::color(theme::kAccent), card);
+    title_->setObjectName(QStringLiteral("listing-title"));
+    title_->setMinimumWidth(0);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    count_ = plainLabel(QString::number(count) + QStringLiteral(" نتیجه"), 14, 400, whiteAt(0.7), card);
+    count_->setObjectName(QStringLiteral("listing-count"));
+    row->addWidget(title_, 1);
+    row->addWidget(count_, 0);
+    outer->addWidget(card);
+}
+
+QString ListingResultsHeader::title() const { return title_->text(); }
+QString ListingResultsHeader::countText() const { return count_->text(); }
+
+// --- PosterGrid
+
+PosterGrid::PosterGrid(QList<MediaCard> items, std::function<void(const MediaCard&)> onTap, QWidget* parent)
+    : QWidget(parent), items_(std::move(items)) {
+    setObjectName(QStringLiteral("poster-grid"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (const MediaCard& item : items_) {
+        auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(item, [onTap, item] {
+            if (onTap) onTap(item);
+        }), this);
+        cards_.append(card);
+    }
+}
+
+int PosterGrid::columns() const { return std::max(1, gridColumnsOf(this)); }
+
+int PosterGrid::arrange(int width, bool apply) const {
+    if (cards_.isEmpty()) return 0;
+    const int cols = columns();
+    const double side = centeringPaddingFor(this);
+    const double cellWidth = std::max(1.0, (width - 2 * side - kColumnGap * (cols - 1)) / cols);
+    const int cellHeight = int(std::round(cellWidth * MediaPosterCard::kHeightRatio));
+    const int rows = int((cards_.size() + cols - 1) / cols);
+    if (apply) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 0; i < cards_.size(); ++i) {
+            const int r = i / cols;
+            const int c = i % cols;
+            const double offset = side + c * (cellWidth + kColumnGap);
+            const double x = rtl ? width - offset - cellWidth : offset;
+            cards_[i]->setGeometry(int(std::round(x)), r * (cellHeight + kRowGap), int(std::round(cellWidth)),
+                                   cellHeight);
+        }
+    }
+    return rows * cellHeight + (rows - 1) * kRowGap;
+}
+
+int PosterGrid::heightForWidth(int width) const { return arrange(width, false); }
+
+QSize PosterGrid::sizeHint() const {
+    const int w = width() > 0 ? width() : 800;
+    return {w, heightForWidth(w)};
+}
+
+void PosterGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width(), true);
+}
+
+bool PosterGrid::event(QEvent* e) {
+    // Columns follow the window: a new parent or layout direction lays the cards out again.
+    if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        if (columns() != lastColumns_) {
+            lastColumns_ = columns();
+            updateGeometry();
+        }
+        arrange(width(), true);
+    }
+    return QWidget::event(e);
+}

@@ -1,0 +1,193 @@
+#include "features/catalogue/news/NewsControllers.h"
+
+#include "features/catalogue/comments/TitleCommentsController.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "features/catalogue/media/MediaService.h"
+#include "features/catalogue/news/NewsService.h"
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+
+#include <QPointer>
+#include <QPromise>
+
+QString newsActionStatusName(NewsActionStatus status) {
+    switch (status) {
+    case NewsActionStatus::idle: return QStringLiteral("NewsActionStatus.idle");
+    case NewsActionStatus::needsLogin: return QStringLiteral("NewsActionStatus.needsLogin");
+    case NewsActionStatus::error: return QStringLiteral("NewsActionStatus.error");
+    }
+    return {};
+}
+
+// --- NewsListController
+
+NewsListController::NewsListController(NewsService* news, QObject* parent)
+    : QObject(parent),
+      news_(news ? news : &*AppServices::instance().newsService),
+      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"), QStringLiteral("پربازدید ترین ها"),
+                  QStringLiteral("پر لایک ترین ها"), QStringLiteral("پر کامنت ترین ها")} {
+    loadNewsList();
+}
+
+int NewsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
+QList<NewsItem> NewsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+
+QString NewsListController::categoryWireName(const QString& label) {
+    return label == QStringLiteral("انیمه") ? QStringLiteral("anime") : QStringLiteral("movie");
+}
+
+QString NewsListController::sortWireName(const QString& label) {
+    if (label == QStringLiteral("پربازدید ترین ها")) return QStringLiteral("popular");
+    if (label == QStringLiteral("پر لایک ترین ها")) return QStringLiteral("most_liked");
+    if (label == QStringLiteral("پر کامنت ترین ها")) return QStringLiteral("most_commented");
+    return QStringLiteral("newest");
+}
+
+void NewsListController::loadNewsList() {
+    // Only the latest load applies its answer.
+    const quint64 sequence = ++sequence_;
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    QPointer<NewsListController> self(this);
+    news_->fetchNewsList(categoryWireName(category_), sortWireName(sort_))
+        .then(this,
+              [self, sequence](const QList<NewsItem>& items) {
+                  if (!self || sequence != self->sequence_) return;
+                  self->items_ = items;
+                  self->loading_ = false;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self, sequence] {
+            if (!self || sequence != self->sequence_) return;
+            self->items_.clear();
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        });
+}
+
+void NewsListController::setCategory(const QString& label) {
+    if (label == category_) return;
+    category_ = label;
+    page_ = 1;
+    loadNewsList();
+}
+
+void NewsListController::setSort(const QString& label) {
+    sort_ = label;
+    page_ = 1;
+    loadNewsList();
+}
+
+void NewsListController::setPage(int n) {
+    if (!acceptsPage(n, page_, totalPages())) return;
+    page_ = n;
+    Q_EMIT changed();
+}
+
+// --- NewsDetailController
+
+namespace {
+CommentRequests newsRequests(NewsService* news, MediaService* media, qint64 id) {
+    CommentRequests r;
+    r.load = [news, id] { return news->fetchNewsComments(id); };
+    r.submit = [news, id](bool spoiler, std::optional<qint64> parent, const QString& text) {
+        return news->postNewsComment(id, spoiler, parent, text);
+    };
+    // The same reaction request as a title comment's.
+    r.react = [media](qint64 commentId, const QString& kind) { return media->postCommentReaction(commentId, kind); };
+    r.logSendFailures = false;
+    return r;
+}
+}  // namespace
+
+NewsDetailController::NewsDetailController(NewsItem news, NewsService* service, AccountStatusService* account,
+                                           QObject* parent)
+    : QObject(parent),
+      news_(std::move(news)),
+      service_(service ? service : &*AppServices::instance().newsService),
+      account_(account ? account : &*AppServices::instance().accountStatusService),
+      likes_(news_.likes),
+      dislikes_(news_.dislikes),
+      liked_(news_.userAction == QStringLiteral("like")),
+      disliked_(news_.userAction == QStringLiteral("dislike")) {
+    recordNewsView();
+    comments_ = new TitleCommentsController(news_.id, newsRequests(service_, &*AppServices::instance().mediaService, news_.id),
+                                            account_, this);
+    connect(comments_, &TitleCommentsController::changed, this, &NewsDetailController::changed);
+}
+
+NewsDetailController::~NewsDetailController() = default;
+
+void NewsDetailController::recordNewsView() {
+    service_->sendNewsView(news_.id).onFailed([] {});
+}
+
+void NewsDetailController::applyNewsRateAction(const QString& type, const QString& action) {
+    const bool like = type == QLatin1String("like");
+    qint64& mine = like ? likes_ : dislikes_;
+    qint64& other = like ? dislikes_ : likes_;
+    bool& mineFlag = like ? liked_ : disliked_;
+    bool& otherFlag = like ? disliked_ : liked_;
+    // Counts never go below 0.
+    auto lower = [](qint64& n) { n = std::max<qint64>(0, n - 1); };
+    if (action == QLatin1String("added")) {
+        mineFlag = true;
+        ++mine;
+    } else if (action == QLatin1String("removed")) {
+        mineFlag = false;
+        lower(mine);
+    } else if (action == QLatin1String("changed")) {
+        mineFlag = true;
+        ++mine;
+        otherFlag = false;
+        lower(other);
+    }
+}
+
+QFuture<NewsActionStatus> NewsDetailController::rateNews(const QString& type) {
+    auto promise = std::make_shared<QPromise<NewsActionStatus>>();
+    promise->start();
+    auto settle = [promise](NewsActionStatus s) {
+        promise->addResult(s);
+        promise->finish();
+    };
+    if (busy_) {
+        settle(NewsActionStatus::idle);
+        return promise->future();
+    }
+    // The status starts afresh with every flow.
+    status_ = NewsActionStatus::idle;
+    busy_ = true;
+    QPointer<NewsDetailController> self(this);
+    account_->isLoggedIn()
+        .then(this,
+              [self, type, settle](bool loggedIn) {
+                  if (!self) return settle(NewsActionStatus::idle);
+                  if (!loggedIn) {
+                      self->busy_ = false;
+                      self->status_ = NewsActionStatus::needsLogin;
+                      Q_EMIT self->changed();
+                      return settle(NewsActionStatus::needsLogin);
+                  }
+                  self->service_->sendNewsRate(self->news_.id, type)
+                      .then(self,
+                            [self, type, settle](const NewsRateResult& r) {
+                                if (r.ok) self->applyNewsRateAction(type, r.action);
+                                self->busy_ = false;
+                                Q_EMIT self->changed();
+                                settle(NewsActionStatus::idle);
+                            })
+                      .onFailed(self, [self, settle] {
+                          if (self) {
+                              self->status_ = NewsActionStatus::error;
+                              self->busy_ = false;
+                              Q_EMIT self->changed();
+                          }
+                          settle(NewsActionStatus::error);
+                      });
+              })
+        .onCanceled([settle] { settle(NewsActionStatus::idle); });
+    return promise->future();
+}

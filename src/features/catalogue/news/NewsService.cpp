@@ -1,0 +1,7 @@
+#include "features/catalogue/news/NewsService.h"
+
+#include "features/catalogue/news/NewsApi.h"
+
+QFuture<QList<NewsItem>> NewsService::fetchNewsList(const QString& category, const QString& sort) const {
+    return api_->fetchNewsList(category, sort);
+}

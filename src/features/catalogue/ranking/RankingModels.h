@@ -1,0 +1,46 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+
+// One row of the worldwide box office.
+struct BoxOfficeItem {
+    qint64 rank = 0;
+    QString title;
+    QString image;
+    QString weeks;
+    QString rating;
+    QString total;
+    static BoxOfficeItem fromJson(const nlohmann::json& object);  // ApiException unless an object
+};
+
+// One row of a top-250 list.
+struct Top250Item {
+    qint64 id = 0;
+    qint64 rank = 0;
+    QString title;
+    QString image;
+    QString desc;
+    QString siteScore;
+    QString imdbScore;
+    static Top250Item fromJson(const nlohmann::json& object);  // ApiException unless an object
+    // The title this row opens: id, title (twice), poster, summary and the two ratings.
+    ContentRef toContentRef() const;
+};
+
+// The box office of the run: filled by the first successful answer that
+// holds rows; an empty answer is not kept, so the next opening asks again.
+class BoxOfficeCache {
+public:
+    const std::optional<QList<BoxOfficeItem>>& items() const { return items_; }
+    void store(const QList<BoxOfficeItem>& items) {
+        if (!items.isEmpty()) items_ = items;
+    }
+
+private:
+    std::optional<QList<BoxOfficeItem>> items_;
+};

@@ -1,0 +1,126 @@
+#include "features/catalogue/registration/CataloguePages.h"
+
+#include "features/catalogue/artists/ArtistScreens.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/filter/AdvancedFilterPanel.h"
+#include "features/catalogue/listing/ListingScreens.h"
+#include "features/catalogue/mycomments/MyCommentsScreen.h"
+#include "features/catalogue/news/NewsScreens.h"
+#include "features/catalogue/news/NewsItem.h"
+#include "features/catalogue/ranking/RankingScreens.h"
+#include "features/catalogue/search/LiveSearchPanel.h"
+#include "features/catalogue/search/SearchResultsScreen.h"
+#include "ui/navigation/ShellSurfaces.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+qint64 idOf(const PageArgs& args) {
+    qint64 id = 0;
+    parseDecimalInt(args.id, &id);
+    return id;
+}
+
+// A title handed over as a card or a title object; only an id when neither.
+ContentRef titleFromArgs(const PageArgs& args) {
+    if (args.data.is_object() && !args.data.empty()) return contentRefFromJson(args.data);
+    nlohmann::json raw{{"id", idOf(args)}};
+    if (!args.text.isEmpty()) raw["title"] = args.text.toStdString();
+    return ContentRef(raw);
+}
+
+PersonRef personFromArgs(const PageArgs& args) {
+    PersonRef p = args.data.is_object() ? personRefFromJson(args.data) : PersonRef{};
+    if (p.id == 0) p.id = idOf(args);
+    if (p.name.isEmpty()) p.name = args.text;
+    return p;
+}
+
+NewsItem newsFromArgs(const PageArgs& args) {
+    NewsItem n = args.data.is_object() ? NewsItem::fromJson(args.data) : NewsItem{};
+    if (n.id == 0) n.id = idOf(args);
+    if (n.title.isEmpty()) n.title = args.text;
+    return n;
+}
+}  // namespace
+
+namespace {
+// Stands in for the player until it is registered: shows and keeps what it was opened with.
+QWidget* playerStandIn(const PageArgs& args) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("player-stand-in"));
+    page->setProperty("playerArguments", QString::fromStdString(args.data.dump()));
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    page->setPalette(pal);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(1);
+    const QString title = args.data.is_object() ? jsonText(jsonMember(args.data, "title")) : QString();
+    for (const QString& line : {QStringLiteral("پخش کننده"), title}) {
+        auto* label = new QLabel(line, page);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+        col->addWidget(label);
+    }
+    auto* back = new QPushButton(QStringLiteral("بازگشت"), page);
+    QObject::connect(back, &QPushButton::clicked, page, [] { AppServices::instance().navigationService->popPage(true); });
+    col->addWidget(back, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return page;
+}
+}  // namespace
+
+void registerCataloguePages() {
+    if (!hasPage(routes::player)) registerPage(routes::player, playerStandIn);
+    registerPage(routes::titleDetail,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<TitleDetailScreen>(titleFromArgs(a)); });
+    registerPage(routes::news, [](const PageArgs&) -> QWidget* { return createTrackedScreen<NewsScreen>(); });
+    registerPage(routes::newsDetail,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<NewsDetailScreen>(newsFromArgs(a)); });
+    registerPage(routes::actors, [](const PageArgs&) -> QWidget* { return createTrackedScreen<ActorsScreen>(); });
+    registerPage(routes::directors, [](const PageArgs&) -> QWidget* { return createTrackedScreen<DirectorsScreen>(); });
+    registerPage(routes::artist,
+                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<ArtistScreen>(personFromArgs(a)); });
+    registerPage(routes::boxOffice, [](const PageArgs&) -> QWidget* { return createTrackedScreen<BoxOfficeScreen>(); });
+    registerPage(routes::ranked, [](const PageArgs& a) -> QWidget* {
+        const bool series = a.text == QLatin1String("series");
+        return createTrackedScreen<Top250Screen>(series ? MediaType::series : MediaType::movie,
+                                                 series ? QStringLiteral("250 سریال برتر") : QStringLiteral("250 فیلم برتر"),
+                                                 QStringLiteral("عنوانی در لیست 250 برتر یافت نشد."));
+    });
+    registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
+        const auto field = [&a](const char* key) {
+            return a.data.is_object() ? jsonText(jsonMember(a.data, key)) : QString();
+        };
+        return createTrackedScreen<GenreListingScreen>(field("title"), field("type"), field("genre"));
+    });
+    registerPage(routes::filteredListing, [](const PageArgs& a) -> QWidget* {
+        const MediaType type = mediaTypeFromWireName(a.text).value_or(MediaType::movie);
+        auto [title, emptyText] = FilteredListingScreen::textsFor(type);
+        if (a.data.is_object()) {
+            if (const QString t = jsonText(jsonMember(a.data, "title")); !t.isEmpty()) title = t;
+            if (const QString e = jsonText(jsonMember(a.data, "empty_text")); !e.isEmpty()) emptyText = e;
+        }
+        return createTrackedScreen<FilteredListingScreen>(type, title, emptyText);
+    });
+    // No filter pairs: a plain text search.
+    registerPage(routes::searchResults, [](const PageArgs& a) -> QWidget* {
+        std::optional<SearchFilter> filter;
+        if (!a.query.isEmpty()) filter = searchFilterFromPairs(a.query);
+        return createTrackedScreen<SearchResultsScreen>(a.text, filter);
+    });
+    registerLiveSearchSurface([]() -> LiveSearchSurface* { return new LiveSearchPanel; });
+    registerFilterPanel([](std::function<void()> onClose, std::function<void(const FilterQueryPairs&)> onApply) -> QWidget* {
+        return new AdvancedFilterPanel(std::move(onClose), std::move(onApply));
+    });
+    registerPage(routes::myComments, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyCommentsScreen>(); });
+}

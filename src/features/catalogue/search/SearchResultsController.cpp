@@ -1,0 +1,133 @@
+#include "features/catalogue/search/SearchResultsController.h"
+
+#include "features/catalogue/common/ClientPaging.h"
+#include "features/catalogue/listing/FilterParams.h"
+#include "features/catalogue/listing/ListingPageSize.h"
+#include "features/catalogue/listing/MediaSort.h"
+#include "features/catalogue/media/MediaService.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+// The label of a wire value the filter carries; the default label for any other.
+QString sortLabelOfWireValue(const QString& wire) {
+    for (const QString& label : mediaSortLabels())
+        if (mediaSortApiValueOfLabel(label) == wire) return label;
+    return defaultSortLabel();
+}
+
+double ratingOf(const MediaCard& card) {
+    bool ok = false;
+    const double v = card.rating.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+}  // namespace
+
+SearchResultsController::SearchResultsController(QString query, std::optional<SearchFilter> filter,
+                                                 MediaService* media, QObject* parent)
+    : QObject(parent),
+      media_(media ? media : &*AppServices::instance().mediaService),
+      query_(std::move(query)),
+      filter_(std::move(filter)),
+      sort_(defaultSortLabel()),
+      genre_(allGenresLabel()) {
+    if (filter_) {
+        const QString genre = filterValueText(filterValue(*filter_, QStringLiteral("genre")));
+        genre_ = genre.isEmpty() ? allGenresLabel() : genre;
+        qint64 minimum = 0;
+        if (parseDecimalInt(filterValueText(filterValue(*filter_, QStringLiteral("min_imdb"))).trimmed(), &minimum))
+            minImdb_ = int(minimum);
+        sort_ = sortLabelOfWireValue(filterValueText(filterValue(*filter_, QStringLiteral("sort"))));
+    }
+    loadSearchResults();
+}
+
+QString SearchResultsController::title() const {
+    if (filter_ && query_.isEmpty()) return QStringLiteral("نتایج فیلتر پیشرفته");
+    if (!query_.isEmpty()) return QStringLiteral("جستجو: ") + query_;
+    return QStringLiteral("نتایج جستجو");
+}
+
+void SearchResultsController::loadSearchResults() {
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    if (filter_) {
+        setFilterValue(*filter_, QStringLiteral("genre"), genre_ == allGenresLabel() ? QString() : genre_);
+        setFilterValue(*filter_, QStringLiteral("min_imdb"), minImdb_);
+        setFilterValue(*filter_, QStringLiteral("sort"), mediaSortApiValueOfLabel(sort_));
+    }
+    const quint64 seq = ++loadSeq_;
+    QPointer<SearchResultsController> self(this);
+    media_->searchTitles(SearchRequest{query_, filter_})
+        .then(this,
+              [self, seq](const QList<MediaCard>& items) {
+                  if (!self || seq != self->loadSeq_) return;
+                  self->items_ = items;
+                  self->sortSearchResults();
+                  self->loading_ = false;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self, seq] {
+            if (!self || seq != self->loadSeq_) return;
+            self->items_ = {};
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        });
+}
+
+void SearchResultsController::setSort(const QString& label) {
+    sort_ = label;
+    sortSearchResults();
+    Q_EMIT changed();
+}
+
+void SearchResultsController::setFilter(const QString& genre, int minImdb) {
+    genre_ = genre.isEmpty() ? allGenresLabel() : genre;
+    minImdb_ = minImdb;
+    if (!filter_) filter_ = SearchFilter{{QStringLiteral("type"), QStringLiteral("movie")}};
+    loadSearchResults();
+}
+
+void SearchResultsController::sortSearchResults() {
+    if (items_.isEmpty()) return;
+    const MediaSort order = mediaSortFromLabel(sort_);
+    const bool known = mediaSortLabels().contains(sort_);
+    if (!known) {
+        page_ = 1;  // another label keeps the server's order
+        return;
+    }
+    switch (order) {
+    case MediaSort::oldest:
+        std::stable_sort(items_.begin(), items_.end(), [](const MediaCard& a, const MediaCard& b) { return a.id < b.id; });
+        break;
+    case MediaSort::imdb:
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const MediaCard& a, const MediaCard& b) { return ratingOf(a) > ratingOf(b); });
+        break;
+    case MediaSort::defaultSort:
+    case MediaSort::newest:
+    case MediaSort::popular:
+        std::stable_sort(items_.begin(), items_.end(), [](const MediaCard& a, const MediaCard& b) { return a.id > b.id; });
+        break;
+    }
+    page_ = 1;
+}
+
+int SearchResultsController::pageSize() const {
+    static ListingPageSizeSlot slot;
+    return slot.value();
+}
+
+int SearchResultsController::totalPages() const { return pageCountFor(items_.size(), pageSize()); }
+QList<MediaCard> SearchResultsController::pageItems() const { return pageSlice(items_, page_, pageSize()); }
+
+void SearchResultsController::setPage(int page) {
+    if (!acceptsPage(page, page_, totalPages())) return;
+    page_ = page;
+    Q_EMIT changed();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/catalogue/media/ContentRef.h"
+#include "core/ScopedOverride.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+class WatchStatusController;
+
+// How long the episode panel takes to open or close.
+struct WatchStatusTimings {
+    int panelMs = 300;
+};
+WatchStatusTimings& watchStatusTimings();
+using ScopedWatchStatusTimings = ScopedOverride<WatchStatusTimings, watchStatusTimings>;
+
+// The watched marks of a title on its page: the movie mark, or the season
+// chips with the episode panel of the expanded season.
+class WatchStatusSection : public QWidget {
+    Q_OBJECT
+public:
+    // `controller` nullptr: the section makes its own over AppServices.
+    explicit WatchStatusSection(const ContentRef& content, WatchStatusController* controller = nullptr,
+                                QWidget* parent = nullptr);
+    WatchStatusController* controller() const { return controller_; }
+    // "loading", "nothing", "movie" or "seasons".
+    QString shownState() const { return shown_; }
+    QWidget* movieMark() const { return movieMark_; }
+    QWidget* seasonMarkArea(qint64 season) const;
+    QWidget* seasonExpandArea(qint64 season) const;
+    QWidget* episodeChip(qint64 episode) const;
+    QWidget* episodePanel() const { return panel_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void afterToggle(DetailActionStatus status);
+    void rebuildPanel();
+
+    WatchStatusController* controller_;
+    QString shown_;
+    QWidget* body_ = nullptr;
+    QWidget* movieMark_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QWidget* panelContent_ = nullptr;
+    QVariantAnimation* panelAnimation_ = nullptr;
+    std::optional<qint64> panelSeason_;
+    bool panelBuilt_ = false;
+};

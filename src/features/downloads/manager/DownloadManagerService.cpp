@@ -1,0 +1,639 @@
+#include "features/downloads/manager/DownloadManagerService.h"
+
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "features/downloads/manager/DownloadFileNames.h"
+#include "features/downloads/manager/DownloadManagerServiceFolder.h"
+#include "features/downloads/manager/DownloadRegistry.h"
+#include "features/downloads/manager/DownloadSettings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+const QString kFailStartText = QStringLiteral("اجرای دانلود ممکن نشد");
+const QString kInternalErrorText = QStringLiteral("خطای داخلی دانلود");
+const QString kLinkErrorText = QStringLiteral("خطا در ارتباط");
+
+bool isFinalStatus(DownloadStatus s) { return s == DownloadStatus::completed || s == DownloadStatus::cancelled; }
+
+void removeLogged(const QString& path, const QString& prefix) {
+    QFile f(path);
+    if (!f.exists()) return;
+    if (!f.remove()) logLine(prefix + f.errorString());
+}
+} // namespace
+
+DownloadManagerService& DownloadManagerService::instance() {
+    // Lives until the process ends, like the container that holds it.
+    static auto* manager = new DownloadManagerService();
+    return *manager;
+}
+
+DownloadManagerService::DownloadManagerService(std::unique_ptr<WorkerFactory> workers, DownloadManagerTimings timings,
+                                               AppLifecycleInput lifecycle, QObject* parent)
+    : QObject(parent), timings_(timings), lifecycle_(std::move(lifecycle)), runs_(std::move(workers), this) {
+    runs_.setHandlers([this](const Handle& h, const WorkerEvent& e) { onWorkerEvent(h, e); },
+                      [this](const TaskPtr& task) { onLaunchFailed(task); },
+                      [](const DownloadTask& task) { return resumeOffsetFor(task); });
+    retries_ = new DownloadRetryPolicy(timings_.retryDelayMs, this);
+    inbox_ = new DownloadActionInbox(
+        [this](const QString& actionId, const std::optional<QString>& taskId) {
+            handleDownloadNotificationAction(actionId, taskId);
+        },
+        this);
+    registry_ = new DownloadRegistry([this] { return downloadTasksSnapshot(); },
+                                     [this](std::vector<DownloadTask> restored) { replaceTasks(std::move(restored)); },
+                                     this);
+    progressTicker_ = new QTimer(this);
+    progressTicker_->setInterval(timings_.progressTickMs);
+    connect(progressTicker_, &QTimer::timeout, this, &DownloadManagerService::onProgressTick);
+}
+
+DownloadManagerService::~DownloadManagerService() {
+    runs_.disposeAll();
+    retries_->cancelAll();
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+void DownloadManagerService::initializeDownloadManager() {
+    if (initialized_) return;
+    initialized_ = true;
+    inbox_->listenToAppState(lifecycle_);
+    if (lifecycle_.aboutToQuit) lifecycle_.aboutToQuit(this, [this] { pauseWorkersForQuit(); });
+    inbox_->registerActionPort();
+    restoreRegistry();
+}
+
+QFuture<void> DownloadManagerService::startDownloadManager() {
+    try {
+        initializeDownloadManager();
+        const DownloadSettings stored = loadDownloadSettings();
+        applyDownloadSettings(stored.concurrentCount(), stored.threads, stored.speedBytesPerSecond());
+    } catch (...) {
+        // Start-up goes on with whatever was applied.
+    }
+    return QtFuture::makeReadyFuture();
+}
+
+void startDownloadManager() { DownloadManagerService::instance().startDownloadManager(); }
+
+// ---- registry ---------------------------------------------------------------
+
+void DownloadManagerService::restoreRegistry() {
+    const QString stored =
+        Preferences::instance().getString(QString::fromLatin1(kDownloadRegistryKey)).value_or(QString());
+    // Cleared by replaceTasks when the text was read.
+    storedRegistryUnread_ = !stored.isEmpty();
+    registry_->restoreDownloadRegistry();
+}
+
+void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
+    storedRegistryUnread_ = false;
+    // Tasks the manager is working on keep their live objects: their worker,
+    // queue entry or retry refers to them.
+    auto isLive = [this](const TaskPtr& t) {
+        return runs_.contains(t->id) || queue_.contains(t->id) || retries_->hasRetry(t->id) ||
+               isActiveDownloadStatus(t->status);
+    };
+    std::vector<TaskPtr> next;
+    QSet<QString> kept;
+    next.reserve(restored.size());
+    for (auto& r : restored) {
+        TaskPtr live = findTask(r.id);
+        if (live && isLive(live) && !kept.contains(r.id)) {
+            next.push_back(live);
+            kept.insert(r.id);
+        } else {
+            next.push_back(std::make_shared<DownloadTask>(std::move(r)));
+        }
+    }
+    std::vector<TaskPtr> liveMissing;
+    for (const auto& t : tasks_)
+        if (isLive(t) && !kept.contains(t->id)) liveMissing.push_back(t);
+    tasks_ = std::move(liveMissing);
+    tasks_.insert(tasks_.end(), next.begin(), next.end());
+    notifyDownloadsChanged();
+}
+
+void DownloadManagerService::scheduleRegistrySave() {
+    // Never write an empty list over a stored registry that could not be read.
+    if (storedRegistryUnread_ && tasks_.empty()) return;
+    storedRegistryUnread_ = false;
+    registry_->scheduleRegistrySave();
+}
+
+// ---- tasks ------------------------------------------------------------------
+
+QString DownloadManagerService::sanitizeDownloadName(const QString& title) { return ::sanitizeDownloadName(title); }
+
+QString DownloadManagerService::videoExtensionFromUrl(const QString& url) {
+    const QUrl parsed(url);
+    const QString path = parsed.isValid() ? parsed.path() : QString();
+    for (const QString& ext : videoExtensions()) {
+        if (path.endsWith(u'.' + ext, Qt::CaseInsensitive)) return ext;
+    }
+    return QStringLiteral("mkv");
+}
+
+bool DownloadManagerService::isRetryableFailure(const QString& message) {
+    return DownloadRetryPolicy::isRetryableFailure(message);
+}
+
+qint64 DownloadManagerService::resumeOffsetFor(const DownloadTask& task) {
+    if (task.receivedBytes <= 0) return 0;
+    const QFileInfo info(task.savePath);
+    if (!info.exists() || !info.isFile()) return 0;
+    return std::min(info.size(), task.receivedBytes);
+}
+
+bool DownloadManagerService::addDownloadTask(const QString& url, const QString& title, const QString& quality,
+                                             const QString& folder) {
+    const QString name = sanitizeDownloadName(title);
+    const QString extension = videoExtensionFromUrl(url);
+    const QString identity = downloadPathIdentity(folder + u'/' + name + u'.' + extension);
+    for (const auto& t : tasks_) {
+        if ((downloadPathIdentity(t->savePath) == identity || t->title == name) &&
+            t->status != DownloadStatus::cancelled && t->status != DownloadStatus::failed)
+            return false;
+    }
+    // A file on disk that no task wrote is never taken over: the new one gets a free name.
+    const QString path = freeDownloadPath(folder, name, extension,
+                                          [this](const QString& p) { return pathTakenByForeignFile(p); });
+    qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    QString id = QString::number(ms) + u'_' + QString::number(tasks_.size());
+    while (findTask(id)) id = QString::number(++ms) + u'_' + QString::number(tasks_.size());
+
+    auto task = std::make_shared<DownloadTask>();
+    task->id = id;
+    task->title = name;
+    task->url = url;
+    task->savePath = path;
+    task->quality = quality;
+    task->segmentCount = segmentsPerDownload_;
+    tasks_.insert(tasks_.begin(), task);
+    enqueueDownload(task);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    return true;
+}
+
+QFuture<QString> DownloadManagerService::resolveDownloadFolder() {
+    return QtFuture::makeReadyFuture(::resolveDownloadFolder());
+}
+
+QFuture<QString> DownloadManagerService::defaultDownloadFolder() {
+    return QtFuture::makeReadyFuture(::defaultDownloadFolder());
+}
+
+DownloadManagerService::TaskPtr DownloadManagerService::findTask(const QString& taskId) const {
+    for (const auto& t : tasks_)
+        if (t->id == taskId) return t;
+    return nullptr;
+}
+
+std::optional<DownloadTask> DownloadManagerService::findDownloadTask(const QString& taskId) const {
+    if (auto t = findTask(taskId)) return *t;
+    return std::nullopt;
+}
+
+std::vector<DownloadTask> DownloadManagerService::downloadTasksSnapshot() const {
+    std::vector<DownloadTask> out;
+    out.reserve(tasks_.size());
+    for (const auto& t : tasks_) out.push_back(*t);
+    return out;
+}
+
+bool DownloadManagerService::isProgressTickerRunning() const { return progressTicker_->isActive(); }
+
+bool DownloadManagerService::pathTakenByForeignFile(const QString& path) const {
+    if (!downloadFilesExist(path)) return false;
+    const QString identity = downloadPathIdentity(path);
+    for (const auto& t : tasks_)
+        if (t->status != DownloadStatus::cancelled && downloadPathIdentity(t->savePath) == identity) return false;
+    return true;
+}
+
+bool DownloadManagerService::ownsTarget(const DownloadTask& task) const {
+    // The newest task that is not cancelled owns a target that several tasks name.
+    const QString identity = downloadPathIdentity(task.savePath);
+    for (const auto& t : tasks_) {
+        if (t->id == task.id) return true;
+        if (t->status != DownloadStatus::cancelled && downloadPathIdentity(t->savePath) == identity) return false;
+    }
+    return true;
+}
+
+void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
+    // A target that appeared while the task had written nothing is another program's file.
+    if (task.receivedBytes > 0 || !QFileInfo::exists(task.savePath) || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")))
+        return;
+    const QFileInfo info(task.savePath);
+    const QString extension = info.suffix();
+    const QString name = info.completeBaseName();
+    task.savePath = freeDownloadPath(info.path(), name, extension, [this, &task](const QString& p) {
+        return downloadFilesExist(p) || std::any_of(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) {
+                   return t->id != task.id && t->status != DownloadStatus::cancelled &&
+                          downloadPathIdentity(t->savePath) == downloadPathIdentity(p);
+               });
+    });
+    scheduleRegistrySave();
+}
+
+bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool activeOnly) const {
+    const QString identity = downloadPathIdentity(task.savePath);
+    for (const auto& t : tasks_) {
+        if (t->id == task.id || downloadPathIdentity(t->savePath) != identity) continue;
+        if (activeOnly) {
+            if (isActiveDownloadStatus(t->status) || runs_.contains(t->id)) return true;
+        } else if (t->status != DownloadStatus::cancelled) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- queue and workers ------------------------------------------------------
+
+void DownloadManagerService::enqueueDownload(const TaskPtr& task) {
+    if (isFinalStatus(task->status)) return;
+    if (!queue_.contains(task->id) && !runs_.contains(task->id)) queue_.append(task->id);
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::pumpDownloadQueue() {
+    if (quitting_) return;
+    QStringList waiting;  // their file is being written by another task right now
+    while (runs_.count() < maxConcurrent_ && !queue_.isEmpty()) {
+        const QString id = queue_.takeFirst();
+        TaskPtr task = findTask(id);
+        if (!task || isFinalStatus(task->status)) continue;
+        if (runs_.writes(task->savePath)) {
+            waiting.append(id);
+            continue;
+        }
+        startDownloadWorker(task);
+    }
+    queue_ = waiting + queue_;
+}
+
+void DownloadManagerService::startDownloadWorker(const TaskPtr& task) {
+    if (runs_.contains(task->id)) return;
+    moveOffForeignTarget(*task);
+    runs_.start(task);
+    setDownloadStatus(*task, DownloadStatus::connecting);
+    resetSpeedSampling(*task, task->receivedBytes);
+    notifyDownloadsChanged();
+}
+
+void DownloadManagerService::onLaunchFailed(const TaskPtr& task) {
+    failDownload(task, kFailStartText);
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::pauseWorkersForQuit() {
+    quitting_ = true;  // nothing new starts from here on
+    const QStringList running = runs_.ids();
+    for (const QString& id : running) {
+        auto handle = runs_.handle(id);
+        if (handle && handle->requestedStop != DownloadStatus::cancelled) runs_.requestStop(id, DownloadStatus::paused);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!runs_.isEmpty() && waited.elapsed() < timings_.quitWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A worker that did not answer: its target holds what a single stream wrote.
+    for (const QString& id : runs_.ids()) {
+        auto handle = runs_.handle(id);
+        DownloadTask& task = *handle->task;
+        const QFileInfo target(task.savePath);
+        if (target.isFile() && target.size() > task.receivedBytes &&
+            (task.totalBytes < 1 || target.size() <= task.totalBytes))
+            task.receivedBytes = target.size();
+        task.speed = 0;
+        if (isActiveDownloadStatus(task.status) && handle->requestedStop != DownloadStatus::cancelled)
+            setDownloadStatus(task, DownloadStatus::paused);
+    }
+    runs_.disposeAll();
+    if (!(storedRegistryUnread_ && tasks_.empty())) registry_->saveDownloadRegistry();
+}
+
+// ---- worker events ----------------------------------------------------------
+
+void DownloadManagerService::onWorkerEvent(const Handle& handle, const WorkerEvent& event) {
+    if (!findTask(handle->task->id)) return;
+    std::visit(
+        [this, &handle](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, WorkerStarted>) onStarted(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerProgress>) onProgress(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerDone>) onDone(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerPaused>) onPaused(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerFailed>) onFailed(handle, e);
+            else onCrashed(handle, e);
+        },
+        event);
+}
+
+void DownloadManagerService::endStopped(const Handle& handle, qint64 received, bool cancelled) {
+    const TaskPtr task = handle->task;
+    const bool resumeAfterStop = handle->resumeAfterStop;
+    task->receivedBytes = received;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    if (cancelled) {
+        setDownloadStatus(*task, DownloadStatus::cancelled);
+        deleteDownloadFiles(*task);
+        notifications_.removeTaskNotification(task->id);
+    } else if (resumeAfterStop) {
+        setDownloadStatus(*task, DownloadStatus::queued);
+        enqueueDownload(task);
+    } else {
+        setDownloadStatus(*task, DownloadStatus::paused);
+    }
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::onStarted(const Handle& handle, const WorkerStarted& e) {
+    DownloadTask& task = *handle->task;
+    const qint64 total = e.total.value_or(-1);
+    if (total > 0) task.totalBytes = total;
+    const qint64 segments = e.segments.value_or(0);
+    if (segments > 0) task.segmentCount = int(std::clamp<qint64>(segments, 1, 8));
+    const qint64 received = e.received.value_or(0);
+    task.receivedBytes = received;
+    resetSpeedSampling(task, received);
+    // A stop on its way keeps the status the user chose.
+    if (!handle->requestedStop) setDownloadStatus(task, DownloadStatus::downloading);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+}
+
+void DownloadManagerService::onProgress(const Handle& handle, const WorkerProgress& e) {
+    DownloadTask& task = *handle->task;
+    const qint64 received = e.received.value_or(0);
+    const qint64 total = e.total.value_or(task.totalBytes);
+    const bool flips = !handle->requestedStop && task.status != DownloadStatus::downloading;
+    if (flips) setDownloadStatus(task, DownloadStatus::downloading);
+    updateDownloadProgress(task, received, total);
+    if (flips) refreshProgressTicker();
+}
+
+void DownloadManagerService::onDone(const Handle& handle, const WorkerDone& e) {
+    const TaskPtr task = handle->task;
+    const qint64 received = e.received.value_or(task->receivedBytes);
+    const qint64 total = e.total.value_or(received);
+    if (handle->requestedStop == DownloadStatus::cancelled) {
+        endStopped(handle, 0, true);
+        return;
+    }
+    task->receivedBytes = received;
+    task->totalBytes = total;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    setDownloadStatus(*task, DownloadStatus::completed);
+    notifications_.showOrUpdate(*task);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::onPaused(const Handle& handle, const WorkerPaused& e) {
+    const qint64 received = e.received.value_or(handle->task->receivedBytes);
+    endStopped(handle, received, e.cancelled || handle->requestedStop == DownloadStatus::cancelled);
+}
+
+void DownloadManagerService::onFailed(const Handle& handle, const WorkerFailed& e) {
+    const TaskPtr task = handle->task;
+    const qint64 received = e.received.value_or(task->receivedBytes);
+    if (const auto stop = handle->requestedStop) {
+        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : received, stop == DownloadStatus::cancelled);
+        return;
+    }
+    task->receivedBytes = received;
+    task->speed = 0;
+    runs_.dispose(task->id);
+    handleDownloadFailure(task, e.error.value_or(kLinkErrorText));
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::onCrashed(const Handle& handle, const WorkerCrashed&) {
+    const TaskPtr task = handle->task;
+    if (const auto stop = handle->requestedStop) {
+        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : task->receivedBytes, stop == DownloadStatus::cancelled);
+        return;
+    }
+    task->speed = 0;
+    runs_.dispose(task->id);
+    if (isActiveDownloadStatus(task->status)) handleDownloadFailure(task, kInternalErrorText);
+    notifyDownloadsChanged();
+    pumpDownloadQueue();
+}
+
+// ---- failures ---------------------------------------------------------------
+
+void DownloadManagerService::handleDownloadFailure(const TaskPtr& task, const QString& message) {
+    if (DownloadRetryPolicy::shouldRetry(message, task->retryCount)) {
+        task->retryCount += 1;
+        setDownloadStatus(*task, DownloadStatus::connecting);
+        task->errorMessage.reset();
+        const QString id = task->id;
+        retries_->scheduleRetry(id, [this, id] {
+            TaskPtr t = findTask(id);
+            if (t && t->status == DownloadStatus::connecting) {
+                enqueueDownload(t);
+                notifyDownloadsChanged();
+            }
+        });
+        return;
+    }
+    failDownload(task, message);
+}
+
+void DownloadManagerService::failDownload(const TaskPtr& task, const QString& message) {
+    task->errorMessage = message;
+    setDownloadStatus(*task, DownloadStatus::failed);
+    scheduleRegistrySave();
+    notifications_.showOrUpdate(*task);
+}
+
+void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool includeTarget) {
+    // Another task that still holds this file keeps it.
+    if (task.savePath.isEmpty() || pathHeldByOther(task, false)) return;
+    if (includeTarget) removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
+    removeLogged(task.savePath + QStringLiteral(".kvdl"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
+    for (int i = 0; i < 8; ++i)
+        removeLogged(task.savePath + QStringLiteral(".part") + QString::number(i),
+                     QStringLiteral("DELETE SEGMENT FILE FAILED: "));
+}
+
+// ---- operations -------------------------------------------------------------
+
+void DownloadManagerService::pauseNow(const QString& taskId) {
+    TaskPtr task = findTask(taskId);
+    if (!task || !isActiveDownloadStatus(task->status)) return;
+    retries_->cancelRetry(taskId);
+    queue_.removeAll(taskId);
+    runs_.requestStop(taskId, DownloadStatus::paused);
+    setDownloadStatus(*task, DownloadStatus::paused);
+    pumpDownloadQueue();
+    notifyDownloadsChanged();
+    notifications_.showOrUpdate(*task);
+}
+
+void DownloadManagerService::resumeNow(const QString& taskId) {
+    TaskPtr task = findTask(taskId);
+    if (!task || (task->status != DownloadStatus::paused && task->status != DownloadStatus::failed)) return;
+    auto handle = runs_.handle(taskId);
+    if (handle && handle->requestedStop == DownloadStatus::cancelled) return;
+    // Two tasks never write the same file at once, nor one another's file.
+    if (pathHeldByOther(*task, true) || !ownsTarget(*task)) return;
+    retries_->cancelRetry(taskId);
+    task->errorMessage.reset();
+    task->retryCount = 0;
+    setDownloadStatus(*task, DownloadStatus::queued);
+    if (handle) {
+        // The worker is still stopping: it goes back into the queue once its "paused" arrives.
+        handle->resumeAfterStop = true;
+    } else {
+        enqueueDownload(task);
+    }
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+    notifications_.showOrUpdate(*task);
+}
+
+void DownloadManagerService::cancelNow(const QString& taskId) {
+    TaskPtr task = findTask(taskId);
+    if (!task) return;
+    retries_->cancelRetry(taskId);
+    queue_.removeAll(taskId);
+    if (runs_.contains(taskId)) {
+        runs_.requestStop(taskId, DownloadStatus::cancelled);
+    } else {
+        setDownloadStatus(*task, DownloadStatus::cancelled);
+        deleteDownloadFiles(*task);
+    }
+    notifications_.removeTaskNotification(taskId);
+    pumpDownloadQueue();
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+}
+
+QFuture<void> DownloadManagerService::pauseDownload(const QString& taskId) {
+    pauseNow(taskId);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> DownloadManagerService::resumeDownload(const QString& taskId) {
+    resumeNow(taskId);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> DownloadManagerService::cancelDownload(const QString& taskId) {
+    cancelNow(taskId);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> DownloadManagerService::pauseAllDownloads() {
+    QStringList ids;
+    for (const auto& t : tasks_)
+        if (isActiveDownloadStatus(t->status)) ids.append(t->id);
+    for (const QString& id : ids) pauseNow(id);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> DownloadManagerService::resumeAllDownloads() {
+    QStringList ids;
+    for (const auto& t : tasks_)
+        if (t->status == DownloadStatus::paused || t->status == DownloadStatus::failed) ids.append(t->id);
+    for (const QString& id : ids) resumeNow(id);
+    return QtFuture::makeReadyFuture();
+}
+
+void DownloadManagerService::clearDownloadHistory() {
+    std::vector<TaskPtr> removedFailed;
+    std::vector<TaskPtr> kept;
+    for (const auto& t : tasks_) {
+        if (isHistoryDownloadStatus(t->status) && !runs_.contains(t->id)) {
+            notifications_.removeTaskNotification(t->id);
+            if (t->status == DownloadStatus::failed) removedFailed.push_back(t);
+        } else {
+            kept.push_back(t);
+        }
+    }
+    tasks_ = std::move(kept);
+    // A failed task's parts and metadata would otherwise stay on disk for good;
+    // finished files are the user's and stay.
+    for (const auto& t : removedFailed) deleteDownloadFiles(*t, false);
+    scheduleRegistrySave();
+    notifyDownloadsChanged();
+}
+
+void DownloadManagerService::applyDownloadSettings(int maxConcurrent, int segmentsPerDownload,
+                                                   qint64 speedLimitBytesPerSecond) {
+    if (maxConcurrent > 0) maxConcurrent_ = maxConcurrent;
+    if (speedLimitBytesPerSecond >= 0) runs_.setSpeedLimit(speedLimitBytesPerSecond);
+    if (segmentsPerDownload > 0) segmentsPerDownload_ = std::clamp(segmentsPerDownload, 1, 8);
+    pumpDownloadQueue();
+}
+
+void DownloadManagerService::notifyDownloadsChanged() {
+    Q_EMIT changed();
+    refreshProgressTicker();
+}
+
+void DownloadManagerService::refreshProgressTicker() {
+    if (runs_.anyDownloading()) {
+        if (!progressTicker_->isActive()) progressTicker_->start();
+    } else {
+        progressTicker_->stop();
+    }
+}
+
+void DownloadManagerService::onProgressTick() {
+    if (runs_.isEmpty()) {
+        progressTicker_->stop();
+        return;
+    }
+    Q_EMIT changed();
+    for (const auto& t : tasks_)
+        if (t->status == DownloadStatus::downloading) notifications_.showOrUpdate(*t);
+}
+
+// ---- notification actions ---------------------------------------------------
+
+QFuture<void> DownloadManagerService::handleDownloadNotificationAction(const QString& actionId,
+                                                                       const std::optional<QString>& taskId) {
+    if (taskId && !taskId->isEmpty()) {
+        if (!findTask(*taskId)) restoreRegistry();
+        if (actionId == QLatin1String(downloadactions::pause)) {
+            pauseNow(*taskId);
+        } else if (actionId == QLatin1String(downloadactions::resume) ||
+                   actionId == QLatin1String(downloadactions::retry)) {
+            resumeNow(*taskId);
+        } else if (actionId == QLatin1String(downloadactions::cancel)) {
+            cancelNow(*taskId);
+        }
+    } else if (actionId == QLatin1String(downloadactions::pause)) {
+        pauseAllDownloads();
+    }
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> DownloadManagerService::drainPendingDownloadActions() { return inbox_->drainPendingDownloadActions(); }
+
+void DownloadManagerService::onAppLifecycleChanged(Qt::ApplicationState state) { inbox_->onAppLifecycleChanged(state); }

@@ -1,0 +1,58 @@
+#pragma once
+
+// The persisted task list: one JSON array text under the preference
+// `download_tasks_registry_v2`, newest first. Saves are coalesced: every change
+// made in one run of the event loop gives one write.
+
+#include "features/downloads/manager/DownloadTask.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+inline constexpr const char* kDownloadRegistryKey = "download_tasks_registry_v2";
+// A stored registry that could not be read is copied under this prefix followed
+// by the time in milliseconds, so the next save cannot destroy it.
+inline constexpr const char* kDownloadRegistryAsidePrefix = "download_tasks_registry_v2_unreadable_";
+// The digest of the text kept aside last, so that the same text is kept once.
+inline constexpr const char* kDownloadRegistryAsideDigestKey = "download_tasks_registry_v2_aside_digest";
+
+class DownloadRegistry : public QObject {
+    Q_OBJECT
+public:
+    // Gives the task list as it is at the moment of the call (list order).
+    using TasksSnapshot = std::function<std::vector<DownloadTask>()>;
+    // Replaces the owner's task list by the restored tasks and notifies its listeners.
+    using ReplaceTasks = std::function<void(std::vector<DownloadTask>)>;
+
+    DownloadRegistry(TasksSnapshot snapshot, ReplaceTasks replace, QObject* parent = nullptr);
+
+    // Asks for one save of the whole list soon (a deferred call on this object's
+    // event loop, before timers and input); returns at once.
+    void scheduleRegistrySave();
+    // Writes the list now. Failures are logged ("DOWNLOAD PERSIST FAILED: ").
+    QFuture<void> saveDownloadRegistry();
+    // Reads the stored list; on success hands it to ReplaceTasks. An absent or
+    // empty text changes nothing; an unreadable one is logged
+    // ("DOWNLOAD RESTORE FAILED: ") and kept aside, and the list stays as it was.
+    QFuture<void> restoreDownloadRegistry();
+
+    bool saveScheduled() const { return saveScheduled_; }
+
+    // Pure helpers (also used by the tests).
+    static QString encodeTasks(const std::vector<DownloadTask>& tasks);
+    // Throws on bad or too deep JSON; a text that is no array gives none. An
+    // element that cannot be read is left out (and described in *unreadable).
+    static std::optional<std::vector<DownloadTask>> decodeTasks(const QString& text, QStringList* unreadable = nullptr);
+
+private:
+    void keepAside(const QString& text);
+
+    TasksSnapshot snapshot_;
+    ReplaceTasks replace_;
+    bool saveScheduled_ = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/navigation/TrackedScreenState.h"
+
+#include <QList>
+
+class DownloadManagerService;
+class DownloadTile;
+class DownloadsController;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+// Root tab 1: the built-in downloader's tasks with pause, resume, retry,
+// cancel, pause all, resume all, clear history and the settings entry. Its
+// tiles are kept and updated in place on every change of the manager.
+class DownloadsScreen : public TrackedScreenState {
+    Q_OBJECT
+public:
+    // The manager of the app's services when none is given.
+    explicit DownloadsScreen(DownloadManagerService* manager = nullptr, QWidget* parent = nullptr);
+    ~DownloadsScreen() override;
+
+    PageDescriptor pageDescriptor() const override;
+
+    DownloadsController* controller() const { return controller_; }
+    // The tiles that show a task, newest first.
+    QList<DownloadTile*> visibleTiles() const;
+    QLabel* emptyLabel() const { return empty_; }
+    QToolButton* resumeAllButton() const { return resumeAll_; }
+    QToolButton* pauseAllButton() const { return pauseAll_; }
+    QToolButton* clearHistoryButton() const { return clear_; }
+    QToolButton* settingsButton() const { return settings_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+    // Brings the tiles up to date with the manager (what every notification runs).
+    void buildDownloadList();
+
+protected:
+    void initScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void toggleDownload(const QString& taskId);
+    void confirmClearHistory();
+    void openDownloadSettings();
+    void applySidePadding();
+
+    DownloadManagerService* managerArg_;
+    DownloadsController* controller_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QToolButton* resumeAll_ = nullptr;
+    QToolButton* pauseAll_ = nullptr;
+    QToolButton* clear_ = nullptr;
+    QToolButton* settings_ = nullptr;
+    QList<DownloadTile*> tiles_;
+    int shown_ = 0;
+};
+
+// A started downloads screen for the shell's root tab 1.
+DownloadsScreen* makeDownloadsScreen();

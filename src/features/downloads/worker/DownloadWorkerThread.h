@@ -1,0 +1,107 @@
+#pragma once
+
+// The download worker: one thread per running download (a segmented one receives
+// on a second thread of its own beside it), sharing no memory with the main thread. The manager spawns it with a spawn message (a map) that holds
+// two send ports:
+//   - `commandPort`: the worker's first and only message there is the send side
+//     of its own command port (a SendPort, not a map). The manager then sends
+//     the texts "pause", "cancel" and "speed:N" (bytes per second, 0 = none) to it.
+//   - `eventPort`: event maps with `type` "started" {received, total, resumed,
+//     segments}, "progress" {received, total} every 400 ms, and exactly one final
+//     "paused" {received, total, cancelled}, "done" {received, total, segments} or
+//     "failed" {received, total, error}. Sizes are qlonglong, a total of -1 is unknown.
+// An error that escapes the worker arrives on the error port given to spawn
+// (the manager passes the event port) as a QVariantList {error text, stack text}:
+// a message that is not a map. The manager kills the thread at once when the
+// final event has arrived.
+
+#include "features/downloads/ports/MessagePort.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// Timing constants of the worker. Tests shorten them; every spawn copies the
+// values in force at that moment into the new thread.
+struct DownloadWorkerTimings {
+    int progressIntervalMs = 400;
+    int watchdogIntervalMs = 5000;
+    int stallTimeoutMs = 45000;      // no data for longer than this: stalled
+    int segmentRetryDelayMs = 2000;
+    int connectTimeoutMs = 25000;
+};
+DownloadWorkerTimings downloadWorkerTimings();
+void setDownloadWorkerTimings(const DownloadWorkerTimings& timings);
+
+// The free space a download of unknown length leaves on its volume: the larger
+// of minimumBytes and percentOfVolume of its size. Tests raise it to see the stop.
+struct DownloadDiskReserve {
+    qint64 minimumBytes = 256LL * 1024 * 1024;
+    int percentOfVolume = 1;
+};
+DownloadDiskReserve downloadDiskReserve();
+void setDownloadDiskReserve(const DownloadDiskReserve& reserve);
+
+// How many threads receive the segments of one download, the worker's own among
+// them: over TLS one core decrypts less than several segments bring in. Taken
+// at each spawn; at least 1 (1: every segment on the worker's thread).
+int downloadReceiveThreads();
+void setDownloadReceiveThreads(int threads);
+
+// "User-Agent", "Accept-Encoding": "identity", "Connection": "keep-alive".
+QVariantMap defaultDownloadHeaders();
+
+struct WorkerSpawnParams {
+    QString taskId;
+    QString url;
+    QString savePath;
+    qint64 startBytes = 0;            // resume offset: bytes of the target on disk, at most receivedBytes
+    qint64 bytesPerSecondLimit = 0;   // 0 = none
+    int segmentCount = 1;             // 1..8
+    SendPort eventPort;
+    SendPort commandPort;
+    QVariantMap headers = defaultDownloadHeaders();
+};
+// The spawn message: taskId, url, savePath, startBytes, bytesPerSecondLimit,
+// segmentCount, eventPort, commandPort, headers.
+QVariantMap makeWorkerSpawnMessage(const WorkerSpawnParams& params);
+
+// Runs one download to its end in the calling thread. Throws what escapes the
+// run (a malformed spawn message, an internal error) after closing its command port.
+void downloadWorkerEntry(const QVariantMap& message);
+
+// A running worker thread. The manager keeps one per running task.
+class DownloadWorkerThread {
+public:
+    // Starts a thread running downloadWorkerEntry(a deep copy of message); an error
+    // escaping it is sent to errorPort as {error, stack}. Null when the thread
+    // cannot be started (the reason in *error).
+    static std::unique_ptr<DownloadWorkerThread> spawn(const QVariantMap& message,
+                                                       const SendPort& errorPort,
+                                                       QString* error = nullptr);
+    ~DownloadWorkerThread();  // kills the thread
+    DownloadWorkerThread(const DownloadWorkerThread&) = delete;
+    DownloadWorkerThread& operator=(const DownloadWorkerThread&) = delete;
+
+    // Ends the thread at once: it sends nothing more and stops at its next step
+    // (files stay as they are). Returns without waiting.
+    void kill();
+    bool hasEnded() const;
+    // Waits up to ms for the thread to end (tests, benchmarks).
+    bool waitEnded(int ms) const;
+
+    struct Control;
+
+private:
+    explicit DownloadWorkerThread(std::shared_ptr<Control> control);
+    std::shared_ptr<Control> control_;
+};
+
+// Waits for every worker thread of the process that was killed or has ended to
+// finish (at exit, and in tests that count threads). Answers whether all did within ms.
+bool joinFinishedDownloadWorkers(int ms);
+
+// Closes the connections that finished workers left open for the next download
+// from the same server (a server stopping now need not wait for them to time out).
+void closeIdleDownloadConnections();

@@ -1,0 +1,127 @@
+#include "features/lists/assistant/AiChatController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "core/AccountStatusService.h"
+#include "core/ApiException.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "features/lists/assistant/AiChatService.h"
+
+#include <QPointer>
+
+namespace {
+AiChatController::Dependencies appAiChatDependencies() {
+    AiChatController::Dependencies deps;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.chat = services.aiChatService.isSet() ? &*services.aiChatService : nullptr;
+    return deps;
+}
+}  // namespace
+
+AiChatController::AiChatController(Dependencies deps, MessageSink onMessage, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    if (!deps_.fetchAccount)
+        deps_.fetchAccount = [] {
+            AppServices& services = AppServices::instance();
+            if (!services.accountStatusService.isSet())
+                return QtFuture::makeExceptionalFuture<std::optional<UserProfile>>(
+                    ApiException(QStringLiteral("the account service is not running")));
+            return services.accountStatusService->fetchCurrentUserProfile();
+        };
+    initAiChat();
+}
+
+AiChatController::AiChatController(MessageSink onMessage, QObject* parent)
+    : AiChatController(appAiChatDependencies(), std::move(onMessage), parent) {}
+
+void AiChatController::message(const QString& text) {
+    if (onMessage_) onMessage_(text);
+}
+
+void AiChatController::initAiChat() {
+    const int seq = ++initSeq_;
+    loading_ = true;
+    accountCheckFailed_ = false;
+    isLoggedIn_ = deps_.isLoggedIn();
+    QPointer<AiChatController> self(this);
+    auto finish = [self] {
+        self->loading_ = false;
+        Q_EMIT self->changed();
+    };
+    if (!isLoggedIn_ || !deps_.chat) return finish();
+    Q_EMIT changed();
+    auto current = [self, seq] { return self && seq == self->initSeq_; };
+    whenSettled(
+        deps_.fetchAccount(), this,
+        [self, current, finish](const std::optional<UserProfile>& account) {
+            if (!current()) return;
+            // The account's type decides: exactly "vip" is a VIP account.
+            self->isVip_ = account && account->accountType == QLatin1String("vip");
+            if (!self->isVip_) return finish();
+            whenSettled(
+                self->deps_.chat->loadChatHistory(), self.data(),
+                [self, current, finish](const QList<ChatMessage>& stored) {
+                    if (!current()) return;
+                    self->messages_ = stored;
+                    if (self->messages_.isEmpty()) {
+                        self->messages_.append(ChatMessage::assistant(assistantGreeting()));
+                        self->deps_.chat->saveChatHistory(self->messages_);
+                    }
+                    finish();
+                },
+                [current, finish](const QString& error) {
+                    if (!current()) return;
+                    logLine(QStringLiteral("Error checking VIP: ") + error);
+                    finish();
+                });
+        },
+        [self, current, finish](const QString& error) {
+            if (!current()) return;
+            logLine(QStringLiteral("Error checking VIP: ") + error);
+            self->accountCheckFailed_ = true;
+            finish();
+        });
+}
+
+void AiChatController::sendChatMessage(const QString& text) {
+    if (text.trimmed().isEmpty() || sending_ || !deps_.chat) return;
+    messages_.prepend(ChatMessage::user(text));
+    sending_ = true;
+    Q_EMIT changed();
+    deps_.chat->saveChatHistory(messages_);
+    const int conversation = conversation_;
+    QPointer<AiChatController> self(this);
+    auto current = [self, conversation] { return self && conversation == self->conversation_; };
+    whenSettled(
+        deps_.chat->sendMessage(text), this,
+        [self, current](const QString& reply) {
+            if (!current()) return;
+            self->messages_.prepend(ChatMessage::assistant(reply));
+            self->deps_.chat->saveChatHistory(self->messages_);
+            self->sending_ = false;
+            Q_EMIT self->changed();
+        },
+        [self, current](const QString& error) {
+            if (!current()) return;
+            if (error.endsWith(QLatin1String("): vip_required")))
+                self->isVip_ = false;
+            else
+                self->message(cleanChatErrorText(error));
+            self->sending_ = false;
+            Q_EMIT self->changed();
+        });
+}
+
+void AiChatController::clearChat() {
+    if (!deps_.chat) return;
+    ++conversation_;
+    sending_ = false;
+    deps_.chat->removeChatHistory();
+    messages_.clear();
+    messages_.append(ChatMessage::assistant(assistantGreeting()));
+    deps_.chat->saveChatHistory(messages_);
+    Q_EMIT changed();
+}

@@ -1,0 +1,276 @@
+#include "features/lists/assistant/AiChatScreen.h"
+
+#include "features/account/common/AccountViews.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
+#include "features/lists/assistant/AiChatController.h"
+#include "features/lists/assistant/AssistantVipCard.h"
+#include "features/lists/assistant/ChatBubble.h"
+#include "features/lists/common/ListsViews.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/ScrollController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// Room under the input bar for the floating bottom navigation (97 plus 20).
+constexpr int kBottomRoom = 117;
+
+// An outlined prompt; drawn by hand so that its text keeps the right-to-left order.
+class SuggestionChip : public QPushButton {
+public:
+    SuggestionChip(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFont(uiFont(12, 400));
+        setFixedHeight(34);
+        setFixedWidth(QFontMetrics(font()).horizontalAdvance(text) + 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool hot = underMouse();
+        p.setPen(QPen(hot ? theme::color(theme::kAccent) : QColor(255, 255, 255, 64), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
+        p.setPen(hot ? QColor(Qt::white) : QColor(0xBD, 0xBD, 0xBD));
+        p.setFont(font());
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QScrollArea* plainScroll(QWidget* parent, Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPolicy vertical) {
+    QScrollArea* s = makePageScrollArea(parent);
+    s->setHorizontalScrollBarPolicy(horizontal);
+    s->setVerticalScrollBarPolicy(vertical);
+    // The viewport paints the page colour itself.
+    QPalette pal = s->viewport()->palette();
+    pal.setColor(QPalette::Window, theme::color(theme::kBackground));
+    s->viewport()->setPalette(pal);
+    s->viewport()->setAutoFillBackground(true);
+    return s;
+}
+}  // namespace
+
+AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
+    : TrackedScreenState(parent), controller_(controller) {
+    setObjectName(QStringLiteral("ai-chat-screen"));
+    fillWithPageBackground(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    outer->addWidget(stack_);
+
+    loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), stack_);
+    stack_->addWidget(loading_);
+
+    // Everyone who may not use the assistant.
+    vipView_ = plainScroll(stack_, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
+    auto* vipContent = new QWidget;
+    auto* vl = new QVBoxLayout(vipContent);
+    vl->setContentsMargins(20, 130, 20, 130);
+    vipCard_ = new AssistantVipCard(vipContent);
+    vipCard_->setMaximumWidth(520);
+    vl->addWidget(vipCard_, 0, Qt::AlignHCenter);
+    vl->addStretch(1);
+    setSeeThroughContent(static_cast<QScrollArea*>(vipView_), vipContent);
+    stack_->addWidget(vipView_);
+
+    // The account could not be read: say so and offer another try.
+    errorView_ = new QWidget(stack_);
+    errorView_->setObjectName(QStringLiteral("ai-chat-error"));
+    auto* el = new QVBoxLayout(errorView_);
+    el->setContentsMargins(20, 130, 20, 20);
+    el->setSpacing(12);
+    QLabel* errorText = accountLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+                                     QColor(255, 255, 255, 179), errorView_);
+    errorText->setAlignment(Qt::AlignHCenter);
+    el->addWidget(errorText);
+    retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, errorView_);
+    retry_->setObjectName(QStringLiteral("ai-chat-retry"));
+    retry_->setFixedSize(150, 42);
+    el->addWidget(retry_, 0, Qt::AlignHCenter);
+    el->addStretch(1);
+    stack_->addWidget(errorView_);
+
+    chat_ = buildChat();
+    stack_->addWidget(chat_);
+}
+
+AiChatScreen::~AiChatScreen() {
+    if (controller_) disconnect(controller_, nullptr, this, nullptr);
+}
+
+PageDescriptor AiChatScreen::pageDescriptor() const { return pages::aiChat(); }
+
+QWidget* AiChatScreen::buildChat() {
+    auto* chat = new QWidget(stack_);
+    chat->setObjectName(QStringLiteral("ai-chat"));
+    chatLayout_ = new QVBoxLayout(chat);
+    chatLayout_->setContentsMargins(20, 120, 20, kBottomRoom);
+    chatLayout_->setSpacing(0);
+
+    auto* clearRow = new QHBoxLayout;
+    clear_ = new AccountButton(QStringLiteral("پاک کردن چت"), AccountButton::Look::filled, chat);
+    clear_->setObjectName(QStringLiteral("ai-chat-clear"));
+    clear_->setIcon(QStringLiteral("assets/icons/delete.svg"));
+    clear_->setFixedHeight(36);
+    clear_->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:white;background:#D32F2F;border:none;border-radius:18px;"
+                                         "padding:0 14px;}QPushButton:hover{background:#E53935;}"));
+    // Right to left: the first item stands at the right edge.
+    clearRow->addWidget(clear_);
+    clearRow->addStretch(1);
+    chatLayout_->addLayout(clearRow);
+
+    list_ = plainScroll(chat, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
+    list_->setObjectName(QStringLiteral("ai-chat-messages"));
+    auto* messages = new QWidget;
+    bubblesLayout_ = new QVBoxLayout(messages);
+    bubblesLayout_->setContentsMargins(0, 10, 0, 10);
+    bubblesLayout_->setSpacing(15);
+    bubblesLayout_->addStretch(1);  // few messages sit at the bottom, by the input
+    setSeeThroughContent(list_, messages);
+    chatLayout_->addWidget(list_, 1);
+
+    sending_ = new PageLoadingIndicator(theme::color(theme::kAccent), chat);
+    sending_->setFixedHeight(28);
+    sending_->hide();
+    chatLayout_->addWidget(sending_);
+    chatLayout_->addSpacing(6);
+
+    auto* chipsScroll = plainScroll(chat, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
+    chipsScroll->setFixedHeight(40);
+    chipsScroll->setWidgetResizable(true);
+    auto* chipsBox = new QWidget;
+    auto* chips = new QHBoxLayout(chipsBox);
+    chips->setContentsMargins(0, 2, 0, 2);
+    chips->setSpacing(10);
+    for (const QString& prompt : aiChatSuggestions()) {
+        auto* chip = new SuggestionChip(prompt, chipsBox);
+        chip->setObjectName(QStringLiteral("ai-chat-suggestion"));
+        connect(chip, &QPushButton::clicked, this, [this, prompt] { sendText(prompt); });
+        chips->addWidget(chip);
+        chips_.append(chip);
+    }
+    chips->addStretch(1);
+    setSeeThroughContent(chipsScroll, chipsBox);
+    chatLayout_->addWidget(chipsScroll);
+    chatLayout_->addSpacing(10);
+
+    auto* bar = new RoundedPanel(QColor(0x20, 0x20, 0x20), Qt::transparent, 25, chat);
+    bar->setFixedHeight(56);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 6, 6, 6);
+    row->setSpacing(8);
+    field_ = new QLineEdit(bar);
+    field_->setObjectName(QStringLiteral("ai-chat-field"));
+    field_->setPlaceholderText(QStringLiteral("از هوش مصنوعی بپرس..."));
+    field_->setFont(uiFont(14, 400));
+    field_->setLayoutDirection(Qt::RightToLeft);
+    field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;color:white;}"));
+    QPalette fp = field_->palette();
+    fp.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 90));
+    fp.setColor(QPalette::Text, Qt::white);
+    field_->setPalette(fp);
+    row->addWidget(field_, 1);
+    send_ = new QPushButton(bar);
+    send_->setObjectName(QStringLiteral("ai-chat-send"));
+    send_->setCursor(Qt::PointingHandCursor);
+    send_->setFixedSize(44, 44);
+    send_->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/send.svg"), QSize(20, 20), Qt::white,
+                                         devicePixelRatioF())));
+    send_->setIconSize(QSize(20, 20));
+    send_->setStyleSheet(QStringLiteral("QPushButton{background:#D32F2F;border:none;border-radius:22px;}"
+                                        "QPushButton:hover{background:#E53935;}"));
+    row->addWidget(send_);
+    chatLayout_->addWidget(bar);
+
+    connect(send_, &QPushButton::clicked, this, [this] { sendText(field_->text()); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { sendText(field_->text()); });
+    return chat;
+}
+
+void AiChatScreen::initScreen() {
+    scrollController()->attach(list_->verticalScrollBar());
+    if (!controller_) {
+        QPointer<AiChatScreen> self(this);
+        controller_ = new AiChatController([self](const QString& text) {
+            if (self) showSnack(self, text);
+        });
+    }
+    controller_->setParent(this);
+    connect(controller_, &AiChatController::changed, this, &AiChatScreen::refresh);
+    connect(clear_, &QPushButton::clicked, controller_, &AiChatController::clearChat);
+    connect(retry_, &QPushButton::clicked, controller_, &AiChatController::initAiChat);
+    refresh();
+}
+
+AiChatScreen::View AiChatScreen::view() const {
+    const AiChatController& c = *controller_;
+    if (c.loading()) return View::loading;
+    if (c.accountCheckFailed()) return View::accountError;
+    if (!c.isLoggedIn() || !c.isVip()) return View::vipCard;
+    return View::chat;
+}
+
+void AiChatScreen::sendText(const QString& text) {
+    controller_->sendChatMessage(text);
+    field_->clear();  // also when the text was blank or a reply is pending
+}
+
+void AiChatScreen::refresh() {
+    switch (view()) {
+    case View::loading: stack_->setCurrentWidget(loading_); break;
+    case View::vipCard: stack_->setCurrentWidget(vipView_); break;
+    case View::accountError: stack_->setCurrentWidget(errorView_); break;
+    case View::chat: stack_->setCurrentWidget(chat_); break;
+    }
+    sending_->setVisible(controller_->sending());
+    rebuildBubbles();
+}
+
+void AiChatScreen::rebuildBubbles() {
+    const QList<ChatMessage>& messages = controller_->messages();
+    for (ChatBubble* b : bubbles_) delete b->parentWidget();  // the row holding it
+    bubbles_.clear();
+    QWidget* box = list_->widget();
+    // Newest first in the list, newest at the bottom on the screen.
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        auto* holder = new QWidget(box);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* bubble = new ChatBubble(messages[i], holder);
+        bubble->fitTo(window()->width());
+        row->addWidget(bubble, 0, (messages[i].isUser() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+        bubblesLayout_->addWidget(holder);
+        bubbles_.append(bubble);
+    }
+    // The list opens, and stays, at its newest end.
+    QPointer<QScrollArea> list(list_);
+    QTimer::singleShot(0, list_, [list] {
+        if (list) list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    });
+}
+
+void AiChatScreen::resizeEvent(QResizeEvent* event) {
+    TrackedScreenState::resizeEvent(event);
+    const int pad = int(horizontalPaddingFor(this));
+    chatLayout_->setContentsMargins(pad, 120, pad, kBottomRoom);
+    for (ChatBubble* b : bubbles_) b->fitTo(window()->width());
+}

@@ -1,0 +1,123 @@
+#include "features/lists/history/ContinueWatchingController.h"
+
+#include "core/AccountStatusService.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/WebAddress.h"
+#include "features/lists/history/WatchHistoryRevision.h"
+#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/builtin/PlayerArgs.h"
+#include "features/player/links/DownloadLinksApi.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+QString formatWatchedDuration(qint64 seconds) {
+    if (seconds < 60) return QString::number(seconds) + QStringLiteral(" ثانیه");
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds % 3600) / 60;
+    const qint64 rest = seconds % 60;
+    if (hours > 0) return QStringLiteral("%1 ساعت و %2 دقیقه").arg(hours).arg(minutes);
+    if (rest == 0) return QStringLiteral("%1 دقیقه").arg(minutes);
+    return QStringLiteral("%1 دقیقه و %2 ثانیه").arg(minutes).arg(rest);
+}
+
+namespace {
+void openPlayerPage(const PlayerArgs& args) {
+    PageArgs page;
+    page.data = args.toJson();
+    QWidget* screen = createPage(routes::player, page);
+    if (!screen) return;
+    NavigationService::PushOptions options;
+    options.rootNavigator = true;
+    AppServices::instance().navigationService->pushPage(screen, options);  // not awaited
+}
+}  // namespace
+
+ContinueWatchingController::ContinueWatchingController(Deps deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)) {
+    AppServices& services = AppServices::instance();
+    if (!deps_.store) deps_.store = &*services.watchHistoryStore;
+    if (!deps_.links) deps_.links = &*services.downloadLinksService;
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return AppServices::instance().accountStatusService->isLoggedIn(); };
+    if (!deps_.openPlayer) deps_.openPlayer = openPlayerPage;
+    connect(&WatchHistoryRevision::instance(), &WatchHistoryRevision::changed, this,
+            [this] { loadContinueWatching(); });
+}
+
+void ContinueWatchingController::loadContinueWatching() {
+    const quint64 sequence = ++loadSequence_;
+    loadPending_ = true;
+    QPointer<ContinueWatchingController> self(this);
+    deps_.store->loadWatchHistory()
+        .then(this,
+              [self, sequence](const QList<WatchHistoryEntry>& entries) {
+                  if (!self || sequence != self->loadSequence_) return;
+                  self->loadPending_ = false;
+                  self->entries_ = entries;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self, sequence] {
+            // The rail keeps what it shows.
+            if (self && sequence == self->loadSequence_) self->loadPending_ = false;
+        });
+}
+
+void ContinueWatchingController::resumeFromHistory(const WatchHistoryEntry& entry) {
+    if (loading_) return;  // one link at a time; the cards are hidden meanwhile
+    QPointer<ContinueWatchingController> self(this);
+    deps_.isLoggedIn()
+        .then(this,
+              [self, entry](bool loggedIn) {
+                  if (!self) return;
+                  if (!loggedIn) {
+                      Q_EMIT self->message(kLoginAgainText);
+                      return;
+                  }
+                  self->loading_ = true;
+                  Q_EMIT self->changed();
+                  self->deps_.links->fetchDownloadUrl(entry.linkId)
+                      .then(self.data(),
+                            [self, entry](const QString& url) {
+                                if (!self) return;
+                                // Only an http(s) address ever reaches the player.
+                                if (!isHttpAddress(url)) throw std::runtime_error("not a playable address");
+                                PlayerArgs args;
+                                args.url = url;
+                                args.title = entry.title;
+                                args.backdropUrl = entry.backdropUrl;
+                                args.contentId = entry.contentId;
+                                args.linkId = entry.linkId;
+                                args.posterUrl = entry.posterUrl;
+                                args.season = entry.season;
+                                args.episode = entry.episode;
+                                args.startPositionSeconds = entry.progressSeconds;
+                                self->deps_.openPlayer(args);
+                                self->loading_ = false;
+                                Q_EMIT self->changed();
+                            })
+                      .onFailed(self.data(), [self] {
+                          if (!self) return;
+                          Q_EMIT self->message(kLinkErrorText);
+                          self->loading_ = false;
+                          Q_EMIT self->changed();
+                      });
+              })
+        .onFailed(this, [self] {
+            if (self) Q_EMIT self->message(kLoginAgainText);
+        });
+}
+
+void ContinueWatchingController::deleteHistoryEntry(int index) {
+    if (index < 0 || index >= entries_.size()) return;
+    entries_.removeAt(index);
+    Q_EMIT changed();
+    deps_.store->removeWatchHistoryAt(index).onFailed([] {
+        logLine(QStringLiteral("Continue watching: the entry could not be removed from the stored history"));
+    });
+    // A read still on its way was taken before this removal and would bring the
+    // card back: read again, after it.
+    if (loadPending_) loadContinueWatching();
+}

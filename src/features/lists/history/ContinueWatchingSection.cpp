@@ -1,0 +1,282 @@
+#include "features/lists/history/ContinueWatchingSection.h"
+
+#include "features/catalogue/common/HomeSectionHeader.h"
+#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "core/TextUtils.h"
+#include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kPadding = 10;
+constexpr int kPictureWidth = 140;
+constexpr int kPictureHeight = 90;
+constexpr int kDeleteSize = 22;
+
+// The round delete control with a bin icon.
+class DeleteButton : public QAbstractButton {
+public:
+    explicit DeleteButton(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(kDeleteSize, kDeleteSize);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("continueWatchingDelete"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, isDown() ? 230 : 180));
+        p.drawEllipse(QRectF(rect()));
+        drawTintedSvg(p, QRectF(rect()).adjusted(4, 4, -4, -4), QStringLiteral("assets/icons/trash.svg"),
+                      QColor(0xFF, 0x6B, 0x6B));
+    }
+};
+
+// Lays `text` out in at most `maxLines` lines of `width`; each paragraph starts a
+// line, and the last line shown is elided when text remains.
+QStringList clampLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList out;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const QFontMetricsF fm(font);
+    for (qsizetype p = 0; p < paragraphs.size() && out.size() < maxLines; ++p) {
+        const QString& para = paragraphs.at(p);
+        QTextLayout layout(para, font);
+        QTextOption option;
+        option.setTextDirection(textDirectionFor(para));
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            const bool more = line.textStart() + line.textLength() < para.size() || p + 1 < paragraphs.size();
+            if (out.size() == maxLines - 1 && more) {
+                QString rest = para.mid(line.textStart());
+                for (qsizetype q = p + 1; q < paragraphs.size(); ++q) rest += QLatin1Char(' ') + paragraphs.at(q);
+                out.append(fm.elidedText(rest.trimmed(), Qt::ElideRight, width));
+                p = paragraphs.size();
+                break;
+            }
+            out.append(para.mid(line.textStart(), line.textLength()).trimmed());
+            if (out.size() == maxLines) break;
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+}  // namespace
+
+// --- ContinueWatchingCard
+
+ContinueWatchingCard::ContinueWatchingCard(WatchHistoryEntry entry, std::function<void()> onResume,
+                                           std::function<void()> onDelete, QWidget* parent)
+    : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(new DeleteButton(this)) {
+    setFixedSize(kWidth, kHeight);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(entry_.title);
+    // Top left corner, 2 px from both edges, in either direction.
+    delete_->move(2, 2);
+    connect(delete_, &QAbstractButton::clicked, this, [onDelete] {
+        if (onDelete) onDelete();
+    });
+}
+
+QString ContinueWatchingCard::detailText() const {
+    QString text;
+    if (entry_.season > 0 && entry_.episode > 0)
+        text = QStringLiteral("فصل %1 قسمت %2\n").arg(entry_.season).arg(entry_.episode);
+    return text + QStringLiteral("دیده شده: ") + formatWatchedDuration(entry_.progressSeconds);
+}
+
+double ContinueWatchingCard::progress() const {
+    const double total = entry_.totalSeconds == 0 ? 1.0 : double(entry_.totalSeconds);
+    return std::clamp(double(entry_.progressSeconds) / total, 0.0, 1.0);
+}
+
+QRectF ContinueWatchingCard::pictureRect() const {
+    const double y = (height() - kPictureHeight) / 2.0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRectF(rtl ? width() - kPadding - kPictureWidth : kPadding, y, kPictureWidth, kPictureHeight);
+}
+
+QRectF ContinueWatchingCard::textRect() const {
+    const QRectF pic = pictureRect();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double left = rtl ? kPadding : pic.right() + kPadding;
+    const double right = rtl ? pic.left() - kPadding : width() - kPadding;
+    return QRectF(left, pic.top(), std::max(0.0, right - left), pic.height());
+}
+
+void ContinueWatchingCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (requested_ || entry_.posterUrl.isEmpty()) return;
+    requested_ = true;
+    QPointer<ContinueWatchingCard> self(this);
+    NetworkImageLoader::shared().load(entry_.posterUrl).then(this, [self](const QPixmap& pm) {
+        if (!self) return;
+        self->pixmap_ = pm;
+        self->update();
+    });
+}
+
+void ContinueWatchingCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.drawRoundedRect(box, 15, 15);
+
+    // The poster (a dark grey box until it arrives or when it fails) and its play badge.
+    const QRectF pic = pictureRect();
+    QPainterPath clip;
+    clip.addRoundedRect(pic, 10, 10);
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(pic, QColor(0x33, 0x33, 0x33));
+    if (!pixmap_.isNull()) {
+        const QSizeF s = QSizeF(pixmap_.size()).scaled(pic.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawPixmap(QRectF(pic.center().x() - s.width() / 2, pic.center().y() - s.height() / 2, s.width(), s.height()),
+                     pixmap_, pixmap_.rect());
+    }
+    p.restore();
+    const QRectF badge(pic.center().x() - 18, pic.center().y() - 18, 36, 36);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawEllipse(badge);
+    drawTintedSvg(p, badge.adjusted(9, 9, -9, -9), QStringLiteral("assets/icons/play.svg"), Qt::white);
+
+    const QRectF text = textRect();
+    // The title on one line, laid out left to right.
+    const QFont titleFont = uiFont(14, 700);
+    const QFontMetricsF titleMetrics(titleFont);
+    p.setFont(titleFont);
+    p.setPen(Qt::white);
+    const QRectF titleLine(text.left(), text.top() + 6, text.width(), titleMetrics.height());
+    QTextOption ltr(Qt::AlignLeft | Qt::AlignVCenter);
+    ltr.setTextDirection(Qt::LeftToRight);
+    ltr.setWrapMode(QTextOption::NoWrap);
+    p.drawText(titleLine, titleMetrics.elidedText(entry_.title, Qt::ElideRight, text.width()), ltr);
+
+    const QFont detailFont = uiFont(11);
+    const QFontMetricsF detailMetrics(detailFont);
+    p.setFont(detailFont);
+    p.setPen(QColor(255, 255, 255, 179));
+    double y = titleLine.bottom() + 4;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (const QString& line : clampLines(detailText(), detailFont, text.width(), 2)) {
+        QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        option.setTextDirection(textDirectionFor(line));
+        p.drawText(QRectF(text.left(), y, text.width(), detailMetrics.height()), line, option);
+        y += detailMetrics.height() * 1.3;
+    }
+
+    // The progress bar, filled from the start side.
+    const QRectF bar(text.left(), text.bottom() - 10, text.width(), 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 50));
+    p.drawRoundedRect(bar, 2, 2);
+    const double filled = bar.width() * progress();
+    if (filled > 0) {
+        p.setBrush(theme::color(theme::kAccent));
+        p.drawRoundedRect(QRectF(rtl ? bar.right() - filled : bar.left(), bar.top(), filled, bar.height()), 2, 2);
+    }
+}
+
+void ContinueWatchingCard::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
+
+void ContinueWatchingCard::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tap = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tap && onResume_) {
+        auto f = onResume_;
+        f();
+    }
+}
+
+// --- ContinueWatchingSection
+
+ContinueWatchingSection::ContinueWatchingSection(ContinueWatchingController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller), own_(controller == nullptr), column_(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("continue-watching"));
+    if (own_) controller_ = new ContinueWatchingController();
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    connect(controller_, &ContinueWatchingController::changed, this, &ContinueWatchingSection::render);
+    connect(controller_, &ContinueWatchingController::message, this, [this](const QString& text) {
+        SnackOptions options;
+        options.durationMs = 4000;
+        SnackbarHost::of(this)->show(text, options);
+    });
+    render();
+    controller_->loadContinueWatching();
+}
+
+ContinueWatchingSection::~ContinueWatchingSection() {
+    if (own_) delete controller_;
+}
+
+void ContinueWatchingSection::render() {
+    if (body_) {
+        column_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();  // the tap that led here may still be running inside it
+    }
+    body_ = nullptr;
+    spinner_ = nullptr;
+    cards_.clear();
+    const QList<WatchHistoryEntry>& entries = controller_->entries();
+    if (entries.isEmpty()) {
+        setFixedHeight(0);  // no space at all, also while a link is resolved
+        return;
+    }
+    body_ = new QWidget(this);
+    auto* l = new QVBoxLayout(body_);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new HomeSectionHeader(QStringLiteral("ادامه تماشا"), {}, QStringLiteral("assets/icons/history.svg"),
+                                       {}, body_));
+    l->addSpacing(15);
+    if (controller_->loading()) {
+        auto* band = new QWidget(body_);
+        band->setFixedHeight(kBandHeight);
+        auto* centre = new QVBoxLayout(band);
+        spinner_ = new PageLoadingIndicator(theme::color(theme::kAccent), band);
+        spinner_->setFixedSize(40, 40);
+        centre->addWidget(spinner_, 0, Qt::AlignCenter);
+        l->addWidget(band);
+    } else {
+        auto* rail = new HorizontalRail(kBandHeight, 15, std::nullopt, body_);
+        QPointer<ContinueWatchingController> controller(controller_);
+        for (int i = 0; i < entries.size(); ++i) {
+            const WatchHistoryEntry entry = entries.at(i);
+            auto* card = new ContinueWatchingCard(
+                entry, [controller, entry] { if (controller) controller->resumeFromHistory(entry); },
+                [controller, i] { if (controller) controller->deleteHistoryEntry(i); }, rail);
+            cards_.append(card);
+            rail->addItem(card);
+        }
+        l->addWidget(rail);
+    }
+    l->addSpacing(40);
+    column_->addWidget(body_);
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    body_->show();
+}

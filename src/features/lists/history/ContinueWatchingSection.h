@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/lists/history/ContinueWatchingController.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QVBoxLayout;
+
+// One card of the continue-watching rail: the poster with a play badge, the
+// title, the episode and the time watched, a progress bar, and a delete
+// control in the top left corner. A tap anywhere else resumes.
+class ContinueWatchingCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 260;
+    static constexpr int kHeight = 140;
+
+    ContinueWatchingCard(WatchHistoryEntry entry, std::function<void()> onResume, std::function<void()> onDelete,
+                         QWidget* parent = nullptr);
+
+    const WatchHistoryEntry& entry() const { return entry_; }
+    QAbstractButton* deleteButton() const { return delete_; }
+    // The text under the title: the episode line (series only) and the time watched.
+    QString detailText() const;
+    // The filled part of the progress bar, 0 to 1.
+    double progress() const;
+    bool hasPicture() const { return !pixmap_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QRectF pictureRect() const;
+    QRectF textRect() const;
+
+    WatchHistoryEntry entry_;
+    std::function<void()> onResume_;
+    QAbstractButton* delete_;
+    QPixmap pixmap_;
+    bool requested_ = false;
+    bool pressed_ = false;
+};
+
+// The home page's rail of the watch history: nothing at all while the history
+// is empty; otherwise the "ادامه تماشا" header and a band of cards (a spinner
+// while a card's link is resolved).
+class ContinueWatchingSection : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBandHeight = 140;
+
+    // `controller` nullptr: its own, over AppServices. Loads the history at once.
+    explicit ContinueWatchingSection(ContinueWatchingController* controller = nullptr, QWidget* parent = nullptr);
+    ~ContinueWatchingSection() override;
+
+    ContinueWatchingController* controller() const { return controller_; }
+    QList<ContinueWatchingCard*> cards() const { return cards_; }
+    bool showsSpinner() const { return spinner_ != nullptr; }
+
+private:
+    void render();
+
+    ContinueWatchingController* controller_;
+    bool own_;
+    QVBoxLayout* column_;
+    QWidget* body_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QList<ContinueWatchingCard*> cards_;
+};

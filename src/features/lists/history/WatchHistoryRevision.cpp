@@ -1,0 +1,11 @@
+#include "features/lists/history/WatchHistoryRevision.h"
+
+WatchHistoryRevision& WatchHistoryRevision::instance() {
+    static WatchHistoryRevision* revision = new WatchHistoryRevision;  // lives to the end of the process
+    return *revision;
+}
+
+void WatchHistoryRevision::bump() {
+    ++value_;
+    Q_EMIT changed(value_);
+}

@@ -1,0 +1,87 @@
+#include "features/lists/playlists/AddToPlaylistController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/media/MediaService.h"
+#include "features/catalogue/search/SearchRequest.h"
+#include "core/ApiException.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "features/lists/playlists/PlaylistService.h"
+#include "features/lists/playlists/PlaylistTexts.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+namespace {
+AddToPlaylistController::Search& defaultSearch() {
+    static AddToPlaylistController::Search search;
+    return search;
+}
+}  // namespace
+
+void AddToPlaylistController::setDefaultSearch(Search search) { defaultSearch() = std::move(search); }
+
+AddToPlaylistController::AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage,
+                                                 Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), playlistId_(playlistId), onMessage_(std::move(onMessage)) {
+    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
+    if (!deps_.search) deps_.search = defaultSearch();
+    if (!deps_.search)
+        deps_.search = [](const QString& query) {
+            return AppServices::instance().mediaService->searchTitles(SearchRequest{query, std::nullopt});
+        };
+}
+
+QFuture<void> AddToPlaylistController::searchTitlesForPlaylist(const QString& query) {
+    if (query.trimmed().isEmpty()) return QtFuture::makeReadyFuture();
+    const quint64 sequence = ++searchSequence_;
+    searching_ = true;
+    searchError_ = false;
+    hasSearched_ = true;
+    Q_EMIT changed();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<AddToPlaylistController> self(this);
+    QFuture<QList<MediaCard>> search =
+        deps_.search ? deps_.search(query)
+                     : QtFuture::makeExceptionalFuture<QList<MediaCard>>(ApiException(QStringLiteral("No search")));
+    whenSettled(
+        search, this,
+        [self, promise, sequence](const QList<MediaCard>& cards) {
+            // An answer to a search the user has since replaced is dropped.
+            if (self && self->searchSequence_ == sequence) {
+                self->results_ = cards;
+                self->searching_ = false;
+                Q_EMIT self->changed();
+            }
+            promise->finish();
+        },
+        [self, promise, sequence](const QString& error) {
+            logLine(QStringLiteral("Search error: ") + error);
+            if (self && self->searchSequence_ == sequence) {
+                self->searching_ = false;
+                self->searchError_ = true;
+                Q_EMIT self->changed();
+            }
+            promise->finish();
+        });
+    return promise->future();
+}
+
+QFuture<void> AddToPlaylistController::addToPlaylist(qint64 contentId) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<AddToPlaylistController> self(this);
+    whenSettled(
+        deps_.service->addPlaylistItemRequest(contentId, playlistId_), this,
+        [self, promise] {
+            if (self && self->onMessage_) self->onMessage_(playlisttexts::kAdded);
+            promise->finish();
+        },
+        [promise](const QString& error) {
+            logLine(QStringLiteral("Add to playlist error: ") + error);
+            promise->finish();
+        });
+    return promise->future();
+}

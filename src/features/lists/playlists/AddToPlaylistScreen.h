@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/components/TextFieldScreenState.h"
+
+class AddToPlaylistController;
+class ListButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The add page of one playlist: a title search whose result cards each carry
+// a plus button that adds the title; the cards themselves open nothing.
+class AddToPlaylistScreen : public TextFieldScreenState {
+    Q_OBJECT
+public:
+    explicit AddToPlaylistScreen(qint64 playlistId, QWidget* parent = nullptr);
+    PageDescriptor pageDescriptor() const override;
+
+    AddToPlaylistController* controller() const { return controller_; }
+    ListButton* searchButton() const { return searchButton_; }
+    QWidget* resultsArea() const { return results_; }
+    // The plus buttons of the result cards, in the results' order.
+    QList<ListButton*> addButtons() const;
+
+protected:
+    void initScreen() override;
+
+private:
+    void refreshResults();
+
+    qint64 playlistId_;
+    AddToPlaylistController* controller_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ListButton* searchButton_ = nullptr;
+    QWidget* results_ = nullptr;
+    QVBoxLayout* resultsLayout_ = nullptr;
+    QWidget* content_ = nullptr;
+};

@@ -1,0 +1,98 @@
+#include "features/lists/playlists/FollowedPlaylistsController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "features/lists/playlists/PlaylistService.h"
+#include "features/lists/playlists/PlaylistTexts.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+FollowedPlaylistsController::FollowedPlaylistsController(std::function<void(const QString&)> onMessage,
+                                                         Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
+    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    loadFollowedPlaylists();
+}
+
+QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
+    const quint64 sequence = ++loadSequence_;
+    loading_ = true;
+    Q_EMIT changed();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<FollowedPlaylistsController> self(this);
+    auto finish = [self, promise, sequence] {
+        if (self && self->loadSequence_ == sequence) {
+            self->loading_ = false;
+            self->page_ = qBound(1, self->page_, self->pageCount());
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    if (!deps_.isLoggedIn()) {
+        finish();
+        return promise->future();
+    }
+    whenSettled(
+        deps_.service->fetchFollowedPlaylists(), this,
+        [self, finish, sequence](const QList<FollowedPlaylistSummary>& list) {
+            if (self && self->loadSequence_ == sequence) self->followed_ = list;
+            finish();
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error fetching followed playlists: ") + error);
+            finish();
+        });
+    return promise->future();
+}
+
+QFuture<void> FollowedPlaylistsController::unfollowPlaylist(qint64 playlistId) {
+    if (!deps_.isLoggedIn()) {
+        if (onMessage_) onMessage_(playlisttexts::kLoginFirst);
+        return QtFuture::makeReadyFuture();
+    }
+    if (toggling_.contains(playlistId)) return QtFuture::makeReadyFuture();
+    toggling_.insert(playlistId);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<FollowedPlaylistsController> self(this);
+    whenSettled(
+        deps_.service->toggleFollowRequest(playlistId), this,
+        [self, promise, playlistId](const QString& state) {
+            if (self) {
+                self->toggling_.remove(playlistId);
+                if (state == playlisttexts::kStateUnfollowed) {
+                    self->followed_.removeIf(
+                        [playlistId](const FollowedPlaylistSummary& s) { return s.playlistId == playlistId; });
+                    // The last card of the last page gone: that page no longer exists.
+                    self->page_ = qBound(1, self->page_, self->pageCount());
+                    Q_EMIT self->changed();
+                    if (self->onMessage_) self->onMessage_(playlisttexts::kUnfollowed);
+                }
+            }
+            promise->finish();
+        },
+        [self, promise, playlistId](const QString& error) {
+            if (self) self->toggling_.remove(playlistId);
+            logLine(QStringLiteral("Error unfollowing playlist: ") + error);
+            promise->finish();
+        });
+    return promise->future();
+}
+
+int FollowedPlaylistsController::pageCount() const { return pageCountFor(followed_.size(), kPageSize); }
+
+QList<FollowedPlaylistSummary> FollowedPlaylistsController::followedPageItems() const {
+    return pageSlice(followed_, page_, kPageSize);
+}
+
+void FollowedPlaylistsController::goToListPage(int page) {
+    page_ = qBound(1, page, pageCount());
+    Q_EMIT changed();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "features/lists/playlists/FollowedPlaylistSummary.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+class PlaylistService;
+
+// The playlists the user follows, five to a page, and unfollowing one.
+class FollowedPlaylistsController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 5;
+    struct Dependencies {
+        PlaylistService* service = nullptr;  // nullptr: the app's
+        std::function<bool()> isLoggedIn;    // empty: the held session
+    };
+    FollowedPlaylistsController(std::function<void(const QString&)> onMessage, Dependencies deps, QObject* parent = nullptr);
+    explicit FollowedPlaylistsController(std::function<void(const QString&)> onMessage, QObject* parent = nullptr)
+        : FollowedPlaylistsController(std::move(onMessage), Dependencies{}, parent) {}
+
+    const QList<FollowedPlaylistSummary>& followed() const { return followed_; }
+    bool loading() const { return loading_; }
+    int page() const { return page_; }
+    int pageCount() const;
+    QList<FollowedPlaylistSummary> followedPageItems() const;
+    bool isToggling(qint64 playlistId) const { return toggling_.contains(playlistId); }
+
+    QFuture<void> loadFollowedPlaylists();
+    // A second tap on the same playlist while its request runs is ignored.
+    QFuture<void> unfollowPlaylist(qint64 playlistId);
+    // Kept within 1..pageCount().
+    void goToListPage(int page);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Dependencies deps_;
+    std::function<void(const QString&)> onMessage_;
+    QList<FollowedPlaylistSummary> followed_;
+    bool loading_ = true;
+    int page_ = 1;
+    quint64 loadSequence_ = 0;
+    QSet<qint64> toggling_;
+};

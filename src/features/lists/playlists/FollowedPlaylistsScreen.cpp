@@ -1,0 +1,82 @@
+#include "features/lists/playlists/FollowedPlaylistsScreen.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "ui/components/PaginationBar.h"
+#include "core/AppServices.h"
+#include "features/lists/common/ListTimings.h"
+#include "features/lists/playlists/FollowedPlaylistsController.h"
+#include "features/lists/playlists/PlaylistHeaderCard.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Snackbar.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+void openPublicPlaylist(qint64 playlistId, const QString& name) {
+    PageArgs args;
+    args.id = QString::number(playlistId);
+    args.text = name;
+    if (QWidget* page = createPage(routes::publicPlaylist, args))
+        AppServices::instance().navigationService->pushPage(
+            page, NavigationService::PushOptions{false, listTimings().openPageMs});
+}
+
+FollowedPlaylistsScreen::FollowedPlaylistsScreen(QWidget* parent) : CataloguePage(parent) {
+    setObjectName(QStringLiteral("followed-playlists"));
+}
+
+QList<PlaylistHeaderCard*> FollowedPlaylistsScreen::cards() const {
+    return content() ? content()->findChildren<PlaylistHeaderCard*>() : QList<PlaylistHeaderCard*>();
+}
+
+void FollowedPlaylistsScreen::initScreen() {
+    QPointer<FollowedPlaylistsScreen> self(this);
+    controller_ = new FollowedPlaylistsController([self](const QString& text) {
+        if (!self) return;
+        SnackOptions o;
+        o.durationMs = listTimings().messageSnackMs;
+        showSnack(self, text, o);
+    }, this);
+    connect(controller_, &FollowedPlaylistsController::changed, this, [this] { refresh(); });
+    ResponsiveScope::listen(this, [this] { refresh(); });
+    refresh();
+}
+
+void FollowedPlaylistsScreen::refresh() {
+    if (!controller_) return;
+    const FollowedPlaylistsController& c = *controller_;
+    if (c.loading()) return showLoadingPage();
+    QPointer<FollowedPlaylistsController> ctl(controller_);
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    const int side = int(horizontalPaddingFor(this));
+    col->setContentsMargins(side, 130, side, 150);
+    col->setSpacing(0);
+    if (c.followed().isEmpty()) {
+        col->addSpacing(50);
+        col->addWidget(centredMessage(QStringLiteral("هنوز لیستی را دنبال نکرده‌اید."), 15, Qt::white, 40));
+        col->addSpacing(50);
+    } else {
+        bool first = true;
+        for (const FollowedPlaylistSummary& s : c.followedPageItems()) {
+            if (!first) col->addSpacing(55);
+            first = false;
+            const qint64 id = s.playlistId;
+            const QString name = s.playlistName;
+            col->addWidget(new PlaylistHeaderCard(
+                s, [](const MediaCard& card) { openTitleDetailFromCard(card); },
+                [id, name] { openPublicPlaylist(id, name); },
+                [ctl, id] { if (ctl) ctl->unfollowPlaylist(id); }, page));
+        }
+    }
+    col->addSpacing(40);
+    if (!c.followed().isEmpty())
+        col->addWidget(new PaginationBarLite(c.page(), c.pageCount(), [ctl](int n) { if (ctl) ctl->goToListPage(n); }),
+                       0, Qt::AlignHCenter);
+    col->addStretch(1);
+    showContent(page);
+}

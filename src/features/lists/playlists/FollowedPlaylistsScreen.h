@@ -1,0 +1,28 @@
+#pragma once
+
+#include "features/catalogue/common/CataloguePage.h"
+
+class FollowedPlaylistsController;
+class PlaylistHeaderCard;
+
+// The playlists the user follows, five cards to a page.
+class FollowedPlaylistsScreen : public CataloguePage {
+    Q_OBJECT
+public:
+    explicit FollowedPlaylistsScreen(QWidget* parent = nullptr);
+    PageDescriptor pageDescriptor() const override { return pages::followingList(); }
+
+    FollowedPlaylistsController* controller() const { return controller_; }
+    QList<PlaylistHeaderCard*> cards() const;
+
+protected:
+    void initScreen() override;
+    void rerender() override { refresh(); }
+
+private:
+    void refresh();
+    FollowedPlaylistsController* controller_ = nullptr;
+};
+
+// Pushes the public page of a playlist on the nested navigator.
+void openPublicPlaylist(qint64 playlistId, const QString& name);

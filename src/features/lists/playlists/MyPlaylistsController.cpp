@@ -1,0 +1,121 @@
+#include "features/lists/playlists/MyPlaylistsController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "features/lists/playlists/PlaylistService.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+MyPlaylistsController::MyPlaylistsController(Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)) {
+    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    loadMyPlaylists();
+}
+
+QFuture<void> MyPlaylistsController::loadMyPlaylists() {
+    const quint64 sequence = ++loadSequence_;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<MyPlaylistsController> self(this);
+    auto finish = [self, promise, sequence] {
+        if (self && self->loadSequence_ == sequence) {
+            self->loading_ = false;
+            // A reload with fewer playlists must not leave the page past the end.
+            self->page_ = qBound(1, self->page_, self->myPlaylistsPageCount());
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    if (!deps_.isLoggedIn()) {
+        finish();
+        return promise->future();
+    }
+    whenSettled(
+        deps_.service->fetchUserPlaylists(), this,
+        [self, finish, sequence](const QList<UserPlaylist>& list) {
+            if (self && self->loadSequence_ == sequence) self->playlists_ = list;
+            finish();
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error fetching playlists: ") + error);
+            finish();
+        });
+    return promise->future();
+}
+
+QList<UserPlaylist> MyPlaylistsController::visiblePlaylists() const {
+    if (query_.isEmpty()) return playlists_;
+    const QString q = query_.toLower();
+    QList<UserPlaylist> out;
+    for (const UserPlaylist& p : playlists_)
+        if (p.name.toLower().contains(q)) out.append(p);
+    return out;
+}
+
+int MyPlaylistsController::myPlaylistsPageCount() const { return pageCountFor(visiblePlaylists().size(), kPageSize); }
+
+QList<UserPlaylist> MyPlaylistsController::myPlaylistsPageItems() const {
+    return pageSlice(visiblePlaylists(), page_, kPageSize);
+}
+
+void MyPlaylistsController::openPlaylistSearch() {
+    searchOpen_ = true;
+    Q_EMIT changed();
+}
+
+void MyPlaylistsController::setPlaylistQuery(const QString& text) {
+    query_ = text;
+    page_ = 1;
+    Q_EMIT changed();
+}
+
+void MyPlaylistsController::closePlaylistSearch() {
+    searchOpen_ = false;
+    query_.clear();
+    page_ = 1;
+    Q_EMIT changed();
+}
+
+void MyPlaylistsController::goToMyPlaylistsPage(int page) {
+    page_ = qBound(1, page, myPlaylistsPageCount());
+    Q_EMIT changed();
+}
+
+QFuture<bool> MyPlaylistsController::createPlaylist(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !deps_.isLoggedIn()) return QtFuture::makeReadyFuture(false);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QPointer<MyPlaylistsController> self(this);
+    whenSettled(
+        deps_.service->createPlaylistRequest(trimmed), this,
+        [self, promise] {
+            if (!self) {
+                promise->addResult(true);
+                promise->finish();
+                return;
+            }
+            whenSettled(
+                self->loadMyPlaylists(), self.data(),
+                [promise] {
+                    promise->addResult(true);
+                    promise->finish();
+                },
+                [promise](const QString&) {
+                    promise->addResult(true);
+                    promise->finish();
+                });
+        },
+        [promise](const QString& error) {
+            logLine(QStringLiteral("Error creating playlist: ") + error);
+            promise->addResult(false);
+            promise->finish();
+        });
+    return promise->future();
+}

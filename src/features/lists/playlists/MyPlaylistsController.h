@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/lists/playlists/UserPlaylist.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class PlaylistService;
+
+// The user's own playlists, five to a page, narrowed by a search on their
+// names on the client, and creating a new one.
+class MyPlaylistsController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 5;
+    struct Dependencies {
+        PlaylistService* service = nullptr;  // nullptr: the app's
+        std::function<bool()> isLoggedIn;    // empty: the held session
+    };
+    explicit MyPlaylistsController(Dependencies deps, QObject* parent = nullptr);
+    explicit MyPlaylistsController(QObject* parent = nullptr) : MyPlaylistsController(Dependencies{}, parent) {}
+
+    const QList<UserPlaylist>& playlists() const { return playlists_; }
+    bool loading() const { return loading_; }
+    bool searchOpen() const { return searchOpen_; }
+    const QString& query() const { return query_; }
+    int page() const { return page_; }
+
+    // Later reloads show no spinner; a failed one keeps the list.
+    QFuture<void> loadMyPlaylists();
+    QList<UserPlaylist> visiblePlaylists() const;
+    int myPlaylistsPageCount() const;
+    QList<UserPlaylist> myPlaylistsPageItems() const;
+    void openPlaylistSearch();
+    void setPlaylistQuery(const QString& text);
+    void closePlaylistSearch();
+    // Kept within 1..myPlaylistsPageCount().
+    void goToMyPlaylistsPage(int page);
+    // False for a name of blanks, a signed-out user or a failed request.
+    QFuture<bool> createPlaylist(const QString& name);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Dependencies deps_;
+    QList<UserPlaylist> playlists_;
+    bool loading_ = true;
+    bool searchOpen_ = false;
+    QString query_;
+    int page_ = 1;
+    quint64 loadSequence_ = 0;
+};

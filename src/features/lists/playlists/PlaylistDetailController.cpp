@@ -1,0 +1,62 @@
+#include "features/lists/playlists/PlaylistDetailController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "features/lists/playlists/PlaylistService.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+PlaylistDetailController::PlaylistDetailController(qint64 playlistId, QList<MediaCard> items,
+                                                   std::function<void()> onDeleted, Dependencies deps,
+                                                   QObject* parent)
+    : QObject(parent), deps_(deps), playlistId_(playlistId), items_(std::move(items)), onDeleted_(std::move(onDeleted)) {
+    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
+}
+
+void PlaylistDetailController::toggleEditMode() {
+    editing_ = !editing_;
+    Q_EMIT changed();
+}
+
+QFuture<void> PlaylistDetailController::removeFromPlaylist(qint64 contentId) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<PlaylistDetailController> self(this);
+    whenSettled(
+        deps_.service->removePlaylistItemRequest(contentId, playlistId_), this,
+        [self, promise, contentId] {
+            if (self) {
+                self->items_.removeIf([contentId](const MediaCard& c) { return c.id == contentId; });
+                Q_EMIT self->changed();
+            }
+            promise->finish();
+        },
+        [promise](const QString& error) {
+            logLine(QStringLiteral("Error removing movie: ") + error);
+            promise->finish();
+        });
+    return promise->future();
+}
+
+QFuture<void> PlaylistDetailController::deletePlaylist() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<PlaylistDetailController> self(this);
+    whenSettled(
+        deps_.service->deletePlaylistRequest(playlistId_), this,
+        [self, promise] {
+            if (self && self->onDeleted_) {
+                auto onDeleted = self->onDeleted_;
+                onDeleted();
+            }
+            promise->finish();
+        },
+        [promise](const QString& error) {
+            logLine(QStringLiteral("Error deleting playlist: ") + error);
+            promise->finish();
+        });
+    return promise->future();
+}

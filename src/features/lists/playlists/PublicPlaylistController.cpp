@@ -1,0 +1,78 @@
+#include "features/lists/playlists/PublicPlaylistController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "features/catalogue/listing/MediaSort.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "features/lists/playlists/PlaylistService.h"
+#include "features/lists/watchlist/FilterAndSortCards.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+PublicPlaylistController::PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(defaultSortLabel()),
+      genre_(cardsort::kAllGenres) {
+    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
+    loadPublicPlaylist();
+}
+
+QFuture<void> PublicPlaylistController::loadPublicPlaylist() {
+    loading_ = true;
+    Q_EMIT changed();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<PublicPlaylistController> self(this);
+    auto finish = [self, promise] {
+        if (self) {
+            self->loading_ = false;
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    whenSettled(
+        deps_.service->fetchPublicPlaylistItems(playlistId_), this,
+        [self, finish](const QList<MediaCard>& cards) {
+            if (self) {
+                self->allItems_ = cards;
+                self->applyPlaylistFilters();
+            }
+            finish();
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error fetching full playlist: ") + error);
+            finish();
+        });
+    return promise->future();
+}
+
+void PublicPlaylistController::applyPlaylistFilters() {
+    visibleItems_ = filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_);
+    page_ = 1;
+}
+
+void PublicPlaylistController::setPlaylistSort(const QString& label) {
+    sortLabel_ = label;
+    applyPlaylistFilters();
+    Q_EMIT changed();
+}
+
+void PublicPlaylistController::setPlaylistFilter(const QString& genre, int minImdb) {
+    genre_ = genre.isEmpty() ? cardsort::kAllGenres : genre;
+    minImdb_ = minImdb;
+    applyPlaylistFilters();
+    Q_EMIT changed();
+}
+
+void PublicPlaylistController::goToFilteredListPage(int page) {
+    page_ = qBound(1, page, tenItemPageCount());
+    Q_EMIT changed();
+}
+
+int PublicPlaylistController::tenItemPageCount() const { return pageCountFor(visibleItems_.size(), kPageSize); }
+
+QList<MediaCard> PublicPlaylistController::visiblePageItems() const {
+    return pageSlice(visibleItems_, page_, kPageSize);
+}

@@ -1,0 +1,75 @@
+#include "features/lists/playlists/PublicPlaylistScreen.h"
+
+#include "features/catalogue/common/CatalogueViews.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/filter/AdvancedFilterSheet.h"
+#include "features/catalogue/listing/ListingViews.h"
+#include "ui/components/PaginationBar.h"
+#include "ui/components/SortSheet.h"
+#include "ui/components/TitledPanel.h"
+#include "features/lists/playlists/PlaylistPosterGrid.h"
+#include "features/lists/playlists/PublicPlaylistController.h"
+#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/ResponsiveScope.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+PublicPlaylistScreen::PublicPlaylistScreen(qint64 playlistId, QString playlistName, QWidget* parent)
+    : CataloguePage(parent), playlistId_(playlistId), playlistName_(std::move(playlistName)) {
+    setObjectName(QStringLiteral("public-playlist"));
+}
+
+void PublicPlaylistScreen::initScreen() {
+    controller_ = new PublicPlaylistController(playlistId_, this);
+    connect(controller_, &PublicPlaylistController::changed, this, [this] { refresh(); });
+    ResponsiveScope::listen(this, [this] { refresh(); });
+    refresh();
+}
+
+void PublicPlaylistScreen::refresh() {
+    if (!controller_) return;
+    const PublicPlaylistController& c = *controller_;
+    if (c.loading()) return showLoadingPage();
+    QPointer<PublicPlaylistController> ctl(controller_);
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    const int side = int(centeringPaddingFor(this));
+    col->setContentsMargins(side, 130, side, 150);
+    col->setSpacing(0);
+    bar_ = new FilterSortBar(
+        [ctl] {
+            if (!ctl) return;
+            showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minImdb) {
+                if (ctl) ctl->setPlaylistFilter(genre, minImdb);
+            });
+        },
+        [ctl] {
+            if (!ctl) return;
+            showSortSheet(ctl->sortLabel(), [ctl](const QString& label) { if (ctl) ctl->setPlaylistSort(label); });
+        },
+        page);
+    col->addWidget(bar_);
+    col->addSpacing(25);
+    QWidget* body;
+    grid_ = nullptr;
+    if (c.visibleItems().isEmpty()) {
+        body = centredMessage(QStringLiteral("این لیست پخش خالی است یا موردی با این فیلتر یافت نشد."), 14,
+                              QColor(255, 255, 255, 179), 250);
+    } else {
+        grid_ = new PlaylistPosterGrid(c.visiblePageItems(), [](const MediaCard& card) { openTitleDetailFromCard(card); },
+                                       {}, this);
+        body = grid_;
+    }
+    BoxConstraints atLeast;
+    atLeast.minimum = QSize(0, 300);
+    col->addWidget(new TitledPanel(playlistName_, QStringLiteral("assets/icons/followinglist.svg"), body,
+                                   QMargins(16, 30, 16, 20), atLeast, page));
+    col->addSpacing(30);
+    if (!c.visibleItems().isEmpty())
+        col->addWidget(new PaginationBarLite(c.page(), c.tenItemPageCount(),
+                                             [ctl](int n) { if (ctl) ctl->goToFilteredListPage(n); }),
+                       0, Qt::AlignHCenter);
+    col->addStretch(1);
+    showContent(page);
+}

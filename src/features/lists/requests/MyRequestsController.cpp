@@ -1,0 +1,102 @@
+#include "features/lists/requests/MyRequestsController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+namespace {
+MyRequestsController::Dependencies appRequestsDependencies() {
+    MyRequestsController::Dependencies deps;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
+    return deps;
+}
+}  // namespace
+
+MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    loadMovieRequests();
+}
+
+MyRequestsController::MyRequestsController(QObject* parent) : MyRequestsController(appRequestsDependencies(), parent) {}
+
+QFuture<void> MyRequestsController::loadMovieRequests() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<MyRequestsController> self(this);
+    auto finish = [self, promise] {
+        if (self) {
+            self->loading_ = false;
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    if (!deps_.isLoggedIn() || !deps_.profile) {
+        finish();
+        return promise->future();
+    }
+    whenSettled(
+        deps_.profile->fetchMovieRequests(), this,
+        [self, finish](const QList<MovieRequest>& requests) {
+            if (self) self->requests_ = requests;
+            finish();
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error fetching requests: ") + error);
+            finish();
+        });
+    return promise->future();
+}
+
+QFuture<MyRequestsController::CreateOutcome> MyRequestsController::createMovieRequest(const QString& description,
+                                                                                       const QString& title) {
+    if (!deps_.isLoggedIn()) return QtFuture::makeReadyFuture(CreateOutcome::notLoggedIn);
+    if (submitting_ || !deps_.profile) return QtFuture::makeReadyFuture(CreateOutcome::failed);
+    auto promise = std::make_shared<QPromise<CreateOutcome>>();
+    promise->start();
+    submitting_ = true;
+    Q_EMIT changed();
+    QPointer<MyRequestsController> self(this);
+    auto finish = [self, promise](CreateOutcome outcome) {
+        if (self) {
+            self->submitting_ = false;
+            Q_EMIT self->changed();
+        }
+        promise->addResult(outcome);
+        promise->finish();
+    };
+    whenSettled(
+        deps_.profile->addMovieRequest(description, title), this,
+        [self, finish, description, title] {
+            if (self) {
+                MovieRequest r;
+                r.title = title;
+                r.description = description;
+                self->requests_.prepend(r);
+            }
+            finish(CreateOutcome::created);
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error submitting request: ") + error);
+            finish(CreateOutcome::failed);
+        });
+    return promise->future();
+}
+
+int MyRequestsController::pageCount() const { return qMax(1, int((requests_.size() + kPageSize - 1) / kPageSize)); }
+
+QList<MovieRequest> MyRequestsController::requestsOfPage() const {
+    return requests_.mid((page_ - 1) * kPageSize, kPageSize);
+}
+
+void MyRequestsController::goToListPage(int page) {
+    page_ = qBound(1, page, pageCount());
+    Q_EMIT changed();
+}

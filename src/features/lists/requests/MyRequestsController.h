@@ -1,0 +1,46 @@
+#pragma once
+
+#include "features/lists/requests/MovieRequest.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class ProfileService;
+
+// The user's movie requests, paged by five on the client, and new requests,
+// which join the front of the list without a new fetch.
+class MyRequestsController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 5;
+    enum class CreateOutcome { created, notLoggedIn, failed };
+    struct Dependencies {
+        ProfileService* profile = nullptr;
+        std::function<bool()> isLoggedIn;   // empty: the held session
+    };
+    explicit MyRequestsController(Dependencies deps, QObject* parent = nullptr);
+    explicit MyRequestsController(QObject* parent = nullptr);
+
+    const QList<MovieRequest>& requests() const { return requests_; }
+    bool loading() const { return loading_; }
+    bool submitting() const { return submitting_; }
+    int page() const { return page_; }
+    int pageCount() const;
+    QList<MovieRequest> requestsOfPage() const;
+
+    QFuture<void> loadMovieRequests();
+    QFuture<CreateOutcome> createMovieRequest(const QString& description, const QString& title);
+    void goToListPage(int page);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Dependencies deps_;
+    QList<MovieRequest> requests_;
+    bool loading_ = true;
+    bool submitting_ = false;
+    int page_ = 1;
+};

@@ -1,0 +1,79 @@
+#include "features/lists/support/ProfileSupportCard.h"
+
+#include "ui/components/LoadingViews.h"
+#include "features/lists/common/ListsViews.h"
+#include "features/lists/support/NewTicketForm.h"
+#include "features/lists/support/TicketTile.h"
+#include "features/lists/support/TicketsController.h"
+#include "features/lists/support/TicketsScreen.h"
+#include "ui/foundation/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> controller, QWidget* parent)
+    : CaptionCard(QStringLiteral("پشتیبانی (تیکت)"), QStringLiteral("assets/icons/tickets.svg"), parent),
+      controller_(controller ? std::move(controller) : std::make_shared<TicketsController>()) {
+    setObjectName(QStringLiteral("profile-support"));
+    setColours(QColor(255, 255, 255, 38), QColor(255, 255, 255, 179));
+    auto* col = new QVBoxLayout(body());
+    col->setContentsMargins(15, 4, 15, 18);
+    col->setSpacing(0);
+    top_ = new QVBoxLayout;
+    top_->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(top_);
+
+    loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), body());
+    loading_->setFixedHeight(48);
+    top_->addWidget(loading_);
+    empty_ = wrappedLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), body());
+    empty_->setObjectName(QStringLiteral("support-empty"));
+    static_cast<QLabel*>(empty_)->setAlignment(Qt::AlignHCenter);
+    top_->addWidget(empty_);
+
+    col->addSpacing(15);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    newTicket_ = new AccountButton(QStringLiteral("تیکت جدید"), AccountButton::Look::filled, body());
+    newTicket_->setObjectName(QStringLiteral("support-new-ticket"));
+    all_ = new AccountButton(QStringLiteral("مشاهده همه"), AccountButton::Look::dark, body());
+    all_->setObjectName(QStringLiteral("support-all-tickets"));
+    for (AccountButton* b : {newTicket_, all_}) {
+        b->setFixedHeight(48);
+        buttons->addWidget(b, 1);
+    }
+    col->addLayout(buttons);
+
+    connect(newTicket_, &QPushButton::clicked, this,
+            [this] { pushListsPage(this, new NewTicketForm(controller_, false)); });
+    connect(all_, &QPushButton::clicked, this,
+            [this] { pushListsPage(this, createTrackedScreen<TicketsScreen>(controller_)); });
+    connect(controller_.get(), &TicketsController::changed, this, &ProfileSupportCard::refresh);
+    refresh();
+}
+
+ProfileSupportCard::~ProfileSupportCard() {
+    if (controller_) disconnect(controller_.get(), nullptr, this, nullptr);
+}
+
+void ProfileSupportCard::refresh() {
+    const TicketsController& c = *controller_;
+    loading_->setVisible(c.loading());
+    delete tile_;
+    tile_ = nullptr;
+    empty_->setVisible(!c.loading() && c.tickets().isEmpty());
+    if (!c.loading() && !c.tickets().isEmpty()) {
+        // Only the first ticket of the list.
+        tile_ = new TicketTile(c.tickets().first(), body());
+        top_->addWidget(tile_);
+    }
+}
+
+QWidget* makeProfileSupportSlot(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(20, 0, 20, 0);
+    l->addWidget(new ProfileSupportCard({}, holder));
+    return holder;
+}

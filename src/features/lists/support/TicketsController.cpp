@@ -1,0 +1,102 @@
+#include "features/lists/support/TicketsController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+namespace {
+TicketsController::Dependencies appTicketsDependencies() {
+    TicketsController::Dependencies deps;
+    // Absent only in programs that never started the services (tests of other screens).
+    AppServices& services = AppServices::instance();
+    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
+    return deps;
+}
+}  // namespace
+
+TicketsController::TicketsController(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    loadTickets();
+}
+
+TicketsController::TicketsController(QObject* parent) : TicketsController(appTicketsDependencies(), parent) {}
+
+QFuture<void> TicketsController::loadTickets() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<TicketsController> self(this);
+    auto finish = [self, promise] {
+        if (self) {
+            self->loading_ = false;
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    if (!deps_.isLoggedIn() || !deps_.profile) {
+        finish();
+        return promise->future();
+    }
+    const int seq = ++loadSeq_;
+    whenSettled(
+        deps_.profile->fetchTickets(), this,
+        [self, seq, finish](const QList<SupportTicket>& tickets) {
+            if (self && seq == self->loadSeq_) self->tickets_ = tickets;
+            finish();
+        },
+        [finish](const QString& error) {
+            logLine(QStringLiteral("Error fetching tickets: ") + error);
+            finish();
+        });
+    return promise->future();
+}
+
+QFuture<bool> TicketsController::createTicket(const QString& message, const QString& subject) {
+    if (!deps_.isLoggedIn()) {
+        status_ = TicketActionStatus::needsLogin;
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture(false);
+    }
+    if (!deps_.profile) {
+        status_ = TicketActionStatus::error;
+        Q_EMIT changed();
+        return QtFuture::makeReadyFuture(false);
+    }
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    submitting_ = true;
+    Q_EMIT changed();
+    QPointer<TicketsController> self(this);
+    auto finish = [self, promise](bool ok) {
+        if (self) {
+            self->submitting_ = false;
+            Q_EMIT self->changed();
+        }
+        promise->addResult(ok);
+        promise->finish();
+    };
+    whenSettled(
+        deps_.profile->postTicket(message, subject), this,
+        [self, finish] {
+            if (!self) return finish(true);
+            whenSettled(self->loadTickets(), self.data(), [finish] { finish(true); }, [finish](const QString&) { finish(true); });
+        },
+        [self, finish](const QString& error) {
+            logLine(QStringLiteral("Error submitting ticket: ") + error);
+            if (self) self->status_ = TicketActionStatus::error;
+            finish(false);
+        });
+    return promise->future();
+}
+
+int TicketsController::pageCount() const { return qMax(1, int((tickets_.size() + kPageSize - 1) / kPageSize)); }
+
+QList<SupportTicket> TicketsController::ticketsOfPage(int page) const {
+    const int from = (qMax(1, page) - 1) * kPageSize;
+    return tickets_.mid(from, kPageSize);
+}

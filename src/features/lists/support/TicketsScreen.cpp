@@ -1,0 +1,123 @@
+#include "features/lists/support/TicketsScreen.h"
+
+#include "features/account/common/AccountViews.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/components/PaginationBar.h"
+#include "features/lists/common/ListsViews.h"
+#include "features/lists/support/NewTicketForm.h"
+#include "features/lists/support/TicketTile.h"
+#include "features/lists/support/TicketsController.h"
+#include "ui/navigation/ScrollController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TicketsPager::TicketsPager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("tickets-pager"));
+    setLayoutDirection(Qt::LeftToRight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addStretch(1);
+    back_ = new PageArrowButton(PageArrowButton::Direction::previous, this);
+    back_->setEnabled(page > 1);
+    connect(back_, &QAbstractButton::clicked, this, [onPage, page] { onPage(page - 1); });
+    row->addWidget(back_);
+    for (int n = 1; n <= pageCount; ++n) {
+        auto* number = new PageNumberButton(PageWindowEntry{n}, n == page, 8, this);
+        connect(number, &QAbstractButton::clicked, this, [onPage, n] { onPage(n); });
+        row->addWidget(number);
+        numbers_.append(number);
+    }
+    forward_ = new PageArrowButton(PageArrowButton::Direction::next, this);
+    forward_->setEnabled(page < pageCount);
+    connect(forward_, &QAbstractButton::clicked, this, [onPage, page] { onPage(page + 1); });
+    row->addWidget(forward_);
+    row->addStretch(1);
+}
+
+TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWidget* parent)
+    : TrackedScreenState(parent), controller_(std::move(controller)) {
+    setObjectName(QStringLiteral("tickets-screen"));
+    fillWithPageBackground(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = makePageScrollArea(this);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 130, 20, 150);
+    col->setSpacing(0);
+    setSeeThroughContent(scroll_, content);
+    scroll_->setWidgetResizable(true);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(accountLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
+    header->addStretch(1);
+    newTicket_ = new AccountButton(QStringLiteral("تیکت جدید"), AccountButton::Look::filled, content);
+    newTicket_->setObjectName(QStringLiteral("tickets-new-ticket"));
+    newTicket_->setFixedHeight(42);
+    header->addWidget(newTicket_);
+    col->addLayout(header);
+    col->addSpacing(20);
+
+    empty_ = accountLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), content);
+    empty_->setObjectName(QStringLiteral("tickets-empty"));
+    empty_->setAlignment(Qt::AlignHCenter);
+    empty_->setContentsMargins(0, 50, 0, 0);
+    col->addWidget(empty_);
+    list_ = new QVBoxLayout;
+    list_->setSpacing(15);
+    col->addLayout(list_);
+    col->addSpacing(40);
+    pagerBox_ = new QVBoxLayout;
+    col->addLayout(pagerBox_);
+    col->addStretch(1);
+}
+
+TicketsScreen::~TicketsScreen() {
+    if (controller_) disconnect(controller_.get(), nullptr, this, nullptr);
+}
+
+PageDescriptor TicketsScreen::pageDescriptor() const { return pages::allTickets(); }
+
+void TicketsScreen::initScreen() {
+    scrollController()->attach(scroll_->verticalScrollBar());
+    if (!controller_) controller_ = std::make_shared<TicketsController>();
+    connect(controller_.get(), &TicketsController::changed, this, &TicketsScreen::refresh);
+    connect(newTicket_, &QPushButton::clicked, this,
+            [this] { pushListsPage(this, new NewTicketForm(controller_, true)); });
+    refresh();
+}
+
+void TicketsScreen::setPage(int page) {
+    page_ = qBound(1, page, controller_->pageCount());
+    refresh();
+}
+
+void TicketsScreen::refresh() {
+    const TicketsController& c = *controller_;
+    page_ = qBound(1, page_, c.pageCount());
+    for (TicketTile* t : tiles_) delete t;
+    tiles_.clear();
+    if (pager_) {
+        // A tap on the bar itself got us here: it goes once the tap is over.
+        pager_->hide();
+        pager_->deleteLater();
+        pager_ = nullptr;
+    }
+    // Until the first load ends the list is empty, and says so.
+    empty_->setVisible(c.tickets().isEmpty());
+    if (c.tickets().isEmpty()) return;
+    for (const SupportTicket& ticket : c.ticketsOfPage(page_)) {
+        auto* tile = new TicketTile(ticket, list_->parentWidget());
+        list_->addWidget(tile);
+        tiles_.append(tile);
+    }
+    pager_ = new TicketsPager(page_, c.pageCount(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
+    pagerBox_->addWidget(pager_);
+}

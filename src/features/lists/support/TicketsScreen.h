@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/navigation/TrackedScreenState.h"
+
+#include <QList>
+#include <memory>
+
+class AccountButton;
+class PageArrowButton;
+class PageNumberButton;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TicketTile;
+class TicketsController;
+
+// The page bar of the ticket list, left to right whatever the text direction:
+// back, every page number from 1 to the count, forward.
+class TicketsPager : public QWidget {
+    Q_OBJECT
+public:
+    TicketsPager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent = nullptr);
+    PageArrowButton* backArrow() const { return back_; }
+    PageArrowButton* forwardArrow() const { return forward_; }
+    const QList<PageNumberButton*>& numbers() const { return numbers_; }
+
+private:
+    PageArrowButton* back_;
+    PageArrowButton* forward_;
+    QList<PageNumberButton*> numbers_;
+};
+
+// All tickets of the user, five to a page, and the way to a new ticket.
+class TicketsScreen : public TrackedScreenState {
+    Q_OBJECT
+public:
+    // Without a controller the page makes one over the app's services.
+    explicit TicketsScreen(std::shared_ptr<TicketsController> controller = {}, QWidget* parent = nullptr);
+    ~TicketsScreen() override;
+
+    PageDescriptor pageDescriptor() const override;
+
+    TicketsController* controller() const { return controller_.get(); }
+    int page() const { return page_; }
+    void setPage(int page);
+    QList<TicketTile*> tiles() const { return tiles_; }
+    QLabel* emptyText() const { return empty_; }
+    TicketsPager* pager() const { return pager_; }
+    AccountButton* newTicketButton() const { return newTicket_; }
+
+protected:
+    void initScreen() override;
+
+private:
+    void refresh();
+
+    std::shared_ptr<TicketsController> controller_;
+    int page_ = 1;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QVBoxLayout* pagerBox_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QList<TicketTile*> tiles_;
+    TicketsPager* pager_ = nullptr;
+    AccountButton* newTicket_ = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "features/lists/watchlist/ProfileWatchlistRail.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/common/CataloguePage.h"
+#include "features/catalogue/common/PosterCardSize.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/media/ContentRef.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/TitledPanel.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "features/lists/common/LayoutReset.h"
+#include "features/lists/common/ListButton.h"
+#include "features/lists/common/ListTimings.h"
+#include "features/lists/playlists/PlaylistPreviewRow.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
+    : QWidget(parent), repository_(repository) {
+    setObjectName(QStringLiteral("watchlist-rail"));
+    // A tab built before the services (tests of the tab alone) shows an empty rail.
+    if (!repository_ && AppServices::instance().watchlistRepository.isSet())
+        repository_ = &*AppServices::instance().watchlistRepository;
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    band_ = new QWidget(body);
+    band_->setFixedHeight(int(posterCardHeight(parent ? parent : this)) + 11 + 6);
+    bandLayout_ = new QVBoxLayout(band_);
+    bandLayout_->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(band_);
+    ListButton::Look text;
+    text.fontPx = 14;
+    showAll_ = new ListButton(QStringLiteral("مشاهده همه"), QString(), text, body);
+    showAll_->setObjectName(QStringLiteral("watchlist-show-all"));
+    showAll_->setFixedHeight(48);
+    connect(showAll_, &QAbstractButton::clicked, this, [] {
+        if (QWidget* page = createPage(routes::watchlist))
+            AppServices::instance().navigationService->pushPage(
+                page, NavigationService::PushOptions{false, listTimings().railOpenListMs});
+    });
+    col->addWidget(showAll_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 0, 20, 0);
+    outer->addWidget(new TitledPanel(QStringLiteral("لیست تماشا"), QStringLiteral("assets/icons/bookmark.svg"), body,
+                                     QMargins(14, 28, 14, 6), {}, this));
+    if (repository_)
+        connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
+    refresh();
+    loadWatchlistRail();
+}
+
+int ProfileWatchlistRail::shownCardCount() const { return int(band_->findChildren<MediaPosterCard*>().size()); }
+
+void ProfileWatchlistRail::loadWatchlistRail() {
+    const quint64 sequence = ++sequence_;
+    QPointer<ProfileWatchlistRail> self(this);
+    auto done = [self, sequence] {
+        if (!self || self->sequence_ != sequence) return;
+        self->loading_ = false;
+        self->refresh();
+    };
+    if (!repository_ || !hasSessionToken()) return done();
+    whenSettled(
+        repository_->getWatchlist(), this,
+        [self, sequence, done](const QList<MediaCard>& cards) {
+            if (self && self->sequence_ == sequence) self->items_ = cards;
+            done();
+        },
+        [done](const QString& error) {
+            logLine(QStringLiteral("Error fetching watchlist: ") + error);
+            done();
+        });
+}
+
+void ProfileWatchlistRail::refresh() {
+    clearLayoutLater(bandLayout_);
+    if (loading_) {
+        bandLayout_->addWidget(new PageLoadingIndicator(theme::color(theme::kAccent), band_));
+    } else if (items_.isEmpty()) {
+        bandLayout_->addWidget(centredMessage(QStringLiteral("هنوز فیلمی به لیست تماشا اضافه نکردید."), 14,
+                                              QColor(255, 255, 255, 153), 100));
+    } else {
+        bandLayout_->addWidget(new PlaylistPreviewRow(
+            items_,
+            [](const MediaCard& card) {
+                AppServices::instance().navigationService->pushPage(
+                    createTrackedScreen<TitleDetailScreen>(contentRefFromCard(card)),
+                    NavigationService::PushOptions{false, listTimings().railOpenTitleMs});
+            },
+            kMaxCards, QString(), band_));
+    }
+}

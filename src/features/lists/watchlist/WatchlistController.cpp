@@ -1,0 +1,93 @@
+#include "features/lists/watchlist/WatchlistController.h"
+
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/common/ClientPaging.h"
+#include "features/catalogue/listing/MediaSort.h"
+#include "core/AppServices.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "features/lists/watchlist/FilterAndSortCards.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <memory>
+
+WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), sortLabel_(defaultSortLabel()), genre_(cardsort::kAllGenres) {
+    if (!deps_.repository) deps_.repository = &*AppServices::instance().watchlistRepository;
+    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+    if (deps_.pageSize < 1) deps_.pageSize = 1;
+    connect(deps_.repository, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlist(); });
+    loadWatchlist();
+}
+
+WatchlistController::~WatchlistController() = default;
+
+QFuture<void> WatchlistController::loadWatchlist() {
+    const quint64 sequence = ++loadSequence_;
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<WatchlistController> self(this);
+    auto fail = [self, promise, sequence] {
+        if (self && self->loadSequence_ == sequence) {
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        }
+        promise->finish();
+    };
+    if (!deps_.isLoggedIn()) {
+        fail();
+        return promise->future();
+    }
+    whenSettled(
+        deps_.repository->getWatchlist(), this,
+        [self, promise, sequence](const QList<MediaCard>& cards) {
+            // A load replaced by a newer one leaves the page to it.
+            if (self && self->loadSequence_ == sequence) {
+                self->allItems_ = cards;
+                self->applyWatchlistFilters();
+                self->loading_ = false;
+                Q_EMIT self->changed();
+            }
+            promise->finish();
+        },
+        [fail](const QString& error) {
+            logLine(QStringLiteral("Error fetching watchlist: ") + error);
+            fail();
+        });
+    return promise->future();
+}
+
+void WatchlistController::applyWatchlistFilters() {
+    visibleItems_ = filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_);
+    page_ = 1;
+}
+
+void WatchlistController::setWatchlistSort(const QString& label) {
+    sortLabel_ = label;
+    applyWatchlistFilters();
+    Q_EMIT changed();
+}
+
+void WatchlistController::setWatchlistFilter(const QString& genre, int minImdb) {
+    genre_ = genre.isEmpty() ? cardsort::kAllGenres : genre;
+    minImdb_ = minImdb;
+    applyWatchlistFilters();
+    Q_EMIT changed();
+}
+
+void WatchlistController::goToFilteredListPage(int page) {
+    page_ = qBound(1, page, watchlistPageCount());
+    Q_EMIT changed();
+}
+
+int WatchlistController::watchlistPageCount() const { return pageCountFor(visibleItems_.size(), deps_.pageSize); }
+
+QList<MediaCard> WatchlistController::watchlistPageItems() const {
+    return pageSlice(visibleItems_, page_, deps_.pageSize);
+}

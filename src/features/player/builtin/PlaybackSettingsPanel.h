@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/player/builtin/PlaybackSettingsRows.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class PlayerController;
+class QVBoxLayout;
+
+// One labelled row of choices: icon, title and trailing text, then a bar of
+// chips sharing the width equally; the selected chip is filled with the accent.
+class PlaybackOptionRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaybackOptionRow(QWidget* parent = nullptr);
+    void setModel(const PlaybackOptionRowModel& model);
+    const PlaybackOptionRowModel& model() const { return model_; }
+    // The chip rectangles (tests tap them).
+    QRect chipRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    PlaybackOptionRowModel model_;
+    int pressed_ = -1;
+};
+
+// The side panel of the player: audio and subtitle tracks, subtitle position,
+// size, colours and sync, and the playback speed. Rebuilt in place on every
+// notification of the controller.
+class PlaybackSettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaybackSettingsPanel(PlayerController* controller, QWidget* parent = nullptr);
+    void refresh();
+    PlaybackOptionRow* row(int index) const { return rows_.value(index); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;  // taps inside the panel stay here
+
+private:
+    QPointer<PlayerController> controller_;
+    QList<PlaybackOptionRow*> rows_;
+};

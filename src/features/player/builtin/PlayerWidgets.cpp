@@ -1,0 +1,434 @@
+#include "features/player/builtin/PlayerWidgets.h"
+
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/ViewPaint.h"
+#include "core/Log.h"
+#include "core/WebAddress.h"
+#include "ui/foundation/PaintEffects.h"
+#include "ui/foundation/Theme.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString playerAsset(const char* name) { return QStringLiteral("assets/icons/player/%1.svg").arg(QLatin1String(name)); }
+
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+// A slider that never takes keyboard focus.
+QSlider* playerSlider(QWidget* parent) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setFocusPolicy(Qt::NoFocus);
+    s->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,70);border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:#D32F2F;border-radius:2px;}"
+        "QSlider::handle:horizontal{width:14px;height:14px;margin:-5px 0;border-radius:7px;background:#ffffff;}"));
+    return s;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, double px, int weight = 400) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(uiFont(px, weight));
+    l->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    return l;
+}
+
+}  // namespace
+
+QString playerIconAsset(PlayerIcon i) {
+    switch (i) {
+    case PlayerIcon::volumeUp: return playerAsset("volume_up");
+    case PlayerIcon::volumeOff: return playerAsset("volume_off");
+    case PlayerIcon::fastForward: return playerAsset("fast_forward");
+    case PlayerIcon::fastRewind: return playerAsset("fast_rewind");
+    case PlayerIcon::timer: return playerAsset("timer");
+    case PlayerIcon::speed: return playerAsset("speed");
+    case PlayerIcon::sync: return playerAsset("sync");
+    case PlayerIcon::subtitles: return playerAsset("subtitles");
+    case PlayerIcon::subtitlesOff: return playerAsset("subtitles_off");
+    case PlayerIcon::fullscreen: return playerAsset("fullscreen");
+    case PlayerIcon::fullscreenExit: return playerAsset("fullscreen_exit");
+    case PlayerIcon::brightness: return playerAsset("brightness");
+    case PlayerIcon::replay10: return playerAsset("replay_10");
+    case PlayerIcon::forward10: return playerAsset("forward_10");
+    }
+    return {};
+}
+
+// ---- PlayerIconButton ----
+
+PlayerIconButton::PlayerIconButton(const QString& asset, int size, QWidget* parent, int iconSize)
+    : QAbstractButton(parent), asset_(asset), size_(size), iconSize_(iconSize > 0 ? iconSize : size * 6 / 10) {
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(size, size);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PlayerIconButton::setAsset(const QString& asset) {
+    if (asset == asset_) return;
+    asset_ = asset;
+    update();
+}
+
+void PlayerIconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, isDown() ? 60 : 30));
+        p.drawEllipse(rect());
+    }
+    const QRectF r((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
+    drawTintedSvg(p, r, asset_, Qt::white);
+}
+
+// ---- SubtitleView ----
+
+SubtitleView::SubtitleView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SubtitleView::setLine(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void SubtitleView::setStyle(const PlaybackPrefs& prefs) {
+    if (prefs == prefs_) return;
+    prefs_ = prefs;
+    update();
+}
+
+void SubtitleView::paintEvent(QPaintEvent*) {
+    if (text_.trimmed().isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect area = rect().adjusted(16, 0, -16, -24);
+    QFont f = uiFont(prefs_.subtitleSize * kTextScale, 500);
+    p.setFont(f);
+    const int flags = Qt::AlignHCenter | (prefs_.subtitleAtTop ? Qt::AlignTop : Qt::AlignBottom) | Qt::TextWordWrap;
+    // Plain text: the engine's line is drawn as it is, never interpreted.
+    const QRect bounds = p.fontMetrics().boundingRect(area, flags, text_);
+    const QColor bg = argb(prefs_.subtitleBackground);
+    if (bg.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(bounds.adjusted(-8, -2, 8, 2), 4, 4);
+    } else {
+        // A thin dark outline keeps light text readable over light pictures.
+        p.setPen(QColor(0, 0, 0, 200));
+        for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+            p.drawText(area.translated(d), flags, text_);
+    }
+    p.setPen(argb(prefs_.subtitleColor));
+    p.drawText(area, flags, text_);
+}
+
+// ---- PlayerWaitingLayer ----
+
+PlayerWaitingLayer::PlayerWaitingLayer(const QString& backdropUrl, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!backdropUrl.isEmpty()) {
+        QPointer<PlayerWaitingLayer> self(this);
+        NetworkImageLoader::shared().load(backdropUrl).then(this, [self](const QPixmap& pm) {
+            if (!self || pm.isNull()) return;
+            self->backdrop_ = pm;
+            self->blurred_ = QPixmap();
+            self->update();
+        });
+    }
+}
+
+void PlayerWaitingLayer::setPulse(double scale) {
+    pulse_ = scale;
+    update();
+}
+
+void PlayerWaitingLayer::resizeEvent(QResizeEvent*) { blurred_ = QPixmap(); }
+
+void PlayerWaitingLayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::black);
+    if (!backdrop_.isNull()) {
+        if (blurred_.isNull()) {
+            const QPixmap cover = backdrop_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            blurred_ = blurredPixmap(cover, 12);
+        }
+        p.drawPixmap(QPointF((width() - blurred_.width()) / 2.0, (height() - blurred_.height()) / 2.0), blurred_);
+        p.fillRect(rect(), QColor(0, 0, 0, 150));
+    }
+    const double r = 36 * pulse_;
+    const QPointF c = rect().center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(211, 47, 47, 200));
+    p.drawEllipse(c, r, r);
+    drawTintedSvg(p, QRectF(c.x() - r * 0.55, c.y() - r * 0.55, r * 1.1, r * 1.1), playerAsset("play"), Qt::white);
+}
+
+// ---- PlayerOsdBadge ----
+
+PlayerOsdBadge::PlayerOsdBadge(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PlayerOsdBadge::show(const QString& text, PlayerIcon i) {
+    text_ = text;
+    icon_ = i;
+    resize(sizeHint());
+    update();
+    QWidget::show();
+}
+
+QSize PlayerOsdBadge::sizeHint() const {
+    const QFontMetrics fm(uiFont(16, 700));
+    return {std::max(120, fm.horizontalAdvance(text_) + 40), 100};
+}
+
+void PlayerOsdBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 170));
+    p.drawRoundedRect(rect(), 14, 14);
+    drawTintedSvg(p, QRectF((width() - 36) / 2.0, 14, 36, 36), playerIconAsset(icon_), Qt::white);
+    p.setPen(Qt::white);
+    p.setFont(uiFont(16, 700));
+    p.drawText(QRect(0, 56, width(), 30), Qt::AlignCenter, text_);
+}
+
+// ---- PlayerControlsOverlay ----
+
+PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::function<void()> onLeave,
+                                             QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setLayoutDirection(Qt::LeftToRight);  // the transport reads left to right in any interface direction
+    setFocusPolicy(Qt::NoFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 16);
+
+    auto* top = new QHBoxLayout;
+    auto* back = new PlayerIconButton(playerAsset("back"), 44, this);
+    connect(back, &QAbstractButton::clicked, this, [onLeave] { if (onLeave) onLeave(); });
+    title_ = plainLabel(controller->title(), this, 18, 700);
+    top->addWidget(back);
+    top->addSpacing(8);
+    top->addWidget(title_, 1);
+    column->addLayout(top);
+    column->addStretch(1);
+
+    auto* centre = new QHBoxLayout;
+    auto* replay = new PlayerIconButton(playerAsset("replay_10"), 64, this);
+    playPause_ = new PlayerIconButton(playerAsset("play"), 84, this);
+    auto* forward = new PlayerIconButton(playerAsset("forward_10"), 64, this);
+    connect(replay, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->seekRelative(-10); });
+    connect(playPause_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->togglePlayPause(); });
+    connect(forward, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->seekRelative(10); });
+    centre->addStretch(1);
+    centre->addWidget(replay);
+    centre->addSpacing(36);
+    centre->addWidget(playPause_);
+    centre->addSpacing(36);
+    centre->addWidget(forward);
+    centre->addStretch(1);
+    column->addLayout(centre);
+    column->addStretch(1);
+
+    auto* timeline = new QHBoxLayout;
+    positionText_ = plainLabel(QStringLiteral("00:00"), this, 13);
+    durationText_ = plainLabel(QStringLiteral("00:00"), this, 13);
+    seek_ = playerSlider(this);
+    connect(seek_, &QSlider::sliderPressed, this, [this] { seekDragging_ = true; });
+    connect(seek_, &QSlider::sliderReleased, this, [this] { seekDragging_ = false; });
+    connect(seek_, &QSlider::sliderMoved, this, [this](int seconds) {
+        if (controller_) controller_->seekTo(qint64(seconds) * 1000000);
+    });
+    timeline->addWidget(positionText_);
+    timeline->addSpacing(10);
+    timeline->addWidget(seek_, 1);
+    timeline->addSpacing(10);
+    timeline->addWidget(durationText_);
+    column->addLayout(timeline);
+
+    auto* buttons = new QHBoxLayout;
+    auto* lock = new PlayerIconButton(playerAsset("lock"), 40, this);
+    connect(lock, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->setLocked(true); });
+    mute_ = new PlayerIconButton(playerAsset("volume_up"), 40, this);
+    connect(mute_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleMute(); });
+    volume_ = playerSlider(this);
+    volume_->setRange(0, 100);
+    volume_->setFixedWidth(100);
+    connect(volume_, &QSlider::valueChanged, this, [this](int v) {
+        if (controller_ && volume_->isSliderDown()) controller_->setVolume(v);
+    });
+    connect(volume_, &QSlider::actionTriggered, this, [this](int) {
+        if (controller_ && !volume_->isSliderDown()) controller_->setVolume(volume_->sliderPosition());
+    });
+    auto* shortcuts = new PlayerIconButton(playerAsset("keyboard"), 40, this);
+    shortcuts->setToolTip(QStringLiteral("کلیدهای میانبر (?)"));
+    connect(shortcuts, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleShortcutHelp(); });
+    fullscreen_ = new PlayerIconButton(playerAsset("fullscreen"), 40, this);
+    fullscreen_->setToolTip(QStringLiteral("تمام صفحه (F)"));
+    connect(fullscreen_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleFullscreen(); });
+    auto* settings = new PlayerIconButton(playerAsset("settings"), 40, this);
+    connect(settings, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->openSettingsPanel(); });
+    buttons->addWidget(lock);
+    buttons->addWidget(mute_);
+    buttons->addWidget(volume_);
+    buttons->addStretch(1);
+    buttons->addWidget(shortcuts);
+    buttons->addWidget(fullscreen_);
+    buttons->addWidget(settings);
+    column->addLayout(buttons);
+    refresh();
+}
+
+void PlayerControlsOverlay::refresh() {
+    if (!controller_) return;
+    const PlayerController& c = *controller_;
+    title_->setText(c.title());
+    playPause_->setAsset(c.isPlaying() ? playerAsset("pause") : playerAsset("play"));
+    positionText_->setText(PlayerController::formatPlaybackTime(c.position()));
+    durationText_->setText(PlayerController::formatPlaybackTime(c.duration()));
+    const qint64 durationSeconds = c.duration() / 1000000;
+    if (!seekDragging_) {
+        const QSignalBlocker block(seek_);
+        seek_->setRange(0, int(durationSeconds > 0 ? durationSeconds : 1));
+        seek_->setValue(int(c.position() / 1000000));
+    }
+    mute_->setAsset(c.volume() != 0 ? playerAsset("volume_up") : playerAsset("volume_off"));
+    if (!volume_->isSliderDown()) {
+        const QSignalBlocker block(volume_);
+        volume_->setValue(int(c.volume()));
+    }
+    fullscreen_->setAsset(c.isFullscreen() ? playerAsset("fullscreen_exit") : playerAsset("fullscreen"));
+}
+
+void PlayerControlsOverlay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+// ---- PrerollAdView ----
+
+bool adLinkShown(const std::optional<QString>& linkUrl) {
+    return linkUrl && !linkUrl->isEmpty() && linkUrl->toLower() != QLatin1String("none");
+}
+
+std::function<bool(const QUrl&)>& PrerollAdView::urlOpener() {
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+void openAdLink(const std::optional<QString>& linkUrl) {
+    if (!adLinkShown(linkUrl)) return;
+    QString text = linkUrl->trimmed();
+    const QString lower = text.toLower();
+    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
+        text.prepend(QStringLiteral("https://"));
+    // Whatever the prefix, only an http(s) address leaves the client.
+    if (!isHttpAddress(text)) {
+        logLine(QStringLiteral("خطا در باز کردن لینک: not an http(s) address"));
+        return;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!PrerollAdView::urlOpener()(url)) logLine(QStringLiteral("خطا در باز کردن لینک: ") + url.toString());
+}
+
+namespace {
+class AdLinkButton : public QAbstractButton {
+public:
+    explicit AdLinkButton(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(170, 44);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::color(theme::kAccent));
+        p.drawRoundedRect(rect(), 22, 22);
+        p.setPen(Qt::white);
+        p.setFont(uiFont(14, 700));
+        p.drawText(rect().adjusted(16, 0, -40, 0), Qt::AlignCenter, QStringLiteral("باز کردن لینک"));
+        drawTintedSvg(p, QRectF(width() - 36, 12, 20, 20), playerAsset("open_in_new"), Qt::white);
+    }
+};
+}  // namespace
+
+PrerollAdView::PrerollAdView(const QString& imageUrl, int secondsLeft, std::function<void()> onClose,
+                             std::optional<QString> linkUrl, QWidget* parent)
+    : QWidget(parent), secondsLeft_(secondsLeft), linkUrl_(std::move(linkUrl)) {
+    setLayoutDirection(Qt::LeftToRight);
+    close_ = new PlayerIconButton(playerAsset("close"), 44, this);
+    connect(close_, &QAbstractButton::clicked, this, [onClose] { if (onClose) onClose(); });
+    if (adLinkShown(linkUrl_)) {
+        link_ = new AdLinkButton(this);
+        connect(link_, &QAbstractButton::clicked, this, [this] { openAdLink(linkUrl_); });
+    }
+    if (!imageUrl.isEmpty()) {
+        QPointer<PrerollAdView> self(this);
+        NetworkImageLoader::shared().load(imageUrl).then(this, [self](const QPixmap& pm) {
+            if (!self) return;
+            self->image_ = pm;
+            self->update();
+        });
+    }
+}
+
+bool PrerollAdView::hasLinkButton() const { return link_ != nullptr; }
+
+void PrerollAdView::setSecondsLeft(int seconds) {
+    if (seconds == secondsLeft_) return;
+    secondsLeft_ = seconds;
+    update();
+}
+
+void PrerollAdView::resizeEvent(QResizeEvent*) {
+    close_->move(20, 20);
+    if (link_) link_->move(24, height() - link_->height() - 24);
+}
+
+void PrerollAdView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::black);
+    if (!image_.isNull()) {
+        const QPixmap cover = image_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawPixmap(QPointF((width() - cover.width()) / 2.0, (height() - cover.height()) / 2.0), cover);
+    }
+    QLinearGradient shade(0, height() * 0.5, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 200));
+    p.fillRect(rect(), shade);
+
+    const QString text = QStringLiteral("شروع پخش تا ") + QString::number(secondsLeft_) + QStringLiteral(" ثانیه دیگر...");
+    const QFont f = uiFont(14, 500);
+    const int textWidth = QFontMetrics(f).horizontalAdvance(text);
+    const QRectF pill(width() - textWidth - 72 - 24, height() - 44 - 24, textWidth + 72, 44);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 170));
+    p.drawRoundedRect(pill, 22, 22);
+    // The small progress ring.
+    const QRectF ring(pill.right() - 34, pill.top() + 12, 20, 20);
+    p.setPen(QPen(QColor(255, 255, 255, 80), 2.5));
+    p.drawEllipse(ring);
+    p.setPen(QPen(Qt::white, 2.5));
+    p.drawArc(ring, 90 * 16, -120 * 16);
+    p.setPen(Qt::white);
+    p.setFont(f);
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(pill.adjusted(16, 0, -44, 0), Qt::AlignCenter, text);
+}

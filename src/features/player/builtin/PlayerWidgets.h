@@ -1,0 +1,142 @@
+#pragma once
+
+#include "features/player/builtin/PlayerController.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QSlider;
+
+// The asset of an on-screen badge icon.
+QString playerIconAsset(PlayerIcon icon);
+
+// A round icon button of the player; it never takes keyboard focus, so the
+// player's key handler keeps the keyboard.
+class PlayerIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    PlayerIconButton(const QString& asset, int size, QWidget* parent = nullptr, int iconSize = 0);
+    void setAsset(const QString& asset);
+    QSize sizeHint() const override { return {size_, size_}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString asset_;
+    int size_;
+    int iconSize_;
+};
+
+// The client's own subtitle drawing: the engine's current line in the user's
+// colour, background and size (scaled by 0.55), centred, as plain text.
+class SubtitleView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kTextScale = 0.55;
+    explicit SubtitleView(QWidget* parent = nullptr);
+    void setLine(const QString& text);
+    void setStyle(const PlaybackPrefs& prefs);
+    const QString& line() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    PlaybackPrefs prefs_;
+};
+
+// Shown until the player is ready: the blurred, darkened backdrop and a
+// pulsing play sign.
+class PlayerWaitingLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerWaitingLayer(const QString& backdropUrl, QWidget* parent = nullptr);
+    void setPulse(double scale);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QPixmap backdrop_;
+    QPixmap blurred_;
+    double pulse_ = 1.0;
+};
+
+// The badge in the middle of the page: icon above text on a dark box.
+class PlayerOsdBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerOsdBadge(QWidget* parent = nullptr);
+    void show(const QString& text, PlayerIcon icon);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    PlayerIcon icon_ = PlayerIcon::volumeUp;
+};
+
+// The controls over the video, laid out left to right: back and title on top,
+// the jump and play buttons in the middle, time, seek slider, lock, mute,
+// volume, shortcuts, full screen and settings at the bottom.
+class PlayerControlsOverlay : public QWidget {
+    Q_OBJECT
+public:
+    PlayerControlsOverlay(PlayerController* controller, std::function<void()> onLeave, QWidget* parent = nullptr);
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPointer<PlayerController> controller_;
+    QLabel* title_;
+    PlayerIconButton* playPause_;
+    QLabel* positionText_;
+    QLabel* durationText_;
+    QSlider* seek_;
+    PlayerIconButton* mute_;
+    QSlider* volume_;
+    PlayerIconButton* fullscreen_;
+    bool seekDragging_ = false;
+};
+
+// The pre-roll advertisement: its picture over the page, a close button that
+// leaves the player, the count-down and, when there is one, the link button.
+class PrerollAdView : public QWidget {
+    Q_OBJECT
+public:
+    PrerollAdView(const QString& imageUrl, int secondsLeft, std::function<void()> onClose,
+                  std::optional<QString> linkUrl, QWidget* parent = nullptr);
+    void setSecondsLeft(int seconds);
+    bool hasLinkButton() const;
+
+    // Opens an address outside the client (tests replace it).
+    static std::function<bool(const QUrl&)>& urlOpener();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QPixmap image_;
+    int secondsLeft_;
+    std::optional<QString> linkUrl_;
+    PlayerIconButton* close_;
+    QAbstractButton* link_ = nullptr;
+};
+
+// The link of an advertisement is shown only when it is set, not empty and not "none" (any case).
+bool adLinkShown(const std::optional<QString>& linkUrl);
+// Opens the advertisement's link: "https://" in front when it has no http(s)
+// scheme (compared without case); only an http(s) address is opened. A failure
+// is logged ("خطا در باز کردن لینک: ").
+void openAdLink(const std::optional<QString>& linkUrl);

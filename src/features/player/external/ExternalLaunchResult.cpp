@@ -1,0 +1,10 @@
+#include "features/player/external/ExternalLaunchResult.h"
+
+QString toString(ExternalLaunchResult result) {
+    switch (result) {
+    case ExternalLaunchResult::launched: return QStringLiteral("ExternalLaunchResult.launched");
+    case ExternalLaunchResult::notInstalled: return QStringLiteral("ExternalLaunchResult.notInstalled");
+    case ExternalLaunchResult::unsupported: return QStringLiteral("ExternalLaunchResult.unsupported");
+    }
+    return QStringLiteral("ExternalLaunchResult.notInstalled");
+}

@@ -1,0 +1,20 @@
+#include "features/player/links/DownloadLinksApi.h"
+
+#include "core/ApiException.h"
+#include "core/TextUtils.h"
+#include "core/WebAddress.h"
+
+QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {
+    return apiGet(QString::fromLatin1(kPath), {{QStringLiteral("link_id"), QString::number(linkId)}})
+        .then([](const ApiResponse& r) {
+            const QString failed = QStringLiteral("Download request failed");
+            if (!r.hasBody()) throw ApiException(QStringLiteral("Empty response"));
+            if (!isSuccessEnvelope(r)) {
+                const nlohmann::json& message = jsonMember(*r.body, "message");
+                throw ApiException(message.is_null() ? failed : jsonText(message));
+            }
+            const QString address = jsonText(jsonMember(*r.body, "download_url"));
+            if (!isHttpAddress(address)) throw ApiException(failed);
+            return address;
+        });
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "features/player/media/MediaEngine.h"
+
+#include <QHash>
+#include <QPromise>
+#include <QString>
+#include <QVariant>
+#include <atomic>
+#include <memory>
+
+// Engine configuration applied before libmpv is initialised. The defaults draw
+// video through the render API into a video view; tests use "null" outputs.
+struct MpvPlayerConfig {
+    QString videoOutput = QStringLiteral("libmpv");
+    QString audioOutput;  // empty: libmpv's default
+    QString hwdec = QStringLiteral("auto");
+    QString videoTrack = QStringLiteral("auto");
+    // The client draws subtitles itself; libmpv only reports their text.
+    bool engineDrawsSubtitles = false;
+};
+
+struct MpvCore;
+
+// The libmpv media layer: the only class that touches libmpv. Properties are
+// observed; libmpv's wake-up posts one queued drain to the main thread, which
+// turns events into typed signals. Every command is asynchronous, and the
+// engine is destroyed on a pool thread once the last user (this object or its
+// render source) has let go, so nothing here blocks the event loop.
+//
+// libmpv needs LC_NUMERIC "C" (set by main after the application object); a
+// failed create is logged and leaves an engine that does nothing and plays nothing.
+class MpvPlayer : public MediaEngine {
+    Q_OBJECT
+public:
+    explicit MpvPlayer(const MpvPlayerConfig& config = {}, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    bool isCreated() const;
+
+    void open(const QString& url) override;
+    void play() override;
+    void pause() override;
+    void seek(qint64 positionUs) override;
+    void setVolume(double volume) override;
+    void setRate(double rate) override;
+    void selectAudioTrack(const QString& id) override;
+    void selectSubtitleTrack(const QString& id) override;
+
+    bool hasNativeProperties() const override { return true; }
+    QFuture<void> setEngineProperty(const QString& name, const QVariant& value) override;
+
+    bool isPlaying() const override { return fileLoaded_ && !paused_; }
+    bool isBuffering() const override { return buffering_; }
+    qint64 position() const override { return positionUs_; }
+    qint64 duration() const override { return durationUs_; }
+    double volume() const override { return volume_; }
+    double rate() const override { return rate_; }
+    QList<MediaTrack> audioTracks() const override;
+    QList<MediaTrack> subtitleTracks() const override;
+    MediaTrack audioTrack() const override;
+    MediaTrack subtitleTrack() const override;
+    QString subtitleText() const override { return subtitleText_; }
+    double subtitleDelay() const { return subtitleDelay_; }
+    bool isFileLoaded() const { return fileLoaded_; }
+
+    std::shared_ptr<MediaRenderSource> renderSource() override;
+    void dispose() override;
+
+private:
+    void drainEvents();
+    void handleEvent(void* event);
+    void startLoading(const QString& url);
+    void renderReady();
+    QFuture<void> setAsync(const char* name, const QVariant& value, bool track);
+    void failPending(const QString& why);
+    MediaTrack trackById(const QList<MediaTrack>& list, const QString& id) const;
+
+    static void wakeUp(void* self);
+
+    MpvPlayerConfig config_;
+    std::shared_ptr<MpvCore> core_;
+    std::weak_ptr<MediaRenderSource> source_;
+    bool renderReady_ = false;
+    QString pendingUrl_;
+    std::atomic<bool> drainQueued_{false};
+    quint64 nextReply_ = 1000;
+    QHash<quint64, std::shared_ptr<QPromise<void>>> pending_;
+
+    bool paused_ = false;
+    bool buffering_ = false;
+    bool fileLoaded_ = false;
+    qint64 positionUs_ = 0;
+    qint64 durationUs_ = 0;
+    double volume_ = 100.0;
+    double rate_ = 1.0;
+    double subtitleDelay_ = 0.0;
+    QString subtitleText_;
+    QList<MediaTrack> audio_;     // the file's own tracks
+    QList<MediaTrack> subtitles_;
+    QString audioSet_ = kAutoTrackId;     // what was asked for
+    QString subtitleSet_ = kAutoTrackId;
+    QString audioActual_ = kNoTrackId;    // what libmpv reports: an id or "no"
+    QString subtitleActual_ = kNoTrackId;
+};

@@ -1,6 +1,0 @@
-#include "lists/common/ListTimings.h"
-
-ListTimings& listTimings() {
-    static ListTimings timings;
-    return timings;
-}

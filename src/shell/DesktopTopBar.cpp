@@ -1,0 +1,449 @@
+#include "shell/DesktopTopBar.h"
+
+#include "ui/components/FrostedSearchButton.h"
+
+#include "shell/MainShellTimings.h"
+#include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/PaintEffects.h"
+#include "ui/foundation/ShellAnimationController.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/TopBarMetrics.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/PageRegistry.h"
+#include "ui/navigation/ShellSurfaces.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+// 50 x 50, 12 of padding around the icon, radius 15, a translucent dark fill
+// with a faint white border.
+class GlassButton : public QWidget {
+public:
+    GlassButton(QString icon, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), icon_(std::move(icon)), onTap_(std::move(onTap)) {
+        setFixedSize(50, 50);
+        setCursor(Qt::PointingHandCursor);
+    }
+    // Painted opacity (the back area fades without a nested graphics effect).
+    void setOpacity(double o) {
+        opacity_ = o;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
+        p.setBrush(QColor(0x2C, 0x2C, 0x2C, 153));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+        p.drawPixmap(13, 13, tintedSvgPixmap(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    }
+
+private:
+    QString icon_;
+    std::function<void()> onTap_;
+    double opacity_ = 1.0;
+};
+
+class IconButton : public QWidget {
+public:
+    IconButton(QString icon, int size, QColor color, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), icon_(std::move(icon)), size_(size), color_(color), onTap_(std::move(onTap)) {
+        setFixedSize(size + 8, 50);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawPixmap((width() - size_) / 2, (height() - size_) / 2,
+                     tintedSvgPixmap(icon_, QSize(size_, size_), color_, devicePixelRatioF()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    }
+
+private:
+    QString icon_;
+    int size_;
+    QColor color_;
+    std::function<void()> onTap_;
+};
+
+// Stands in for the notification bell until its own view exists: a glass
+// bell button opening and closing an empty panel.
+class BellPlaceholder : public GlassButton {
+public:
+    explicit BellPlaceholder(QWidget* parent)
+        : GlassButton(QStringLiteral("assets/icons/bell.svg"), [this] { toggle(); }, parent) {
+        setObjectName(QStringLiteral("notification-bell"));
+    }
+    ~BellPlaceholder() override {
+        if (panel_) panel_->dismiss();
+    }
+
+private:
+    void toggle() {
+        if (panel_) {
+            panel_->dismiss();
+            return;
+        }
+        auto* content = new QLabel(QStringLiteral("اعلانی وجود ندارد"));
+        content->setObjectName(QStringLiteral("notifications-panel"));
+        content->setAlignment(Qt::AlignCenter);
+        content->setFont(uiFont(14));
+        content->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        OverlayOptions o;
+        o.modal = false;
+        o.dismissOnBarrierTap = true;
+        OverlayLayer* layer = OverlayLayer::of(this);
+        if (!layer) return;
+        panel_ = layer->insert(content, o);
+        QPointer<QWidget> self(this);
+        panel_->setRelayout([self](OverlayEntry* entry) {
+            if (!self || !entry->content()) return;
+            const QPoint at = self->mapTo(self->window(), QPoint(self->width(), self->height() + 10));
+            entry->content()->setGeometry(at.x() - 320, at.y(), 320, 180);
+        });
+    }
+    QPointer<OverlayEntry> panel_;
+};
+
+} // namespace
+
+DesktopTopBar::DesktopTopBar(const Values& values, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), values_(values), callbacks_(std::move(callbacks)) {
+    setObjectName(QStringLiteral("desktop-top-bar"));
+    setLayoutDirection(Qt::RightToLeft);
+    background_ = new ShellAnimationController(mainShellTimings().topBarFadeMs, values.scrolledPast50 ? 1.0 : 0.0, this);
+    background_->setCurve(QEasingCurve::Linear);
+    connect(background_, &ShellAnimationController::valueChanged, this, [this] {
+        scheduleBackdropRefresh();
+        update();
+    });
+    buildNormalRow();
+    buildSearchRow();
+    rowFade_ = new ShellAnimationController(mainShellTimings().topBarFadeMs, values.searchOpen ? 1.0 : 0.0, this);
+    rowFade_->setCurve(QEasingCurve::Linear);
+    connect(rowFade_, &ShellAnimationController::valueChanged, this, [this](double v) {
+        normalFade_->setOpacity(1.0 - v);
+        searchFade_->setOpacity(v);
+        normalRow_->setVisible(v < 1.0);
+        searchRow_->setVisible(v > 0.0);
+    });
+    applyValues(false);
+    if (values_.searchOpen) field_->setFocus(Qt::OtherFocusReason);
+}
+
+DesktopTopBar::~DesktopTopBar() { hideLiveSearchOverlay(); }
+
+double DesktopTopBar::topPadding(bool desktop, double dpr) { return topBarTopPadding(desktop, dpr); }
+
+double DesktopTopBar::barHeight(bool desktop, double dpr) { return topBarHeight(desktop, dpr); }
+
+void DesktopTopBar::setDesktop(bool desktop) {
+    desktop_ = desktop;
+    relayout();
+}
+
+void DesktopTopBar::buildNormalRow() {
+    normalRow_ = new QWidget(this);
+    normalRow_->setObjectName(QStringLiteral("top-bar-normal-row"));
+    normalFade_ = new QGraphicsOpacityEffect(normalRow_);
+    normalRow_->setGraphicsEffect(normalFade_);
+    auto* row = new QHBoxLayout(normalRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The notifications feature's bell when it is registered, else the stand-in.
+    bell_ = hasPage(routes::notificationBell) ? createPage(routes::notificationBell) : nullptr;
+    if (bell_)
+        bell_->setParent(normalRow_);
+    else
+        bell_ = new BellPlaceholder(normalRow_);
+    userMenu_ = new GlassButton(QStringLiteral("assets/icons/menuuser.svg"), [this] {
+        if (callbacks_.onUserMenu) callbacks_.onUserMenu();
+    }, normalRow_);
+    userMenu_->setObjectName(QStringLiteral("user-menu-button"));
+    row->addWidget(bell_);
+    row->addWidget(userMenu_);
+
+    backArea_ = new QWidget(normalRow_);
+    backArea_->setObjectName(QStringLiteral("desktop-back-empty"));
+    auto* backRow = new QHBoxLayout(backArea_);
+    backRow->setContentsMargins(0, 0, 0, 0);
+    backRow->setSpacing(0);
+    backRow->addSpacing(12);
+    backButton_ = new GlassButton(QStringLiteral("assets/icons/arrow_forward.svg"), [this] {
+        if (callbacks_.onBack) callbacks_.onBack();
+    }, backArea_);
+    backButton_->setObjectName(QStringLiteral("desktop-back-button"));
+    backRow->addWidget(backButton_);
+    backRow->addStretch(1);
+    backAnim_ = new ShellAnimationController(mainShellTimings().backAreaMs, values_.canGoBack ? 1.0 : 0.0, this);
+    backAnim_->setCurve(QEasingCurve::Linear);
+    auto applyBack = [this] {
+        const double v = backAnim_->curved();
+        backArea_->setFixedWidth(qRound((12 + 50) * v));
+        static_cast<GlassButton*>(backButton_)->setOpacity(v);
+        backArea_->setVisible(v > 0.0);
+    };
+    connect(backAnim_, &ShellAnimationController::valueChanged, this, applyBack);
+    applyBack();
+    row->addWidget(backArea_);
+
+    row->addStretch(1);
+    auto* logo = new QLabel(normalRow_);
+    logo->setObjectName(QStringLiteral("top-bar-logo"));
+    QPixmap pm(QStringLiteral(":/assets/images/logo.png"));
+    if (!pm.isNull()) {
+        QPixmap scaled = pm.scaledToHeight(qRound(35 * devicePixelRatioF()), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(devicePixelRatioF());
+        logo->setPixmap(scaled);
+    } else {
+        logo->setText(theme::kAppTitle);
+        logo->setFont(uiFont(24, 800));
+        logo->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+    }
+    logo->setFixedHeight(35);
+    row->addWidget(logo);
+    row->addStretch(1);
+
+    auto* search = new FrostedSearchButton([this] {
+        if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
+    }, normalRow_);
+    search->setFixedSize(50, 50);
+    search->setObjectName(QStringLiteral("frosted-search-button"));
+    row->addWidget(search);
+}
+
+void DesktopTopBar::buildSearchRow() {
+    searchRow_ = new QWidget(this);
+    searchRow_->setObjectName(QStringLiteral("top-bar-search-row"));
+    searchFade_ = new QGraphicsOpacityEffect(searchRow_);
+    searchRow_->setGraphicsEffect(searchFade_);
+    auto* outer = new QHBoxLayout(searchRow_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    searchBox_ = new QWidget(searchRow_);
+    searchBox_->setObjectName(QStringLiteral("search-box"));
+    searchBox_->setAttribute(Qt::WA_StyledBackground);
+    searchBox_->setStyleSheet(QStringLiteral("#search-box{background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;}"));
+    searchBox_->setFixedHeight(50);
+    outer->addWidget(searchBox_);
+    auto* row = new QHBoxLayout(searchBox_);
+    row->setContentsMargins(15, 0, 15, 0);
+    row->setSpacing(0);
+    row->addWidget(new IconButton(QStringLiteral("assets/icons/search.svg"), 24, Qt::white, [this] { submitSearch(); }, searchBox_));
+    row->addSpacing(12);
+    field_ = new QLineEdit(searchBox_);
+    field_->setObjectName(QStringLiteral("search-field"));
+    field_->setPlaceholderText(QStringLiteral("جستجو..."));
+    field_->setFont(uiFont(16));
+    field_->setFrame(false);
+    field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // start of the right-to-left row, for Latin text too
+    field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:white;border:none;}"));
+    QPalette pal = field_->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 138));
+    pal.setColor(QPalette::Text, Qt::white);
+    field_->setPalette(pal);
+    row->addWidget(field_, 1);
+    connect(field_, &QLineEdit::textEdited, this, &DesktopTopBar::onTextEdited);
+    connect(field_, &QLineEdit::returnPressed, this, &DesktopTopBar::submitSearch);
+    row->addWidget(new IconButton(QStringLiteral("assets/icons/close.svg"), 20, QColor(255, 255, 255, 138),
+                                  [this] { closeLiveSearch(); }, searchBox_));
+    row->addSpacing(10);
+    auto* divider = new QWidget(searchBox_);
+    divider->setFixedSize(1, 20);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,31);"));
+    row->addWidget(divider);
+    row->addSpacing(10);
+    auto* filter = new IconButton(QStringLiteral("assets/icons/filter.svg"), 24, Qt::white, [this] {
+        if (callbacks_.onOpenFilter) callbacks_.onOpenFilter();
+    }, searchBox_);
+    filter->setObjectName(QStringLiteral("search-filter-button"));
+    row->addWidget(filter);
+}
+
+void DesktopTopBar::setValues(const Values& values) {
+    const Values old = values_;
+    values_ = values;
+    if (old.searchOpen && !values.searchOpen) {
+        hideLiveSearchOverlay();
+        clearLiveSearch();
+    }
+    if (old.scrolledPast50 != values.scrolledPast50)
+        values.scrolledPast50 ? background_->forward() : background_->reverse();
+    applyValues(true);
+    // The field takes the focus when the row is shown, not on every refresh of
+    // the shell: typing elsewhere (the filter panel) must stay where it is.
+    if (!old.searchOpen && values.searchOpen) field_->setFocus(Qt::OtherFocusReason);
+}
+
+void DesktopTopBar::applyValues(bool animate) {
+    bell_->setVisible(!values_.isProfilePage);
+    userMenu_->setVisible(values_.isProfilePage);
+    const bool back = values_.canGoBack;
+    backArea_->setObjectName(back ? QStringLiteral("desktop-back") : QStringLiteral("desktop-back-empty"));
+    if (animate) {
+        back ? backAnim_->forward() : backAnim_->reverse();
+        values_.searchOpen ? rowFade_->forward() : rowFade_->reverse();
+    } else {
+        backAnim_->setValue(back ? 1.0 : 0.0);
+        rowFade_->setValue(values_.searchOpen ? 1.0 : 0.0);
+    }
+    if (values_.searchOpen) searchRow_->show();
+}
+
+QString DesktopTopBar::backAreaIdentity() const { return backArea_->objectName(); }
+
+double DesktopTopBar::backgroundValue() const { return background_->value(); }
+
+void DesktopTopBar::relayout() {
+    const double dpr = devicePixelRatioF();
+    const int h = qRound(barHeight(desktop_, dpr));
+    if (height() != h) setFixedHeight(h);
+    const int top = qRound(topPadding(desktop_, dpr));
+    const QRect rowRect(20, top, qMax(0, width() - 40), 50);
+    normalRow_->setGeometry(rowRect);
+    searchRow_->setGeometry(rowRect);
+    if (resultsOverlay_) resultsOverlay_->relayout();
+}
+
+void DesktopTopBar::resizeEvent(QResizeEvent*) { relayout(); }
+
+void DesktopTopBar::paintEvent(QPaintEvent*) {
+    const double v = background_->value();
+    if (v <= 0) return;
+    QPainter p(this);
+    // What lies behind the bar, blurred with strength 10 x v, clipped to the bar.
+    if (!backdrop_.isNull()) p.drawPixmap(rect(), backdrop_);
+    QColor c = theme::color(theme::kBackground);
+    c.setAlphaF(0.82 * v);
+    p.fillRect(rect(), c);
+}
+
+void DesktopTopBar::scheduleBackdropRefresh() {
+    if (backdropPending_) return;
+    backdropPending_ = true;
+    QPointer<DesktopTopBar> self(this);
+    QTimer::singleShot(0, this, [this] {
+        backdropPending_ = false;
+        const double v = background_->value();
+        if (v <= 0 || !backdropSource_ || !backdropSource_->isVisible()) {
+            backdrop_ = QPixmap();
+            return;
+        }
+        const QPoint at = backdropSource_->mapFromGlobal(mapToGlobal(QPoint(0, 0)));
+        backdrop_ = blurredPixmap(backdropSource_->grab(QRect(at, size())), 10 * v);
+        update();
+    });
+}
+
+void DesktopTopBar::onTextEdited(const QString& text) {
+    if (LiveSearchSurface* surface = liveSearch()) surface->onLiveSearchChanged(text);
+    if (!text.trimmed().isEmpty()) showLiveSearchOverlay();
+    else hideLiveSearchOverlay();
+}
+
+LiveSearchSurface* DesktopTopBar::liveSearch() {
+    if (!liveSearch_) {
+        liveSearch_ = createLiveSearchSurface();
+        if (liveSearch_) {
+            liveSearch_->setParent(this);
+            liveSearch_->hide();
+            connect(liveSearch_, &LiveSearchSurface::showAllRequested, this, &DesktopTopBar::submitSearch);
+            connect(liveSearch_, &LiveSearchSurface::closeRequested, this, &DesktopTopBar::closeLiveSearch);
+            // The panel grows and shrinks with its results.
+            connect(liveSearch_, &LiveSearchSurface::sizeChanged, this, [this] {
+                if (resultsOverlay_) resultsOverlay_->relayout();
+            });
+        }
+    }
+    return liveSearch_;
+}
+
+void DesktopTopBar::submitSearch() {
+    const QString text = field_->text().trimmed();
+    if (text.isEmpty()) return;
+    if (callbacks_.onSubmitSearch) callbacks_.onSubmitSearch(text);
+    hideLiveSearchOverlay();
+    clearLiveSearch();
+}
+
+void DesktopTopBar::clearLiveSearch() {
+    field_->clear();
+    if (liveSearch_) liveSearch_->clearLiveSearch();
+}
+
+void DesktopTopBar::closeLiveSearch() {
+    hideLiveSearchOverlay();
+    clearLiveSearch();
+    if (callbacks_.onCloseSearch) callbacks_.onCloseSearch();
+}
+
+QWidget* DesktopTopBar::resultsPanel() const { return resultsOverlay_ ? resultsOverlay_->content() : nullptr; }
+
+// The results panel stands in for the live-search results until they exist:
+// it floats 10 below the search box, exactly as wide.
+void DesktopTopBar::showLiveSearchOverlay() {
+    if (resultsOverlay_) {
+        resultsOverlay_->relayout();
+        return;
+    }
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer) return;
+    QWidget* panel = liveSearch();
+    if (!panel) {  // no feature provides the live search (the shell alone, in tests)
+        auto* label = new QLabel(QStringLiteral("نتیجه‌ای یافت نشد"));
+        label->setObjectName(QStringLiteral("live-search-panel"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(uiFont(14));
+        label->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        panel = label;
+    }
+    OverlayOptions o;
+    o.modal = false;
+    o.dismissOnBarrierTap = false;
+    o.dismissOnEscape = false;
+    resultsOverlay_ = layer->insert(panel, o);
+    QPointer<QWidget> box = searchBox_;
+    const bool surface = panel == liveSearch_;
+    resultsOverlay_->setRelayout([box, surface](OverlayEntry* entry) {
+        if (!entry->content()) return;
+        if (!box || !box->isVisible()) {
+            entry->content()->hide();
+            return;
+        }
+        const QPoint at = box->mapTo(box->window(), QPoint(0, 0));
+        const int height = surface ? entry->content()->sizeHint().height() : 120;
+        entry->content()->setGeometry(at.x(), at.y() + 60, box->width(), height);
+        entry->content()->show();
+    });
+}
+
+void DesktopTopBar::hideLiveSearchOverlay() {
+    // Nothing may fire after a close or submit.
+    if (liveSearch_) liveSearch_->cancelPendingSearch();
+    if (resultsOverlay_ && liveSearch_ && liveSearch_->parentWidget() != this) {
+        // The live search lives as long as the bar: take it back before the entry goes.
+        liveSearch_->hide();
+        liveSearch_->setParent(this);
+    }
+    if (resultsOverlay_) resultsOverlay_->close();
+    resultsOverlay_.clear();
+}

@@ -1,0 +1,11 @@
+#include "shell/MainShellMenuActions.h"
+
+QString menuActionName(MenuAction a) {
+    return a == MenuAction::dashboard ? QStringLiteral("MenuAction.dashboard") : QStringLiteral("MenuAction.logout");
+}
+
+std::optional<MenuAction> menuActionFor(const QString& label) {
+    if (label == QStringLiteral("داشبورد")) return MenuAction::dashboard;
+    if (label == QStringLiteral("خروج")) return MenuAction::logout;
+    return std::nullopt;
+}

@@ -1,0 +1,6 @@
+#include "shell/MainShellTimings.h"
+
+MainShellTimings& mainShellTimings() {
+    static MainShellTimings timings;
+    return timings;
+}

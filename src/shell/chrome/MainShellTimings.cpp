@@ -1,6 +1,0 @@
-#include "shell/chrome/MainShellTimings.h"
-
-MainShellTimings& mainShellTimings() {
-    static MainShellTimings timings;
-    return timings;
-}

@@ -1,0 +1,5 @@
+#include "ui/components/TextFieldScreenState.h"
+
+#include <QLineEdit>
+
+TextFieldScreenState::TextFieldScreenState(QWidget* parent) : TrackedScreenState(parent), textField_(new QLineEdit(this)) {}

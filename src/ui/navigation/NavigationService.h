@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/foundation/AnimationType.h"
+#include "ui/navigation/RouteObserver.h"
+
+#include <QColor>
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class NavController;
+class Navigator;
+class NavigatorKey;
+class RouteObserver;
+class QWidget;
+
+// The two navigators of the client and the operations that push and pop
+// pages, switch root tabs and open bottom sheets. One per run, in AppServices.
+class NavigationService : public QObject {
+    Q_OBJECT
+public:
+    // `navController` nullptr: AppServices' controller, looked up when first needed
+    // (initServices builds this service before the controller).
+    explicit NavigationService(NavController* navController = nullptr, QObject* parent = nullptr);
+    ~NavigationService() override;
+
+    // Process-wide identities: RootApp builds its navigator with the root key,
+    // the main shell its nested navigator with the nested key.
+    static NavigatorKey* rootNavigatorKey();
+    static NavigatorKey* nestedNavigatorKey();
+    // The only observer of the nested navigator (its subscribers are the tracked screens).
+    static RouteObserver* routeObserver();
+
+    // The live navigators (nullptr when absent: the nested one before the main shell exists).
+    Navigator* rootNavigatorState() const;
+    Navigator* nestedNavigatorState() const;
+
+    struct PushOptions {
+        bool rootNavigator = false;
+        std::optional<int> durationMs; // forward; 170 ms unless given
+    };
+    // Pushes `page` with the fade transition (reverse always 170 ms) on the
+    // nested navigator, or the root one on request. Answers the value the page
+    // is popped with (invalid: none). Takes ownership of `page`.
+    QFuture<QVariant> pushPage(QWidget* page, const PushOptions& options);
+    QFuture<QVariant> pushPage(QWidget* page) { return pushPage(page, PushOptions{}); }
+
+    // Pops the chosen navigator's top route with `result` when it can; for
+    // the nested navigator, once it cannot pop further, the current tab's page
+    // becomes the current page again.
+    void popPage(bool rootNavigator = false, const QVariant& result = {});
+
+    // Back to the root tab shell (when the nested navigator exists), then select tab `index`.
+    QFuture<void> switchRootTab(int index);
+
+    // Opens a modal bottom sheet over the root navigator's window with the
+    // widget `builder` makes; `backgroundColor` none: the theme's default.
+    // Answers the value it is closed with, or none when dismissed.
+    QFuture<QVariant> showAppSheet(const std::function<QWidget*()>& builder,
+                                   std::optional<QColor> backgroundColor = std::nullopt);
+
+    NavController& navController() const;
+
+private:
+    NavController* navController_;
+};

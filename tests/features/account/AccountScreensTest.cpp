@@ -1,0 +1,284 @@
+#include "PageWindowFixture.h"
+#include "features/account/common/AccountNavigation.h"
+#include "features/account/common/AccountViews.h"
+#include "features/account/login/LoginController.h"
+#include "features/account/login/LoginScreen.h"
+#include "features/account/profile/EditProfileController.h"
+#include "features/account/profile/EditProfileScreen.h"
+#include "features/account/profile/ProfileCards.h"
+#include "features/account/profile/ProfileTab.h"
+#include "features/account/profile/ProfileTabController.h"
+#include "ui/navigation/NavController.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
+#include "ui/foundation/Snackbar.h"
+#include "core/Preferences.h"
+
+#include <QDateTime>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Types `text` into `w` one character at a time (any script, unlike QTest::keyClicks).
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+
+// The account pages in their window; the routes they open are recorded.
+class AccountScreenTest : public PageWindowTest {
+protected:
+    void SetUp() override {
+        PageWindowTest::SetUp();
+        setAccountRouteOpenerForTests([this](const QString& route, std::optional<int> ms) {
+            opened.append(route);
+            durations.append(ms.value_or(-1));
+        });
+    }
+    void TearDown() override {
+        setAccountRouteOpenerForTests({});
+        PageWindowTest::TearDown();
+    }
+
+    QStringList opened;
+    QList<int> durations;
+};
+
+class LoginScreenTest : public AccountScreenTest {
+protected:
+    LoginScreen* open() {
+        LoginController::Dependencies deps;
+        deps.auth = auth.get();
+        deps.launcher = &launcher;
+        LoginTimings t;
+        t.fastLoginPollMs = 50;
+        deps.timings = t;
+        deps.newFastLoginCode = [] { return QStringLiteral("1234567890123"); };
+        LoginController::Callbacks cb;
+        auto* screenSlot = new QPointer<LoginScreen>;
+        cb.onSuccess = [screenSlot] {
+            if (*screenSlot) (*screenSlot)->closeLoginIfMounted();
+        };
+        cb.onCodeSent = [this] { ++codesSent; };
+        cb.onError = [this, screenSlot](const QString& t) {
+            errors << t;
+            if (*screenSlot) (*screenSlot)->showLoginError(t);
+        };
+        auto* screen = new LoginScreen(new LoginController(deps, cb));
+        *screenSlot = screen;
+        screenRef.reset(screenSlot);
+        push(screen);
+        return screen;
+    }
+    FakeUrlLauncher launcher;
+    std::unique_ptr<QPointer<LoginScreen>> screenRef;
+    int codesSent = 0;
+    QStringList errors;
+};
+
+TEST_F(LoginScreenTest, EachStepAndTheCodeLogin) {
+    QPointer<LoginScreen> screen = open();
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 0);
+    EXPECT_TRUE(screen->backButton()->isVisible());
+    shoot("login_initial.png");
+
+    QTest::mouseClick(screen->codeLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 2);
+    shoot("login_username.png");
+    QTest::keyClicks(screen->telegramIdField(), " sara_m ");
+    QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->sendButton()->isBusy());
+    ASSERT_TRUE(waitUntil([&] { return codesSent == 1; }));
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 3);
+    EXPECT_TRUE(screen->countdownRow()->isVisible());
+    EXPECT_FALSE(screen->resendButton()->isVisible());
+
+    // The field takes digits only, five at most, Persian ones included.
+    typeText(screen->codeField(), QStringLiteral("۱2a3۴5678"));
+    EXPECT_EQ(screen->codeField()->text(), QStringLiteral("۱23۴5"));
+    shoot("login_code.png");
+    QTest::mouseClick(screen->verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen.isNull(); }));
+    EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
+    EXPECT_EQ(navigator->depth(), 1);  // only the login page closed
+}
+
+TEST_F(LoginScreenTest, FastLoginWaitsAndCancels) {
+    service.overrideRoute(kLoginCheckPath.toStdString(), RouteOverride{200, std::string(R"({"status":"pending"})")});
+    LoginScreen* screen = open();
+    QTest::mouseClick(screen->fastLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 1);
+    ASSERT_EQ(launcher.opened.size(), 1);
+    shoot("login_fast_waiting.png");
+    // A return to the client asks at once, once.
+    screen->onLoginLifecycleChange(Qt::ApplicationActive);
+    EXPECT_TRUE(screen->resumeCheckRunning());
+    ASSERT_TRUE(waitUntil([&] { return !screen->resumeCheckRunning(); }));
+    QTest::mouseClick(screen->cancelFastLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 0);
+    EXPECT_FALSE(screen->controller()->isPolling());
+}
+
+TEST_F(LoginScreenTest, RestoredCodeFillsTheIdAndErrorsShowAsSnackbars) {
+    Preferences::instance().setInt(kAuthCodeExpiresAtKey, QDateTime::currentMSecsSinceEpoch() + 100000);
+    Preferences::instance().setString(kAuthCodeUsernameKey, "reza_k");
+    LoginScreen* screen = open();
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 0);
+    EXPECT_EQ(screen->telegramIdField()->text(), "reza_k");
+    QTest::mouseClick(screen->codeLoginButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 3);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(SnackbarHost::of(&window)->currentText(), errors[0]);
+    // Back from the code to the id, and from the id to the start.
+    QTest::mouseClick(screen->editIdButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 2);
+    QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->stepViews()->currentIndex(), 0);
+}
+
+// ---- profile tab ----
+
+class ProfileTabScreenTest : public AccountScreenTest {
+protected:
+    ProfileTab* open() {
+        auto* controller = new ProfileTabController([this] { return accounts->fetchCurrentUserProfile(); });
+        ProfileTab* tab = createTrackedScreen<ProfileTab>(controller);
+        push(tab);
+        return tab;
+    }
+};
+
+TEST_F(ProfileTabScreenTest, CardsOfAVipAFreeAccountAndAFailedLoad) {
+    loginWith(sample::kVipToken);
+    ProfileTab* tab = open();
+    ASSERT_TRUE(waitUntil([&] { return tab->statusCard() != nullptr; }));
+    EXPECT_EQ(tab->pageDescriptor().key, "profile");
+    EXPECT_TRUE(tab->statusCard()->isSubscriber());
+    EXPECT_EQ(tab->statusCard()->statusText()->text(), QStringLiteral("42 روز "));
+    EXPECT_EQ(tab->statusCard()->plansButton()->text(), QStringLiteral("تمدید اشتراک"));
+    ASSERT_NE(tab->statsCard(), nullptr);
+    EXPECT_EQ(tab->statsCard()->values(), (QStringList{QStringLiteral("255 ساعت"), "214", "57", "9"}));
+    shoot("profile_tab_vip.png");
+    QTest::mouseClick(tab->statusCard()->plansButton(), Qt::LeftButton);
+    QTest::mouseClick(tab->shortcuts()->tiles()[2], Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"subscription", "my_requests"}));
+    EXPECT_EQ(durations, (QList<int>{-1, 150}));
+
+    loginWith(sample::kFreeToken);
+    ProfileTab* free = open();
+    ASSERT_TRUE(waitUntil([&] { return free->statusCard() != nullptr; }));
+    EXPECT_FALSE(free->statusCard()->isSubscriber());
+    EXPECT_EQ(free->statusCard()->statusText()->text(), QStringLiteral("حساب کاربری عادی"));
+    EXPECT_EQ(free->statusCard()->plansButton()->text(), QStringLiteral("خرید اشتراک"));
+    shoot("profile_tab_free.png");
+
+    loginWith(sample::kVipToken);
+    service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
+    ProfileTab* failedTab = open();
+    ASSERT_TRUE(waitUntil([&] { return failedTab->errorView()->isVisible(); }));
+    EXPECT_EQ(failedTab->statusCard(), nullptr);  // never the free card for a paying user
+    EXPECT_TRUE(failedTab->shortcuts()->isVisible());
+    shoot("profile_tab_failed.png");
+    service.clearOverrides();
+    QTest::mouseClick(failedTab->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return failedTab->statusCard() != nullptr; }));
+    EXPECT_TRUE(failedTab->statusCard()->isSubscriber());
+    EXPECT_FALSE(failedTab->errorView()->isVisible());
+}
+
+// ---- edit profile ----
+
+class EditProfileScreenTest : public AccountScreenTest {
+protected:
+    EditProfileScreen* open() {
+        EditProfileController::Dependencies deps;
+        deps.profile = profile.get();
+        deps.fetchAccount = [this] { return accounts->fetchCurrentUserProfile(); };
+        QPointer<QWidget> host(&window);
+        auto* controller = new EditProfileController(
+            deps,
+            [host](const QString& m) {
+                if (host) showSnack(host, m);
+            },
+            [] { return QtFuture::makeReadyFuture(std::optional<PickedImage>()); });
+        EditProfileScreen* screen = createTrackedScreen<EditProfileScreen>(controller);
+        push(screen);
+        return screen;
+    }
+};
+
+TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
+    loginWith(sample::kVipToken);
+    window.resize(1000, 1900);
+    // Answers held back a little so that the loading state is there to be seen.
+    service.overrideRoute(kEditProfilePath.toStdString(), RouteOverride{{}, {}, "application/json", 300});
+    EditProfileScreen* screen = open();
+    EXPECT_EQ(screen->shownState(), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }));
+    EXPECT_EQ(screen->pageDescriptor().key, "edit_information");
+    EXPECT_EQ(screen->firstNameField()->text(), QStringLiteral("سارا"));
+    EXPECT_EQ(screen->emailField()->text(), "sara.m@example.com");
+    EXPECT_EQ(screen->passwordField()->text(), "");
+    ASSERT_NE(screen->badges(), nullptr);
+    EXPECT_EQ(screen->badges()->earned(), (QList<bool>{true, false, true, false}));
+    EXPECT_EQ(screen->avatar()->shownAsset(), "assets/images/profilewoman.png");
+    shoot("edit_profile.png");
+    // A Persian name starts at the field's right edge, not at its trailing (left) one.
+    {
+        const QImage field = screen->firstNameField()->grab().toImage();
+        int left = field.width(), right = -1;
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                if (qGray(field.pixel(x, y)) > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no text drawn";
+        EXPECT_GT(left, field.width() / 2);
+        EXPECT_GT(right, field.width() - 40);
+    }
+
+    // A later notification leaves typed text alone.
+    screen->firstNameField()->setText(QStringLiteral("  سارا جان "));
+    QTest::mouseClick(screen->genderChip("male"), Qt::LeftButton);
+    EXPECT_EQ(screen->controller()->gender(), "male");
+    EXPECT_EQ(screen->firstNameField()->text(), QStringLiteral("  سارا جان "));
+    EXPECT_EQ(screen->avatar()->shownAsset(), "assets/images/profileman.png");
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->saveButton()->isBusy());
+    EXPECT_FALSE(screen->backButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !screen->saveButton()->isBusy(); }));
+    const auto req = service.requestsTo(kEditProfilePath.toStdString()).back();
+    EXPECT_EQ(req.form.at("first_name"), "سارا جان");
+    EXPECT_EQ(req.form.at("gender"), "male");
+    EXPECT_EQ(SnackbarHost::of(&window)->currentText(), QStringLiteral("اطلاعات با موفقیت بروزرسانی شد."));
+}
+
+TEST_F(EditProfileScreenTest, AFailedLoadShowsRetryAndKeepsTheFormEmpty) {
+    loginWith(sample::kVipToken);
+    service.overrideRoute(kEditProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
+    EditProfileScreen* screen = open();
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 1; }));
+    EXPECT_FALSE(screen->fieldsFilled());
+    shoot("edit_profile_failed.png");
+    service.clearOverrides();
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }));
+    EXPECT_EQ(screen->lastNameField()->text(), QStringLiteral("محمدی"));
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "features/account/settings/DownloadSettingsController.h"
+#include "features/account/settings/SettingsFolderPicker.h"
+#include "features/account/settings/SettingsService.h"
+#include "core/Preferences.h"
+#include "DownloadSettingsTestHome.h"
+#include "features/player/external/ExternalDownloaderService.h"
+#include "features/downloads/manager/DownloadManagerServiceFolder.h"
+#include "features/downloads/manager/DownloadSettings.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPalette>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString pref(const char* key) { return Preferences::instance().getString(key).value_or("<absent>"); }
+
+} // namespace
+
+TEST(DownloadSettingsParsing, StoredTextsReadWithTheirClamps) {
+    struct Case { const char* text; int concurrent; } concurrent[] = {
+        {"٣", 3}, {"۳", 3}, {"7", 5}, {"abc", 1}, {"", 1}, {"0", 1}, {"-2", 1}, {"۵", 5},
+    };
+    for (const auto& c : concurrent)
+        EXPECT_EQ(concurrentCountFromText(QString::fromUtf8(c.text)), c.concurrent) << c.text;
+
+    struct SpeedCase { const char* text; int kbps; } speeds[] = {
+        {"۵۱۲kb", 512}, {"۲۰۰۰۰kb", 10240}, {"نامحدود", 0}, {"", 0}, {"abc", 0},
+        {"۱۲۸kb", 128}, {"64KB", 64}, {"x 300 y 400", 300}, {"99999999999999999999kb", 10240},
+    };
+    for (const auto& c : speeds)
+        EXPECT_EQ(speedKbpsFromText(QString::fromUtf8(c.text)), c.kbps) << c.text;
+
+    const auto s = DownloadSettings::defaults().withSpeed(QStringLiteral("۵۱۲kb"));
+    EXPECT_EQ(s.speedBytesPerSecond(), 524288);
+
+    EXPECT_EQ(downloadThreadsFromPrefs(std::nullopt), 4);
+    EXPECT_EQ(downloadThreadsFromPrefs(0), 1);
+    EXPECT_EQ(downloadThreadsFromPrefs(20), 8);
+    EXPECT_EQ(downloadThreadsFromPrefs(6), 6);
+}
+
+TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
+    struct Case { double x; const char* text; } concurrent[] = {
+        {2.5, "۳"}, {2.49, "۲"}, {0.2, "۱"}, {9, "۵"}, {-3, "۱"},
+    };
+    for (const auto& c : concurrent) EXPECT_EQ(concurrentTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
+
+    EXPECT_EQ(threadsForSlider(3.5), 4);
+    EXPECT_EQ(threadsForSlider(0), 1);
+    EXPECT_EQ(threadsForSlider(12), 8);
+
+    struct SpeedCase { double x; const char* text; } speeds[] = {
+        {1280, "۱۲۸۰kb"}, {1300, "۱۲۸۰kb"}, {64, "۱۲۸kb"}, {63.9, "نامحدود"},
+        {0, "نامحدود"}, {20000, "۱۰۲۴۰kb"}, {std::nan(""), "نامحدود"},
+    };
+    for (const auto& c : speeds) EXPECT_EQ(speedTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
+}
+
+TEST(DownloadSettingsParsing, SpeedLimitTexts) {
+    struct Case { int kbps; const char* text; } cases[] = {
+        {0, "نامحدود"},
+        {-5, "نامحدود"},
+        {896, "896 کیلوبایت بر ثانیه"},
+        {1024, "1 مگابایت بر ثانیه"},
+        {1280, "1.3 مگابایت بر ثانیه"},
+        {1152, "1.1 مگابایت بر ثانیه"},
+        {1408, "1.4 مگابایت بر ثانیه"},
+        {10240, "10 مگابایت بر ثانیه"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatSpeedLimit(c.kbps), QString::fromUtf8(c.text)) << c.kbps;
+}
+
+TEST(ExternalDownloaders, OptionsNormalisingAndThePlatformRule) {
+    const ExternalDownloaderService onLinux(false);
+    const ExternalDownloaderService windows(true);
+    // The external download manager is offered only where it can run; a stored choice of it reads as built-in.
+    EXPECT_EQ(onLinux.downloaderOptions(), (QStringList{QStringLiteral("کاورو"), QStringLiteral("مرورگر")}));
+    EXPECT_EQ(windows.downloaderOptions(),
+              (QStringList{QStringLiteral("کاورو"), QStringLiteral("دانلود منیجر IDM"), QStringLiteral("مرورگر")}));
+    EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("کاورو"));
+    EXPECT_EQ(windows.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("دانلود منیجر IDM"));
+    EXPECT_EQ(builtInChoiceLabel(), QStringLiteral("کاورو"));
+    EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("مرورگر")), QStringLiteral("مرورگر"));
+    EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("something")), QStringLiteral("کاورو"));
+    EXPECT_EQ(onLinux.normalizeDownloader(QString()), QStringLiteral("کاورو"));
+    EXPECT_FALSE(onLinux.isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
+    EXPECT_TRUE(windows.isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
+    EXPECT_FALSE(windows.isIdmSelected(QStringLiteral("مرورگر")));
+    EXPECT_FALSE(ExternalDownloaderService().isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
+    EXPECT_TRUE(ExternalDownloaderService::idmNoticeText().startsWith("شما مدیریت دانلودها"));
+}
+
+TEST(DownloadFolders, DefaultFolderUsesDownloadsElseDocumentsAndThePlatformSeparator) {
+    EXPECT_EQ(defaultDownloadFolderFrom("/home/u/Downloads", "/home/u/Documents", '/'), "/home/u/Downloads/Kavoro");
+    EXPECT_EQ(defaultDownloadFolderFrom("", "/home/u/Documents", '/'), "/home/u/Documents/Kavoro");
+    EXPECT_EQ(defaultDownloadFolderFrom("C:/Users/u/Downloads", "", '\\'), "C:\\Users\\u\\Downloads\\Kavoro");
+
+    ScopedHome home;
+    EXPECT_EQ(defaultDownloadFolder(), home.path() + "/Downloads/Kavoro");
+}
+
+TEST(DownloadFolders, ResolveReplacesEmptyAndLegacyFoldersAndCreatesThem) {
+    ScopedPreferences prefs;
+    ScopedHome home;
+    const QString def = home.path() + "/Downloads/Kavoro";
+    for (const char* stored : {"", "Kavoro/Download"}) {
+        Preferences::instance().setString("pref_path", stored);
+        EXPECT_EQ(resolveDownloadFolder(), def) << stored;
+        EXPECT_EQ(pref("pref_path"), def);
+        EXPECT_TRUE(QDir(def).exists());
+    }
+    Preferences::instance().remove("pref_path");
+    EXPECT_EQ(resolveDownloadFolder(), def);
+
+    const QString own = home.path() + "/mine/deep";
+    Preferences::instance().setString("pref_path", own);
+    EXPECT_EQ(resolveDownloadFolder(), own);
+    EXPECT_TRUE(QDir(own).exists());
+    EXPECT_EQ(pref("pref_path"), own);
+}
+
+class SettingsServiceTest : public ::testing::Test {
+protected:
+    ScopedPreferences prefs;
+    ScopedHome home;
+    SettingsService service;
+};
+
+TEST_F(SettingsServiceTest, LoadGivesTheDefaultsAndCreatesTheDefaultFolder) {
+    auto f = service.loadDownloadSettings();
+    ASSERT_TRUE(waitForFuture(f));
+    const DownloadSettings s = f.result();
+    EXPECT_EQ(s.downloader, QStringLiteral("کاورو"));
+    EXPECT_EQ(s.folder, home.path() + "/Downloads/Kavoro");
+    EXPECT_EQ(s.concurrent, QStringLiteral("۱"));
+    EXPECT_EQ(s.speed, QStringLiteral("نامحدود"));
+    EXPECT_EQ(s.threads, 4);
+    EXPECT_TRUE(QDir(s.folder).exists());
+    EXPECT_EQ(pref("pref_path"), "<absent>");  // loading stores nothing
+}
+
+TEST_F(SettingsServiceTest, SaveWritesTheFiveKeysAndLoadReadsThemBack) {
+    DownloadSettings s = DownloadSettings::defaults()
+                             .withDownloader(QStringLiteral("مرورگر"))
+                             .withFolder("/data/films")
+                             .withConcurrent(QStringLiteral("۳"))
+                             .withSpeed(QStringLiteral("۱۲۸kb"))
+                             .withThreads(12);
+    auto saved = service.saveDownloadSettingsPrefs(s);
+    ASSERT_TRUE(waitForFuture(saved));
+    EXPECT_EQ(pref("pref_downloader"), QStringLiteral("مرورگر"));
+    EXPECT_EQ(pref("pref_path"), "/data/films");
+    EXPECT_EQ(pref("pref_concurrent"), QStringLiteral("۳"));
+    EXPECT_EQ(pref("pref_speed"), QStringLiteral("۱۲۸kb"));
+    EXPECT_EQ(Preferences::instance().getInt("pref_download_threads").value_or(-1), 8);
+
+    auto loaded = service.loadDownloadSettings();
+    ASSERT_TRUE(waitForFuture(loaded));
+    EXPECT_EQ(loaded.result(), s.withThreads(8));
+}
+
+TEST_F(SettingsServiceTest, AFailedWriteStopsTheSaveAndFailsItsFuture) {
+    Preferences::instance().setString("pref_downloader", "old");
+    Preferences::instance().setFailWrites(true);
+    auto saved = service.saveDownloadSettingsPrefs(DownloadSettings::defaults());
+    ASSERT_TRUE(waitForFuture(saved));
+    Preferences::instance().setFailWrites(false);
+    bool threw = false;
+    try {
+        saved.waitForFinished();
+    } catch (const std::exception&) {
+        threw = true;
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(pref("pref_downloader"), "old");
+    EXPECT_EQ(pref("pref_concurrent"), "<absent>");
+}
+
+namespace {
+struct Applied { int concurrent; int segments; qint64 speed; };
+}
+
+class DownloadSettingsControllerTest : public SettingsServiceTest {
+protected:
+    std::unique_ptr<DownloadSettingsController> make() {
+        service.setFolderPicker([this](const QString& start) {
+            pickerStarts << start;
+            return QtFuture::makeReadyFuture(picked);
+        });
+        auto c = std::make_unique<DownloadSettingsController>(
+            service, downloaders,
+            [this](int c, int s, qint64 b) { applied.push_back({c, s, b}); },
+            [this](const QString& m) { messages << m; });
+        EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+        return c;
+    }
+    ExternalDownloaderService downloaders{false};
+    std::optional<QString> picked;
+    QStringList pickerStarts;
+    std::vector<Applied> applied;
+    QStringList messages;
+};
+
+TEST_F(DownloadSettingsControllerTest, LoadingNormalisesAnUnknownDownloaderWithoutStoringIt) {
+    Preferences::instance().setString("pref_downloader", "FlashGet");
+    auto c = make();
+    EXPECT_EQ(c->settings().downloader, QStringLiteral("کاورو"));
+    EXPECT_EQ(pref("pref_downloader"), "FlashGet");
+    c->saveDownloadSettings();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(pref("pref_downloader"), QStringLiteral("کاورو"));
+}
+
+TEST_F(DownloadSettingsControllerTest, SlidersChangeTheSettingsAndNotify) {
+    auto c = make();
+    QSignalSpy changed(c.get(), &DownloadSettingsController::changed);
+    c->onConcurrentSliderChanged(2.6);
+    c->onThreadsSliderChanged(6.4);
+    c->onSpeedSliderChanged(1280);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(c->settings().concurrent, QStringLiteral("۳"));
+    EXPECT_EQ(c->settings().threads, 6);
+    EXPECT_EQ(c->settings().speed, QStringLiteral("۱۲۸۰kb"));
+    EXPECT_EQ(formatSpeedLimit(c->settings().speedKbps()), QStringLiteral("1.3 مگابایت بر ثانیه"));
+    c->onSpeedSliderChanged(0);
+    EXPECT_EQ(c->settings().speed, QStringLiteral("نامحدود"));
+}
+
+TEST_F(DownloadSettingsControllerTest, SaveStoresThenAppliesToTheManagerThenReports) {
+    auto c = make();
+    c->setDownloader(QStringLiteral("مرورگر"));  // hidden values are still saved and applied
+    c->onConcurrentSliderChanged(2);
+    c->onThreadsSliderChanged(3);
+    c->onSpeedSliderChanged(512);
+    c->saveDownloadSettings();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("تنظیمات دانلود با موفقیت ذخیره شد.")});
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].concurrent, 2);
+    EXPECT_EQ(applied[0].segments, 3);
+    EXPECT_EQ(applied[0].speed, 524288);
+    EXPECT_EQ(pref("pref_speed"), QStringLiteral("۵۱۲kb"));
+    EXPECT_EQ(pref("pref_downloader"), QStringLiteral("مرورگر"));
+}
+
+TEST_F(DownloadSettingsControllerTest, AFailedSaveAppliesNothingAndShowsNothing) {
+    auto c = make();
+    Preferences::instance().setFailWrites(true);
+    c->saveDownloadSettings();
+    pumpEvents(30);
+    Preferences::instance().setFailWrites(false);
+    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(DownloadSettingsControllerTest, ResetThenSaveStoresTheLegacyFolderAndFourThreads) {
+    auto c = make();
+    c->onThreadsSliderChanged(7);
+    c->resetDownloadSettings();
+    EXPECT_EQ(c->settings(), DownloadSettings::defaults());
+    EXPECT_EQ(pref("pref_path"), "<absent>");  // reset stores nothing
+    c->saveDownloadSettings();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(pref("pref_path"), "Kavoro/Download");
+    EXPECT_EQ(Preferences::instance().getInt("pref_download_threads").value_or(-1), 4);
+    // The next download through the built-in manager uses the default folder.
+    EXPECT_EQ(resolveDownloadFolder(), home.path() + "/Downloads/Kavoro");
+}
+
+TEST_F(DownloadSettingsControllerTest, PickingAFolderStoresItAtOnceAndCancellingChangesNothing) {
+    auto c = make();
+    const QString before = c->settings().folder;
+    picked.reset();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    EXPECT_EQ(c->settings().folder, before);
+    EXPECT_EQ(pref("pref_path"), "<absent>");
+
+    picked = QStringLiteral("/media/films");
+    c->onThreadsSliderChanged(2);
+    c->pickDownloadFolder();
+    ASSERT_TRUE(waitUntil([&] { return c->settings().folder == "/media/films"; }));
+    EXPECT_EQ(pref("pref_path"), "/media/films");
+    EXPECT_FALSE(Preferences::instance().getInt("pref_download_threads").has_value());
+}
+
+TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder) {
+    auto c = make();
+    const QString defaultFolder = home.path() + "/Downloads/Kavoro";
+    picked.reset();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    ASSERT_EQ(pickerStarts.size(), 1);
+    EXPECT_EQ(pickerStarts.last(), defaultFolder);
+
+    QTemporaryDir other;
+    picked = other.path();
+    c->pickDownloadFolder();
+    ASSERT_TRUE(waitUntil([&] { return c->settings().folder == other.path(); }));
+    picked.reset();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    EXPECT_EQ(pickerStarts.last(), other.path());
+
+    // The legacy folder text, or a folder that is gone, opens the default folder.
+    c->resetDownloadSettings();
+    c->pickDownloadFolder();
+    pumpEvents(20);
+    EXPECT_EQ(pickerStarts.last(), defaultFolder);
+    c->pickDownloadFolder();
+    EXPECT_EQ(pickerStarts.size(), 5);
+}
+
+TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
+    QTemporaryDir start;
+    QFileDialog* dialog = makeFolderPickerDialog(start.path(), nullptr);
+    std::unique_ptr<QFileDialog> owned(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(start.path()).absolutePath());
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    const QPalette pal = dialog->palette();
+    EXPECT_LT(pal.color(QPalette::Window).lightness(), 60);
+    EXPECT_LT(pal.color(QPalette::Base).lightness(), 60);
+    EXPECT_GT(pal.color(QPalette::WindowText).lightness(), 200);
+    EXPECT_GT(pal.color(QPalette::Text).lightness(), 200);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->resize(700, 450);
+    dialog->show();
+    pumpEvents(50);
+    dialog->grab().save(testPicturePath("download_settings_folder_picker.png"));
+}

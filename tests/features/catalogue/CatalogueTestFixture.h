@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/InitServices.h"
+#include "features/catalogue/registration/CataloguePages.h"
+#include "ui/components/PlaceholderPages.h"
+#include "core/AppServices.h"
+#include "core/CoreTestFixture.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+// The search route as the service spells it.
+inline const std::string kSearchRoute = "/api/v2/api_search.php";
+
+// The local service with the sample catalogue, the service container filled,
+// every route a placeholder and the catalogue's own pages registered; the
+// player route records what it was opened with.
+class CatalogueTest : public CoreServiceTest {
+protected:
+    void SetUp() override {
+        CoreServiceTest::SetUp();
+        initServices();
+        registerPlaceholderPages();
+        registerCataloguePages();
+        registerPage(routes::player, [this](const PageArgs& args) -> QWidget* {
+            playerArguments.push_back(args.data);
+            return new QWidget;
+        });
+    }
+
+    int requestIndex(const std::string& path) const {
+        const auto all = service.requests();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].path == path) return int(i);
+        return -1;
+    }
+
+    // A PNG of a view under build/pictures, for looking at.
+    static QString savePicture(QWidget* view, const QString& name) {
+        const QString path = testPicturePath(name + QStringLiteral(".png"));
+        view->grab().save(path);
+        return path;
+    }
+
+    std::vector<nlohmann::json> playerArguments;
+};

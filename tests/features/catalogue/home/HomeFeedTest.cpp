@@ -1,0 +1,414 @@
+#include "features/catalogue/CatalogueHarness.h"
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/news/NewsApi.h"
+#include "features/catalogue/common/HomeSectionHeader.h"
+#include "features/catalogue/home/HeroSlider.h"
+#include "features/catalogue/home/HomeApi.h"
+#include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeRails.h"
+#include "features/catalogue/home/HomeScreen.h"
+#include "features/catalogue/home/HomeService.h"
+#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/GradientTitleChip.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "core/ApiException.h"
+#include "core/PlatformInfo.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kMovies = "/api/v2/api_movies.php";
+const std::string kTopWeekly = "/api/v2/api_top_weekly.php";
+const std::string kNews = "/api/v2/api_news.php";
+
+// One of the five requests a feed cannot do without, picked out by path and query.
+struct FeedRequest {
+    const char* name;
+    std::string path;
+    std::map<std::string, std::string> whenQuery;
+    QString failureText;  // what a status other than success fails with
+};
+const FeedRequest kRequired[] = {
+    {"slides", kMovies, {{"type", ""}}, "Slides request failed"},
+    {"anime", kMovies, {{"type", "anime"}}, "Media request failed"},
+    {"movies", kMovies, {{"type", "movie"}}, "Media request failed"},
+    {"series", kMovies, {{"type", "series"}}, "Media request failed"},
+    {"news", kNews, {}, "News request failed"},
+};
+
+// The local service's feed through a home service of the test's own (the
+// container's cache lives for the whole test run).
+class HomeFeedTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        homeApi = std::make_unique<HomeApi>(client.get());
+        newsApi = std::make_unique<NewsApi>(client.get());
+        home = std::make_unique<HomeService>(homeApi.get(), newsApi.get(), &cache);
+        NetworkImageSettings images;
+        images.cacheFolder = imageDir.path();
+        loader = std::make_unique<NetworkImageLoader>(images);
+        NetworkImageLoader::setShared(loader.get());
+        registerPage(routes::filteredListing, [this](const PageArgs& a) -> QWidget* {
+            opened.push_back({routes::filteredListing, a});
+            return new QLabel(QStringLiteral("listing"));
+        });
+        registerPage(routes::news, [this](const PageArgs& a) -> QWidget* {
+            opened.push_back({routes::news, a});
+            return new QLabel(QStringLiteral("news"));
+        });
+        registerPage(routes::newsDetail, [this](const PageArgs& a) -> QWidget* {
+            opened.push_back({routes::newsDetail, a});
+            return new QLabel(QStringLiteral("news detail"));
+        });
+    }
+    void TearDown() override {
+        NetworkImageLoader::setShared(nullptr);
+        CatalogueTest::TearDown();
+    }
+    size_t feedRequests() const {
+        return service.requestsTo(kMovies).size() + service.requestsTo(kTopWeekly).size() +
+               service.requestsTo(kNews).size();
+    }
+    // A home screen in a window of `width` with the nested navigator, its feed loaded.
+    HomeScreen* openHome(Harness& h, int width) {
+        PlatformInfo::instance().updateDeviceType(width);
+        auto* screen = createTrackedScreen<HomeScreen>(home.get());
+        h.nested->push(buildPageRoute(screen, AnimationType::fade));
+        EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
+        pumpEvents(60);
+        return screen;
+    }
+    // Every shown poster of the page asked for and arrived (a picture that cannot be had ends the wait too).
+    static void waitForPosters(HomeScreen* screen) {
+        const auto cards = screen->findChildren<MediaPosterCard*>();
+        for (auto* card : cards) card->grab();
+        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }, 4000);
+        pumpEvents(600);  // the slider's and the news covers
+    }
+    static QStringList headerTitles(QWidget* screen) {
+        QStringList out;
+        for (auto* header : screen->findChildren<HomeSectionHeader*>()) out.append(header->titleChip()->title());
+        return out;
+    }
+
+    QTemporaryDir imageDir;
+    std::unique_ptr<NetworkImageLoader> loader;
+    HomeFeedCache cache;
+    std::unique_ptr<HomeApi> homeApi;
+    std::unique_ptr<NewsApi> newsApi;
+    std::unique_ptr<HomeService> home;
+    std::vector<std::pair<QString, PageArgs>> opened;
+};
+
+TEST_F(HomeFeedTest, SixRequestsGoOutTogetherAndFillTheFeed) {
+    // The slides never answer: every other request must still have gone out.
+    RouteOverride hang;
+    hang.hang = true;
+    hang.whenQuery = {{"type", ""}};
+    service.overrideRoute(kMovies, hang);
+    QFuture<HomeFeed> stuck = home->loadFeed();
+    ASSERT_TRUE(waitUntil([&] { return feedRequests() == 6; }));
+    EXPECT_FALSE(stuck.isFinished());
+    std::multiset<std::string> types;
+    for (const auto& r : service.requestsTo(kMovies)) types.insert(r.queryValue("type"));
+    EXPECT_EQ(types, (std::multiset<std::string>{"", "anime", "movie", "series"}));
+    const auto news = service.requestsTo(kNews);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].queryValue("action"), "get_all");
+    EXPECT_EQ(news[0].queryValue("category"), "all");
+    EXPECT_EQ(news[0].queryValue("sort"), "newest");
+
+    service.clearOverrides();
+    service.clearRequests();
+    const HomeFeed feed = await(home->loadFeed(true));
+    EXPECT_EQ(feedRequests(), 6u);
+    EXPECT_EQ(feed.slides.size(), HomeFeed::kMaxSlides);  // the service has 12
+    EXPECT_GE(feed.movies.size(), 25);
+    EXPECT_GE(feed.series.size(), 25);
+    EXPECT_GE(feed.anime.size(), 25);
+    EXPECT_EQ(feed.topWeekly.size(), 12);
+    EXPECT_LE(feed.news.size(), HomeFeed::kMaxNews);
+    EXPECT_FALSE(feed.news.isEmpty());
+    EXPECT_TRUE(std::all_of(feed.anime.begin(), feed.anime.end(), [](const MediaCard& c) { return c.isAnime; }));
+    const bool someWithoutBackdrop = std::any_of(feed.slides.begin(), feed.slides.end(), [](const SlideItem& s) {
+        return s.backdrop.isEmpty() && !s.image.isEmpty();
+    });
+    EXPECT_TRUE(someWithoutBackdrop);
+    ASSERT_TRUE(cache.feed().has_value());
+    EXPECT_EQ(cache.feed()->movies.size(), feed.movies.size());
+}
+
+TEST_F(HomeFeedTest, EachRequiredRequestFailsTheLoadAndLeavesTheCache) {
+    const HomeFeed first = await(home->loadFeed());
+    ASSERT_TRUE(cache.feed().has_value());
+    struct Breakage {
+        const char* name;
+        RouteOverride how;
+        std::optional<QString> message;  // none: whatever the transport says
+    };
+    for (const FeedRequest& req : kRequired) {
+        const Breakage breakages[] = {
+            {"HTTP 500", RouteOverride{500, "oops"}, std::nullopt},
+            {"status error", RouteOverride{200, R"({"status":"error","message":"سرور"})"}, req.failureText},
+            {"no body", RouteOverride{200, ""}, QStringLiteral("Empty response")},
+            {"data not a list", RouteOverride{200, R"({"status":"success","data":{"a":1}})"}, std::nullopt},
+        };
+        for (Breakage b : breakages) {
+            SCOPED_TRACE(std::string(req.name) + ": " + b.name);
+            b.how.whenQuery = req.whenQuery;
+            service.overrideRoute(req.path, b.how);
+            service.clearRequests();
+            QFuture<HomeFeed> load = home->loadFeed(true);
+            const auto failure = failureOf<ApiException>(load);
+            EXPECT_TRUE(load.isFinished());
+            EXPECT_EQ(feedRequests(), 6u);  // all six ran to their end
+            if (b.message) {
+                ASSERT_TRUE(failure.has_value());
+                EXPECT_EQ(failure->message(), *b.message);
+            }
+            EXPECT_THROW(load.waitForFinished(), std::exception);
+            EXPECT_EQ(cache.feed()->movies.size(), first.movies.size());  // untouched
+            service.clearOverrides();
+        }
+    }
+}
+
+TEST_F(HomeFeedTest, AFailedWeeklyTopOnlyEmptiesItsList) {
+    for (const RouteOverride& how : {RouteOverride{500, "x"}, RouteOverride{200, R"({"status":"error"})"},
+                                     RouteOverride{200, R"({"status":"success","data":[1,2]})"}}) {
+        service.overrideRoute(kTopWeekly, how);
+        const HomeFeed feed = await(home->loadFeed(true));
+        EXPECT_TRUE(feed.topWeekly.isEmpty());
+        EXPECT_FALSE(feed.movies.isEmpty());
+        EXPECT_EQ(feed.slides.size(), HomeFeed::kMaxSlides);
+    }
+}
+
+TEST_F(HomeFeedTest, AnOddGenreFailsTheLoad) {
+    service.overrideRoute(kMovies, RouteOverride{200,
+                                                 R"({"status":"success","data":[{"id":1,"title":"x","genres":["درام",7]}]})",
+                                                 "application/json", 0, false, {{"type", ""}}});
+    EXPECT_TRUE(failureOf<ApiException>(home->loadFeed()).has_value());
+    EXPECT_FALSE(cache.feed().has_value());
+}
+
+TEST_F(HomeFeedTest, CachedFeedServesAgainAndOnlyALaterSuccessReplacesIt) {
+    // The run's only load failed: nothing is cached and the next load asks again.
+    service.overrideRoute(kNews, RouteOverride{500, "x"});
+    EXPECT_TRUE(failureOf<std::exception>(home->loadFeed()).has_value());
+    EXPECT_FALSE(cache.feed().has_value());
+    service.clearOverrides();
+    service.clearRequests();
+    await(home->loadFeed());
+    EXPECT_EQ(feedRequests(), 6u);
+    service.clearRequests();
+    const HomeFeed again = await(home->loadFeed());
+    EXPECT_EQ(feedRequests(), 0u);
+    EXPECT_EQ(again.movies.size(), cache.feed()->movies.size());
+    // A forced load sends all six even with a cached feed.
+    await(home->loadFeed(true));
+    EXPECT_EQ(feedRequests(), 6u);
+}
+
+TEST_F(HomeFeedTest, ControllerAppliesOnlyItsLatestLoad) {
+    // The first load is slow; the retry's answer arrives first and must stay.
+    service.overrideRoute(kNews, RouteOverride{500, "x"});
+    HomeController controller(home.get());
+    ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
+    EXPECT_TRUE(controller.error());
+    service.clearOverrides();
+    RouteOverride slow;
+    slow.delayMs = 600;
+    slow.whenQuery = {{"type", "movie"}};
+    service.overrideRoute(kMovies, slow);
+    controller.loadHomeFeed(true);  // slow
+    service.clearOverrides();
+    service.overrideRoute(kTopWeekly, RouteOverride{500, "x"});
+    controller.loadHomeFeed(true);  // fast, without a weekly top
+    ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
+    EXPECT_TRUE(controller.feed().topWeekly.isEmpty());
+    pumpEvents(900);  // the slow one has answered by now
+    EXPECT_TRUE(controller.feed().topWeekly.isEmpty());
+    EXPECT_FALSE(controller.error());
+}
+
+TEST_F(HomeFeedTest, ScreenShowsEverySectionInOrder) {
+    Harness h(QSize(1400, 900));
+    HomeScreen* screen = openHome(h, 1400);
+    ASSERT_NE(screen->slider(), nullptr);
+    EXPECT_EQ(screen->slider()->slides().size(), 10);
+    EXPECT_EQ(screen->slider()->dots()->count(), 10);
+    EXPECT_EQ(headerTitles(screen), (QStringList{"عناوین برتر", "جدیدترین فیلم ها", "جدیدترین سریال ها",
+                                                 "جدیدترین انیمه ها", "جدیدترین اخبار و بلاگ"}));
+    ASSERT_NE(screen->topTen(), nullptr);
+    EXPECT_EQ(screen->topTen()->cards().size(), 10);  // of 12
+    EXPECT_EQ(screen->topTen()->rankTexts(),
+              (QStringList{"۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹", "۱۰"}));
+    EXPECT_EQ(screen->movies()->cards().size(), 10);  // of 25
+    EXPECT_EQ(screen->series()->cards().size(), 10);
+    EXPECT_EQ(screen->anime()->cards().size(), 10);
+    EXPECT_EQ(screen->news()->cards().size(), std::min<qsizetype>(10, screen->controller()->feed().news.size()));
+    // Desktop cards and the rail's height follow the card size.
+    MediaPosterCard* card = screen->movies()->cards().first();
+    EXPECT_EQ(card->width(), 184);
+    EXPECT_EQ(screen->movies()->rail()->height(), int(std::ceil(184 * 1.61875)) + 11);
+    // Only the top ten's header goes without a see-all button.
+    for (auto* header : screen->findChildren<HomeSectionHeader*>())
+        EXPECT_EQ(header->seeAllButton() == nullptr, header->titleChip()->title() == QStringLiteral("عناوین برتر"));
+    EXPECT_EQ(screen->slider()->height(), HeroSlider::kBannerHeight);
+    waitForPosters(screen);
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop"));
+    QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+    bar->setValue(screen->topTen()->mapTo(screen->content(), QPoint()).y() - 80);
+    pumpEvents(50);
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop_rails"));
+    bar->setValue(bar->maximum());
+    pumpEvents(300);
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop_news"));
+}
+
+TEST_F(HomeFeedTest, SeeAllButtonsAndTapsOpenTheirPages) {
+    Harness h(QSize(1400, 900));
+    HomeScreen* screen = openHome(h, 1400);
+    QList<HomeSectionHeader*> headers = screen->findChildren<HomeSectionHeader*>();
+    auto headerOf = [&](const QString& title) -> HomeSectionHeader* {
+        for (auto* header : headers)
+            if (header->titleChip()->title() == title) return header;
+        return nullptr;
+    };
+    struct Expect { QString header; QString type; QString title; QString empty; };
+    const Expect listings[] = {
+        {"جدیدترین فیلم ها", "movie", "فیلم ها", "هیچ عنوانی با این فیلترها یافت نشد"},
+        {"جدیدترین سریال ها", "series", "سریال ها", "هیچ سریالی یافت نشد"},
+        {"جدیدترین انیمه ها", "anime", "انیمه ها", QStringLiteral("هیچ انیمه\u200Cای یافت نشد")},
+    };
+    for (const Expect& e : listings) {
+        opened.clear();
+        HomeSectionHeader* header = headerOf(e.header);
+        ASSERT_NE(header, nullptr);
+        header->seeAllButton()->click();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, routes::filteredListing);
+        EXPECT_EQ(opened[0].second.text, e.type);
+        EXPECT_EQ(QString::fromStdString(opened[0].second.data.value("title", "")), e.title);
+        EXPECT_EQ(QString::fromStdString(opened[0].second.data.value("empty_text", "")), e.empty);
+        ASSERT_TRUE(waitUntil([&] { return h.top() != screen; }));
+        h.nested->pop();
+        ASSERT_TRUE(waitUntil([&] { return h.top() == screen; }));
+    }
+    opened.clear();
+    headerOf("جدیدترین اخبار و بلاگ")->seeAllButton()->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, routes::news);
+    ASSERT_TRUE(waitUntil([&] { return h.top() != screen; }));
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == screen; }));
+
+    // A news card opens the news page with the item, its id and its title.
+    opened.clear();
+    HomeNewsCard* newsCard = screen->news()->cards().first();
+    tapCentre(newsCard);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, routes::newsDetail);
+    EXPECT_EQ(opened[0].second.id, QString::number(newsCard->item().id));
+    EXPECT_EQ(opened[0].second.text, newsCard->item().title);
+    EXPECT_EQ(NewsItem::fromJson(opened[0].second.data).desc, newsCard->item().desc);
+    ASSERT_TRUE(waitUntil([&] { return h.top() != screen; }));
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == screen; }));
+
+    // A poster opens its title page.
+    const MediaPosterCard* poster = screen->topTen()->cards().at(2);
+    tapCentre(const_cast<MediaPosterCard*>(poster));
+    ASSERT_TRUE(waitUntil([&] { return h.top() != screen; }));
+    auto* detail = qobject_cast<TrackedScreenState*>(h.top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->pageDescriptor().key,
+              QStringLiteral("detail_%1").arg(screen->controller()->feed().topWeekly.at(2).id));
+}
+
+TEST_F(HomeFeedTest, FailuresShowOnlyWhatTheyShould) {
+    // A failed weekly top hides its section alone.
+    service.overrideRoute(kTopWeekly, RouteOverride{500, "x"});
+    {
+        Harness h(QSize(1400, 900));
+        HomeScreen* screen = openHome(h, 1400);
+        EXPECT_EQ(screen->topTen(), nullptr);
+        EXPECT_FALSE(headerTitles(screen).contains(QStringLiteral("عناوین برتر")));
+        EXPECT_EQ(headerTitles(screen).size(), 4);
+        EXPECT_NE(screen->slider(), nullptr);
+    }
+    // Empty rails keep their headers (and see-all buttons) with their texts.
+    cache = HomeFeedCache();
+    service.clearOverrides();
+    service.overrideRoute(kMovies, RouteOverride{200, R"({"status":"success","data":[]})", "application/json", 0,
+                                                 false, {{"type", "movie"}}});
+    service.overrideRoute(kNews, RouteOverride{200, R"({"status":"success","data":[]})"});
+    {
+        Harness h(QSize(1400, 900));
+        HomeScreen* screen = openHome(h, 1400);
+        ASSERT_NE(screen->movies()->emptyLabel(), nullptr);
+        EXPECT_EQ(screen->movies()->emptyLabel()->text(), QStringLiteral("آیتمی یافت نشد"));
+        EXPECT_EQ(screen->movies()->emptyLabel()->height(), 270);
+        ASSERT_NE(screen->news()->emptyLabel(), nullptr);
+        EXPECT_EQ(screen->news()->emptyLabel()->text(), QStringLiteral("در حال حاضر خبری برای نمایش وجود ندارد."));
+        EXPECT_TRUE(headerTitles(screen).contains(QStringLiteral("جدیدترین فیلم ها")));
+    }
+    // Any other failure is the error state alone; the retry sends all six again.
+    cache = HomeFeedCache();
+    service.clearOverrides();
+    service.overrideRoute(kMovies, RouteOverride{500, "x", "application/json", 0, false, {{"type", "series"}}});
+    Harness h(QSize(1400, 900));
+    HomeScreen* screen = openHome(h, 1400);
+    ASSERT_NE(screen->errorView(), nullptr);
+    EXPECT_EQ(screen->slider(), nullptr);
+    EXPECT_TRUE(headerTitles(screen).isEmpty());
+    QStringList texts;
+    for (auto* label : screen->errorView()->findChildren<QLabel*>()) texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("خطا در دریافت اطلاعات")));
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_error"));
+    service.clearOverrides();
+    service.clearRequests();
+    auto* retry = screen->findChild<QPushButton*>(QStringLiteral("homeRetry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return screen->slider() != nullptr; }));
+    EXPECT_EQ(feedRequests(), 6u);
+    EXPECT_EQ(screen->errorView(), nullptr);
+}
+
+TEST_F(HomeFeedTest, AHomeBuiltAgainShowsTheCachedFeedWithoutARequest) {
+    {
+        Harness h(QSize(1400, 900));
+        openHome(h, 1400);
+    }
+    service.clearRequests();
+    Harness h(QSize(1400, 900));
+    HomeScreen* screen = openHome(h, 1400);
+    EXPECT_EQ(feedRequests(), 0u);
+    EXPECT_EQ(screen->movies()->cards().size(), 10);
+}
+
+TEST_F(HomeFeedTest, MobileWidthPicture) {
+    Harness h(QSize(420, 900));
+    HomeScreen* screen = openHome(h, 420);
+    ASSERT_NE(screen->movies(), nullptr);
+    EXPECT_EQ(screen->movies()->cards().first()->width(), 160);
+    waitForPosters(screen);
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_mobile"));
+    screen->scrollArea()->verticalScrollBar()->setValue(screen->topTen()->mapTo(screen->content(), QPoint()).y() - 80);
+    pumpEvents(50);
+    CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_mobile_rails"));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "features/catalogue/CatalogueHarness.h"
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/news/NewsApi.h"
+#include "features/catalogue/categories/GenresController.h"
+#include "features/catalogue/categories/GenresScreen.h"
+#include "features/catalogue/categories/GenresViews.h"
+#include "features/catalogue/home/HeroSlider.h"
+#include "features/catalogue/home/HomeApi.h"
+#include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeScreen.h"
+#include "features/catalogue/home/HomeService.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "core/PlatformInfo.h"
+#include "core/Preferences.h"
+#include "ui/foundation/Theme.h"
+#include "features/lists/history/ContinueWatchingSection.h"
+#include "features/lists/history/WatchHistoryStore.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+WatchHistoryEntry watched(qint64 contentId, qint64 linkId, const QString& title, const QString& poster, qint64 season,
+                          qint64 episode, qint64 progress, qint64 total) {
+    WatchHistoryEntry e;
+    e.contentId = contentId;
+    e.linkId = linkId;
+    e.title = title;
+    e.posterUrl = poster;
+    e.backdropUrl = poster;
+    e.season = season;
+    e.episode = episode;
+    e.progressSeconds = progress;
+    e.totalSeconds = total;
+    e.timestamp = 1760000000000;
+    return e;
+}
+
+// The home and categories tabs as the client shows them (its palette, its
+// continue-watching rail), at desktop and mobile widths, for looking at.
+class HomeTabsPicturesTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        savedPalette = QApplication::palette();
+        QPalette palette = QApplication::style()->standardPalette();
+        palette.setColor(QPalette::Window, theme::color(theme::kBackground));
+        QApplication::setPalette(palette);
+        homeApi = std::make_unique<HomeApi>(client.get());
+        newsApi = std::make_unique<NewsApi>(client.get());
+        home = std::make_unique<HomeService>(homeApi.get(), newsApi.get(), &cache);
+        NetworkImageSettings images;
+        images.cacheFolder = imageDir.path();
+        loader = std::make_unique<NetworkImageLoader>(images);
+        NetworkImageLoader::setShared(loader.get());
+        registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* { return new ContinueWatchingSection; });
+    }
+    void TearDown() override {
+        NetworkImageLoader::setShared(nullptr);
+        QApplication::setPalette(savedPalette);
+        PlatformInfo::instance().updateDeviceType(1600);
+        CatalogueTest::TearDown();
+    }
+    static void settlePictures(QWidget* screen) {
+        const auto cards = screen->findChildren<MediaPosterCard*>();
+        for (auto* card : cards) card->grab();
+        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }, 4000);
+        pumpEvents(600);
+    }
+    HomeScreen* openHome(Harness& h, int width) {
+        PlatformInfo::instance().updateDeviceType(width);
+        auto* screen = createTrackedScreen<HomeScreen>(home.get());
+        h.nested->push(buildPageRoute(screen, AnimationType::fade));
+        EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
+        pumpEvents(60);
+        return screen;
+    }
+    void recordSample() {
+        const QString base = QString::fromStdString(service.baseUrl());
+        WatchHistoryStore store;
+        for (const auto& e : {watched(1003, 10031, "دشت‌های خاموش", base + "/media/posters/poster03.jpg", 0, 0, 2520, 6000),
+                              watched(2001, 200101, "خانه پژواک‌ها", base + "/media/posters/poster05.jpg", 2, 3, 1500, 3480)}) {
+            auto f = store.recordWatchHistory(e);
+            ASSERT_TRUE(waitForFuture(f));
+        }
+    }
+
+    QPalette savedPalette;
+    QTemporaryDir imageDir;
+    std::unique_ptr<NetworkImageLoader> loader;
+    HomeFeedCache cache;
+    std::unique_ptr<HomeApi> homeApi;
+    std::unique_ptr<NewsApi> newsApi;
+    std::unique_ptr<HomeService> home;
+};
+
+TEST_F(HomeTabsPicturesTest, HomeWithTheContinueWatchingRail) {
+    for (int width : {1400, 420}) {
+        SCOPED_TRACE(width);
+        Preferences::instance().remove(kWatchHistoryPreference);
+        Harness h(QSize(width, 900));
+        HomeScreen* screen = openHome(h, width);
+        // Placed below the slider, and empty while the history is.
+        auto* rail = qobject_cast<ContinueWatchingSection*>(screen->continueWatching());
+        ASSERT_NE(rail, nullptr);
+        EXPECT_EQ(rail->height(), 0);
+        EXPECT_GT(rail->mapTo(screen->content(), QPoint()).y(), screen->slider()->mapTo(screen->content(), QPoint()).y());
+        // The player records: the shown rail reloads.
+        recordSample();
+        ASSERT_TRUE(waitUntil([&] { return rail->cards().size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return rail->height() > 140; }));
+        settlePictures(screen);
+        const QString suffix = width > 1000 ? QStringLiteral("desktop") : QStringLiteral("mobile");
+        CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_home_") + suffix);
+        screen->scrollArea()->verticalScrollBar()->setValue(rail->mapTo(screen->content(), QPoint()).y() - 40);
+        pumpEvents(300);
+        CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_home_rails_") + suffix);
+    }
+}
+
+TEST_F(HomeTabsPicturesTest, Categories) {
+    for (int width : {1400, 420}) {
+        SCOPED_TRACE(width);
+        Harness h(QSize(width, 900));
+        PlatformInfo::instance().updateDeviceType(width);
+        auto* screen = createTrackedScreen<GenresScreen>();
+        h.nested->push(buildPageRoute(screen, AnimationType::fade));
+        ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
+        pumpEvents(600);
+        ASSERT_NE(screen->grid(), nullptr);
+        // Every genre cell gets the height of its column width, none is squeezed.
+        const QWidget* cell = screen->grid()->cells().first();
+        EXPECT_GE(cell->height(), 30);
+        EXPECT_LE(screen->grid()->cells().last()->mapTo(screen->grid(), QPoint(0, cell->height())).y(),
+                  screen->grid()->height());
+        CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_categories_") +
+                                                       (width > 1000 ? QStringLiteral("desktop") : QStringLiteral("mobile")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/filter/AdvancedFilterPanel.h"
+#include "features/catalogue/filter/AdvancedFilterPanelController.h"
+#include "features/catalogue/listing/ListingTimings.h"
+#include "features/catalogue/search/LiveSearchController.h"
+#include "features/catalogue/search/LiveSearchPanel.h"
+#include "features/catalogue/search/SearchResultsController.h"
+#include "features/catalogue/search/SearchResultsScreen.h"
+#include "shell/DesktopTopBar.h"
+#include "shell/FilterPanelOverlay.h"
+#include "shell/MainShellController.h"
+#include "shell/MainShellTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The top bar's search row and the filter form with the real live search, panel and results page.
+class ShellSearchTest : public CatalogueTest {
+protected:
+    std::unique_ptr<ShellHarness> open(QSize size) {
+        auto h = std::make_unique<ShellHarness>(size);
+        registerCataloguePages();  // the harness put the shell's stand-ins in place
+        return h;
+    }
+    static void type(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        Q_EMIT field->textEdited(text);
+    }
+    ListingTimings quick() const {
+        ListingTimings t;
+        t.liveSearchDebounceMs = 60;
+        return t;
+    }
+};
+
+TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
+    ScopedListingTimings fast(quick());
+    for (QSize size : {QSize(1400, 800), QSize(420, 860)}) {
+        service.clearRequests();
+        auto h = open(size);
+        DesktopTopBar* bar = h->shell->topBar();
+        h->shell->shellController()->setSearchOpen(true);
+        h->settle();
+        type(bar->searchField(), QStringLiteral("  بندر "));
+        auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));
+        h->settle(200);
+        EXPECT_EQ(service.requestsTo(kSearchRoute).back().queryValue("q"), "بندر");
+        // As wide as the search box, 10 below it.
+        const QRect box(bar->searchBox()->mapTo(bar->window(), QPoint(0, 0)), bar->searchBox()->size());
+        EXPECT_EQ(panel->width(), box.width());
+        EXPECT_EQ(panel->y(), box.bottom() + 1 + 10);
+        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("top-bar-live-search-desktop")
+                                                         : QStringLiteral("top-bar-live-search-mobile"));
+
+        // Enter: the results for the trimmed text; the row, the field and the panel emptied.
+        QTest::keyClick(bar->searchField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_بندر"); }));
+        EXPECT_FALSE(h->shell->shellController()->searchOpen());
+        EXPECT_TRUE(bar->searchField()->text().isEmpty());
+        EXPECT_EQ(bar->resultsPanel(), nullptr);
+        EXPECT_TRUE(panel->controller()->results().isEmpty());
+        EXPECT_FALSE(panel->controller()->isWaiting());
+    }
+}
+
+TEST_F(ShellSearchTest, ASubmitOrCloseStopsThePendingWait) {
+    ScopedListingTimings fast(quick());
+    auto h = open(QSize(1400, 800));
+    DesktopTopBar* bar = h->shell->topBar();
+    h->shell->shellController()->setSearchOpen(true);
+    h->settle();
+    type(bar->searchField(), QStringLiteral("Harbor"));
+    auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->controller()->isWaiting());
+    bar->closeLiveSearch();
+    EXPECT_FALSE(panel->controller()->isWaiting());
+    h->settle(200);
+    EXPECT_TRUE(service.requestsTo(kSearchRoute).empty());
+
+    h->shell->shellController()->setSearchOpen(true);
+    h->settle();
+    type(bar->searchField(), QStringLiteral("Harbor"));
+    bar->submitSearch();
+    h->settle(200);
+    EXPECT_TRUE(service.requestsTo(kSearchRoute).size() <= 1u);  // only the results page's own request
+    ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_Harbor"); }));
+    EXPECT_TRUE(panel->controller()->results().isEmpty());
+}
+
+TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
+    for (QSize size : {QSize(1400, 860), QSize(420, 860)}) {
+        auto h = open(size);
+        h->shell->shellController()->setFilterPanelOpen(true);
+        h->settle(200);
+        auto* panel = qobject_cast<AdvancedFilterPanel*>(h->shell->filterPanel()->panel());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->dropdowns().isEmpty(); }));
+        panel->controller()->flip(QStringLiteral("انیمه"));
+        panel->controller()->select(QStringLiteral("ترتیب نمایش"), QStringLiteral("محبوب\u200cترین"));
+        h->settle(300);
+        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("shell-filter-panel-desktop")
+                                                         : QStringLiteral("shell-filter-panel-mobile"));
+        service.clearRequests();
+        tap(panel->applyButton());
+        ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_all"); }));
+        EXPECT_FALSE(h->shell->shellController()->filterPanelOpen());
+        ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_filter.php").empty(); }));
+        const RecordedRequest sent = service.requestsTo("/api/v2/api_filter.php").back();
+        EXPECT_EQ(sent.queryValue("type"), "anime");
+        EXPECT_EQ(sent.queryValue("sort"), "popular");
+        EXPECT_EQ(sent.queryValue("dub"), "false");
+        h->settle(400);
+        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("shell-filter-results-desktop")
+                                                         : QStringLiteral("shell-filter-results-mobile"));
+        // A new opening starts empty.
+        h->shell->shellController()->setFilterPanelOpen(true);
+        h->settle(200);
+        auto* again = qobject_cast<AdvancedFilterPanel*>(h->shell->filterPanel()->panel());
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !again->controller()->loading(); }));
+        EXPECT_FALSE(again->controller()->toggle(QStringLiteral("انیمه")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "FakeFiles.h"
+#include "FakeService.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/worker/DownloadWorkerThread.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
+
+QByteArray expectedSha(FakeService& fs, const std::string& name, qint64 size) {
+    const auto seed = FakeFiles::contentSeed(name, 0, FakeFiles::version(fs, name));
+    return sha(QByteArray::fromStdString(FakeFiles::bytes(seed, 0, size_t(size))));
+}
+
+QByteArray fileSha(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+struct FastWorkerTimings {
+    FastWorkerTimings() : saved(downloadWorkerTimings()) {
+        DownloadWorkerTimings t = saved;
+        t.progressIntervalMs = 40;
+        t.watchdogIntervalMs = 100;
+        t.stallTimeoutMs = 2000;
+        t.segmentRetryDelayMs = 40;
+        t.connectTimeoutMs = 3000;
+        setDownloadWorkerTimings(t);
+    }
+    ~FastWorkerTimings() { setDownloadWorkerTimings(saved); }
+    DownloadWorkerTimings saved;
+};
+
+// Real worker threads in throw-away preferences and folder, against a running local service.
+class DownloadManagerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GT(port, 0); }
+
+    ScopedPreferences prefs;
+    QTemporaryDir dir;
+    FastWorkerTimings timings;
+    FakeService fs;
+    const int port = fs.start();
+    const QString base = QString::fromStdString(fs.baseUrl());
+    DownloadManagerService manager{makeThreadWorkerFactory(), DownloadManagerTimings{50, 100}};
+};
+} // namespace
+
+// Real worker threads against the local service: a segmented file, a single
+// stream and a throttled one that is paused and resumed on the way.
+TEST_F(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
+    manager.applyDownloadSettings(3, 4, 0);
+
+    struct File { const char* name; qint64 size; const char* query; };
+    const File files[] = {
+        {"big.mkv", 6 * 1048576 + 123, ""},          // ranges and > 4 MiB: four segments
+        {"small.mp4", 300000, "&ranges=0"},          // no ranges: one stream
+        {"slow.mp4", 900000, "&throttle=600000"},    // paused and resumed on the way
+    };
+    for (const auto& f : files) {
+        const QString url = base + "/files/" + f.name + "?size=" + QString::number(f.size) + f.query;
+        ASSERT_TRUE(manager.addDownloadTask(url, QString::fromLatin1(f.name), "1080p", dir.path())) << f.name;
+    }
+    auto byTitle = [&](const char* title) {
+        const QString t = QString::fromLatin1(title).section('.', 0, 0);
+        for (const auto& task : manager.downloadTasksSnapshot())
+            if (task.title == t) return task;
+        return DownloadTask{};
+    };
+
+    ASSERT_TRUE(waitUntil([&] { return byTitle("slow").receivedBytes > 0; }, 10000));
+    const QString slowId = byTitle("slow").id;
+    manager.pauseDownload(slowId);
+    ASSERT_TRUE(waitUntil([&] { return !manager.activeWorkerIds().contains(slowId); }, 10000));
+    EXPECT_EQ(byTitle("slow").status, DownloadStatus::paused);
+    manager.resumeDownload(slowId);
+
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& t : manager.downloadTasksSnapshot())
+            if (isActiveDownloadStatus(t.status) || manager.hasRetryTimer(t.id)) return false;
+        return true;
+    }, 30000));
+    const bool allCompleted = [&] {
+        for (const auto& t : manager.downloadTasksSnapshot())
+            if (t.status != DownloadStatus::completed) return false;
+        return true;
+    }();
+    ASSERT_TRUE(allCompleted) << [&] {
+        std::string out;
+        for (const auto& t : manager.downloadTasksSnapshot())
+            out += t.title.toStdString() + " " + downloadStatusName(t.status).toStdString() + " " +
+                   std::to_string(t.receivedBytes) + " " + t.errorMessage.value_or("").toStdString() + "\n";
+        return out;
+    }();
+
+    for (const auto& f : files) {
+        const DownloadTask t = byTitle(f.name);
+        EXPECT_EQ(t.receivedBytes, f.size) << f.name;
+        EXPECT_EQ(t.totalBytes, f.size) << f.name;
+        EXPECT_EQ(fileSha(t.savePath), expectedSha(fs, f.name, f.size)) << f.name;
+        EXPECT_FALSE(QFile::exists(t.savePath + ".kvdl")) << f.name;
+        EXPECT_FALSE(QFile::exists(t.savePath + ".part0")) << f.name;
+    }
+    EXPECT_EQ(byTitle("big").segmentCount, 4);
+    EXPECT_EQ(byTitle("small").segmentCount, 1);
+    EXPECT_TRUE(manager.activeWorkerIds().isEmpty());
+    EXPECT_FALSE(manager.isProgressTickerRunning());
+    joinFinishedDownloadWorkers(5000);
+}
+
+// A 404 fails at once without retries; cancelling a running task removes its files.
+TEST_F(DownloadManagerEndToEnd, MissingFileFailsAndCancelRemovesFiles) {
+
+    ASSERT_TRUE(manager.addDownloadTask(base + "/files/gone.mkv?status=404", "gone", "", dir.path()));
+    const QString gone = manager.taskAt(0).id;
+    ASSERT_TRUE(manager.addDownloadTask(base + "/files/long.mkv?size=8000000&throttle=400000", "long", "", dir.path()));
+    const QString longId = manager.taskAt(0).id;
+
+    ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(gone)->status == DownloadStatus::failed; }, 10000));
+    EXPECT_EQ(manager.findDownloadTask(gone)->errorMessage.value_or(""), QStringLiteral("فایل روی سرور یافت نشد"));
+    EXPECT_EQ(manager.findDownloadTask(gone)->retryCount, 0);
+
+    ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(longId)->receivedBytes > 0; }, 10000));
+    const QString path = manager.findDownloadTask(longId)->savePath;
+    manager.cancelDownload(longId);
+    ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(longId)->status == DownloadStatus::cancelled; }, 10000));
+    for (const QString& f : {path, path + ".kvdl", path + ".part0", path + ".part1"})
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    joinFinishedDownloadWorkers(5000);
+}

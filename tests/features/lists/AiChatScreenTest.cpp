@@ -1,0 +1,142 @@
+#include "ListsScreenFixture.h"
+#include "features/account/common/AccountNavigation.h"
+#include "features/account/common/AccountViews.h"
+#include "core/Preferences.h"
+#include "features/lists/assistant/AiChatController.h"
+#include "features/lists/assistant/AiChatScreen.h"
+#include "features/lists/assistant/AiChatService.h"
+#include "features/lists/assistant/AssistantVipCard.h"
+#include "features/lists/assistant/ChatBubble.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+const std::string kChat = kAiChatPath.toStdString();
+
+class AiChatScreenTest : public ListsScreenTest {
+protected:
+    void SetUp() override {
+        ListsScreenTest::SetUp();
+        chatApi = std::make_unique<AiChatApi>(client.get());
+        chat = std::make_unique<AiChatService>(chatApi.get());
+        setAccountRouteOpenerForTests([this](const QString& route, std::optional<int>) { opened << route; });
+    }
+    void TearDown() override {
+        setAccountRouteOpenerForTests({});
+        ListsScreenTest::TearDown();
+    }
+    AiChatScreen* open() {
+        AiChatController::Dependencies deps;
+        deps.chat = chat.get();
+        deps.fetchAccount = [this] { return accounts->fetchCurrentUserProfile(); };
+        QPointer<QWidget> host(&window);
+        auto* c = new AiChatController(deps, [host](const QString& m) {
+            if (host) showSnack(host, m);
+        });
+        auto* screen = createTrackedScreen<AiChatScreen>(c);
+        push(screen);
+        EXPECT_TRUE(waitUntil([&] { return screen->view() != AiChatScreen::View::loading; }));
+        pumpEvents(20);
+        return screen;
+    }
+    void waitReply(AiChatScreen* s) { ASSERT_TRUE(waitUntil([&] { return !s->controller()->sending(); })); }
+
+    std::unique_ptr<AiChatApi> chatApi;
+    std::unique_ptr<AiChatService> chat;
+    QStringList opened;
+};
+
+TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
+    loginWith(sample::kVipToken);
+    AiChatScreen* screen = open();
+    ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
+    ASSERT_EQ(screen->bubbles().size(), 1);
+    EXPECT_FALSE(screen->bubbles()[0]->isUser());
+    EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
+    ASSERT_EQ(screen->suggestionChips().size(), 4);
+    EXPECT_EQ(screen->suggestionChips()[1]->text(), aiChatSuggestions()[1]);
+
+    // Blank text sends nothing and still empties the field.
+    screen->textField()->setText(QStringLiteral("   "));
+    QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->textField()->text().isEmpty());
+    EXPECT_EQ(requestCount(kAiChatPath), 0u);
+
+    // A chip sends its prompt like the button; the reply's markup stays text.
+    screen->textField()->setText(QStringLiteral("نیمه‌نوشته"));
+    QTest::mouseClick(screen->suggestionChips()[1], Qt::LeftButton);
+    EXPECT_TRUE(screen->textField()->text().isEmpty());
+    EXPECT_TRUE(screen->sendingIndicator()->isVisible());
+    waitReply(screen);
+    pumpEvents(20);
+    EXPECT_FALSE(screen->sendingIndicator()->isVisible());
+    ASSERT_EQ(screen->bubbles().size(), 3);
+    EXPECT_TRUE(screen->bubbles()[1]->isUser());
+    EXPECT_EQ(screen->bubbles()[1]->text(), aiChatSuggestions()[1]);
+    EXPECT_TRUE(screen->bubbles()[2]->text().contains(QStringLiteral("<b>")));  // newest at the bottom
+    EXPECT_GT(screen->bubbles()[2]->y() + screen->bubbles()[2]->parentWidget()->y(),
+              screen->bubbles()[0]->parentWidget()->y());
+
+    // Enter sends what was typed.
+    typeInto(screen->textField(), QStringLiteral("یه انیمه خوب"));
+    QTest::keyClick(screen->textField(), Qt::Key_Return);
+    EXPECT_TRUE(screen->textField()->text().isEmpty());
+    waitReply(screen);
+    pumpEvents(20);
+    ASSERT_EQ(screen->bubbles().size(), 5);
+    // The user's bubbles stand at the right edge, the assistant's at the left.
+    const QWidget* list = screen->messageList()->viewport();
+    auto xIn = [list](ChatBubble* b) { return b->mapTo(list, QPoint(0, 0)).x(); };
+    EXPECT_GT(xIn(screen->bubbles()[3]) + screen->bubbles()[3]->width(), list->width() - 30);
+    EXPECT_LT(xIn(screen->bubbles()[4]), 30);
+    EXPECT_LE(screen->bubbles()[2]->width(), int(window.width() * 0.75));
+    shoot("ai-chat.png");
+
+    // An error's text is shown after its last colon.
+    screen->sendText(QStringLiteral("یک خطا بده"));
+    waitReply(screen);
+    ASSERT_TRUE(waitUntil([&] { return !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), QStringLiteral("موقتاً در دسترس نیست"));
+
+    QTest::mouseClick(screen->clearButton(), Qt::LeftButton);
+    pumpEvents(20);
+    ASSERT_EQ(screen->bubbles().size(), 1);
+    EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
+}
+
+TEST_F(AiChatScreenTest, WhoMayNotUseItSeesTheVipCard) {
+    AiChatScreen* out = open();
+    EXPECT_EQ(out->view(), AiChatScreen::View::vipCard);  // not a login prompt
+    QTest::mouseClick(out->vipCard()->buyButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{"subscription"});
+
+    loginWith(sample::kFreeToken);
+    EXPECT_EQ(open()->view(), AiChatScreen::View::vipCard);
+
+    // A refusal during the conversation turns the page to the card.
+    loginWith(sample::kVipToken);
+    AiChatScreen* vip = open();
+    ASSERT_EQ(vip->view(), AiChatScreen::View::chat);
+    service.overrideRoute(kChat, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})"),
+                                               "application/json"});
+    vip->sendText(QStringLiteral("سلام"));
+    waitReply(vip);
+    EXPECT_EQ(vip->view(), AiChatScreen::View::vipCard);
+    shoot("ai-chat-vip-card.png");
+}
+
+TEST_F(AiChatScreenTest, AFailedAccountReadOffersARetryNotTheVipCard) {
+    loginWith(sample::kVipToken);
+    service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}"), "application/json"});
+    AiChatScreen* screen = open();
+    EXPECT_EQ(screen->view(), AiChatScreen::View::accountError);
+    service.clearOverrides();
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->view() == AiChatScreen::View::chat; }));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "ListsScreenFixture.h"
+#include "features/account/common/ParagraphView.h"
+#include "features/lists/help/AboutContent.h"
+#include "features/lists/help/AboutScreen.h"
+#include "features/lists/help/AboutViews.h"
+#include "features/lists/help/HelpContentPage.h"
+#include "features/lists/help/HelpItemTile.h"
+#include "features/lists/help/HelpScreens.h"
+#include "features/lists/help/HelpTimings.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class HelpScreensTest : public ListsScreenTest {};
+
+// With the real 200 ms animation.
+TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
+    auto* faq = createTrackedScreen<FaqScreen>();
+    push(faq);
+    const QList<HelpItemTile*>& tiles = faq->page()->tiles();
+    ASSERT_EQ(tiles.size(), 10);
+    for (HelpItemTile* t : tiles) EXPECT_FALSE(t->isExpanded());
+    EXPECT_FALSE(tiles[1]->bodyView()->isVisible());
+    EXPECT_EQ(tiles[0]->headingLabel()->textFormat(), Qt::PlainText);
+
+    QTest::mouseClick(tiles[1], Qt::LeftButton);
+    QTest::mouseClick(tiles[4], Qt::LeftButton);
+    EXPECT_TRUE(faq->controller()->isHelpItemExpanded(1));
+    EXPECT_TRUE(tiles[1]->isExpanded());
+    EXPECT_TRUE(tiles[4]->isExpanded());
+    EXPECT_LT(tiles[1]->openFraction(), 1.0);  // still opening
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 1.0 && tiles[4]->openFraction() == 1.0; }, 2000));
+    EXPECT_TRUE(tiles[1]->bodyView()->isVisible());
+    EXPECT_GT(tiles[1]->height(), tiles[0]->height());
+    shoot("faq.png");
+
+    QTest::mouseClick(tiles[1], Qt::LeftButton);
+    EXPECT_FALSE(tiles[1]->isExpanded());
+    EXPECT_TRUE(tiles[4]->isExpanded());
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 0.0; }, 2000));
+    EXPECT_FALSE(tiles[1]->bodyView()->isVisible());
+
+    // The rules keep a set of their own, and every opening starts closed.
+    auto* rules = createTrackedScreen<RulesScreen>();
+    push(rules);
+    ASSERT_EQ(rules->page()->tiles().size(), 7);
+    for (HelpItemTile* t : rules->page()->tiles()) EXPECT_FALSE(t->isExpanded());
+}
+
+class AboutScreenTest : public ListsScreenTest {
+protected:
+    FakeUrlLauncher launcher;
+};
+
+TEST_F(AboutScreenTest, ContactLinksOpenThroughTheLauncherOnlyAsWebAddresses) {
+    ScopedHelpTimings fast(HelpTimings{1});
+    auto* about = createTrackedScreen<AboutScreen>(&launcher);
+    push(about);
+    ASSERT_EQ(about->contactCards().size(), 6);
+    EXPECT_EQ(about->contactCards()[0]->link().title, QStringLiteral("وب‌سایت رسمی"));
+    EXPECT_EQ(about->contactCards()[0]->link().handle, QStringLiteral("kavoro.ir"));
+    EXPECT_EQ(about->contactCards()[1]->link().handle, QStringLiteral("@KavoroBot"));
+    EXPECT_EQ(about->contactCards()[1]->link().url, QStringLiteral("https://t.me/KavoroBot"));
+    QTest::mouseClick(about->contactCards()[1], Qt::LeftButton);
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0], QUrl("https://t.me/KavoroBot"));
+
+    // A setting that is not a web address is never handed on.
+    qputenv("KAVORO_WEBSITE", "file:///etc/passwd");
+    const QList<ContactLink> links = contactLinks();
+    qunsetenv("KAVORO_WEBSITE");
+    openContactLink(links[0].url, launcher);
+    openContactLink(QStringLiteral("javascript:alert(1)"), launcher);
+    openContactLink(QStringLiteral("tg://resolve?domain=KavoroBot"), launcher);
+    EXPECT_EQ(launcher.opened.size(), 1);
+    openContactLink(QStringLiteral("https://kavoro.ir/help"), launcher);
+    EXPECT_EQ(launcher.opened.size(), 2);
+}
+
+TEST_F(AboutScreenTest, TheLayoutFollowsTheDeviceType) {
+    auto* about = createTrackedScreen<AboutScreen>(&launcher);
+    push(about);
+    const struct {
+        int width;
+        int columns;
+        bool featuresInRow;
+    } cases[] = {{1300, 2, true}, {800, 2, true}, {420, 1, false}};
+    for (const auto& k : cases) {
+        window.resize(k.width, 900);
+        pumpEvents(40);
+        EXPECT_EQ(about->contactColumns(), k.columns) << k.width;
+        EXPECT_EQ(about->featuresInOneRow(), k.featuresInRow) << k.width;
+        const auto& f = about->featureCards();
+        if (k.featuresInRow) {
+            EXPECT_EQ(f[0]->y(), f[2]->y()) << k.width;
+            EXPECT_EQ(f[0]->height(), f[2]->height()) << k.width;
+            EXPECT_GT(f[0]->x(), f[2]->x()) << "right to left";
+        } else {
+            EXPECT_LT(f[0]->y(), f[1]->y()) << k.width;
+        }
+        const auto& c = about->contactCards();
+        if (k.columns == 2) {
+            EXPECT_EQ(c[0]->y(), c[1]->y());
+            EXPECT_LT(c[1]->y(), c[2]->y());
+            EXPECT_EQ(c[4]->y(), c[5]->y());
+        } else {
+            EXPECT_LT(c[0]->y(), c[1]->y());
+        }
+    }
+    window.resize(1000, 900);
+    pumpEvents(40);
+    shoot("about-top.png");
+    about->scrollArea()->verticalScrollBar()->setValue(about->scrollArea()->verticalScrollBar()->maximum());
+    shoot("about-bottom.png");
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include "features/catalogue/CatalogueHarness.h"
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/lists/registration/ListPages.h"
+#include "features/lists/common/ListButton.h"
+#include "features/lists/common/ListTimings.h"
+#include "features/lists/playlists/AddToPlaylistController.h"
+#include "features/lists/playlists/AddToPlaylistScreen.h"
+#include "features/lists/playlists/MyPlaylistsController.h"
+#include "features/lists/playlists/MyPlaylistsScreen.h"
+#include "features/lists/playlists/PlaylistDetailController.h"
+#include "features/lists/playlists/PlaylistDetailScreen.h"
+#include "features/lists/playlists/PlaylistPosterGrid.h"
+#include "features/lists/playlists/PlaylistTexts.h"
+#include "features/lists/playlists/PublicPlaylistController.h"
+#include "features/lists/playlists/PublicPlaylistScreen.h"
+#include "features/lists/watchlist/ProfileWatchlistRail.h"
+#include "features/lists/watchlist/WatchlistController.h"
+#include "features/lists/watchlist/WatchlistScreen.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "features/catalogue/listing/ListingPageSize.h"
+#include "features/catalogue/listing/ListingViews.h"
+#include "features/lists/common/PosterCellGrid.h"
+#include "features/lists/playlists/TitleListsController.h"
+#include "features/lists/playlists/TitleListsSection.h"
+#include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/Snackbar.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const std::string kPlaylistsRoute = "/api/v2/api_playlists.php";
+// The machine may be busy: the screens get time to load.
+constexpr int kSlow = 15000;
+
+class ListScreensTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        registerListPages();
+    }
+    QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}) {
+        QWidget* page = createPage(route, args);
+        EXPECT_NE(page, nullptr) << route.toStdString();
+        AppServices::instance().navigationService->pushPage(page);
+        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }, kSlow));
+        pumpEvents(50);
+        return page;
+    }
+    int requestsWithActionCount(const std::string& action) const {
+        int n = 0;
+        for (const auto& r : service.requestsTo(kPlaylistsRoute))
+            if (r.queryValue("action") == action) ++n;
+        return n;
+    }
+    template <typename T>
+    T* overlayChild(Harness& h, const QString& name) {
+        for (OverlayEntry* e : OverlayLayer::of(h.window.get())->entries())
+            if (T* w = e->findChild<T*>(name)) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1400, 1000));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
+    EXPECT_EQ(mine->controller()->playlists().size(), 7);
+    pumpEvents(200);
+    savePicture(h.window.get(), "my_playlists");
+
+    // A name of blanks sends nothing and keeps the dialog open; a real one creates and closes it.
+    mine->newPlaylistButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() != nullptr; }, kSlow));
+    mine->nameField()->setText("   ");
+    service.clearRequests();
+    mine->createButton()->click();
+    pumpEvents(100);
+    EXPECT_TRUE(service.requests().empty());
+    ASSERT_NE(mine->nameField(), nullptr);
+    mine->nameField()->setText(QStringLiteral(" شب‌های فیلم "));
+    mine->createButton()->click();
+    mine->createButton()->click();  // a second tap while it runs does nothing
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() == nullptr; }, kSlow));
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).front().form.at("name"), "شب‌های فیلم");
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 2u);  // create, then the reload
+    ASSERT_EQ(mine->controller()->playlists().size(), 8);
+
+    // The first playlist's page in edit mode; one title removed, then the playlist deleted.
+    const UserPlaylist crime = mine->controller()->playlists()[1];
+    mine->openPlaylistDetail(crime);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
+    auto* detail = h.topAs<PlaylistDetailScreen>();
+    detail->editButton()->click();
+    ASSERT_TRUE(detail->controller()->editing());
+    ASSERT_NE(detail->grid(), nullptr);
+    EXPECT_EQ(detail->grid()->removeOverlays().size(), crime.items.size());
+    pumpEvents(300);
+    savePicture(h.window.get(), "playlist_detail_editing");
+    QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == crime.items.size() - 1; }, kSlow));
+    EXPECT_TRUE(detail->controller()->editing());
+    detail->deleteButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }, kSlow));
+    pumpEvents(200);
+    savePicture(h.window.get(), "playlist_delete_dialog");
+    overlayChild<ListButton>(h, "delete-yes")->click();
+    // Back on my playlists, which reloads after "delete_playlist".
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 7; }, kSlow));
+    for (const UserPlaylist& p : mine->controller()->playlists()) EXPECT_NE(p.id, crime.id);
+}
+
+TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1200, 900));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
+    const UserPlaylist empty = mine->controller()->playlists()[4];
+    ASSERT_TRUE(empty.items.isEmpty());
+    service.clearRequests();
+    mine->openPlaylistDetail(empty);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
+    EXPECT_EQ(h.topAs<PlaylistDetailScreen>()->grid(), nullptr);
+    pumpEvents(200);
+    // A back request that asks first answers "refresh": my playlists reloads.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(kPlaylistsRoute).size() == 1u; }, kSlow));
+    // A plain pop returns no result: no reload.
+    mine->openPlaylistDetail(empty);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
+    pumpEvents(200);
+    EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 1u);
+}
+
+TEST_F(ListScreensTest, TitlePageListsSection) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1400, 1000));
+    PageArgs args;
+    args.id = "1004";
+    QWidget* detail = openRoute(h, routes::titleDetail, args);
+    TitleListsSection* section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = detail->findChild<TitleListsSection*>();
+        return section && !section->controller()->loading() && section->cards().size() == 3;
+    }, kSlow));
+    EXPECT_EQ(section->cards()[0]->followButton(), nullptr);  // the user's own list
+    EXPECT_NE(section->cards()[2]->followButton(), nullptr);
+    if (auto* scroll = detail->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(section);
+    pumpEvents(400);
+    savePicture(h.window.get(), "title_lists_section");
+    section->cards()[2]->followButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kFollowedSnack;
+    }, kSlow));
+    EXPECT_EQ(section->controller()->status(), DetailActionStatus::idle);
+    ASSERT_TRUE(waitUntil([&] { return section->cards().size() == 3 && section->cards()[2]->summary().isFollowed; }, kSlow));
+    EXPECT_EQ(section->cards()[2]->summary().followersCount, 1);
+}
+
+TEST_F(ListScreensTest, SignedOutFollowTapAsksForLogin) {
+    Harness h(QSize(1000, 800));
+    auto* controller = new TitleListsController(1004);
+    auto* section = new TitleListsSection(1004, controller);
+    AppServices::instance().navigationService->pushPage(section);
+    ASSERT_TRUE(waitUntil([&] { return h.top() == section && !controller->loading(); }, kSlow));
+    EXPECT_TRUE(section->cards().isEmpty());
+    settle(section->onTitleListFollowTap(0));  // nothing to tap: no message
+    pumpEvents(50);
+    EXPECT_TRUE(SnackbarHost::of(h.window.get())->currentText().isEmpty());
+}
+
+// The cross-fade of my playlists' bar runs with its real duration here.
+TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1200, 900));
+    ScopedNavigationTimings real{NavigationTimings{}};
+    ASSERT_EQ(listTimings().searchCrossFadeMs, 500);
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
+    EXPECT_EQ(mine->searchRowOpacity(), 0.0);
+    QElapsedTimer clock;
+    clock.start();
+    mine->searchButton()->click();
+    pumpEvents(200);
+    EXPECT_GT(mine->searchRowOpacity(), 0.0);
+    EXPECT_LT(mine->searchRowOpacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), 450);
+    QTest::keyClicks(mine->searchField(), "sci");
+    EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 1);
+    pumpEvents(100);
+    savePicture(h.window.get(), "my_playlists_search");
+    mine->closeSearchButton()->click();
+    EXPECT_EQ(mine->searchField()->text(), "");
+    EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 7);
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 2000));
+}
+
+TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
+    loginWith("tok-sara-vip");
+    AppServices::instance().watchlistRepository->invalidateWatchlist();  // a login
+    Harness h(QSize(1400, 1000));
+    auto* rail = new ProfileWatchlistRail;
+    AppServices::instance().navigationService->pushPage(rail);
+    ASSERT_TRUE(waitUntil([&] { return !rail->loading() && rail->shownCardCount() == 5; }, kSlow));
+    EXPECT_EQ(rail->items().size(), 7);
+    pumpEvents(200);
+    savePicture(h.window.get(), "profile_watchlist_rail");
+
+    // The title page's toggle adds a title: the rail reloads and shows it first.
+    EXPECT_TRUE(await(AppServices::instance().watchlistRepository->toggleWatchlist(1016)).inWatchlist);
+    ASSERT_TRUE(waitUntil([&] { return rail->items().size() == 8; }, kSlow));
+    EXPECT_EQ(rail->items()[0].id, 1016);
+    EXPECT_EQ(rail->shownCardCount(), 5);
+
+    rail->showAllButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<WatchlistScreen>() != nullptr; }, kSlow));
+    auto* screen = h.topAs<WatchlistScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }, kSlow));
+    EXPECT_EQ(screen->controller()->visibleItems().size(), 8);
+    EXPECT_EQ(screen->controller()->visibleItems()[0].id, 1016);
+    pumpEvents(300);
+    savePicture(h.window.get(), "watchlist");
+
+    // An empty result shows the panel text and no pages.
+    screen->controller()->setWatchlistFilter(QStringLiteral("ژانری که نیست"), 0);
+    pumpEvents(50);
+    EXPECT_EQ(screen->panelText(), QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد."));
+    EXPECT_EQ(screen->grid(), nullptr);
+}
+
+TEST_F(ListScreensTest, WatchlistSignedOutShowsTheError) {
+    Harness h(QSize(1000, 800));
+    auto* screen = qobject_cast<WatchlistScreen*>(openRoute(h, routes::watchlist));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }, kSlow));
+    EXPECT_EQ(screen->panelText(), QStringLiteral("خطا در دریافت اطلاعات"));
+}
+
+TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
+    loginWith("tok-reza-free");
+    Harness h(QSize(1300, 1000));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
+    ASSERT_TRUE(await(mine->controller()->createPlaylist(QStringLiteral("آخر هفته"))));
+    const UserPlaylist created = mine->controller()->playlists()[0];
+    ASSERT_EQ(created.name, QStringLiteral("آخر هفته"));
+    mine->openPlaylistDetail(created);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
+    auto* detail = h.topAs<PlaylistDetailScreen>();
+    // Once this page is gone a new one may sit at its address: only while it lives is it "the same page".
+    const QPointer<PlaylistDetailScreen> first = detail;
+    detail->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<AddToPlaylistScreen>() != nullptr; }, kSlow));
+    auto* add = h.topAs<AddToPlaylistScreen>();
+    add->textField()->setText(QStringLiteral("مدار"));
+    add->searchButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !add->controller()->searching() && add->addButtons().size() >= 2; }, kSlow));
+    pumpEvents(200);
+    savePicture(h.window.get(), "playlist_add_search");
+    const QList<MediaCard> found = add->controller()->results();
+    add->addButtons()[0]->click();
+    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kAdded; }, kSlow));
+    add->addButtons()[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return requestsWithActionCount("add_item") == 2; }, kSlow));
+    // Back on the playlist's page: it keeps its own copy, still empty.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] { return h.top() == detail; }, kSlow));
+    EXPECT_TRUE(detail->controller()->items().isEmpty());
+    // Back again ("refresh"): my playlists reloads and the playlist holds both.
+    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] {
+        return h.top() == mine && !mine->controller()->playlists().isEmpty() &&
+               mine->controller()->playlists()[0].items.size() == 2;
+    }, kSlow));
+    const UserPlaylist filled = mine->controller()->playlists()[0];
+    mine->openPlaylistDetail(filled);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != first.data(); }, kSlow));
+    detail = h.topAs<PlaylistDetailScreen>();
+    detail->editButton()->click();
+    QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == 1; }, kSlow));
+    EXPECT_EQ(detail->controller()->items()[0].id, found[1].id);
+    detail->confirmDelete();
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }, kSlow));
+    overlayChild<ListButton>(h, "delete-yes")->click();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 2; }, kSlow));
+}
+
+TEST_F(ListScreensTest, PublicPlaylistPagesOfTen) {
+    Harness h(QSize(1400, 1000));
+    PageArgs args;
+    args.id = "50";
+    args.text = QStringLiteral("۲۵ عنوان که باید دید");
+    auto* screen = qobject_cast<PublicPlaylistScreen*>(openRoute(h, routes::publicPlaylist, args));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->pageDescriptor().key, "public_playlist_50");
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }, kSlow));
+    EXPECT_EQ(screen->grid()->grid()->cells().size(), 10);
+    screen->controller()->goToFilteredListPage(3);
+    ASSERT_TRUE(waitUntil([&] { return screen->grid() && screen->grid()->grid()->cells().size() == 5; }, kSlow));
+    pumpEvents(300);
+    savePicture(h.window.get(), "public_playlist");
+}
+
+}  // namespace

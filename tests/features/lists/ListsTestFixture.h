@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/account/AccountTestFixture.h"
+#include "features/lists/playlists/PlaylistApi.h"
+#include "features/lists/playlists/PlaylistService.h"
+#include "features/lists/watchlist/WatchlistApi.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+
+#include <memory>
+
+// The local service with the lists' API classes over the test client.
+class ListsServiceTest : public AccountServiceTest {
+protected:
+    void SetUp() override {
+        AccountServiceTest::SetUp();
+        playlistApi = std::make_unique<PlaylistApi>(client.get());
+        playlists = std::make_unique<PlaylistService>(playlistApi.get());
+        watchlistApi = std::make_unique<WatchlistApi>(client.get());
+        watchlist = std::make_unique<WatchlistRepository>(watchlistApi.get());
+    }
+    void TearDown() override {
+        watchlist.reset();
+        AccountServiceTest::TearDown();
+    }
+
+    size_t requestsWithAction(const QString& path, const std::string& action) const {
+        size_t n = 0;
+        for (const auto& r : service.requestsTo(path.toStdString()))
+            if (r.queryValue("action") == action) ++n;
+        return n;
+    }
+
+    std::unique_ptr<PlaylistApi> playlistApi;
+    std::unique_ptr<PlaylistService> playlists;
+    std::unique_ptr<WatchlistApi> watchlistApi;
+    std::unique_ptr<WatchlistRepository> watchlist;
+};

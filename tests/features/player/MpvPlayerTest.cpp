@@ -1,0 +1,152 @@
+#include "FakeService.h"
+#include "PlayerTestSupport.h"
+#include "core/Log.h"
+#include "features/player/media/MpvPlayer.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+MpvPlayerConfig nullOutputs() {
+    MpvPlayerConfig c;
+    c.videoOutput = QStringLiteral("null");
+    c.audioOutput = QStringLiteral("null");
+    c.hwdec = QStringLiteral("no");
+    return c;
+}
+
+// The real libmpv, without picture or sound, against the local service.
+class MpvPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fakeSampleVideoAvailable())
+            GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video: playback tests skipped";
+        ASSERT_GT(service.start(), 0);
+        setLogSink([this](const QString& l) { logged << l; });
+    }
+    void TearDown() override {
+        setLogSink({});
+        service.stop();
+    }
+    QString url(const std::string& path) const { return QString::fromStdString(service.url(path)); }
+    QString sample() const { return url("/media/video/sample.mkv"); }
+
+    FakeService service;
+    QStringList logged;
+};
+
+TEST_F(MpvPlayerTest, ReadsDurationTracksAndSubtitleText) {
+    MpvPlayer player(nullOutputs());
+    ASSERT_TRUE(player.isCreated());
+    player.open(sample());
+    ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
+    EXPECT_NEAR(double(player.duration()) / kSecond, 40.0, 0.5);
+
+    ASSERT_TRUE(waitUntil([&] { return player.audioTracks().size() == 4; }));
+    const auto audio = player.audioTracks();
+    EXPECT_EQ(audio[0].id, "auto");
+    EXPECT_EQ(audio[1].id, "no");
+    EXPECT_EQ(audio[2].language, "per");
+    EXPECT_EQ(audio[3].language, "eng");
+    const auto subs = player.subtitleTracks();
+    ASSERT_EQ(subs.size(), 3);
+    EXPECT_EQ(subs[2].language, "per");
+
+    // The client draws the subtitles: the engine hands over their text.
+    // The file flags its Persian subtitle track as the default one: "auto" shows it.
+    ASSERT_TRUE(waitUntil([&] { return player.subtitleText().contains(QStringLiteral("سلام")); }, 6000))
+        << player.subtitleText().toStdString();
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(MpvPlayerTest, DelaySpeedAndVolumeReadBackWhatWasSet) {
+    MpvPlayer player(nullOutputs());
+    player.open(sample());
+    ASSERT_TRUE(waitUntil([&] { return player.isFileLoaded(); }, 10000));
+    auto delay = player.setEngineProperty(QStringLiteral("sub-delay"), 0.3);
+    player.setRate(1.5);
+    player.setVolume(40);
+    ASSERT_TRUE(waitForFuture(delay));
+    EXPECT_NO_THROW(delay.waitForFinished());
+    ASSERT_TRUE(waitUntil([&] { return player.rate() == 1.5 && player.volume() == 40 && player.subtitleDelay() > 0.29; }));
+    EXPECT_NEAR(player.subtitleDelay(), 0.3, 1e-6);
+
+    player.selectAudioTrack(QStringLiteral("2"));
+    EXPECT_EQ(player.audioTrack().id, "2");
+    EXPECT_EQ(player.audioTrack().language, "eng");
+    player.selectSubtitleTrack(QStringLiteral("no"));
+    EXPECT_EQ(player.subtitleTrack().id, "no");
+
+    auto refused = player.setEngineProperty(QStringLiteral("http-reconnect"), QStringLiteral("yes"));
+    ASSERT_TRUE(waitForFuture(refused));
+    EXPECT_ANY_THROW(refused.waitForFinished());
+}
+
+TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {
+    MpvPlayer player(nullOutputs());
+    player.open(sample());
+    ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
+    player.seek(60 * kSecond);
+    ASSERT_TRUE(waitUntil([&] { return player.position() > 10 * kSecond; }, 5000));
+    pumpEvents(500);
+    EXPECT_TRUE(player.isFileLoaded());
+    EXPECT_GT(player.duration(), 0);
+    EXPECT_LE(player.position(), player.duration() + kSecond / 10);
+}
+
+TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
+    for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("/etc/hostname"),
+                                   QStringLiteral("av://lavfi:testsrc"), QStringLiteral("ftp://127.0.0.1/a.mkv"),
+                                   QStringLiteral(" ") + sample()}) {
+        MpvPlayer player(nullOutputs());
+        QSignalSpy failed(&player, &MediaEngine::failed);
+        QSignalSpy loaded(&player, &MediaEngine::fileLoaded);
+        player.open(address);
+        ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 2000)) << address.toStdString();
+        pumpEvents(200);
+        EXPECT_EQ(loaded.count(), 0) << address.toStdString();
+        EXPECT_EQ(player.duration(), 0);
+    }
+}
+
+TEST_F(MpvPlayerTest, RandomBytesFailWithAMessage) {
+    MpvPlayer player(nullOutputs());
+    QSignalSpy failed(&player, &MediaEngine::failed);
+    player.open(url("/media/video/broken.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 15000));
+    EXPECT_FALSE(failed.first().first().toString().isEmpty());
+    EXPECT_EQ(player.duration(), 0);
+}
+
+TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
+    ScopedPreferences prefs;
+    FakePlayerRig rig;
+    PlayerDependencies deps = rig.deps();
+    deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullOutputs()); };
+    PlayerArgs args = sampleArgs(5);
+    args.url = sample();
+    PlayerController c(args, deps);
+    c.initPlayer();
+    ASSERT_TRUE(waitUntil([&] { return c.isReady(); }, 10000));
+    // Playing from 0 would need five seconds to get there.
+    ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 2500));
+    EXPECT_LT(c.position(), 8 * kSecond);
+    EXPECT_EQ(c.duration() / kSecond, 40);
+}
+
+TEST_F(MpvPlayerTest, DisposingWhileOpeningReturnsAtOnce) {
+    RouteOverride hang;
+    hang.hang = true;
+    service.overrideRoute("/media/video/sample.mkv", hang);
+    auto player = std::make_unique<MpvPlayer>(nullOutputs());
+    player->open(sample());
+    pumpEvents(200);
+    QElapsedTimer t;
+    t.start();
+    player.reset();
+    EXPECT_LT(t.elapsed(), 200);
+}
+
+}  // namespace

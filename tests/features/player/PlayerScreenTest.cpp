@@ -1,0 +1,197 @@
+#include "PlayerTestSupport.h"
+#include "features/player/builtin/PlaybackSettingsPanel.h"
+#include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlayerWidgets.h"
+#include "features/player/builtin/ShortcutHelpOverlay.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The page over a fake engine, 1280 x 720, offscreen.
+class PlayerScreenTest : public ::testing::Test {
+protected:
+    // No pictures to fetch: the page's own layers are what is looked at here.
+    static PlayerArgs pageArgs() {
+        PlayerArgs a = sampleArgs();
+        a.backdropUrl.clear();
+        a.posterUrl.clear();
+        return a;
+    }
+    void make(PlayerArgs args = pageArgs()) {
+        screen = std::make_unique<PlayerScreen>(std::move(args), rig.deps());
+        screen->setOnLeave([this] { ++leaves; });
+        screen->resize(1280, 720);
+        screen->show();
+    }
+    void makeReady() {
+        make();
+        ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
+        rig.engine->subtitles << MediaTrack{QStringLiteral("1"), QString(), QStringLiteral("per")};
+        rig.engine->audio << MediaTrack{QStringLiteral("1"), QString(), QStringLiteral("per")}
+                          << MediaTrack{QStringLiteral("2"), QString(), QStringLiteral("eng")};
+        rig.engine->emitPlaying(true);
+        rig.engine->emitDuration(5400 * kSecond);
+        rig.engine->emitPosition(1234 * kSecond);
+        rig.engine->emitSubtitle(QStringLiteral("سلام، به کاورو خوش آمدید"));
+    }
+    PlayerController& c() { return *screen->controller(); }
+    void save(const char* name) {
+        screen->grab().save(testPicturePath(QLatin1String(name) + QStringLiteral(".png")));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(screen->keyboardScope(), Qt::Key(k), mods);
+    }
+
+    ScopedPreferences prefs;
+    FakePlayerRig rig;
+    std::unique_ptr<PlayerScreen> screen;
+    int leaves = 0;
+};
+
+TEST_F(PlayerScreenTest, LayersFollowThePhases) {
+    rig.service.ad = PrerollAd{QString(), 2, QStringLiteral("kavoro.example/offer")};
+    make();
+    EXPECT_TRUE(screen->loadingLayer()->isVisible() || c().showingAd());
+    ASSERT_TRUE(waitUntil([&] { return screen->adView() != nullptr; }));
+    EXPECT_TRUE(screen->adView()->hasLinkButton());
+    EXPECT_FALSE(screen->videoStack()->isVisible());
+    save("player_ad");
+    ASSERT_TRUE(waitUntil([&] { return screen->adView() == nullptr && rig.engine->opened(); }));
+    EXPECT_TRUE(screen->videoStack()->isVisible());
+    EXPECT_TRUE(screen->waitingLayer()->isVisible());
+    EXPECT_EQ(screen->controlsOverlay()->isVisible(), false);
+
+    rig.engine->emitPlaying(true);
+    rig.engine->emitDuration(60 * kSecond);
+    EXPECT_FALSE(screen->waitingLayer()->isVisible());
+    EXPECT_TRUE(screen->controlsOverlay()->isVisible());
+}
+
+TEST_F(PlayerScreenTest, SubtitleBoxSizesAndTheDimLayer) {
+    makeReady();
+    QRect box = screen->subtitleView()->geometry();
+    EXPECT_EQ(box.height(), 260);
+    EXPECT_EQ(box.left(), 40);
+    EXPECT_EQ(box.right(), 1280 - 40 - 1);
+    EXPECT_EQ(box.bottom(), 720 - 25 - 1);
+    EXPECT_EQ(screen->subtitleView()->line(), QStringLiteral("سلام، به کاورو خوش آمدید"));
+    c().setSubtitlePosition(SubtitleAlignment::topCenter);
+    box = screen->subtitleView()->geometry();
+    EXPECT_EQ(box.height(), 110);
+    EXPECT_EQ(box.top(), 25);
+
+    EXPECT_FALSE(screen->dimLayer()->isVisible());
+    c().setBrightness(0.4);
+    c().notify();
+    EXPECT_TRUE(screen->dimLayer()->isVisible());
+}
+
+TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
+    makeReady();
+    rig.engine->emitPlaying(false);  // paused: the controls stay up
+    c().revealControls();
+    pumpEvents(350);
+    EXPECT_TRUE(screen->controlsOverlay()->isVisible());
+    save("player_controls");
+    c().openSettingsPanel();
+    pumpEvents(300);
+    const QRect slot = screen->settingsPanel()->geometry();
+    EXPECT_EQ(slot.width(), qRound(1280 * 0.48));
+    EXPECT_EQ(slot.right(), 1279);
+    save("player_settings");
+    c().closeSettingsPanel();
+    pumpEvents(300);
+    EXPECT_GE(screen->settingsPanel()->geometry().left(), 1280);
+    c().toggleShortcutHelp();
+    ASSERT_NE(screen->shortcutHelp(), nullptr);
+    EXPECT_LE(screen->shortcutHelp()->box()->width(), 720);
+    EXPECT_LE(screen->shortcutHelp()->box()->height(), 460);
+    save("player_help");
+    c().hideShortcutHelp();
+    c().setLocked(true);
+    c().revealControls();
+    EXPECT_TRUE(screen->unlockButton()->isVisible());
+    EXPECT_FALSE(screen->controlsOverlay()->isVisible());
+    save("player_locked");
+}
+
+TEST_F(PlayerScreenTest, KeysReachTheHandlerAndEscapeLeaves) {
+    makeReady();
+    ASSERT_TRUE(waitUntil([&] { return screen->keyboardScope()->hasFocus() || !QApplication::focusWidget(); }));
+    rig.engine->commands.clear();
+    key(Qt::Key_Right);
+    EXPECT_EQ(rig.engine->last("seek"), QString("seek %1").arg(1239 * kSecond));
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(rig.engine->last("seek"), QString("seek %1").arg(1294 * kSecond));
+    key(Qt::Key_S);
+    EXPECT_TRUE(c().settingsPanelOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(c().settingsPanelOpen());
+    EXPECT_EQ(leaves, 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(PlayerScreenTest, SettingsChipsChangeTheControllerAndTapsStayInThePanel) {
+    makeReady();
+    c().openSettingsPanel();
+    pumpEvents(300);
+    PlaybackOptionRow* speed = screen->settingsPanel()->row(7);
+    ASSERT_NE(speed, nullptr);
+    const QRect chip = speed->chipRect(4);  // 1.5x
+    QTest::mouseClick(speed, Qt::LeftButton, {}, chip.center());
+    EXPECT_EQ(c().playbackPrefs().playbackRate, 1.5);
+    EXPECT_TRUE(c().settingsPanelOpen());
+    PlaybackOptionRow* audio = screen->settingsPanel()->row(0);
+    EXPECT_EQ(audio->model().labels, (QStringList{"بدون صوت", "فارسی", "انگلیسی"}));
+}
+
+TEST_F(PlayerScreenTest, LeavingRecordsTheHistoryAndDisposesTheEngine) {
+    makeReady();
+    FakeMediaEngine* engine = rig.engine;
+    screen.reset();
+    EXPECT_TRUE(engine->disposed);
+    auto f = WatchHistoryStore().loadWatchHistory();
+    ASSERT_TRUE(waitForFuture(f));
+    ASSERT_EQ(f.result().size(), 1);
+    EXPECT_EQ(f.result()[0].progressSeconds, 1234);
+    EXPECT_EQ(f.result()[0].totalSeconds, 5400);
+    EXPECT_EQ(f.result()[0].linkId, 7);
+}
+
+TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
+    QList<QUrl> opened;
+    auto saved = PrerollAdView::urlOpener();
+    PrerollAdView::urlOpener() = [&](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    struct Case { std::optional<QString> link; bool shown; QString opens; } cases[] = {
+        {QStringLiteral("kavoro.example/offer"), true, "https://kavoro.example/offer"},
+        {QStringLiteral("HTTP://kavoro.example/a"), true, "HTTP://kavoro.example/a"},
+        {QStringLiteral("https://kavoro.example/b"), true, "https://kavoro.example/b"},
+        {QStringLiteral("NONE"), false, ""},
+        {QStringLiteral(""), false, ""},
+        {std::nullopt, false, ""},
+        {QStringLiteral("javascript:alert(1)"), true, ""},
+    };
+    for (const auto& k : cases) {
+        opened.clear();
+        EXPECT_EQ(adLinkShown(k.link), k.shown);
+        openAdLink(k.link);
+        if (k.opens.isEmpty()) {
+            EXPECT_TRUE(opened.isEmpty()) << (k.link ? k.link->toStdString() : "<none>");
+        } else {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].toString().toLower(), k.opens.toLower());
+        }
+    }
+    PrerollAdView::urlOpener() = saved;
+}
+
+}  // namespace

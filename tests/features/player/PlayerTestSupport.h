@@ -1,0 +1,115 @@
+#pragma once
+
+#include "FakeMediaEngine.h"
+#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/builtin/PlayerController.h"
+#include "features/player/platform/ScreenBrightness.h"
+#include "features/player/service/PlayerService.h"
+
+#include "support/TestSupport.h"
+
+#include <QPromise>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+// Player positions and durations are in microseconds.
+inline constexpr qint64 kSecond = 1000000;
+
+// A player service whose advertisement answer the test decides: given at once,
+// failed, or held until the test releases it.
+class FakePlayerService : public PlayerService {
+public:
+    FakePlayerService() : PlayerService(nullptr) {}
+
+    std::optional<PrerollAd> ad;
+    bool failAd = false;
+    bool holdAd = false;
+    mutable std::shared_ptr<QPromise<std::optional<PrerollAd>>> held;
+    mutable int adRequests = 0;
+
+    QFuture<std::optional<PrerollAd>> fetchPrerollAd() const override {
+        ++adRequests;
+        auto p = std::make_shared<QPromise<std::optional<PrerollAd>>>();
+        p->start();
+        if (holdAd) {
+            held = p;
+            return p->future();
+        }
+        if (failAd) p->setException(std::make_exception_ptr(std::runtime_error("ad service down")));
+        else p->addResult(ad);
+        p->finish();
+        return p->future();
+    }
+
+    void releaseAd(std::optional<PrerollAd> answer) const {
+        held->addResult(answer);
+        held->finish();
+    }
+};
+
+// Fast timers for the controller tests.
+inline PlayerTimings fastPlayerTimings() {
+    PlayerTimings t;
+    t.adTickMs = 20;
+    t.controlsHideMs = 60;
+    t.osdHideMs = 40;
+    return t;
+}
+
+// Builds a controller over a fake engine; `engine` points at it once initPlayer ran.
+struct FakePlayerRig {
+    FakePlayerService service;
+    WatchHistoryStore history;
+    FakeMediaEngine* engine = nullptr;
+    std::function<void(FakeMediaEngine&)> onEngine;  // runs as the engine is made
+    std::unique_ptr<PlayerController> controller;
+
+    PlayerDependencies deps(PlayerTimings timings = fastPlayerTimings()) {
+        PlayerDependencies d;
+        d.createEngine = [this] {
+            auto e = std::make_unique<FakeMediaEngine>();
+            engine = e.get();
+            if (onEngine) onEngine(*e);
+            return e;
+        };
+        d.service = &service;
+        d.history = &history;
+        d.brightness = &ScreenBrightness::instance();
+        d.fullscreen = nullptr;
+        d.timings = timings;
+        return d;
+    }
+
+    PlayerController& make(PlayerArgs args, PlayerTimings timings = fastPlayerTimings()) {
+        controller = std::make_unique<PlayerController>(std::move(args), deps(timings));
+        return *controller;
+    }
+};
+
+inline PlayerArgs sampleArgs(qint64 start = 0) {
+    PlayerArgs a;
+    a.url = QStringLiteral("http://127.0.0.1:1/media/video/sample.mkv");
+    a.title = QStringLiteral("Sample Title");
+    a.backdropUrl = QStringLiteral("http://127.0.0.1:1/b.jpg");
+    a.contentId = 41;
+    a.linkId = 7;
+    a.posterUrl = QStringLiteral("http://127.0.0.1:1/p.jpg");
+    a.season = 2;
+    a.episode = 3;
+    a.startPositionSeconds = start;
+    return a;
+}
+
+// On a real engine playing the sample video: a pause holds the position and a
+// seek to 8 s lands there.
+inline void expectPauseHoldsAndSeekLands(PlayerController& c) {
+    constexpr qint64 second = 1000000;
+    c.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
+    const qint64 paused = c.position();
+    pumpEvents(600);
+    EXPECT_LT(std::abs(c.position() - paused), second / 5);
+    c.seekTo(8 * second);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(c.position() - 8 * second) < second; }, 5000));
+}

@@ -1,0 +1,126 @@
+#include "FakeService.h"
+#include "support/WholeClientFixture.h"
+#include "PlayerTestSupport.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/TitleDetailController.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
+#include "features/catalogue/home/HomeScreen.h"
+#include "features/lists/history/ContinueWatchingSection.h"
+#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/builtin/PlayerController.h"
+#include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlayerWidgets.h"
+#include "features/player/links/WatchOnlineTab.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole client with the real media engine drawing through OpenGL: needs a
+// display (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
+class WatchEndToEndDisplayTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        WholeClientTest::SetUp();
+        openClient(0.1);
+        pumpEvents(100);
+    }
+    void TearDown() override {
+        if (window) WholeClientTest::TearDown();
+    }
+
+    PlayerScreen* waitForPlayer() {
+        PlayerScreen* player = nullptr;
+        waitUntil([&] { return (player = findShown<PlayerScreen>()) != nullptr; }, 10000);
+        return player;
+    }
+};
+
+TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail) {
+    // The title page of a film whose links the service serves as the sample video.
+    openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
+    TitleDetailScreen* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = findShown<TitleDetailScreen>();
+        return page && page->shownState() == QLatin1String("page");
+    }, 10000));
+    page->tabBar()->tapTab(1);
+    WatchOnlineTab* tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tab = findShown<WatchOnlineTab>();
+        return tab && tab->playButton() && tab->playButton()->isVisible();
+    }, 10000));
+    window->grab().save(testPicturePath("e2e_watch_tab.png"));
+    QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
+
+    // Playing: the frames change, the embedded Persian subtitles show.
+    PlayerScreen* player = waitForPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerController& c = *player->controller();
+    ASSERT_TRUE(waitUntil([&] { return c.isReady() && c.position() > kSecond / 2; }, 15000));
+    c.setControlsVisible(false);
+    c.notify();
+    pumpEvents(300);
+    const QImage first = window->grab().toImage();
+    pumpEvents(1000);
+    const QImage second = window->grab().toImage();
+    first.save(testPicturePath("e2e_player_1.png"));
+    second.save(testPicturePath("e2e_player_2.png"));
+    const QRect video = QRect(player->mapTo(window.get(), QPoint()), player->size()).adjusted(0, 60, 0, -180);
+    EXPECT_GT(differingPixels(first, second, video), 100) << "the video frames did not change";
+    ASSERT_TRUE(waitUntil([&] { return !player->subtitleView()->line().isEmpty(); }, 5000));
+
+    // Pause holds the position; a seek moves it; Escape leaves and records the history.
+    expectPauseHoldsAndSeekLands(c);
+    if (HasFatalFailure()) return;
+    QPointer<PlayerScreen> gone(player);
+    QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "the player page stayed";
+
+    WatchHistoryStore store;
+    QList<WatchHistoryEntry> history;
+    ASSERT_TRUE(waitUntil([&] {
+        auto f = store.loadWatchHistory();
+        if (!waitForFuture(f)) return false;
+        history = f.result();
+        return !history.empty();
+    }, 5000));
+    EXPECT_EQ(history.front().contentId, 1001);
+    EXPECT_EQ(history.front().linkId, 10011);
+    EXPECT_NEAR(double(history.front().progressSeconds), 8.0, 1.0);
+
+    // Back on the home tab the rail shows the title, and a tap resumes where it stopped.
+    AppServices::instance().navigationService->popPage();
+    ContinueWatchingSection* rail = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* home = findShown<HomeScreen>();
+        rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
+        return rail && !rail->cards().isEmpty();
+    }, 10000));
+    ContinueWatchingCard* card = rail->cards().front();
+    EXPECT_EQ(card->entry().contentId, 1001);
+    pumpEvents(300);
+    window->grab().save(testPicturePath("e2e_home_rail.png"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 30));
+    PlayerScreen* resumed = waitForPlayer();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(resumed->controller()->args().startPositionSeconds, history.front().progressSeconds);
+    ASSERT_TRUE(waitUntil([&] { return resumed->controller()->isReady(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return resumed->controller()->position() > 6 * kSecond; }, 5000))
+        << "the player did not start where the history stopped";
+    QTest::keyClick(resumed->keyboardScope(), Qt::Key_Escape);
+    pumpEvents(200);
+}
+
+}  // namespace

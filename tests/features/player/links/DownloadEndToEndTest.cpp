@@ -1,0 +1,235 @@
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
+#include "core/Preferences.h"
+#include "FakeFiles.h"
+#include "features/player/links/DownloadActionsSheet.h"
+#include "features/player/links/DownloadLinksTab.h"
+#include "features/player/links/DownloadLinksTimings.h"
+#include "features/player/links/LinkVersionCard.h"
+#include "features/player/links/LinkViews.h"
+#include "features/player/links/TextClipboard.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/ui/DownloadTile.h"
+#include "features/downloads/ui/DownloadsScreen.h"
+#include "features/downloads/worker/DownloadWorkerThread.h"
+#include "shell/DesktopSideNav.h"
+#include "shell/MainShellTestSupport.h"
+#include "ui/foundation/Snackbar.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The client as a user drives it: a title page in the shell, its download tab,
+// a version card, the built-in downloader, then the downloads tab, against the
+// local service with a real download manager and real worker threads.
+
+namespace {
+
+struct NoClipboard : TextClipboard {
+    void setText(const QString&) override {}
+};
+
+// The SHA-256 of the bytes the local service serves for a generated file.
+QByteArray servedSha(FakeService& fs, const std::string& name, qint64 size) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const std::uint64_t seed = FakeFiles::contentSeed(name, 0, FakeFiles::version(fs, name));
+    std::string buf;
+    for (qint64 off = 0; off < size; off += 1 << 20) {
+        const size_t n = size_t(std::min<qint64>(1 << 20, size - off));
+        buf.resize(n);
+        FakeFiles::fill(seed, std::uint64_t(off), buf.data(), n);
+        h.addData(QByteArrayView(buf.data(), qsizetype(n)));
+    }
+    return h.result().toHex();
+}
+
+QByteArray fileSha(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+QString savePictureOf(QWidget* view, const QString& name) {
+    const QString path = testPicturePath(name + QStringLiteral(".png"));
+    view->grab().save(path);
+    return path;
+}
+
+// The left and right margins around a button's white icon and label.
+std::pair<int, int> whiteMargins(QWidget* button) {
+    const QImage img = button->grab().toImage();
+    int left = img.width(), right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y).lightness() > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                break;
+            }
+    return {left, img.width() - 1 - right};
+}
+
+class DownloadEndToEndTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        savedLinks = downloadLinksTimings();
+        DownloadLinksTimings fast;
+        fast.cardExpandMs = 20;
+        fast.snackMs = 1500;
+        setDownloadLinksTimings(fast);
+        savedWorkers = downloadWorkerTimings();
+        DownloadWorkerTimings w = savedWorkers;
+        w.progressIntervalMs = 40;
+        w.watchdogIntervalMs = 100;
+        w.segmentRetryDelayMs = 40;
+        w.connectTimeoutMs = 3000;
+        setDownloadWorkerTimings(w);
+    }
+    void TearDown() override {
+        manager.reset();
+        joinFinishedDownloadWorkers(5000);
+        closeIdleDownloadConnections();  // the service stops without waiting for them
+        setDownloadWorkerTimings(savedWorkers);
+        setDownloadLinksTimings(savedLinks);
+        CatalogueTest::TearDown();
+    }
+
+    // The shell with the real title page, its download tab and the downloads
+    // tab over this test's manager (the app's own one stays untouched).
+    std::unique_ptr<ShellHarness> openShell() {
+        auto h = std::make_unique<ShellHarness>(QSize(1400, 1000));
+        registerCataloguePages();
+        DownloadManagerService* m = manager.get();
+        registerPage(routes::downloadLinksTab, [m](const PageArgs& args) -> QWidget* {
+            LinkControllerServices s = LinkControllerServices::fromAppServices();
+            s.downloads = m;
+            return new DownloadLinksTab(ContentRef(args.data), s, std::make_shared<NoClipboard>());
+        });
+        registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
+            return createTrackedScreen<DownloadsScreen>(m);
+        });
+        return h;
+    }
+
+    DownloadActionsSheet* sheetIn(QWidget* window) {
+        const auto sheets = window->findChildren<DownloadActionsSheet*>();
+        return sheets.isEmpty() ? nullptr : sheets.last();
+    }
+
+    DownloadLinksTimings savedLinks;
+    DownloadWorkerTimings savedWorkers;
+    QTemporaryDir folder;
+    std::unique_ptr<DownloadManagerService> manager =
+        std::make_unique<DownloadManagerService>(makeThreadWorkerFactory(), DownloadManagerTimings{50, 100});
+};
+
+TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
+    auto h = openShell();
+    loginWith("vip-token");
+    ASSERT_TRUE(Preferences::instance().setString("pref_path", folder.path()));
+
+    // A card tap opens the title page; its first tab is the download tab.
+    openTitleDetail(ContentRef(nlohmann::json{{"id", 1003}, {"title", "card"}}));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page()); }));
+    auto* page = qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page());
+    ASSERT_TRUE(waitUntil([&] { return page->shownState() == "page"; }, 15000));
+    // Away to the information tab and back: the download tab is built afresh.
+    tap(page->tabBar()->tabAt(2));
+    ASSERT_EQ(page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab")), nullptr);
+    tap(page->tabBar()->tabAt(0));
+    EXPECT_EQ(page->tabBar()->selectedIndex(), 0);
+    auto* tab = page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }, 15000));
+    EXPECT_EQ(tab->downloaderLabel()->text(), QStringLiteral("دانلودر پیش‌فرض شما: کاورو"));
+
+    // The best version first; a tap on its header (scrolled into view, clear of the top bar) opens it.
+    const auto cards = tab->cards();
+    ASSERT_EQ(cards.size(), 2);
+    LinkVersionCard* card = cards[0];
+    EXPECT_EQ(card->versionText(), QStringLiteral("1080p BluRay x265"));
+    QScrollBar* scroll = page->scrollArea()->verticalScrollBar();
+    scroll->setValue(card->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y() - 300);
+    ASSERT_TRUE(waitUntil([&] { return scroll->value() > 0; }));
+    h->settle(50);
+    const QPoint header(30, 20);
+    // What a click at the header reaches is the card or one of its labels, nothing over it.
+    QWidget* at = h->window->childAt(card->mapTo(h->window.get(), header));
+    ASSERT_TRUE(at == card || card->isAncestorOf(at)) << (at ? at->metaObject()->className() : "nothing");
+    QTest::mouseClick(card, Qt::LeftButton, {}, header);
+    ASSERT_TRUE(card->isExpanded());
+    ASSERT_FALSE(card->buttons().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return card->buttons()[0]->isVisible() && card->buttons()[0]->height() > 0; }));
+    EXPECT_EQ(card->sizeLabel()->text(), QStringLiteral("حجم فایل: 2.1 GB"));
+    h->settle(150);
+    savePictureOf(tab, QStringLiteral("download_e2e_links_tab"));
+
+    // Its file button resolves the link and offers the sheet; the built-in downloader takes it.
+    QTest::mouseClick(card->buttons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheetIn(h->window.get()) && sheetIn(h->window.get())->isVisible(); }, 15000));
+    DownloadActionsSheet* sheet = sheetIn(h->window.get());
+    EXPECT_EQ(sheet->downloadButton()->text(), QStringLiteral("دانلود با کاورو"));
+    h->settle(150);
+    savePictureOf(h->window.get(), QStringLiteral("download_e2e_actions_sheet"));
+    // Each button's icon and label sit together in its middle.
+    for (QPushButton* b : {sheet->downloadButton(), sheet->copyButton()}) {
+        const auto [left, right] = whiteMargins(b);
+        EXPECT_LT(std::abs(left - right), 12) << b->text().toStdString() << " " << left << " " << right;
+    }
+    QTest::mouseClick(sheet->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return manager->taskCount() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] {
+        return SnackbarHost::of(tab)->currentText() == QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.");
+    })) << SnackbarHost::of(tab)->currentText().toStdString();
+
+    const DownloadTask added = manager->taskAt(0);
+    const qint64 size = service.data("links/links").value("file_size", 0LL);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(added.url, url("/files/link_10031.mkv?size=" + std::to_string(size)));
+    EXPECT_EQ(added.quality, card->versionText());
+    EXPECT_EQ(QFileInfo(added.savePath).absolutePath(), QDir(folder.path()).absolutePath());
+
+    // The downloads tab of the side navigation shows the item until it is finished.
+    tap(h->shell->sideNav()->itemByLabel(QStringLiteral("دانلودها")));
+    DownloadsScreen* downloads = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        downloads = h->window->findChild<DownloadsScreen*>();
+        return downloads && downloads->isVisible();
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto tiles = downloads->visibleTiles();
+        return tiles.size() == 1 && tiles[0]->status() == DownloadStatus::completed;
+    }, 30000)) << downloadStatusName(manager->taskAt(0).status).toStdString() << " "
+               << manager->taskAt(0).errorMessage.value_or("").toStdString();
+    DownloadTile* tile = downloads->visibleTiles()[0];
+    EXPECT_EQ(tile->taskId(), added.id);
+    EXPECT_EQ(tile->statusLine(), QStringLiteral("تکمیل شد"));
+    EXPECT_DOUBLE_EQ(tile->progressFraction(), 1.0);
+    EXPECT_EQ(downloads->emptyLabel() == nullptr || !downloads->emptyLabel()->isVisible(), true);
+
+    // The finished file is exactly what the service served.
+    const DownloadTask done = manager->taskAt(0);
+    EXPECT_EQ(done.receivedBytes, size);
+    EXPECT_EQ(done.totalBytes, size);
+    EXPECT_EQ(QFileInfo(done.savePath).size(), size);
+    EXPECT_EQ(fileSha(done.savePath), servedSha(service, "link_10031.mkv", size));
+    EXPECT_FALSE(QFile::exists(done.savePath + ".kvdl"));
+    h->settle(150);
+    savePictureOf(downloads, QStringLiteral("download_e2e_downloads_tab"));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "LinksTestFixture.h"
+
+#include "core/ApiException.h"
+#include "core/Preferences.h"
+#include "features/player/links/WatchOnlineController.h"
+
+#include <QPointer>
+
+namespace {
+
+using nlohmann::json;
+
+QStringList versionTexts(const QList<LinkVersionGroup>& groups) {
+    QStringList out;
+    for (const auto& g : groups) out.append(g.versionText);
+    return out;
+}
+
+class DownloadLinksControllerTest : public LinksServiceTest {};
+
+TEST_F(DownloadLinksControllerTest, FilmVersionsAndPreferredDownloader) {
+    ASSERT_TRUE(Preferences::instance().setString("pref_downloader", "دانلودر ناشناخته"));
+    DownloadLinksController c(title(1001), services());
+    EXPECT_EQ(c.preferredDownloaderName(), QStringLiteral("کاورو"));  // the first frame
+    EXPECT_TRUE(c.isSingleFileTitle());
+    EXPECT_FALSE(c.showsSeasons());
+    EXPECT_EQ(c.types(), (QStringList{"زبان اصلی", "دوبله فارسی", "زیرنویس چسبیده"}));
+    EXPECT_EQ(c.selectedType(), QStringLiteral("زیرنویس چسبیده"));
+    c.changeLinkType("زبان اصلی");
+    EXPECT_EQ(versionTexts(c.currentVersionGroups()), (QStringList{"4K HDR", "1080p BluRay x265", "720p WEB-DL"}));
+    const auto groups = c.currentVersionGroups();
+    EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("حجم فایل: 2.4 GB"));
+    EXPECT_EQ(c.linkFileName(groups[1].links[0]), QStringLiteral("The.Last.Harbor.1080p.BluRay.x265.mkv"));
+
+    int changes = 0;
+    QObject::connect(&c, &DownloadLinksController::changed, [&] { ++changes; });
+    ASSERT_TRUE(waitUntil([&] { return c.isPreferenceLoaded(); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(c.preferredDownloaderName(), QStringLiteral("دانلودر ناشناخته"));  // not normalised here
+    EXPECT_FALSE(c.isBrowserPreferred());
+    EXPECT_FALSE(c.isIdmPreferred());
+}
+
+TEST_F(DownloadLinksControllerTest, SeasonsAnimeFlatSeriesAndEmptyTitles) {
+    {
+        DownloadLinksController c(title(2001), services());
+        EXPECT_FALSE(c.isSingleFileTitle());
+        EXPECT_EQ(c.seasons(), (QList<int>{1, 2}));
+        EXPECT_EQ(c.selectedSeason(), 1);
+        EXPECT_EQ(c.selectedType(), QStringLiteral("زبان اصلی"));
+        auto groups = c.currentVersionGroups();
+        ASSERT_EQ(versionTexts(groups), (QStringList{"1080p WEB-DL x265", "720p WEB-DL"}));
+        QList<int> episodes;
+        for (const auto& l : groups[0].links) episodes.append(l.episode);
+        EXPECT_EQ(episodes, (QList<int>{1, 2, 3}));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: 600.0 MB"));
+        c.changeLinkSeason(2);
+        groups = c.currentVersionGroups();
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: 1.20 GB"));
+        EXPECT_EQ(c.linkFileName(groups[0].links[1]), QStringLiteral("House.of.Echoes.S02E02.1080p.WEB-DL.x265.mkv"));
+        c.changeLinkType("دوبله فارسی");
+        EXPECT_TRUE(c.currentVersionGroups().isEmpty());
+    }
+    {   // an anime without seasons is one file per link
+        DownloadLinksController c(title(3001), services());
+        EXPECT_TRUE(c.isSingleFileTitle());
+        EXPECT_FALSE(c.showsSeasons());
+        EXPECT_EQ(c.currentVersionGroups().value(0).links.size(), 2);
+    }
+    {   // a series whose links are all season 0 still shows them
+        DownloadLinksController c(title(2002), services());
+        EXPECT_FALSE(c.isSingleFileTitle());
+        EXPECT_TRUE(c.seasons().isEmpty());
+        EXPECT_EQ(c.selectedSeason(), 1);
+        const auto groups = c.currentVersionGroups();
+        ASSERT_EQ(groups.size(), 1);
+        EXPECT_EQ(groups[0].links.size(), 2);
+        EXPECT_EQ(groups[0].links[0].episode, 1);
+    }
+    {   // no links: one unknown type, selected, and nothing to show
+        DownloadLinksController c(title(1002), services());
+        EXPECT_EQ(c.types(), QStringList{"نامشخص"});
+        EXPECT_EQ(c.selectedType(), QStringLiteral("نامشخص"));
+        EXPECT_TRUE(c.currentVersionGroups().isEmpty());
+    }
+}
+
+TEST_F(DownloadLinksControllerTest, ResolutionStates) {
+    DownloadLinksController c(title(1001), services());
+    const MediaLink link = c.links()[2];
+
+    // No session: needs login, no request.
+    EXPECT_EQ(await(c.fetchLinkDownloadUrl(link)), std::nullopt);
+    EXPECT_EQ(c.fetchState(), DetailActionStatus::needsLogin);
+    EXPECT_TRUE(service.requestsTo("/api/v2/api_download.php").empty());
+    c.resetFetchState();
+    EXPECT_EQ(c.fetchState(), DetailActionStatus::idle);
+
+    loginWith("sample-token");
+    auto f = c.fetchLinkDownloadUrl(link);
+    ASSERT_TRUE(waitUntil([&] { return c.loadingLinkId().has_value(); }));
+    EXPECT_EQ(*c.loadingLinkId(), link.id);
+    EXPECT_EQ(await(f), url("/files/link_10013.mkv?size=3145728"));
+    EXPECT_FALSE(c.loadingLinkId().has_value());
+    EXPECT_EQ(c.fetchState(), DetailActionStatus::idle);
+
+    // The server's refusal.
+    service.overrideRoute("/api/v2/api_download.php", RouteOverride{200, R"({"status":"error","message":"لینک منقضی شده"})"});
+    EXPECT_EQ(await(c.fetchLinkDownloadUrl(link)), std::nullopt);
+    EXPECT_EQ(c.fetchState(), DetailActionStatus::error);
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("لینک منقضی شده"));
+    c.resetFetchState();
+    EXPECT_FALSE(c.errorMessage().has_value());
+
+    // A transport failure.
+    service.overrideRoute("/api/v2/api_download.php", RouteOverride{503, "down"});
+    logLines.clear();
+    EXPECT_EQ(await(c.fetchLinkDownloadUrl(link)), std::nullopt);
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("خطا در ارتباط با سرور"));
+    ASSERT_FALSE(logLines.isEmpty());
+    EXPECT_TRUE(logLines.last().startsWith("Error fetching download url: ")) << logLines.last().toStdString();
+    EXPECT_FALSE(logLines.last().contains("sample-token"));
+}
+
+TEST_F(DownloadLinksControllerTest, OverlappingResolutionsClearOnlyTheirOwnMark) {
+    loginWith("sample-token");
+    DownloadLinksController c(title(1001), services());
+    const MediaLink first = c.links()[0], second = c.links()[1];
+    RouteOverride slow;
+    slow.delayMs = 300;
+    service.overrideRoute("/api/v2/api_download.php", slow);
+    auto f1 = c.fetchLinkDownloadUrl(first);
+    pumpEvents(150);
+    auto f2 = c.fetchLinkDownloadUrl(second);
+    ASSERT_TRUE(waitUntil([&] { return c.isLinkLoading(first.id) && c.isLinkLoading(second.id); }));
+    EXPECT_EQ(c.loadingLinkId(), second.id);  // the newest
+    ASSERT_TRUE(waitForFuture(f1));
+    ASSERT_FALSE(f2.isFinished());
+    // The second is still pending and keeps its mark.
+    EXPECT_FALSE(c.isLinkLoading(first.id));
+    EXPECT_TRUE(c.isLinkLoading(second.id));
+    EXPECT_EQ(c.loadingLinkId(), second.id);
+    ASSERT_TRUE(waitForFuture(f2));
+    EXPECT_FALSE(c.loadingLinkId().has_value());
+}
+
+TEST_F(DownloadLinksControllerTest, NothingRunsAfterTheControllerIsGone) {
+    loginWith("sample-token");
+    auto* c = new DownloadLinksController(title(1001), services());
+    QPointer<DownloadLinksController> guard(c);
+    RouteOverride slow;
+    slow.delayMs = 200;
+    service.overrideRoute("/api/v2/api_download.php", slow);
+    auto f = c->fetchLinkDownloadUrl(c->links()[0]);
+    pumpEvents(30);
+    delete c;
+    ASSERT_TRUE(waitUntil([&] { return f.isFinished() || f.isCanceled(); }, 3000));
+    pumpEvents(300);
+    EXPECT_TRUE(f.isCanceled() || !f.isValid() || f.isFinished());
+}
+
+TEST_F(DownloadLinksControllerTest, DownloaderChoices) {
+    struct Case { QString stored; bool browser; bool idm; };
+    const Case cases[] = {
+        {"مرورگر", true, false},
+        {"دانلود منیجر IDM", false, true},  // off Windows it still goes through the browser fallback
+        {"کاورو", false, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Preferences::instance().setString("pref_downloader", c.stored));
+        DownloadLinksController controller(title(1001), services());
+        ASSERT_TRUE(waitUntil([&] { return controller.isPreferenceLoaded(); }));
+        EXPECT_EQ(controller.isBrowserPreferred(), c.browser) << c.stored.toStdString();
+        EXPECT_EQ(controller.isIdmPreferred(), c.idm) << c.stored.toStdString();
+    }
+}
+
+class WatchOnlineControllerTest : public LinksServiceTest {};
+
+TEST_F(WatchOnlineControllerTest, SelectionsOfEachKindOfTitle) {
+    {
+        WatchOnlineController c(title(2001), services());
+        EXPECT_TRUE(c.isSeries());
+        EXPECT_EQ(c.seasons(), (QList<int>{1, 2}));
+        EXPECT_EQ(c.selectedSeason(), 1);
+        EXPECT_EQ(c.episodes(), (QList<int>{1, 2, 3}));
+        EXPECT_EQ(c.selectedEpisode(), 1);
+        EXPECT_EQ(c.selectedType(), QStringLiteral("زبان اصلی"));
+        ASSERT_EQ(c.filteredLinks().size(), 2);
+        EXPECT_EQ(c.selectedLink()->quality, QStringLiteral("1080p"));
+        c.changeWatchSeason(2);
+        EXPECT_EQ(c.selectedEpisode(), 1);
+        c.changeWatchEpisode(3);
+        EXPECT_EQ(c.selectedLink()->season, 2);
+        EXPECT_EQ(c.selectedLink()->episode, 3);
+        c.changeWatchLink(c.filteredLinks()[1]);
+        EXPECT_EQ(c.selectedLink()->quality, QStringLiteral("720p"));
+    }
+    {   // a series all in season 0 offers all its links
+        WatchOnlineController c(title(2002), services());
+        EXPECT_FALSE(c.isSeries());
+        EXPECT_EQ(c.filteredLinks().size(), 2);
+    }
+    {   // a film: best quality first, the type kept across changes when offered
+        WatchOnlineController c(title(1001), services());
+        EXPECT_FALSE(c.isSeries());
+        EXPECT_EQ(c.selectedType(), QStringLiteral("زیرنویس چسبیده"));
+        c.changeWatchType("زبان اصلی");
+        QStringList qualities;
+        for (const auto& l : c.filteredLinks()) qualities.append(l.quality);
+        EXPECT_EQ(qualities, (QStringList{"4K", "1080p", "720p"}));
+    }
+    {   // no links: nothing selected
+        WatchOnlineController c(title(1002), services());
+        EXPECT_TRUE(c.types().isEmpty());
+        EXPECT_FALSE(c.selectedLink().has_value());
+        EXPECT_EQ(await(c.fetchPlaybackUrl()), std::nullopt);
+        EXPECT_EQ(c.errorMessage(), QStringLiteral("لینکی برای پخش انتخاب نشده است."));
+    }
+}
+
+TEST_F(WatchOnlineControllerTest, PlaybackResolutionAndPlayerChoice) {
+    ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر PotPlayer"));  // not offered here
+    WatchOnlineController c(title(1001), services());
+    ASSERT_TRUE(waitUntil([&] { return c.isPreferenceLoaded(); }));
+    EXPECT_EQ(c.preferredPlayerName(), QStringLiteral("کاورو"));
+    EXPECT_EQ(Preferences::instance().getString("pref_player"), QStringLiteral("پلیر PotPlayer"));
+
+    EXPECT_EQ(await(c.fetchPlaybackUrl()), std::nullopt);
+    EXPECT_EQ(c.fetchState(), DetailActionStatus::needsLogin);
+    c.resetFetchState();
+
+    loginWith("sample-token");
+    auto f = c.fetchPlaybackUrl();
+    ASSERT_TRUE(waitUntil([&] { return c.isFetching(); }));
+    EXPECT_EQ(await(f), url("/files/link_10015.mkv?size=3145728"));
+    EXPECT_FALSE(c.isFetching());
+
+    service.overrideRoute("/api/v2/api_download.php", RouteOverride{502, "bad gateway"});
+    EXPECT_EQ(await(c.fetchPlaybackUrl()), std::nullopt);
+    EXPECT_EQ(c.errorMessage(), QStringLiteral("خطا در برقراری ارتباط با سرور"));
+    EXPECT_TRUE(logLines.last().startsWith("Error fetching playback url: "));
+
+    ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر Celluloid"));
+    WatchOnlineController d(title(1001), services());
+    ASSERT_TRUE(waitUntil([&] { return d.isPreferenceLoaded(); }));
+    EXPECT_EQ(d.preferredPlayerName(), QStringLiteral("پلیر Celluloid"));
+}
+
+}  // namespace

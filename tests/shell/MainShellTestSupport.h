@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/RegisterPages.h"
+#include "ui/components/PlaceholderPages.h"
+#include "core/CredentialStore.h"
+#include "core/Session.h"
+#include "shell/MainShell.h"
+#include "shell/MainShellPages.h"
+#include "shell/MainShellTimings.h"
+#include "ui/navigation/NavTestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A window of the given size with the root navigator, the main shell pushed on
+// it as its first route, fast animations and an in-memory credential store.
+class ShellHarness {
+public:
+    explicit ShellHarness(QSize size = QSize(1400, 800), bool fast = true) {
+        if (fast) {
+            MainShellTimings t;
+            t.menuSlideMs = t.dashboardActionMs = t.tabSwitchMs = t.backAreaMs = t.topBarFadeMs = 20;
+            t.loginFadeMs = t.scrollButtonMs = t.filterFadeMs = t.navHighlightMs = 20;
+            shellTimings = std::make_unique<ScopedMainShellTimings>(t);
+            NavigationTimings n;
+            n.playbackScale = 0.02;
+            navTimings = std::make_unique<ScopedNavigationTimings>(n);
+        }
+        registerPlaceholderPages();
+        savedDirection = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft); // as the client runs
+        auto memory = std::make_unique<MemoryCredentialStore>();
+        store = memory.get();
+        setCredentialStore(std::move(memory));
+        resetSessionForTests();
+
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        root = new Navigator(NavigationService::rootNavigatorKey(), window.get());
+        layout->addWidget(root);
+        MainShell::Hooks hooks;
+        hooks.quitApplication = [this] { ++quitRequests; };
+        hooks.invalidateWatchlist = [this] { ++watchlistInvalidations; };
+        shell = new MainShell(service, 2, hooks);
+        root->push(buildPageRoute(shell, AnimationType::fade));
+        window->show();
+        pumpEvents(30);
+    }
+    ~ShellHarness() {
+        window.reset();
+        pumpEvents(1);
+        resetSessionForTests();
+        setCredentialStore(std::make_unique<MemoryCredentialStore>());
+        registerAppPages();
+        QGuiApplication::setLayoutDirection(savedDirection);
+    }
+
+    NavController& nav() { return scoped.nav; }
+    Navigator* nested() { return shell->nestedNavigator(); }
+    void settle(int ms = 80) { pumpEvents(ms); }
+    void logIn() {
+        auto f = saveSessionToken(QStringLiteral("token-1"));
+        waitForFuture(f);
+        settle(30);
+    }
+    QString topKey() { return nav().currentPageKey(); }
+
+    ScopedPreferences prefs;
+    std::unique_ptr<ScopedMainShellTimings> shellTimings;
+    std::unique_ptr<ScopedNavigationTimings> navTimings;
+    ScopedNavController scoped;
+    NavigationService service{&scoped.nav};
+    MemoryCredentialStore* store = nullptr;
+    std::unique_ptr<QWidget> window;
+    Navigator* root = nullptr;
+    MainShell* shell = nullptr;
+    Qt::LayoutDirection savedDirection = Qt::LeftToRight;
+    int quitRequests = 0;
+    int watchlistInvalidations = 0;
+};
+
+inline void tap(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+inline void savePicture(QWidget* w, const QString& name) { w->grab().save(picturePath(name)); }

@@ -1,0 +1,411 @@
+#include "ui/components/ImageDiskCache.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "ImageServer.h"
+#include "core/Log.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QPixmap loadAndWait(NetworkImageLoader& loader, const QString& address) {
+    QFuture<QPixmap> f = loader.load(address);
+    EXPECT_TRUE(waitForFuture(f));
+    return f.isFinished() && f.resultCount() > 0 ? f.result() : QPixmap();
+}
+
+class NetworkImageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.addImage("red.png", {40, 60}, Qt::red);
+        server.addImage("huge.jpg", {8000, 4000}, Qt::blue, "JPG");
+        server.addImage("wide.png", {1600, 400}, Qt::green);
+        server.addRaw("garbage.png", "this is not a picture");
+        server.start();
+    }
+
+    NetworkImageSettings settings() {
+        NetworkImageSettings s;
+        s.cacheFolder = dir.path() + "/slimCachedImageData";
+        s.clock = [this] { return now; };
+        return s;
+    }
+
+    ImageServer server;
+    QTemporaryDir dir;
+    QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC);
+};
+
+TEST_F(NetworkImageLoaderTest, LoadsOverHttpWithoutCredentialsAndKeepsItOnDisk) {
+    NetworkImageLoader loader(settings());
+    const QPixmap pm = loadAndWait(loader, server.url("red.png"));
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(pm.size(), QSize(40, 60));
+    ASSERT_EQ(server.hits("red.png"), 1u);
+    const auto req = server.service().requestsTo("/img/red.png").front();
+    EXPECT_EQ(req.authorization, "");
+    EXPECT_EQ(req.headers.count("Cookie"), 0u);
+    EXPECT_TRUE(loader.diskCache().contains(server.url("red.png")));
+    EXPECT_FALSE(loader.cached(server.url("red.png")).isNull());
+}
+
+// The scheme is compared without case, as everywhere an address is checked.
+TEST_F(NetworkImageLoaderTest, UpperCaseSchemeLoadsOverTheNetwork) {
+    NetworkImageLoader loader(settings());
+    QString upper = server.url("red.png");
+    ASSERT_TRUE(upper.startsWith(QLatin1String("http://")));
+    upper.replace(0, 4, QStringLiteral("HTTP"));
+    const QPixmap pm = loadAndWait(loader, upper);
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(pm.size(), QSize(40, 60));
+    EXPECT_EQ(server.hits("red.png"), 1u);
+}
+
+TEST_F(NetworkImageLoaderTest, LargePicturesAreDecodedAtMost800Wide) {
+    NetworkImageLoader loader(settings());
+    const QPixmap huge = loadAndWait(loader, server.url("huge.jpg"));
+    ASSERT_FALSE(huge.isNull());
+    EXPECT_EQ(huge.width(), 800);
+    EXPECT_EQ(huge.height(), 400);
+    const QPixmap wide = loadAndWait(loader, server.url("wide.png"));
+    EXPECT_EQ(wide.size(), QSize(800, 200));
+}
+
+TEST_F(NetworkImageLoaderTest, TwoViewsAskingForOneAddressShareTheRequest) {
+    NetworkImageLoader loader(settings());
+    QFuture<QPixmap> a = loader.load(server.url("red.png"));
+    QFuture<QPixmap> b = loader.load(server.url("red.png"));
+    ASSERT_TRUE(waitForFuture(a));
+    ASSERT_TRUE(waitForFuture(b));
+    EXPECT_FALSE(a.result().isNull());
+    EXPECT_EQ(a.result().cacheKey(), b.result().cacheKey());
+    EXPECT_EQ(server.hits("red.png"), 1u);
+    // Later asks come from memory.
+    QFuture<QPixmap> c = loader.load(server.url("red.png"));
+    EXPECT_TRUE(c.isFinished());
+    EXPECT_EQ(server.hits("red.png"), 1u);
+    EXPECT_EQ(loader.networkRequestCount(), 1);
+}
+
+TEST_F(NetworkImageLoaderTest, DiskEntryServesANewRunUntilItIsStaleAfterThreeDays) {
+    const QString url = server.url("red.png");
+    {
+        NetworkImageLoader first(settings());
+        ASSERT_FALSE(loadAndWait(first, url).isNull());
+    }
+    struct Case {
+        qint64 ageSecs;
+        size_t expectedHits;
+    } cases[] = {
+        {3 * 24 * 3600 - 60, 1},  // still fresh: no new request
+        {3 * 24 * 3600 + 60, 2},  // stale: fetched again
+    };
+    const QDateTime stored = now;
+    for (const auto& c : cases) {
+        now = stored.addSecs(c.ageSecs);
+        NetworkImageLoader next(settings());
+        EXPECT_FALSE(loadAndWait(next, url).isNull());
+        EXPECT_EQ(server.hits("red.png"), c.expectedHits) << c.ageSecs;
+    }
+}
+
+TEST_F(NetworkImageLoaderTest, FailuresGiveNullAndStoreNothing) {
+    NetworkImageLoader loader(settings());
+    struct Case {
+        QString address;
+        bool reachesServer;
+    } cases[] = {
+        {server.url("missing.png"), true},  // 404
+        {server.url("garbage.png"), true},  // undecodable
+        {"ftp://127.0.0.1/x.png", false},
+        {"httpx://127.0.0.1/x.png", false},
+        {"http:///nohost.png", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const size_t before = server.service().requests().size();
+        EXPECT_TRUE(loadAndWait(loader, c.address).isNull()) << c.address.toStdString();
+        EXPECT_EQ(server.service().requests().size() > before, c.reachesServer) << c.address.toStdString();
+        EXPECT_FALSE(loader.diskCache().contains(c.address));
+    }
+    EXPECT_EQ(loader.diskCache().count(), 0);
+}
+
+TEST_F(NetworkImageLoaderTest, OversizedAnswerIsAbandoned) {
+    NetworkImageSettings s = settings();
+    s.maxDownloadBytes = 1000;
+    NetworkImageLoader loader(s);
+    EXPECT_TRUE(loadAndWait(loader, server.url("huge.jpg")).isNull());
+    EXPECT_EQ(loader.diskCache().count(), 0);
+}
+
+TEST_F(NetworkImageLoaderTest, AssetPathsStayInsideTheCompiledResources) {
+    // A real picture on disk that an unsafe path would reach.
+    const QString outside = dir.path() + "/outside.png";
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    ASSERT_TRUE(img.save(outside));
+
+    struct Case {
+        QString address;
+        bool accepted;
+    } cases[] = {
+        {"assets/icons/play.svg", true},
+        {"assets/../assets/icons/play.svg", false},
+        {"assets/icons/../../etc/passwd", false},
+        {outside, false},
+        {"/etc/passwd", false},
+        {":/assets/icons/play.svg", false},
+        {"qrc:/assets/icons/play.svg", false},
+        {"file://" + outside, false},
+        {"assets\\icons\\play.svg", false},
+        {"assets//icons/play.svg", false},
+        {"icons/play.svg", false},
+        {"C:/assets/icons/play.svg", false},
+    };
+    NetworkImageLoader loader(settings());
+    for (const auto& c : cases) {
+        EXPECT_EQ(!NetworkImageLoader::assetResourcePath(c.address).isEmpty(), c.accepted)
+            << c.address.toStdString();
+        EXPECT_EQ(!loadAndWait(loader, c.address).isNull(), c.accepted) << c.address.toStdString();
+    }
+    EXPECT_EQ(loader.networkRequestCount(), 0);
+}
+
+TEST_F(NetworkImageLoaderTest, MissingAssetIsNull) {
+    NetworkImageLoader loader(settings());
+    EXPECT_TRUE(loadAndWait(loader, "assets/icons/no_such_icon.svg").isNull());
+}
+
+class ImageDiskCacheTest : public ::testing::Test {
+protected:
+    void store(ImageDiskCache& cache, const QString& url) {
+        QFile f(cache.pathFor(url));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        cache.recordStored(url);
+        now = now.addSecs(1);
+    }
+    ImageDiskCache::Clock clock() {
+        return [this] { return now; };
+    }
+    int filesOnDisk() const {
+        return int(QDir(dir.path()).entryList({"????????????????????????????????????????"}, QDir::Files).size());
+    }
+
+    QTemporaryDir dir;
+    QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC);
+};
+
+TEST_F(ImageDiskCacheTest, KeepsAtMost200ObjectsDroppingTheLeastRecentlyUsed) {
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    for (int i = 0; i < 200; ++i) store(cache, QString("http://h/%1.png").arg(i));
+    EXPECT_EQ(cache.count(), 200);
+    ASSERT_TRUE(cache.lookup("http://h/0.png"));  // used now: no longer the oldest
+    store(cache, "http://h/200.png");
+    EXPECT_EQ(cache.count(), 200);
+    EXPECT_TRUE(cache.contains("http://h/0.png"));
+    EXPECT_FALSE(cache.contains("http://h/1.png"));
+    EXPECT_FALSE(QFile::exists(cache.pathFor("http://h/1.png")));
+    EXPECT_TRUE(cache.contains("http://h/200.png"));
+    EXPECT_EQ(filesOnDisk(), 200);
+}
+
+TEST_F(ImageDiskCacheTest, IndexSurvivesARestartAndOrphanFilesAreRemoved) {
+    {
+        ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+        store(cache, "http://h/a.png");
+        store(cache, "http://h/b.png");
+    }
+    const QString orphan = dir.path() + "/0123456789abcdef0123456789abcdef01234567";
+    const QString foreign = dir.path() + "/notes.txt";
+    for (const QString& p : {orphan, foreign}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ImageDiskCache again(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_EQ(again.count(), 2);
+    EXPECT_TRUE(again.lookup("http://h/a.png").has_value());
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_TRUE(QFile::exists(foreign));  // never touches what is not ours
+}
+
+TEST_F(ImageDiskCacheTest, CorruptIndexStartsEmptyWithoutCrashing) {
+    {
+        QFile f(dir.path() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{not json");
+    }
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_EQ(cache.count(), 0);
+    store(cache, "http://h/a.png");
+    cache.flush();
+    ImageDiskCache again(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_EQ(again.count(), 1);
+}
+
+TEST_F(ImageDiskCacheTest, StaleEntryIsRemovedOnLookup) {
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    store(cache, "http://h/a.png");
+    now = now.addDays(3).addSecs(1);
+    EXPECT_FALSE(cache.lookup("http://h/a.png").has_value());
+    EXPECT_FALSE(cache.contains("http://h/a.png"));
+    EXPECT_FALSE(QFile::exists(cache.pathFor("http://h/a.png")));
+}
+
+TEST_F(ImageDiskCacheTest, DamagedIndexEntriesAreDroppedAndTheCacheStillOpens) {
+    struct Case {
+        const char* name;
+        nlohmann::json fields;  // merged into {"url": ...}
+        bool kept;
+    };
+    const Case cases[] = {
+        {"whole entry", {{"stored", 1000}, {"used", 2000}, {"order", 3}}, true},
+        {"fields missing", nlohmann::json::object(), true},
+        {"stored as text", {{"stored", "1000"}}, false},
+        {"stored null", {{"stored", nullptr}}, false},
+        {"stored a fraction", {{"stored", 10.5}}, false},
+        {"used as text", {{"stored", 1000}, {"used", "later"}}, false},
+        {"used null", {{"used", nullptr}}, false},
+        {"order huge real", {{"order", 1e300}}, false},
+        {"order negative", {{"order", -4}}, false},
+        {"order a list", {{"order", {1, 2}}}, false},
+    };
+    nlohmann::json entries = nlohmann::json::array();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString url = QStringLiteral("http://h/%1.png").arg(i);
+        nlohmann::json e = cases[i].fields;
+        e["url"] = url.toStdString();
+        entries.push_back(e);
+        QFile f(dir.path() + "/" + QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    entries.push_back(42);                      // not an object
+    entries.push_back({{"url", 7}});            // url not a text
+    {
+        QFile f(dir.path() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nlohmann::json{{"entries", entries}}.dump().c_str());
+    }
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cache.contains(QStringLiteral("http://h/%1.png").arg(i)), cases[i].kept) << cases[i].name;
+    // The next use records over the damage.
+    store(cache, "http://h/new.png");
+    cache.flush();
+    ImageDiskCache again(dir.path(), 200, 3 * 24 * 3600, clock());
+    EXPECT_TRUE(again.contains("http://h/new.png"));
+    EXPECT_TRUE(again.contains("http://h/0.png"));
+}
+
+TEST_F(ImageDiskCacheTest, IndexNestedTooDeeplyStartsEmpty) {
+    // A readable entry whose picture is there, beside a member nested 200,000
+    // levels: the whole index counts as damaged, as any JSON beyond the limit.
+    const QString url = QStringLiteral("http://h/kept.png");
+    {
+        QFile picture(dir.path() + "/" + QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("x");
+        QFile f(dir.path() + "/index.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"entries\":[{\"url\":\"" + url.toUtf8() + "\",\"stored\":1,\"extra\":" +
+                QByteArray(200000, '[') + QByteArray(200000, ']') + "}]}");
+    }
+    QStringList lines;
+    setLogSink([&](const QString& l) { lines << l; });
+    ImageDiskCache cache(dir.path(), 200, 3 * 24 * 3600, clock());
+    setLogSink(nullptr);
+    EXPECT_EQ(cache.count(), 0);
+    EXPECT_FALSE(cache.contains(url));
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("IMAGE CACHE INDEX UNREADABLE"))) << lines.join('|').toStdString();
+    store(cache, "http://h/a.png");
+    cache.flush();
+    EXPECT_EQ(ImageDiskCache(dir.path(), 200, 3 * 24 * 3600, clock()).count(), 1);
+}
+
+// The default settings are those of the shared cache: 200 objects, stale after
+// three days, pictures decoded at most 800 wide, in a folder named by the store key.
+TEST_F(NetworkImageLoaderTest, DefaultSettingsBehaveAsTheSharedCache) {
+    NetworkImageSettings s;
+    s.clock = [this] { return now; };
+    QStandardPaths::setTestModeEnabled(true);  // keeps the real cache folder untouched
+    {
+        NetworkImageLoader probe(s);
+        EXPECT_TRUE(probe.settings().cacheFolder.endsWith("/slimCachedImageData"));
+    }
+    s.cacheFolder = dir.path() + "/slimCachedImageData";
+    NetworkImageLoader loader(s);
+    EXPECT_EQ(loadAndWait(loader, server.url("wide.png")).width(), 800);
+    ImageDiskCache& disk = loader.diskCache();
+    for (int i = 0; i < 205; ++i) {
+        const QString url = QStringLiteral("http://h/%1.png").arg(i);
+        QFile f(disk.pathFor(url));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        disk.recordStored(url);
+    }
+    EXPECT_EQ(disk.count(), 200);
+    ASSERT_TRUE(disk.lookup("http://h/204.png"));
+    now = now.addDays(3).addSecs(-1);
+    EXPECT_TRUE(disk.lookup("http://h/204.png"));
+    now = now.addSecs(2);
+    EXPECT_FALSE(disk.lookup("http://h/204.png"));
+}
+
+// Run only as the child of the test below: quits the application while a
+// picture request hangs, then lets the process end.
+TEST(NetworkImageLoaderQuit, ChildQuitsWhileARequestHangs) {
+    if (qEnvironmentVariableIsEmpty("KAVORO_LOADER_QUIT_CHILD")) GTEST_SKIP() << "runs as a child process only";
+    // Both outlive the test on purpose: the loader ends with the application.
+    auto* server = new ImageServer;
+    server->addImage("red.png", {40, 60}, Qt::red);
+    server->service().overrideRoute("/img/slow.png", RouteOverride{std::nullopt, std::nullopt, "image/png", 0, true});
+    server->start();
+    const QString folder = qEnvironmentVariable("KAVORO_LOADER_QUIT_CHILD");
+    NetworkImageSettings s;
+    s.cacheFolder = folder;
+    auto* loader = new NetworkImageLoader(s, QCoreApplication::instance());
+    NetworkImageLoader::setShared(loader);
+    ASSERT_FALSE(loadAndWait(*loader, server->url("red.png")).isNull());
+    QFuture<QPixmap> hanging = loader->load(server->url("slow.png"));
+    pumpEvents(100);
+    ASSERT_FALSE(hanging.isFinished());
+    QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(loader->isShutDown());
+    EXPECT_TRUE(hanging.isFinished());
+    EXPECT_TRUE(loader->load(server->url("red.png")).isFinished());
+}
+
+TEST(NetworkImageLoaderQuit, QuittingWhileAPictureLoadsEndsTheProcessCleanly) {
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KAVORO_LOADER_QUIT_CHILD"), folder.path() + QStringLiteral("/slimCachedImageData"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=NetworkImageLoaderQuit.ChildQuitsWhileARequestHangs")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // The index was saved on the way out: the stored picture is known to the next run.
+    ImageDiskCache next(folder.path() + QStringLiteral("/slimCachedImageData"), 200, 3 * 24 * 3600);
+    EXPECT_EQ(next.count(), 1);
+}
+
+}  // namespace
