@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <optional>
+#include <thread>
+
 using nlohmann::json;
 
 namespace {
@@ -122,6 +125,39 @@ TEST_F(FakeServiceTest, DelayAndHang) {
     EXPECT_FALSE(hung);
     // Stopping the service releases the hanging handler.
     service.stop();
+}
+
+TEST_F(FakeServiceTest, HeldAnswerIsTheOneOfItsArrivalSentOnRelease) {
+    const std::string path = "/api/v2/api_check_update.php";
+    auto hold = service.holdRoute(path, {{"platform", "windows"}});
+    std::optional<httplib::Result> held;
+    std::thread client([&] { held = http->Get(path + "?platform=windows"); });
+    for (int i = 0; i < 500 && !hold->held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(hold->held());
+    // Taken at arrival: an override set now does not change the held answer.
+    service.overrideRoute(path, RouteOverride{500, std::string("late")});
+    // Other requests, and the next one of the same query, are answered meanwhile.
+    httplib::Client other("127.0.0.1", service.port());
+    auto passing = other.Get(path + "?platform=windows");
+    ASSERT_TRUE(passing);
+    EXPECT_EQ(passing->status, 500);
+    EXPECT_FALSE(held.has_value());
+    hold->release();
+    client.join();
+    ASSERT_TRUE(held.has_value() && *held);
+    EXPECT_EQ((*held)->status, 200);
+    EXPECT_EQ(json::parse((*held)->body)["status"], "success");
+    EXPECT_FALSE(hold->held());
+}
+
+TEST_F(FakeServiceTest, StoppingReleasesHeldRequests) {
+    auto hold = service.holdRoute("/app_config.json");
+    std::thread client([&] { http->Get("/app_config.json"); });
+    for (int i = 0; i < 500 && !hold->held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(hold->held());
+    service.stop();  // returns: nothing keeps the held request's thread
+    client.join();
+    EXPECT_FALSE(hold->held());
 }
 
 TEST_F(FakeServiceTest, RecordsFormsFilesAndHeaders) {

@@ -10,7 +10,41 @@ using nlohmann::json;
 namespace {
 // Set on every answer a registered route produced, so the error handler leaves it alone.
 const char* const kRouteMarker = "X-Fake-Route";
+
+// Whether the request's query holds each pair; an empty value matches an absent or empty parameter.
+bool queryMatches(const std::map<std::string, std::string>& when, const httplib::Request& req) {
+    for (const auto& [key, value] : when) {
+        const std::string actual = req.has_param(key) ? req.get_param_value(key) : std::string();
+        if (actual != value) return false;
+    }
+    return true;
+}
 }  // namespace
+
+void RouteHold::release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool RouteHold::held() const {
+    std::lock_guard lock(mutex_);
+    return claimed_ && !released_;
+}
+
+bool RouteHold::claim() {
+    std::lock_guard lock(mutex_);
+    if (claimed_) return false;
+    claimed_ = true;
+    return true;
+}
+
+void RouteHold::waitForRelease() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return released_; });
+}
 
 FakeService::FakeService(std::string dataDir)
     : dataDir_(std::move(dataDir)), server_(std::make_unique<httplib::Server>()) {
@@ -55,6 +89,14 @@ void FakeService::stop() {
         stopping_ = true;
     }
     stopCv_.notify_all();
+    // Nothing stays held past the service: a held request's thread would keep stop() waiting.
+    std::map<std::string, std::vector<std::shared_ptr<RouteHold>>> holds;
+    {
+        std::lock_guard lock(mutex_);
+        holds.swap(holds_);
+    }
+    for (const auto& [path, list] : holds)
+        for (const auto& hold : list) hold->release();
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -80,6 +122,37 @@ void FakeService::clearOverride(const std::string& path) {
 void FakeService::clearOverrides() {
     std::lock_guard lock(mutex_);
     overrides_.clear();
+}
+
+std::shared_ptr<RouteHold> FakeService::holdRoute(const std::string& path,
+                                                  std::map<std::string, std::string> whenQuery) {
+    auto hold = std::make_shared<RouteHold>();
+    hold->whenQuery_ = std::move(whenQuery);
+    std::lock_guard lock(mutex_);
+    if (stopping_) hold->release();
+    else holds_[path].push_back(hold);
+    return hold;
+}
+
+bool FakeService::waitIfHeld(const std::string& pattern, const httplib::Request& req) {
+    std::shared_ptr<RouteHold> taken;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& path : {req.path, pattern}) {
+            auto it = holds_.find(path);
+            if (it == holds_.end()) continue;
+            // A taken hold stays listed, so that stop() releases it too.
+            for (const auto& hold : it->second) {
+                if (!queryMatches(hold->whenQuery_, req) || !hold->claim()) continue;
+                taken = hold;
+                break;
+            }
+            if (taken) break;
+        }
+    }
+    if (!taken) return true;
+    taken->waitForRelease();
+    return !stopping_;
 }
 
 std::vector<RecordedRequest> FakeService::requests() const {
@@ -149,11 +222,7 @@ bool FakeService::applyOverride(const std::string& path, const httplib::Request&
         // The override naming the most query pairs that all match wins.
         const RouteOverride* best = nullptr;
         for (const RouteOverride& candidate : it->second) {
-            bool matches = true;
-            for (const auto& [key, value] : candidate.whenQuery) {
-                const std::string actual = req.has_param(key) ? req.get_param_value(key) : std::string();
-                if (actual != value) matches = false;
-            }
+            const bool matches = queryMatches(candidate.whenQuery, req);
             if (matches && (!best || candidate.whenQuery.size() > best->whenQuery.size())) best = &candidate;
         }
         if (!best) return false;
@@ -174,24 +243,22 @@ bool FakeService::applyOverride(const std::string& path, const httplib::Request&
     return true;
 }
 
+void FakeService::serve(const std::string& pattern, const Handler& h, const httplib::Request& req,
+                        httplib::Response& res) {
+    record(req);
+    res.set_header(kRouteMarker, "1");
+    // An override names either the request's own path or the route's pattern.
+    if (!applyOverride(req.path, req, res) && !(req.path != pattern && applyOverride(pattern, req, res))) h(req, res);
+    // A held answer is the one of the request's arrival, sent late.
+    if (!waitIfHeld(pattern, req)) res.status = 503;
+}
+
 void FakeService::get(const std::string& path, Handler h) {
-    server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
-        record(req);
-        res.set_header(kRouteMarker, "1");
-        // An override names either the request's own path or the route's pattern.
-        if (applyOverride(req.path, req, res) || (req.path != path && applyOverride(path, req, res))) return;
-        h(req, res);
-    });
+    server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
 }
 
 void FakeService::post(const std::string& path, Handler h) {
-    server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) {
-        record(req);
-        res.set_header(kRouteMarker, "1");
-        // An override names either the request's own path or the route's pattern.
-        if (applyOverride(req.path, req, res) || (req.path != path && applyOverride(path, req, res))) return;
-        h(req, res);
-    });
+    server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
 }
 
 json& FakeService::data(const std::string& name) {

@@ -3,7 +3,8 @@
 // A local stand-in for the Kavoro service, on 127.0.0.1. Tests start it
 // in-process on a free port; `kavoro-fake-service` runs it with the sample data.
 // Every request is recorded; a test can override a route's status, body or
-// delay, or make it hang until the service stops.
+// delay, hold its next answer until the test releases it, or make it hang
+// until the service stops.
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,28 @@ struct RouteOverride {
     std::map<std::string, std::string> whenQuery;
 };
 
+// One held request: the route's next matching request is answered as at its
+// arrival, but the answer is sent only on release() (or when the service stops);
+// the request stays pending meanwhile. Makes an answer late on purpose, without timing.
+class RouteHold {
+public:
+    // Lets the held request (or the next one, if none arrived yet) be answered.
+    void release();
+    // Whether the request has arrived and is waiting.
+    bool held() const;
+
+private:
+    friend class FakeService;
+    bool claim();   // takes the arriving request; false when one was taken already
+    void waitForRelease();
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::map<std::string, std::string> whenQuery_;
+    bool claimed_ = false;
+    bool released_ = false;
+};
+
 class FakeService {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
@@ -79,6 +102,10 @@ public:
     void overrideRoute(const std::string& path, RouteOverride o);
     void clearOverride(const std::string& path);
     void clearOverrides();
+    // Holds the next request to `path` (the request's path or the route's pattern)
+    // whose query holds each of `whenQuery`'s pairs, matched as RouteOverride's
+    // whenQuery. Each hold takes one request; later ones are answered at once.
+    std::shared_ptr<RouteHold> holdRoute(const std::string& path, std::map<std::string, std::string> whenQuery = {});
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
@@ -104,6 +131,10 @@ public:
 private:
     void record(const httplib::Request& req);
     bool applyOverride(const std::string& path, const httplib::Request& req, httplib::Response& res);
+    // Waits while a hold takes the request; false when the service stopped meanwhile.
+    bool waitIfHeld(const std::string& pattern, const httplib::Request& req);
+    // Records the request, answers it by override or `h`, and sends it when no hold keeps it.
+    void serve(const std::string& pattern, const Handler& h, const httplib::Request& req, httplib::Response& res);
 
     std::string dataDir_;
     std::unique_ptr<httplib::Server> server_;
@@ -113,6 +144,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable stopCv_;
     std::map<std::string, std::vector<RouteOverride>> overrides_;
+    std::map<std::string, std::vector<std::shared_ptr<RouteHold>>> holds_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, nlohmann::json> data_;
 };

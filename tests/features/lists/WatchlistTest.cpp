@@ -177,20 +177,27 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
 
 TEST_F(WatchlistControllerTest, OnlyTheLatestLoadApplies) {
     loginWith(sample::kVipToken);
-    // The first load gets the old list, slowly.
-    const json oldList = {{"status", "success"}, {"data", json::array({{{"id", 1}, {"title", "قدیمی"}}})}};
-    service.overrideRoute(kGet, RouteOverride{200, oldList.dump(), "application/json", 400});
     WatchlistController c(deps(30));
-    pumpEvents(50);
-    // The list changes on the service and the cache is invalidated while the first load runs.
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
+    ASSERT_EQ(c.allItems().size(), 7);
+    // A reload gets the old list, held back.
+    const json oldList = {{"status", "success"}, {"data", json::array({{{"id", 1}, {"title", "قدیمی"}}})}};
+    service.overrideRoute(kGet, RouteOverride{200, oldList.dump()});
+    auto held = service.holdRoute(kGet);
+    watchlist->clearWatchlistCache();
+    QFuture<void> first = c.loadWatchlist();
+    ASSERT_TRUE(waitUntil([&] { return held->held(); }));
+    // The list changes on the service and the cache is invalidated while the reload waits.
     service.clearOverrides();
     settle(watchlistApi->toggleWatchlist(3003));
     watchlist->invalidateWatchlist();
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_EQ(c.allItems().size(), 8);
-    pumpEvents(500);  // the first answer arrives now and is dropped
+    held->release();
+    ASSERT_TRUE(waitForFuture(first));  // the old answer arrives now and is dropped
     EXPECT_EQ(c.allItems().size(), 8);
-    EXPECT_EQ(service.requestsTo(kGet).size(), 2u);
+    EXPECT_FALSE(c.loading());
+    EXPECT_EQ(service.requestsTo(kGet).size(), 3u);
 }
 
 TEST_F(WatchlistControllerTest, SignedOutAndFailuresShowTheError) {

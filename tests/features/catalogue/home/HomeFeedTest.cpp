@@ -221,25 +221,29 @@ TEST_F(HomeFeedTest, CachedFeedServesAgainAndOnlyALaterSuccessReplacesIt) {
 }
 
 TEST_F(HomeFeedTest, ControllerAppliesOnlyItsLatestLoad) {
-    // The first load is slow; the retry's answer arrives first and must stay.
+    // The first load's movies are held; the retry's answer arrives first and must stay.
     service.overrideRoute(kNews, RouteOverride{500, "x"});
     HomeController controller(home.get());
     ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
     EXPECT_TRUE(controller.error());
     service.clearOverrides();
-    RouteOverride slow;
-    slow.delayMs = 600;
-    slow.whenQuery = {{"type", "movie"}};
-    service.overrideRoute(kMovies, slow);
-    controller.loadHomeFeed(true);  // slow
-    service.clearOverrides();
+    // Both held answers are taken as the requests arrive: the weekly top's with its titles.
+    auto heldMovies = service.holdRoute(kMovies, {{"type", "movie"}});
+    auto heldTop = service.holdRoute(kTopWeekly);
+    controller.loadHomeFeed(true);
+    ASSERT_TRUE(waitUntil([&] { return heldMovies->held() && heldTop->held(); }));
     service.overrideRoute(kTopWeekly, RouteOverride{500, "x"});
-    controller.loadHomeFeed(true);  // fast, without a weekly top
+    controller.loadHomeFeed(true);  // without a weekly top
     ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
     EXPECT_TRUE(controller.feed().topWeekly.isEmpty());
-    pumpEvents(900);  // the slow one has answered by now
+    // The first load completes now, with a weekly top, and is dropped.
+    heldTop->release();
+    heldMovies->release();
+    ASSERT_TRUE(waitUntil([&] { return cache.feed() && !cache.feed()->topWeekly.isEmpty(); }));
+    pumpEvents(50);
     EXPECT_TRUE(controller.feed().topWeekly.isEmpty());
     EXPECT_FALSE(controller.error());
+    EXPECT_FALSE(controller.loading());
 }
 
 TEST_F(HomeFeedTest, ScreenShowsEverySectionInOrder) {
