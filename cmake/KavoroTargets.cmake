@@ -15,10 +15,35 @@ endfunction()
 
 # Compiles a target's sources in batches (see KAVORO_UNITY_BUILD): each batch parses
 # the Qt and GoogleTest headers once instead of once per source.
+# A batch holds up to eight sources of one layer or feature folder, so a file added in one feature never
+# moves the sources of another into a new batch (where names of two anonymous namespaces could meet).
 function(kavoro_compile_in_batches)
-  if(KAVORO_UNITY_BUILD)
-    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT KAVORO_UNITY_BUILD)
+    return()
   endif()
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    get_target_property(sources ${target} SOURCES)
+    set(previous_dir "")
+    set(index 0)
+    foreach(src IN LISTS sources)
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      # The folder that names a layer or a feature: src/core, src/ui/foundation, src/features/catalogue.
+      get_filename_component(dir ${src} DIRECTORY)
+      file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+      string(REGEX MATCH "^[^/]+(/[^/]+(/[^/]+)?)?" dir "${dir}")
+      if(NOT dir STREQUAL previous_dir)
+        set(previous_dir ${dir})
+        set(index 0)
+      endif()
+      math(EXPR batch "${index} / 8")
+      string(MAKE_C_IDENTIFIER "${dir}" group)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${group}_${batch}")
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
 endfunction()
 
 # One GoogleTest executable per test folder; each test case becomes a ctest entry.
@@ -30,6 +55,7 @@ function(kavoro_add_test_folder name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${KAVORO_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE KAVORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE kavoro_client kavoro_fake_service_lib kavoro_test_support
     GTest::gtest GTest::gmock Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,7 +1,9 @@
 #include "app/ClientMain.h"
 
+#include "app/AppIdentity.h"
 #include "app/AppResources.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/RegisterPages.h"
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
@@ -16,8 +18,8 @@ int runClient(int argc, char** argv) {
     QApplication app(argc, argv);
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Kavoro"));
-    QApplication::setApplicationVersion(QStringLiteral(KAVORO_VERSION));
+    applyAppIdentity();
+    installQtTranslations(app);
     // The splash's fonts must be registered before the root application sets
     // the theme; the other faces follow its first frame.
     initFirstFrameResources();

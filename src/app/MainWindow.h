@@ -31,7 +31,7 @@ private:
 
 inline bool ensureWindowManager() { return WindowService::instance().ensureWindowManager(); }
 
-inline const QString kWindowIconAsset = QStringLiteral("assets/images/logologinreg.png");
+inline const QString kWindowIconAsset = QStringLiteral("assets/app/kavoro.svg");
 
 struct WindowOptions {
     bool center = true;

@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRed = theme::color(theme::kAccent);
 using theme::whiteAt;
 
 // Lays out plain text in at most `maxLines` lines of `width`, the last one elided.
@@ -100,8 +99,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = on_ ? kRed : QColor(Qt::white);
-        p.setPen(QPen(on_ ? kRed : whiteAt(0.25), 1));
+        const QColor ink = on_ ? theme::accent() : QColor(Qt::white);
+        p.setPen(QPen(on_ ? theme::accent() : whiteAt(0.25), 1));
         p.setBrush(QColor(0x22, 0x22, 0x22));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         drawTintedSvg(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), icon_, ink);
@@ -141,7 +140,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             const bool on = labels()[i] == current_;
             p.setFont(uiFont(13, on ? 700 : 400));
-            p.setPen(on ? kRed : QColor(Qt::white));
+            p.setPen(on ? theme::accent() : QColor(Qt::white));
             p.drawText(areaOf(i), Qt::AlignCenter, labels()[i]);
         }
     }

@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRed = theme::color(theme::kAccent);
 using theme::whiteAt;
 
 // A red disc holding a rank in Western digits.
@@ -38,7 +37,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(kRed);
+        p.setBrush(theme::accent());
         p.drawEllipse(QRectF(rect()));
         p.setFont(uiFont(font_, 700));
         p.setPen(Qt::white);
@@ -238,7 +237,7 @@ QWidget* top250Heading(const QString& title, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(20, 0, 20, 0);
-    auto* pill = plainLabel(title, 16, 700, kRed, holder);
+    auto* pill = plainLabel(title, 16, 700, theme::accent(), holder);
     pill->setObjectName(QStringLiteral("top250-heading"));
     pill->setAlignment(Qt::AlignCenter);
     pill->setStyleSheet(QStringLiteral("#top250-heading{background:#303030;border-radius:15px;padding:12px 0;}"));

@@ -2,6 +2,7 @@
 
 #include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/worker/DownloadWorkerThreadControl.h"
+#include "features/downloads/worker/SegmentFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string nativePath(const QString& p) { return p.toStdString(); }
 
 std::optional<qint64> parseInteger(const std::string& text) {
     const std::string s = [&] {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
 std::string nativePath(const QString& p) { return p.toStdString(); }
+
+namespace {
 
 bool writeAll(int fd, const char* data, size_t n) {
     while (n > 0) {

@@ -30,6 +30,9 @@ struct DownloadSegment {
 inline constexpr int kMaxSegments = 8;
 inline constexpr qint64 kSegmentedMinimumBytes = 4 * 1024 * 1024;
 
+// A path as the file system calls take it.
+std::string nativePath(const QString& path);
+
 QString partPathFor(const QString& savePath, int index);
 QString metaPathFor(const QString& savePath);
 // etag, "|", last-modified, "|", total ("" for a missing header).

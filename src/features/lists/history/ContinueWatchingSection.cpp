@@ -20,7 +20,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPadding = 10;
+constexpr int kCardPadding = 10;
 constexpr int kPictureWidth = 140;
 constexpr int kPictureHeight = 90;
 constexpr int kDeleteSize = 22;
@@ -111,14 +111,14 @@ double ContinueWatchingCard::progress() const {
 QRectF ContinueWatchingCard::pictureRect() const {
     const double y = (height() - kPictureHeight) / 2.0;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    return QRectF(rtl ? width() - kPadding - kPictureWidth : kPadding, y, kPictureWidth, kPictureHeight);
+    return QRectF(rtl ? width() - kCardPadding - kPictureWidth : kCardPadding, y, kPictureWidth, kPictureHeight);
 }
 
 QRectF ContinueWatchingCard::textRect() const {
     const QRectF pic = pictureRect();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double left = rtl ? kPadding : pic.right() + kPadding;
-    const double right = rtl ? pic.left() - kPadding : width() - kPadding;
+    const double left = rtl ? kCardPadding : pic.right() + kCardPadding;
+    const double right = rtl ? pic.left() - kCardPadding : width() - kCardPadding;
     return QRectF(left, pic.top(), std::max(0.0, right - left), pic.height());
 }
 
