@@ -8,6 +8,7 @@
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
 #include "core/PlatformInfo.h"
+#include "features/player/media/MpvLibrary.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -30,10 +31,15 @@ int runClient(int argc, char** argv) {
     WindowService::instance().setMainWindow(&window);
     if (PlatformInfo::instance().isDesktopPlatform) {
         prepareMainWindow(&window, WindowOptions{}, [&window] {
-            return showMainWindow(&window).then(&window, [] { initRemainingFonts(); });
+            return showMainWindow(&window).then(&window, [] {
+                initRemainingFonts();
+                // After the first frame, off the window's thread: the first player open finds the engine loaded.
+                preloadMpvLibrary();
+            });
         });
     } else {
         initRemainingFonts();
+        preloadMpvLibrary();
     }
     // The root application fills the window; its first page is the splash,
     // which runs the start-up sequence and hands over to the main shell.

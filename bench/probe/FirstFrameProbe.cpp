@@ -1,0 +1,79 @@
+// A Qt generic plugin that the start-up benchmark loads into the programs it starts
+// (QT_QPA_GENERIC_PLUGINS=kavorofirstframe): when the widget named in KAVORO_PROBE_WIDGET has
+// painted its first frame, it prints the moment and ends the process. Neither the client nor the
+// peer carries any benchmark code of its own.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGenericPlugin>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Resident memory in KiB, as the kernel counts it.
+long long residentKiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+long long monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+class FirstFrameProbe : public QObject {
+public:
+    explicit FirstFrameProbe(QString watched) : watched_(std::move(watched)) {}
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (!seen_ && ev->type() == QEvent::Paint && obj->objectName() == watched_) {
+            seen_ = true;
+            auto* w = qobject_cast<QWidget*>(obj);
+            size_ = w && w->window() ? w->window()->size() : QSize();
+            // Delivered once the paint and the flush it belongs to are done, ahead of whatever the
+            // program queued to run after its first frame: that work is no part of the frame.
+            QCoreApplication::postEvent(this, new QEvent(kFrameDone), Qt::HighEventPriority);
+        }
+        return false;
+    }
+
+protected:
+    bool event(QEvent* ev) override {
+        if (ev->type() != kFrameDone) return QObject::event(ev);
+        const long long at = monotonicNs();
+        std::printf("FIRST_FRAME %lld %dx%d %lld\n", at, size_.width(), size_.height(), residentKiB());
+        std::fflush(stdout);
+        _exit(0);
+    }
+
+private:
+    static constexpr QEvent::Type kFrameDone = QEvent::Type(QEvent::User + 1);
+    QString watched_;
+    QSize size_;
+    bool seen_ = false;
+};
+
+}  // namespace
+
+class FirstFrameProbePlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "FirstFrameProbe.json")
+public:
+    QObject* create(const QString& key, const QString&) override {
+        if (key.compare(QStringLiteral("kavorofirstframe"), Qt::CaseInsensitive) != 0) return nullptr;
+        auto* probe = new FirstFrameProbe(qEnvironmentVariable("KAVORO_PROBE_WIDGET"));
+        QCoreApplication::instance()->installEventFilter(probe);
+        return probe;
+    }
+};
+
+#include "FirstFrameProbe.moc"

@@ -1,0 +1,119 @@
+#include "features/player/media/MpvLibrary.h"
+
+#include "core/Log.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <dlfcn.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mutex>
+
+namespace {
+
+void* mpvHandle() {
+    static void* handle = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        handle = dlopen(KAVORO_MPV_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            logLine(QStringLiteral("Player library could not be loaded: ") + QString::fromUtf8(why ? why : ""));
+        }
+    });
+    return handle;
+}
+
+void* mpvSymbol(const char* name) {
+    void* handle = mpvHandle();
+    return handle ? dlsym(handle, name) : nullptr;
+}
+
+}  // namespace
+
+bool loadMpvLibrary() { return mpvHandle() != nullptr; }
+
+void preloadMpvLibrary() {
+    (void)QtConcurrent::run([] { loadMpvLibrary(); });
+}
+
+// Each forwarder looks its function up once; without the library it answers as the engine answers a
+// call it cannot serve (an error code, a null handle), which the player already handles.
+#define KAVORO_MPV_FORWARD(ret, name, params, args, failed)             \
+    extern "C" ret name params {                                        \
+        using Fn = ret(*) params;                                       \
+        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));    \
+        if (!fn) return failed;                                         \
+        return fn args;                                                 \
+    }
+#define KAVORO_MPV_FORWARD_VOID(name, params, args)                     \
+    extern "C" void name params {                                       \
+        using Fn = void(*) params;                                      \
+        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));    \
+        if (fn) fn args;                                                \
+    }
+
+KAVORO_MPV_FORWARD(unsigned long, mpv_client_api_version, (void), (), 0)
+KAVORO_MPV_FORWARD(const char*, mpv_error_string, (int error), (error), "library not loaded")
+KAVORO_MPV_FORWARD_VOID(mpv_free, (void* data), (data))
+KAVORO_MPV_FORWARD(mpv_handle*, mpv_create, (void), (), nullptr)
+KAVORO_MPV_FORWARD(int, mpv_initialize, (mpv_handle * ctx), (ctx), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD_VOID(mpv_destroy, (mpv_handle * ctx), (ctx))
+KAVORO_MPV_FORWARD_VOID(mpv_terminate_destroy, (mpv_handle * ctx), (ctx))
+KAVORO_MPV_FORWARD_VOID(mpv_free_node_contents, (mpv_node * node), (node))
+KAVORO_MPV_FORWARD(int, mpv_set_option, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
+                   (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_set_option_string, (mpv_handle * ctx, const char* name, const char* data),
+                   (ctx, name, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command_node, (mpv_handle * ctx, mpv_node* args, mpv_node* result), (ctx, args, result),
+                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command_string, (mpv_handle * ctx, const char* args), (ctx, args),
+                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply_userdata, const char** args),
+                   (ctx, reply_userdata, args), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command_node_async, (mpv_handle * ctx, uint64_t reply_userdata, mpv_node* args),
+                   (ctx, reply_userdata, args), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD_VOID(mpv_abort_async_command, (mpv_handle * ctx, uint64_t reply_userdata), (ctx, reply_userdata))
+KAVORO_MPV_FORWARD(int, mpv_set_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
+                   (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_set_property_string, (mpv_handle * ctx, const char* name, const char* data),
+                   (ctx, name, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_set_property_async,
+                   (mpv_handle * ctx, uint64_t reply_userdata, const char* name, mpv_format format, void* data),
+                   (ctx, reply_userdata, name, format, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_get_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
+                   (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(char*, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name), nullptr)
+KAVORO_MPV_FORWARD(int, mpv_get_property_async,
+                   (mpv_handle * ctx, uint64_t reply_userdata, const char* name, mpv_format format),
+                   (ctx, reply_userdata, name, format), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_observe_property,
+                   (mpv_handle * mpv, uint64_t reply_userdata, const char* name, mpv_format format),
+                   (mpv, reply_userdata, name, format), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_unobserve_property, (mpv_handle * mpv, uint64_t registered_reply_userdata),
+                   (mpv, registered_reply_userdata), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(const char*, mpv_event_name, (mpv_event_id event), (event), "")
+KAVORO_MPV_FORWARD(int, mpv_request_event, (mpv_handle * ctx, mpv_event_id event, int enable), (ctx, event, enable),
+                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_request_log_messages, (mpv_handle * ctx, const char* min_level), (ctx, min_level),
+                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(mpv_event*, mpv_wait_event, (mpv_handle * ctx, double timeout), (ctx, timeout), nullptr)
+KAVORO_MPV_FORWARD_VOID(mpv_wakeup, (mpv_handle * ctx), (ctx))
+KAVORO_MPV_FORWARD_VOID(mpv_set_wakeup_callback, (mpv_handle * ctx, void (*cb)(void* d), void* d), (ctx, cb, d))
+KAVORO_MPV_FORWARD_VOID(mpv_wait_async_requests, (mpv_handle * ctx), (ctx))
+KAVORO_MPV_FORWARD(int, mpv_render_context_create,
+                   (mpv_render_context * *res, mpv_handle* mpv, mpv_render_param* params), (res, mpv, params),
+                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_render_context_set_parameter, (mpv_render_context * ctx, mpv_render_param param),
+                   (ctx, param), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_render_context_get_info, (mpv_render_context * ctx, mpv_render_param param),
+                   (ctx, param), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD_VOID(mpv_render_context_set_update_callback,
+                        (mpv_render_context * ctx, mpv_render_update_fn callback, void* callback_ctx),
+                        (ctx, callback, callback_ctx))
+KAVORO_MPV_FORWARD(uint64_t, mpv_render_context_update, (mpv_render_context * ctx), (ctx), 0)
+KAVORO_MPV_FORWARD(int, mpv_render_context_render, (mpv_render_context * ctx, mpv_render_param* params),
+                   (ctx, params), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD_VOID(mpv_render_context_report_swap, (mpv_render_context * ctx), (ctx))
+KAVORO_MPV_FORWARD_VOID(mpv_render_context_free, (mpv_render_context * ctx), (ctx))
