@@ -8,14 +8,13 @@
 
 class QWidget;
 
-// The window manager's state: whether it is usable and the maximised state
-// remembered before the player's full screen. One per process.
+// The window manager's state: whether it is usable. One per process. (The
+// maximised state before the player's full screen is WindowFullscreen's.)
 class WindowService {
 public:
     static WindowService& instance();
 
     bool windowManagerReady = false;
-    bool maximizedBeforeFullScreen = false;
 
     // The client's one top-level window (set by main, or by tests).
     void setMainWindow(QWidget* window);

@@ -72,7 +72,6 @@ TEST(MainWindow, WindowDestroyedBeforeItIsReadyRunsNothing) {
 
 TEST(WindowService, EnsureWindowManagerOnceAndRemembersTheWindow) {
     WindowService& ws = WindowService::instance();
-    EXPECT_FALSE(ws.maximizedBeforeFullScreen);
     EXPECT_TRUE(ensureWindowManager());
     EXPECT_TRUE(ws.windowManagerReady);
     EXPECT_TRUE(ensureWindowManager());

@@ -27,4 +27,26 @@ TEST(WebAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
     for (const auto& c : cases) EXPECT_EQ(isHttpAddress(QString::fromLatin1(c.text)), c.ok) << c.text;
 }
 
+TEST(WebAddress, TheCheckHandsOnLowerCaseSchemeAndHostAndKeepsTheRest) {
+    struct Case {
+        const char* text;
+        const char* handedOn;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"HTTP://CDN.EXAMPLE.ORG/A.MKV", "http://cdn.example.org/A.MKV"},
+        {"Https://Cdn.Example.org", "https://cdn.example.org"},
+        {"hTtP://127.0.0.1:8080/x?Q=AB#Frag", "http://127.0.0.1:8080/x?Q=AB#Frag"},
+        {"HTTPS://User:PassWord@Host.ORG:443/P%2Fq", "https://User:PassWord@host.org:443/P%2Fq"},
+        {"http://cdn.example.org/a.mkv", "http://cdn.example.org/a.mkv"},
+        {"HTTPS://cdn.example.org?Token=X", "https://cdn.example.org?Token=X"},
+        {"FTP://cdn.example.org/a.mkv", nullptr},
+        {" HTTP://cdn.example.org", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto out = checkedHttpAddress(QString::fromLatin1(c.text));
+        if (!c.handedOn) EXPECT_FALSE(out.has_value()) << c.text;
+        else EXPECT_EQ(out.value_or(QStringLiteral("(refused)")), QString::fromLatin1(c.handedOn)) << c.text;
+    }
+}
+
 }  // namespace

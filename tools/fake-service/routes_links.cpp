@@ -2,15 +2,18 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <mutex>
 #include <string>
 
 using nlohmann::json;
 
 // api_download resolves a link id of the sample catalogue to a file address:
-// the sample video for the ids listed as playable in data/links/links.json, a
-// generated ranged file of the file routes for every other link. api_notif_settings
-// keeps the notification switches per token.
+// every link to the generated sample video under its quality's name
+// (/media/video/sample_1080p.mkv), so that whatever a newcomer presses plays.
+// The failures data/links/links.json names on purpose: an expired link resolves
+// to an address that answers 410, a server-error link's resolution answers 500.
+// api_notif_settings keeps the notification switches per token.
 
 namespace {
 
@@ -31,16 +34,33 @@ long long looseId(const json& v) {
     return 0;
 }
 
-bool linkExists(FakeService& fs, long long id) {
+// The link of the sample catalogue with that id, or null.
+json findLink(FakeService& fs, long long id) {
     const json titles = fs.data("catalogue/titles").value("items", json::array());
     for (const auto& t : titles) {
         if (!t.is_object()) continue;
         const auto it = t.find("downloads");
         if (it == t.end() || !it->is_array()) continue;
         for (const auto& l : *it)
-            if (l.is_object() && looseId(l.value("id", json())) == id) return true;
+            if (l.is_object() && looseId(l.value("id", json())) == id) return l;
     }
+    return nullptr;
+}
+
+bool listed(const json& cfg, const char* key, long long id) {
+    for (const auto& p : cfg.value(key, json::array()))
+        if (looseId(p) == id) return true;
     return false;
+}
+
+// The file name part of a quality: "1080p" stays, "4K" gives "4k", "" gives nothing.
+std::string qualityPart(const json& link) {
+    const json q = link.value("quality", json());
+    std::string out;
+    if (q.is_string())
+        for (unsigned char c : q.get<std::string>())
+            if (std::isalnum(c)) out += char(std::tolower(c));
+    return out.empty() ? std::string() : "_" + out;
 }
 
 // Guards the per-token switches kept in the service's own data.
@@ -64,17 +84,19 @@ void registerLinkRoutes(FakeService& fs) {
             id = std::stoll(req.get_param_value("link_id"));
         } catch (...) {
         }
-        if (id <= 0 || !linkExists(fs, id)) {
+        const json link = id > 0 ? findLink(fs, id) : json();
+        if (link.is_null()) {
             res.set_content(FakeService::failure("لینک مورد نظر یافت نشد"), "application/json");
             return;
         }
         const json cfg = fs.data("links/links");
-        bool playable = false;
-        for (const auto& p : cfg.value("playable_link_ids", json::array())) playable = playable || looseId(p) == id;
-        const long long size = cfg.value("file_size", 3145728LL);
-        const std::string address = playable ? fs.url("/media/video/sample.mkv")
-                                             : fs.url("/files/link_" + std::to_string(id) + ".mkv?size=" +
-                                                      std::to_string(size));
+        if (listed(cfg, "server_error_link_ids", id)) {
+            res.status = 500;
+            res.set_content("<html><body>500 Internal Server Error</body></html>", "text/html");
+            return;
+        }
+        const std::string name = listed(cfg, "expired_link_ids", id) ? "expired" : "sample";
+        const std::string address = fs.url("/media/video/" + name + qualityPart(link) + ".mkv");
         res.set_content(json{{"status", "success"}, {"download_url", address}}.dump(), "application/json");
     });
 

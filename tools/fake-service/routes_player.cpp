@@ -43,8 +43,9 @@ void registerPlayerRoutes(FakeService& fs) {
         res.set_content(answer.dump(), "application/json");
     });
 
+    // The same bytes under every quality's name (sample_720p.mkv, sample_4k.mkv).
     // Byte ranges are answered by the library, so the player can seek.
-    fs.get("/media/video/sample.mkv", [](const httplib::Request&, httplib::Response& res) {
+    fs.get(R"(/media/video/sample(_[a-z0-9]+)?\.mkv)", [](const httplib::Request&, httplib::Response& res) {
         static const std::string bytes = readFile(fakeSampleVideoPath());
         if (bytes.empty()) {
             res.status = 404;
@@ -52,6 +53,12 @@ void registerPlayerRoutes(FakeService& fs) {
             return;
         }
         res.set_content(bytes, "video/x-matroska");
+    });
+
+    // Where an expired link points: the file is gone.
+    fs.get(R"(/media/video/expired(_[a-z0-9]+)?\.mkv)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 410;
+        res.set_content("<html><body>410 Gone: this link has expired</body></html>", "text/html");
     });
 
     fs.get("/media/video/broken.mp4", [](const httplib::Request&, httplib::Response& res) {

@@ -111,6 +111,14 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
     }
 }
 
+TEST_F(MpvPlayerTest, AnAddressWithACapitalSchemePlays) {
+    MpvPlayer player(nullOutputs());
+    QString address = sample();
+    address.replace(QStringLiteral("http://"), QStringLiteral("HTTP://"));
+    player.open(address);
+    ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000)) << address.toStdString();
+}
+
 TEST_F(MpvPlayerTest, RandomBytesFailWithAMessage) {
     MpvPlayer player(nullOutputs());
     QSignalSpy failed(&player, &MediaEngine::failed);

@@ -1,6 +1,7 @@
 #include "PlayerTestSupport.h"
 #include "features/player/builtin/PlaybackSettingsRows.h"
 #include "core/Preferences.h"
+#include "core/TextUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ TEST_F(PlaybackSettingsRowsTest, LookRowsChangeTheControllerAndTheStore) {
 }
 
 TEST_F(PlaybackSettingsRowsTest, SyncAndSpeedRows) {
+    // The signs stay before their figures inside the right-to-left panel.
+    EXPECT_EQ(row(6).labels, (QStringList{ltrIsolate("+0.1"), QStringLiteral("پیش‌فرض"), ltrIsolate("-0.1")}));
     for (int i = 0; i < 3; ++i) row(6).onSelect(0);
     EXPECT_EQ(c().subtitleDelaySeconds(), 0.3);
     EXPECT_EQ(row(6).selected, -1);

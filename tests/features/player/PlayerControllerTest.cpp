@@ -1,3 +1,4 @@
+#include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -209,7 +210,7 @@ TEST_F(PlayerControllerTest, SubtitleDelayRoundsClampsAndReachesTheEngineAsANumb
     EXPECT_EQ(rig.engine->properties.back().second.typeId(), QMetaType::Double);
     EXPECT_EQ(rig.engine->properties.back().second.toDouble(), 0.3);
     c.showSubtitleDelayOsd();
-    EXPECT_EQ(c.osdText(), QStringLiteral("هماهنگی زیرنویس: +0.3s"));
+    EXPECT_EQ(c.osdText(), QStringLiteral("هماهنگی زیرنویس: ") + ltrIsolate(QStringLiteral("+0.3s")));
 
     c.setSubtitleDelay(29.95);
     c.adjustSubtitleDelay(0.1);
@@ -219,7 +220,7 @@ TEST_F(PlayerControllerTest, SubtitleDelayRoundsClampsAndReachesTheEngineAsANumb
     EXPECT_EQ(c.subtitleDelaySeconds(), -30.0);
     c.setSubtitleDelay(-1);
     c.showSubtitleDelayOsd();
-    EXPECT_EQ(c.osdText(), QStringLiteral("هماهنگی زیرنویس: -1.0s"));
+    EXPECT_EQ(c.osdText(), QStringLiteral("هماهنگی زیرنویس: ") + ltrIsolate(QStringLiteral("-1.0s")));
     c.setSubtitleDelay(-0.04);
     c.showSubtitleDelayOsd();
     EXPECT_EQ(c.osdText(), QStringLiteral("هماهنگی زیرنویس: پیش‌فرض"));
@@ -264,7 +265,7 @@ TEST_F(PlayerControllerTest, SeeksWaitForReadinessAndFractionsRoundToMillisecond
     rig.engine->emitPosition(20 * kSecond);
     c.seekStep(-60);
     EXPECT_EQ(rig.engine->last("seek"), QStringLiteral("seek %1").arg(-40 * kSecond));
-    EXPECT_EQ(c.osdText(), QStringLiteral("-60s"));
+    EXPECT_EQ(c.osdText(), ltrIsolate(QStringLiteral("-60s")));
     EXPECT_EQ(c.osdIcon(), PlayerIcon::fastRewind);
     c.seekToFraction(0.99);
     EXPECT_EQ(rig.engine->last("seek"), QStringLiteral("seek %1").arg(99 * kSecond));

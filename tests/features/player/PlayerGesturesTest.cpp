@@ -1,3 +1,4 @@
+#include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
 #include "features/player/builtin/PlayerGestures.h"
 #include "support/TestSupport.h"
@@ -74,7 +75,7 @@ TEST_F(PlayerGesturesTest, VerticalDragsCoverTheRangeIn200Pixels) {
 TEST_F(PlayerGesturesTest, DoubleTapHalvesAndTapRules) {
     g::doubleTap(c(), 499, 1000);
     EXPECT_EQ(rig.engine->last("seek"), QString("seek %1").arg(40 * kSecond));
-    EXPECT_EQ(c().osdText(), "-10s");
+    EXPECT_EQ(c().osdText(), ltrIsolate("-10s"));
     g::doubleTap(c(), 500, 1000);  // exactly the middle seeks forward
     EXPECT_EQ(rig.engine->last("seek"), QString("seek %1").arg(60 * kSecond));
     EXPECT_EQ(c().osdIcon(), PlayerIcon::forward10);

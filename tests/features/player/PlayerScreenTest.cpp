@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST_F(PlayerScreenTest, LayersFollowThePhases) {
 
 TEST_F(PlayerScreenTest, SubtitleBoxSizesAndTheDimLayer) {
     makeReady();
+    c().setControlsVisible(false);
+    c().notify();
     QRect box = screen->subtitleView()->geometry();
     EXPECT_EQ(box.height(), 260);
     EXPECT_EQ(box.left(), 40);
@@ -89,6 +92,44 @@ TEST_F(PlayerScreenTest, SubtitleBoxSizesAndTheDimLayer) {
     c().setBrightness(0.4);
     c().notify();
     EXPECT_TRUE(screen->dimLayer()->isVisible());
+}
+
+TEST_F(PlayerScreenTest, SubtitlesClearTheControlsAndStayUndimmed) {
+    PlayerTimings stay = fastPlayerTimings();
+    stay.controlsHideMs = 600000;  // the controls stay while they are looked at
+    screen = std::make_unique<PlayerScreen>(pageArgs(), rig.deps(stay));
+    screen->resize(1280, 720);
+    screen->show();
+    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
+    rig.engine->emitPlaying(true);
+    rig.engine->emitDuration(5400 * kSecond);
+    rig.engine->emitSubtitle(QStringLiteral("IIIIIIIIIIIIIIIIIIII"));  // wide, solid white strokes
+    ASSERT_TRUE(c().controlsVisible());
+    pumpEvents(400);  // the controls' fade-in, to the full veil
+    auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(screen.get(), QPoint()), w->size()); };
+    PlayerControlsOverlay* controls = screen->controlsOverlay();
+    QWidget* timeline = controls->findChild<QSlider*>();
+    ASSERT_NE(timeline, nullptr);
+    for (bool atTop : {false, true}) {
+        c().setSubtitlePosition(atTop ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
+        c().notify();
+        const QRect box = rectOf(screen->subtitleView());
+        if (atTop) EXPECT_GE(box.top(), controls->mapTo(screen.get(), QPoint(0, controls->topBarBottom())).y());
+        else EXPECT_LE(box.bottom(), rectOf(timeline).top()) << "the subtitles cover the timeline";
+        // Drawn above the veil: the white strokes stay white.
+        const QImage shot = screen->grab().toImage();
+        int brightest = 0;
+        for (int y = box.top(); y <= box.bottom(); y += 2)
+            for (int x = box.left(); x <= box.right(); x += 2) brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+        EXPECT_GE(brightest, 250) << (atTop ? "top" : "bottom") << ": the controls' veil darkens the subtitles";
+        shot.save(testPicturePath(atTop ? QStringLiteral("player_subtitles_top_with_controls.png")
+                                        : QStringLiteral("player_subtitles_with_controls.png")));
+    }
+    // With the controls gone the box is back at its place.
+    c().setSubtitlePosition(SubtitleAlignment::bottomCenter);
+    c().setControlsVisible(false);
+    c().notify();
+    EXPECT_EQ(screen->subtitleView()->geometry().bottom(), 720 - 25 - 1);
 }
 
 TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
@@ -164,6 +205,24 @@ TEST_F(PlayerScreenTest, LeavingRecordsTheHistoryAndDisposesTheEngine) {
     EXPECT_EQ(f.result()[0].linkId, 7);
 }
 
+TEST(PrerollAdViewTest, TheCountdownRingTurns) {
+    PrerollAdView ad(QString(), 5, {}, std::nullopt);
+    ad.resize(1280, 720);
+    ad.show();
+    QWidget* ring = ad.progressRing();
+    ASSERT_TRUE(waitUntil([&] { return ring->isVisible(); }));
+    // In the pill at the bottom right, beside the count-down text.
+    const QRect r = ring->geometry();
+    EXPECT_GT(r.left(), 640);
+    EXPECT_GT(r.top(), 720 - 68);
+    EXPECT_LE(r.bottom(), 720 - 24);
+    const QImage before = ad.grab(r).toImage();
+    pumpEvents(250);
+    const QImage after = ad.grab(r).toImage();
+    EXPECT_GT(differingPixels(before, after, QRect(QPoint(), r.size())), 0) << "the ring stands still";
+    ad.grab().save(testPicturePath(QStringLiteral("player_ad_ring.png")));
+}
+
 TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
     QList<QUrl> opened;
     auto saved = PrerollAdView::urlOpener();
@@ -173,7 +232,7 @@ TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
     };
     struct Case { std::optional<QString> link; bool shown; QString opens; } cases[] = {
         {QStringLiteral("kavoro.example/offer"), true, "https://kavoro.example/offer"},
-        {QStringLiteral("HTTP://kavoro.example/a"), true, "HTTP://kavoro.example/a"},
+        {QStringLiteral("HTTP://Kavoro.Example/A"), true, "http://kavoro.example/A"},
         {QStringLiteral("https://kavoro.example/b"), true, "https://kavoro.example/b"},
         {QStringLiteral("NONE"), false, ""},
         {QStringLiteral(""), false, ""},
@@ -188,7 +247,7 @@ TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
             EXPECT_TRUE(opened.isEmpty()) << (k.link ? k.link->toStdString() : "<none>");
         } else {
             ASSERT_EQ(opened.size(), 1);
-            EXPECT_EQ(opened[0].toString().toLower(), k.opens.toLower());
+            EXPECT_EQ(opened[0].toString(), k.opens);
         }
     }
     PrerollAdView::urlOpener() = saved;

@@ -155,6 +155,19 @@ TEST_F(PlayerShortcutsTest, PersianLayoutLettersAndKeypadDigits) {
     EXPECT_TRUE(c().shortcutHelpVisible());
 }
 
+TEST_F(PlayerShortcutsTest, ALatinLayoutUsesItsOwnLettersNotTheirPositions) {
+    makeReady();
+    // A German layout: Y sits on the key where US Z is (code 52), Z on US Y's (29).
+    EXPECT_FALSE(press(Qt::Key_Y, Kind::down, false, 52));
+    EXPECT_DOUBLE_EQ(c().subtitleDelaySeconds(), 0.0);
+    EXPECT_TRUE(press(Qt::Key_Z, Kind::down, false, 29));
+    ASSERT_TRUE(waitUntil([&] { return c().subtitleDelaySeconds() != 0.0; }));
+    EXPECT_DOUBLE_EQ(c().subtitleDelaySeconds(), -0.1);
+    // A French layout's W sits on US Z's key: no shortcut either.
+    EXPECT_FALSE(press(Qt::Key_W, Kind::down, false, 52));
+    EXPECT_DOUBLE_EQ(c().subtitleDelaySeconds(), -0.1);
+}
+
 TEST_F(PlayerShortcutsTest, PanelHelpAndLockTakeTheKeysFirst) {
     makeReady();
     c().openSettingsPanel();

@@ -1,5 +1,6 @@
 #include "features/player/builtin/PlaybackSettingsRows.h"
 
+#include "core/TextUtils.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/media/MediaTrack.h"
 
@@ -151,7 +152,7 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
     // 7. Sync.
     {
         const double d = c.subtitleDelaySeconds();
-        PlaybackOptionRowModel r = rowModel(QStringLiteral("هماهنگی زیرنویس"), QStringLiteral("sync.svg"), {QStringLiteral("+0.1"), QStringLiteral("پیش‌فرض"), QStringLiteral("-0.1")});
+        PlaybackOptionRowModel r = rowModel(QStringLiteral("هماهنگی زیرنویس"), QStringLiteral("sync.svg"), {ltrIsolate(QStringLiteral("+0.1")), QStringLiteral("پیش‌فرض"), ltrIsolate(QStringLiteral("-0.1"))});
         r.selected = d == 0 ? 1 : -1;
         if (d != 0) r.trailing = (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral(" s");
         r.onSelect = [guard](int i) {

@@ -3,6 +3,7 @@
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "core/TextUtils.h"
 #include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
@@ -75,6 +76,12 @@ PlayerController::PlayerController(PlayerArgs args, PlayerDependencies deps, QOb
         osdVisible_ = false;
         notify();
     });
+    firstFrameTimer_.setSingleShot(true);
+    firstFrameTimer_.setInterval(deps_.timings.firstFrameTimeoutMs);
+    connect(&firstFrameTimer_, &QTimer::timeout, this, [this] {
+        failLoading(QStringLiteral("no first frame within ") + QString::number(deps_.timings.firstFrameTimeoutMs) +
+                    QStringLiteral(" ms"));
+    });
 }
 
 PlayerController::~PlayerController() { dispose(); }
@@ -122,10 +129,20 @@ void PlayerController::subscribe() {
     subscriptions_ << connect(p, &MediaEngine::tracksChanged, this, [this] { notify(); });
     subscriptions_ << connect(p, &MediaEngine::trackSelectionChanged, this, [this] { notify(); });
     subscriptions_ << connect(p, &MediaEngine::rateChanged, this, [this](double) { notify(); });
-    // Not one of the mirrored streams: a media that cannot be played is only logged;
-    // the player stays on its waiting layer.
-    subscriptions_ << connect(p, &MediaEngine::failed, this,
-                              [this](const QString& m) { playerLog(QStringLiteral("Player error: ") + m); });
+    // Not one of the mirrored streams: logged, and before the first frame it ends
+    // the wait, so that the user is not left on the waiting layer.
+    subscriptions_ << connect(p, &MediaEngine::failed, this, [this](const QString& m) {
+        playerLog(QStringLiteral("Player error: ") + m);
+        failLoading(m);
+    });
+}
+
+void PlayerController::failLoading(const QString& why) {
+    if (disposed_ || isReady_ || loadFailed_) return;
+    firstFrameTimer_.stop();
+    loadFailed_ = true;
+    playerLog(QStringLiteral("Player load failed: ") + why);
+    notify();
 }
 
 QFuture<void> PlayerController::applyPlaybackPrefs() {
@@ -197,6 +214,9 @@ void PlayerController::onDurationChanged(qint64 durationUs) {
     const qint64 seconds = wholeSeconds(durationUs);
     if (seconds > 0 && !isReady_) {
         isReady_ = true;
+        // A slow start that still comes in plays.
+        firstFrameTimer_.stop();
+        loadFailed_ = false;
         controlsVisible_ = true;
         restartHideTimer();
         if (args_.startPositionSeconds > 0 && args_.startPositionSeconds < seconds && player_)
@@ -213,6 +233,7 @@ void PlayerController::dispose() {
     disposed_ = true;
     adTimer_.stop();
     hideTimer_.stop();
+    firstFrameTimer_.stop();
     osdTimer_.stop();
     for (const auto& c : std::as_const(subscriptions_)) disconnect(c);
     subscriptions_.clear();
@@ -230,6 +251,7 @@ QFuture<void> PlayerController::startPlayback() {
                 logLine(QStringLiteral("Player property error: ") + name + QStringLiteral(": ") + exceptionText(e));
             });
     }
+    firstFrameTimer_.start();
     player_->open(args_.url);
     return readyFuture();
 }
@@ -251,8 +273,8 @@ void PlayerController::seekRelative(double seconds) {
 void PlayerController::seekStep(int seconds) {
     if (!isReady_) return;
     seekRelative(seconds);
-    showOsd((seconds > 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(seconds)) +
-                QStringLiteral("s"),
+    showOsd(ltrIsolate((seconds > 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(seconds)) +
+                       QStringLiteral("s")),
             seconds > 0 ? PlayerIcon::fastForward : PlayerIcon::fastRewind);
 }
 
@@ -354,7 +376,7 @@ void PlayerController::showSubtitleDelayOsd() {
     const double d = subtitleDelaySeconds_;
     QString text = QStringLiteral("هماهنگی زیرنویس: ");
     if (d == 0) text += QStringLiteral("پیش‌فرض");
-    else text += (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral("s");
+    else text += ltrIsolate((d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral("s"));
     showOsd(text, PlayerIcon::sync);
 }
 

@@ -143,6 +143,9 @@ public:
     bool isPlaying() const { return isPlaying_; }
     bool isBuffering() const { return player_ && player_->isBuffering(); }
     bool isReady() const { return isReady_; }
+    // The media failed to load (the engine gave up, or no first frame came in
+    // time): the screen offers the way back instead of the waiting layer.
+    bool loadFailed() const { return loadFailed_; }
     bool settingsPanelOpen() const { return settingsPanelOpen_; }
     bool isFullscreen() const { return isFullscreen_; }
     bool shortcutHelpVisible() const { return shortcutHelpVisible_; }
@@ -174,6 +177,7 @@ Q_SIGNALS:
 private:
     void subscribe();
     void onAdTick();
+    void failLoading(const QString& why);
     void playerLog(const QString& line) const;
 
     PlayerArgs args_;
@@ -203,6 +207,8 @@ private:
     QString osdText_;
     PlayerIcon osdIcon_ = PlayerIcon::volumeUp;
     QTimer osdTimer_;
+    QTimer firstFrameTimer_;
+    bool loadFailed_ = false;
     bool disposed_ = false;
     bool playbackStarted_ = false;
 };

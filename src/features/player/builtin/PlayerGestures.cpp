@@ -1,5 +1,6 @@
 #include "features/player/builtin/PlayerGestures.h"
 
+#include "core/TextUtils.h"
 #include "features/player/builtin/PlayerController.h"
 
 #include <algorithm>
@@ -24,10 +25,10 @@ void doubleTap(PlayerController& c, double x, double width) {
     if (!isUsable(c)) return;
     if (x < width / 2) {
         c.seekRelative(-10);
-        c.showOsd(QStringLiteral("-10s"), PlayerIcon::replay10);
+        c.showOsd(ltrIsolate(QStringLiteral("-10s")), PlayerIcon::replay10);
     } else {
         c.seekRelative(10);
-        c.showOsd(QStringLiteral("+10s"), PlayerIcon::forward10);
+        c.showOsd(ltrIsolate(QStringLiteral("+10s")), PlayerIcon::forward10);
     }
 }
 

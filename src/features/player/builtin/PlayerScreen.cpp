@@ -11,6 +11,7 @@
 #include "ui/navigation/NavigationService.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -120,6 +121,8 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     dim_ = new DimLayer(stack_);
     subtitle_ = new SubtitleView(stack_);
     waiting_ = new PlayerWaitingLayer(backdrop, stack_);
+    failed_ = new PlayerLoadFailedView([self] { if (self) self->leavePlayer(); }, stack_);
+    failed_->hide();
     controls_ = new PlayerControlsOverlay(controller_.get(), [self] { if (self) self->leavePlayer(); }, stack_);
     controlsFade_ = new QGraphicsOpacityEffect(controls_);
     controlsFade_->setOpacity(0);
@@ -201,18 +204,32 @@ void PlayerScreen::layoutLayers() {
     const QRect page = stack_->rect();
     if (video_) video_->setGeometry(page);
     dim_->setGeometry(page);
-    const bool top = controller_->playbackPrefs().subtitleAtTop;
-    const int w = page.width() - 2 * kSubtitleSideMargin;
-    if (top) subtitle_->setGeometry(kSubtitleSideMargin, kSubtitleEdgeGap, w, kSubtitleTopHeight);
-    else
-        subtitle_->setGeometry(kSubtitleSideMargin, page.height() - kSubtitleEdgeGap - kSubtitleBottomHeight, w,
-                               kSubtitleBottomHeight);
+    placeSubtitles();
     waiting_->setGeometry(page);
+    failed_->setGeometry(page.adjusted(40, 0, -40, 0));
     controls_->setGeometry(page);
     unlock_->move(40, (page.height() - unlock_->height()) / 2);
     osd_->move((page.width() - osd_->width()) / 2, (page.height() - osd_->height()) / 2);
     if (panelSlide_->state() != QAbstractAnimation::Running) panel_->setGeometry(settingsSlotRect(panelShownOpen_));
     if (help_) help_->setGeometry(page);
+}
+
+void PlayerScreen::placeSubtitles() {
+    const QRect page = stack_->rect();
+    const bool top = controller_->playbackPrefs().subtitleAtTop;
+    const int w = page.width() - 2 * kSubtitleSideMargin;
+    // While the controls show, the box moves clear of their bars so that no line
+    // covers the timeline or the title.
+    constexpr int kClearance = 8;
+    if (top) {
+        int y = kSubtitleEdgeGap;
+        if (controlsShown_) y = std::max(y, controls_->geometry().top() + controls_->topBarBottom() + kClearance);
+        subtitle_->setGeometry(kSubtitleSideMargin, y, w, kSubtitleTopHeight);
+    } else {
+        int bottom = page.height() - kSubtitleEdgeGap;
+        if (controlsShown_) bottom = std::min(bottom, controls_->geometry().top() + controls_->bottomRowsTop() - kClearance);
+        subtitle_->setGeometry(kSubtitleSideMargin, bottom - kSubtitleBottomHeight, w, kSubtitleBottomHeight);
+    }
 }
 
 void PlayerScreen::ensureVideo() {
@@ -257,7 +274,10 @@ void PlayerScreen::refresh() {
     subtitle_->setStyle(c.playbackPrefs());
     subtitle_->raise();
     waiting_->setVisible(!c.isReady());
+    waiting_->setFailed(c.loadFailed());
     waiting_->raise();
+    failed_->setVisible(c.loadFailed() && !c.isReady());
+    failed_->raise();
 
     const bool showControls = c.controlsVisible() && c.isReady() && !c.isLocked();
     controls_->raise();
@@ -277,6 +297,9 @@ void PlayerScreen::refresh() {
         controls_->hide();
     }
     controlsShown_ = showControls;
+    // Above the controls' veil, so that it never darkens them.
+    placeSubtitles();
+    if (showControls) subtitle_->raise();
 
     unlock_->setVisible(c.isLocked() && c.controlsVisible() && c.isReady());
     unlock_->raise();

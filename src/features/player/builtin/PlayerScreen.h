@@ -16,6 +16,7 @@ class PlayerControlsOverlay;
 class PlayerIconButton;
 class PlayerOsdBadge;
 class PlayerWaitingLayer;
+class PlayerLoadFailedView;
 class PrerollAdView;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
@@ -77,6 +78,7 @@ public:
     QWidget* videoStack() const { return stack_; }
     SubtitleView* subtitleView() const { return subtitle_; }
     QWidget* waitingLayer() const;
+    PlayerLoadFailedView* loadFailedView() const { return failed_; }
     PlayerControlsOverlay* controlsOverlay() const { return controls_; }
     QWidget* unlockButton() const;
     QWidget* osdBadge() const;
@@ -93,6 +95,7 @@ protected:
 private:
     void refresh();
     void layoutLayers();
+    void placeSubtitles();
     QRect settingsSlotRect(bool open) const;
     void ensureVideo();
     void onStackPress(QMouseEvent* e);
@@ -112,6 +115,7 @@ private:
     QWidget* dim_;
     SubtitleView* subtitle_;
     PlayerWaitingLayer* waiting_;
+    PlayerLoadFailedView* failed_;
     PlayerControlsOverlay* controls_;
     QGraphicsOpacityEffect* controlsFade_;
     QPropertyAnimation* controlsFadeAnimation_;

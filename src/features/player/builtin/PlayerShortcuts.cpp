@@ -47,6 +47,13 @@ const QHash<int, int>& persianLetters() {
 
 bool isHelpKey(int key) { return key == Qt::Key_Slash || key == Qt::Key_Question; }
 
+// A letter or sign of the Persian (Arabic-script) layout. Only such keys fall
+// back to their physical position: on a Latin layout the key itself counts (a
+// German Y sits where Z is and must not move the subtitles).
+bool isPersianLayoutKey(int key) {
+    return (key >= 0x0600 && key <= 0x06FF) || (key >= 0xFB50 && key <= 0xFDFF) || (key >= 0xFE70 && key <= 0xFEFF);
+}
+
 }  // namespace
 
 const QList<PlayerShortcut>& playerShortcuts() {
@@ -144,7 +151,8 @@ QString shortcutKeyCaption(const PlayerShortcut& r) {
 int shortcutLookupKey(const PlayerKeyEvent& e) {
     for (const auto& r : playerShortcuts())
         if (r.keys.contains(e.key)) return e.key;
-    if (const auto it = physicalKeys().find(e.scanCode); e.scanCode != 0 && it != physicalKeys().end()) {
+    if (const auto it = physicalKeys().find(e.scanCode);
+        isPersianLayoutKey(e.key) && e.scanCode != 0 && it != physicalKeys().end()) {
         // The slash key with Shift is "?" on a Latin layout.
         if (*it == Qt::Key_Slash && e.shiftHeld) return Qt::Key_Question;
         return *it;

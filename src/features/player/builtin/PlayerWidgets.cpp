@@ -1,5 +1,6 @@
 #include "features/player/builtin/PlayerWidgets.h"
 
+#include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/ViewPaint.h"
 #include "core/Log.h"
@@ -12,9 +13,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -153,6 +157,12 @@ void PlayerWaitingLayer::setPulse(double scale) {
     update();
 }
 
+void PlayerWaitingLayer::setFailed(bool failed) {
+    if (failed_ == failed) return;
+    failed_ = failed;
+    update();
+}
+
 void PlayerWaitingLayer::resizeEvent(QResizeEvent*) { blurred_ = QPixmap(); }
 
 void PlayerWaitingLayer::paintEvent(QPaintEvent*) {
@@ -167,12 +177,44 @@ void PlayerWaitingLayer::paintEvent(QPaintEvent*) {
         p.drawPixmap(QPointF((width() - blurred_.width()) / 2.0, (height() - blurred_.height()) / 2.0), blurred_);
         p.fillRect(rect(), QColor(0, 0, 0, 150));
     }
+    if (failed_) return;
     const double r = 36 * pulse_;
     const QPointF c = rect().center();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(211, 47, 47, 200));
     p.drawEllipse(c, r, r);
     drawTintedSvg(p, QRectF(c.x() - r * 0.55, c.y() - r * 0.55, r * 1.1, r * 1.1), playerAsset("play"), Qt::white);
+}
+
+// ---- PlayerLoadFailedView ----
+
+PlayerLoadFailedView::PlayerLoadFailedView(std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("player-load-failed"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(this);
+    col->setAlignment(Qt::AlignCenter);
+    col->setSpacing(18);
+    message_ = plainLabel(QStringLiteral("پخش این ویدیو ممکن نشد."), this, 18, 700);
+    message_->setAlignment(Qt::AlignCenter);
+    auto* hint = plainLabel(QStringLiteral("لینک در دسترس نیست یا منقضی شده است. کیفیت یا لینک دیگری را امتحان کنید."),
+                            this, 14);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setMinimumWidth(520);
+    hint->setStyleSheet(QStringLiteral("color:rgba(255,255,255,190);background:transparent;"));
+    auto* back = new QPushButton(QStringLiteral("بازگشت"), this);
+    back->setObjectName(QStringLiteral("player-load-failed-back"));
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFont(uiFont(15, 700));
+    back->setFixedSize(160, 44);
+    back->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"
+                                       "QPushButton:hover{background:#E53935;}"));
+    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { if (onBack) onBack(); });
+    back_ = back;
+    col->addWidget(message_);
+    col->addWidget(hint);
+    col->addWidget(back, 0, Qt::AlignHCenter);
 }
 
 // ---- PlayerOsdBadge ----
@@ -220,6 +262,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     auto* back = new PlayerIconButton(playerAsset("back"), 44, this);
     connect(back, &QAbstractButton::clicked, this, [onLeave] { if (onLeave) onLeave(); });
     title_ = plainLabel(controller->title(), this, 18, 700);
+    back_ = back;
     top->addWidget(back);
     top->addSpacing(8);
     top->addWidget(title_, 1);
@@ -292,6 +335,16 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     refresh();
 }
 
+int PlayerControlsOverlay::topBarBottom() const {
+    if (QLayout* l = layout()) l->activate();
+    return std::max(back_->geometry().bottom(), title_->geometry().bottom()) + 1;
+}
+
+int PlayerControlsOverlay::bottomRowsTop() const {
+    if (QLayout* l = layout()) l->activate();
+    return std::min({positionText_->geometry().top(), seek_->geometry().top(), durationText_->geometry().top()});
+}
+
 void PlayerControlsOverlay::refresh() {
     if (!controller_) return;
     const PlayerController& c = *controller_;
@@ -336,11 +389,12 @@ void openAdLink(const std::optional<QString>& linkUrl) {
     if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
         text.prepend(QStringLiteral("https://"));
     // Whatever the prefix, only an http(s) address leaves the client.
-    if (!isHttpAddress(text)) {
+    const auto checked = checkedHttpAddress(text);
+    if (!checked) {
         logLine(QStringLiteral("خطا در باز کردن لینک: not an http(s) address"));
         return;
     }
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(*checked, QUrl::StrictMode);
     if (!PrerollAdView::urlOpener()(url)) logLine(QStringLiteral("خطا در باز کردن لینک: ") + url.toString());
 }
 
@@ -374,6 +428,9 @@ PrerollAdView::PrerollAdView(const QString& imageUrl, int secondsLeft, std::func
     setLayoutDirection(Qt::LeftToRight);
     close_ = new PlayerIconButton(playerAsset("close"), 44, this);
     connect(close_, &QAbstractButton::clicked, this, [onClose] { if (onClose) onClose(); });
+    // The indeterminate ring turns while the count-down runs.
+    ring_ = new PageLoadingIndicator(Qt::white, this);
+    ring_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (adLinkShown(linkUrl_)) {
         link_ = new AdLinkButton(this);
         connect(link_, &QAbstractButton::clicked, this, [this] { openAdLink(linkUrl_); });
@@ -393,12 +450,28 @@ bool PrerollAdView::hasLinkButton() const { return link_ != nullptr; }
 void PrerollAdView::setSecondsLeft(int seconds) {
     if (seconds == secondsLeft_) return;
     secondsLeft_ = seconds;
+    placeRing();
     update();
+}
+
+QString PrerollAdView::countdownText() const {
+    return QStringLiteral("شروع پخش تا ") + QString::number(secondsLeft_) + QStringLiteral(" ثانیه دیگر...");
+}
+
+QRectF PrerollAdView::pillRect() const {
+    const int textWidth = QFontMetrics(uiFont(14, 500)).horizontalAdvance(countdownText());
+    return QRectF(width() - textWidth - 72 - 24, height() - 44 - 24, textWidth + 72, 44);
+}
+
+void PrerollAdView::placeRing() {
+    const QRectF pill = pillRect();
+    ring_->setGeometry(QRectF(pill.right() - 36, pill.top() + 10, 24, 24).toRect());
 }
 
 void PrerollAdView::resizeEvent(QResizeEvent*) {
     close_->move(20, 20);
     if (link_) link_->move(24, height() - link_->height() - 24);
+    placeRing();
 }
 
 void PrerollAdView::paintEvent(QPaintEvent*) {
@@ -414,19 +487,12 @@ void PrerollAdView::paintEvent(QPaintEvent*) {
     shade.setColorAt(1, QColor(0, 0, 0, 200));
     p.fillRect(rect(), shade);
 
-    const QString text = QStringLiteral("شروع پخش تا ") + QString::number(secondsLeft_) + QStringLiteral(" ثانیه دیگر...");
+    const QString text = countdownText();
     const QFont f = uiFont(14, 500);
-    const int textWidth = QFontMetrics(f).horizontalAdvance(text);
-    const QRectF pill(width() - textWidth - 72 - 24, height() - 44 - 24, textWidth + 72, 44);
+    const QRectF pill = pillRect();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 170));
     p.drawRoundedRect(pill, 22, 22);
-    // The small progress ring.
-    const QRectF ring(pill.right() - 34, pill.top() + 12, 20, 20);
-    p.setPen(QPen(QColor(255, 255, 255, 80), 2.5));
-    p.drawEllipse(ring);
-    p.setPen(QPen(Qt::white, 2.5));
-    p.drawArc(ring, 90 * 16, -120 * 16);
     p.setPen(Qt::white);
     p.setFont(f);
     p.setLayoutDirection(Qt::RightToLeft);

@@ -57,6 +57,8 @@ class PlayerWaitingLayer : public QWidget {
 public:
     explicit PlayerWaitingLayer(const QString& backdropUrl, QWidget* parent = nullptr);
     void setPulse(double scale);
+    // Once the media failed the play sign goes: nothing is coming.
+    void setFailed(bool failed);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -66,6 +68,22 @@ private:
     QPixmap backdrop_;
     QPixmap blurred_;
     double pulse_ = 1.0;
+    bool failed_ = false;
+};
+
+// Over the waiting layer once the media failed to load: what happened, in
+// Persian, and a button back to where the user came from. Its button takes no
+// keyboard focus, so Escape still reaches the player's key handler.
+class PlayerLoadFailedView : public QWidget {
+    Q_OBJECT
+public:
+    PlayerLoadFailedView(std::function<void()> onBack, QWidget* parent = nullptr);
+    QLabel* messageLabel() const { return message_; }
+    QAbstractButton* backButton() const { return back_; }
+
+private:
+    QLabel* message_;
+    QAbstractButton* back_;
 };
 
 // The badge in the middle of the page: icon above text on a dark box.
@@ -92,6 +110,10 @@ class PlayerControlsOverlay : public QWidget {
 public:
     PlayerControlsOverlay(PlayerController* controller, std::function<void()> onLeave, QWidget* parent = nullptr);
     void refresh();
+    // Where the top bar ends and the bottom rows begin, in the overlay's own
+    // coordinates: subtitles keep clear of both while the controls show.
+    int topBarBottom() const;
+    int bottomRowsTop() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -99,6 +121,7 @@ protected:
 private:
     QPointer<PlayerController> controller_;
     QLabel* title_;
+    QWidget* back_;
     PlayerIconButton* playPause_;
     QLabel* positionText_;
     QLabel* durationText_;
@@ -118,6 +141,8 @@ public:
                   std::optional<QString> linkUrl, QWidget* parent = nullptr);
     void setSecondsLeft(int seconds);
     bool hasLinkButton() const;
+    // The pill's turning progress ring.
+    QWidget* progressRing() const { return ring_; }
 
     // Opens an address outside the client (tests replace it).
     static std::function<bool(const QUrl&)>& urlOpener();
@@ -130,8 +155,13 @@ private:
     QPixmap image_;
     int secondsLeft_;
     std::optional<QString> linkUrl_;
+    QRectF pillRect() const;
+    QString countdownText() const;
+    void placeRing();
+
     PlayerIconButton* close_;
     QAbstractButton* link_ = nullptr;
+    QWidget* ring_;
 };
 
 // The link of an advertisement is shown only when it is set, not empty and not "none" (any case).

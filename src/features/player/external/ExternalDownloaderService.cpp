@@ -57,12 +57,13 @@ QStringList ExternalDownloaderService::idmArguments(const QString& fileName, con
 QFuture<ExternalLaunchResult> ExternalDownloaderService::launchIdm(const QString& fileName, const QString& folder,
                                                                    const QString& address) const {
     // The browser step refuses such an address itself and answers notInstalled.
-    if (!isHttpAddress(address) || !windows_) return launcher_.launchInBrowser(address);
+    const auto checked = checkedHttpAddress(address);
+    if (!checked || !windows_) return launcher_.launchInBrowser(checked.value_or(address));
     const auto path = launcher_.firstExistingPath(idmPaths());
-    if (!path) return launcher_.launchInBrowser(address);
+    if (!path) return launcher_.launchInBrowser(*checked);
     const ExternalLauncher launcher = launcher_;
-    return launcher_.startExternalProcess(*path, idmArguments(fileName, folder, address))
-        .then([launcher, address](bool started) {
+    return launcher_.startExternalProcess(*path, idmArguments(fileName, folder, *checked))
+        .then([launcher, address = *checked](bool started) {
             return started ? QtFuture::makeReadyFuture(ExternalLaunchResult::launched)
                            : launcher.launchInBrowser(address);
         })

@@ -60,7 +60,8 @@ QFuture<bool> ExternalLauncher::startExternalProcess(const QString& executable, 
 }
 
 QFuture<bool> ExternalLauncher::openUrlExternally(const QString& address) const {
-    if (!isHttpAddress(address)) {
+    const auto checked = checkedHttpAddress(address);
+    if (!checked) {
         logLine(QStringLiteral("BROWSER LAUNCH FAILED: not an http(s) address"));
         return QtFuture::makeReadyFuture(false);
     }
@@ -69,7 +70,7 @@ QFuture<bool> ExternalLauncher::openUrlExternally(const QString& address) const 
         return QtFuture::makeReadyFuture(false);
     }
     auto urls = platform_.urls;
-    const QUrl url(address);
+    const QUrl url(*checked);
     return guarded<bool>([&] { return urls->openExternally(url); })
         .onFailed([](const std::exception& e) {
             logLine(QStringLiteral("BROWSER LAUNCH FAILED: ") + describeLaunchError(e));

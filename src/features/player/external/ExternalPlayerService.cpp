@@ -76,7 +76,8 @@ QFuture<ExternalLaunchResult> ExternalPlayerService::launchExternalPlayer(const 
                                                                           const QString& address) const {
     const auto player = findPlayerByLabel(label);
     if (!player) return QtFuture::makeReadyFuture(ExternalLaunchResult::unsupported);
-    if (!isHttpAddress(address)) return QtFuture::makeReadyFuture(ExternalLaunchResult::notInstalled);
+    const auto checked = checkedHttpAddress(address);
+    if (!checked) return QtFuture::makeReadyFuture(ExternalLaunchResult::notInstalled);
 
     QStringList candidates;
     if (launcher_.onWindows()) {
@@ -85,7 +86,7 @@ QFuture<ExternalLaunchResult> ExternalPlayerService::launchExternalPlayer(const 
     } else {
         candidates = player->linuxCommands;
     }
-    return startFirst(candidates, address).then([](bool started) {
+    return startFirst(candidates, *checked).then([](bool started) {
         return started ? ExternalLaunchResult::launched : ExternalLaunchResult::notInstalled;
     });
 }

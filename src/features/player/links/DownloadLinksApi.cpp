@@ -13,8 +13,8 @@ QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {
                 const nlohmann::json& message = jsonMember(*r.body, "message");
                 throw ApiException(message.is_null() ? failed : jsonText(message));
             }
-            const QString address = jsonText(jsonMember(*r.body, "download_url"));
-            if (!isHttpAddress(address)) throw ApiException(failed);
-            return address;
+            const auto address = checkedHttpAddress(jsonText(jsonMember(*r.body, "download_url")));
+            if (!address) throw ApiException(failed);
+            return *address;
         });
 }

@@ -32,6 +32,7 @@ LinkControllerServices LinkControllerServices::fromAppServices() {
     out.settings = &*s.settingsService;
     out.downloads = &*s.downloadManagerService;
     out.downloaders = &*s.externalDownloaderService;
+    out.players = &*s.externalPlayerService;
     return out;
 }
 
@@ -60,7 +61,14 @@ void DownloadLinksController::loadPreferredDownloader() {
         this,
         [this] {
             try {
-                if (services_.settings) preferredDownloaderName_ = services_.settings->readPreferredDownloader();
+                // As the settings page reads it: the Windows download manager,
+                // stored but not offered on this system, is the built-in downloader.
+                if (services_.settings) {
+                    const QString stored = services_.settings->readPreferredDownloader();
+                    const bool idmElsewhere = stored == ExternalDownloaderService::idmLabel() &&
+                                              !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
+                    preferredDownloaderName_ = idmElsewhere ? builtInChoiceLabel() : stored;
+                }
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading downloader settings: ") + describeLaunchError(e));
             }
@@ -158,10 +166,7 @@ void DownloadLinksController::resetFetchState() {
 }
 
 bool DownloadLinksController::isIdmPreferred() const {
-    // Where the program cannot exist the choice still goes through launchIdm,
-    // whose fallback is the browser, as the settings page's notice promises.
-    return (services_.downloaders && services_.downloaders->isIdmSelected(preferredDownloaderName_)) ||
-           preferredDownloaderName_ == ExternalDownloaderService::idmLabel();
+    return services_.downloaders && services_.downloaders->isIdmSelected(preferredDownloaderName_);
 }
 
 bool DownloadLinksController::isBrowserPreferred() const {
@@ -170,10 +175,12 @@ bool DownloadLinksController::isBrowserPreferred() const {
 
 QFuture<bool> DownloadLinksController::addBuiltInDownload(const QString& address, const QString& fileName,
                                                           const QString& versionText) {
-    if (!isHttpAddress(address)) return failedWith<bool>(ApiException(QStringLiteral("Download request failed")));
+    const auto checked = checkedHttpAddress(address);
+    if (!checked) return failedWith<bool>(ApiException(QStringLiteral("Download request failed")));
     DownloadManagerService* manager = services_.downloads;
     // The manager, not this tab, carries the step: a tab closed meanwhile still gets its file.
-    return manager->resolveDownloadFolder().then(manager, [manager, address, fileName, versionText](const QString& folder) {
+    return manager->resolveDownloadFolder().then(manager, [manager, address = *checked, fileName,
+                                                           versionText](const QString& folder) {
         return manager->addDownloadTask(address, fileName, versionText, folder);
     });
 }

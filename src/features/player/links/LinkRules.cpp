@@ -1,5 +1,7 @@
 #include "features/player/links/LinkRules.h"
 
+#include "core/TextUtils.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -120,7 +122,7 @@ QString linkSizeLabel(const QList<MediaLink>& links, bool singleFile) {
     if (links.isEmpty()) return unknown;
     if (singleFile) {
         const QString& size = links.first().size;
-        return size.isEmpty() ? unknown : QStringLiteral("حجم فایل: ") + size;
+        return size.isEmpty() ? unknown : QStringLiteral("حجم فایل: ") + ltrIsolate(size);
     }
     double total = 0;
     int counted = 0;
@@ -135,8 +137,9 @@ QString linkSizeLabel(const QList<MediaLink>& links, bool singleFile) {
     if (counted == 0) return unknown;
     const double average = total / counted;
     const QString prefix = QStringLiteral("میانگین حجم هر قسمت: ");
-    if (average >= 1024) return prefix + QString::number(average / 1024, 'f', 2) + QStringLiteral(" GB");
-    return prefix + QString::number(average, 'f', 1) + QStringLiteral(" MB");
+    // The figure and its unit stay in their order inside the Persian line.
+    if (average >= 1024) return prefix + ltrIsolate(QString::number(average / 1024, 'f', 2) + QStringLiteral(" GB"));
+    return prefix + ltrIsolate(QString::number(average, 'f', 1) + QStringLiteral(" MB"));
 }
 
 namespace {

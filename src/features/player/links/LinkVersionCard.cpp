@@ -61,6 +61,10 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     version->setTextFormat(Qt::PlainText);
     version->setText(versionText);
     version->setWordWrap(true);
+    // A Latin version name would align to its own (left) side: it stays beside
+    // its "کیفیت" label at the reading start of the row.
+    version->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                          (layoutDirection() == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight));
     version->setFont(uiFont(fittedFontSize(versionText, 360, 15, 11, 700), 700));
     version->setMaximumHeight(QFontMetrics(version->font()).lineSpacing() * 2 + 2);
     version->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
@@ -99,9 +103,13 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
         buttonsLayout = new CentredFlowLayout(buttonsBox, 10, 10);
     }
     for (const MediaLink& link : links_) {
-        auto* b = new LinkButton(single ? QStringLiteral("دانلود فایل") : QStringLiteral("قسمت ") + QString::number(link.episode),
+        // Episode 0 is an unnumbered file (a series whose links carry no
+        // numbers): it reads as a file, never as "قسمت 0".
+        const bool unnumbered = !single && link.episode <= 0;
+        auto* b = new LinkButton(single || unnumbered ? QStringLiteral("دانلود فایل")
+                                                      : QStringLiteral("قسمت ") + QString::number(link.episode),
                                  buttonsBox);
-        if (!single) b->setFixedWidth(75);
+        if (!single) b->setFixedWidth(unnumbered ? 110 : 75);
         connect(b, &LinkButton::activated, this, [this, link] { openDownloadActions(link); });
         buttonsLayout->addWidget(b);
         buttons_.append(b);

@@ -178,10 +178,15 @@ void WatchOnlineTab::rebuildBody() {
 
 QFuture<void> WatchOnlineTab::playSelectedLink() {
     if (controller_->isFetching()) return QtFuture::makeReadyFuture();
+    // What the user tapped is what plays and what the history records, even
+    // when the choosers change while the address is on its way.
+    const qint64 linkId = controller_->selectedLink() ? controller_->selectedLink()->id : 0;
+    const int season = controller_->selectedSeason().value_or(0);
+    const int episode = controller_->selectedEpisode().value_or(0);
     // The continuations are tied to this tab: once it is gone nothing is shown.
     return controller_->fetchPlaybackUrl()
         .then(this,
-              [this](const std::optional<QString>& address) -> QFuture<void> {
+              [this, linkId, season, episode](const std::optional<QString>& address) -> QFuture<void> {
                   WatchOnlineController* c = controller_;
                   if (c->fetchState() == DetailActionStatus::needsLogin) {
                       c->resetFetchState();
@@ -202,10 +207,10 @@ QFuture<void> WatchOnlineTab::playSelectedLink() {
                   args.title = title.englishTitle().isEmpty() ? QStringLiteral("Unknown Title") : title.englishTitle();
                   args.backdropUrl = title.backdropUrl();
                   args.contentId = title.contentId();
-                  args.linkId = c->selectedLink() ? c->selectedLink()->id : 0;
+                  args.linkId = linkId;
                   args.posterUrl = title.posterUrl();
-                  args.season = c->selectedSeason().value_or(0);
-                  args.episode = c->selectedEpisode().value_or(0);
+                  args.season = season;
+                  args.episode = episode;
                   args.startPositionSeconds = 0;
                   PageArgs page;
                   page.data = args.toJson();

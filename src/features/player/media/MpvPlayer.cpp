@@ -377,8 +377,9 @@ QFuture<void> MpvPlayer::setEngineProperty(const QString& name, const QVariant& 
     return setAsync(name.toUtf8().constData(), value, true);
 }
 
-void MpvPlayer::open(const QString& url) {
-    if (!isHttpAddress(url)) {
+void MpvPlayer::open(const QString& address) {
+    const auto checked = checkedHttpAddress(address);
+    if (!checked) {
         logLine(QStringLiteral("Player refused an address that is not http(s)"));
         QTimer::singleShot(0, this, [this] { Q_EMIT failed(QStringLiteral("Only http(s) addresses are played")); });
         return;
@@ -389,10 +390,10 @@ void MpvPlayer::open(const QString& url) {
     }
     // The render API needs its context before the video output opens.
     if (config_.videoOutput == QLatin1String("libmpv") && !renderReady_) {
-        pendingUrl_ = url;
+        pendingUrl_ = *checked;
         return;
     }
-    startLoading(url);
+    startLoading(*checked);
 }
 
 void MpvPlayer::startLoading(const QString& url) {

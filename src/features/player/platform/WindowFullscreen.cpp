@@ -69,12 +69,18 @@ QFuture<bool> WindowFullscreen::setWindowFullscreen(bool enter) {
             done(true);
             return future;
         }
-        wasMaximized_ = window->windowStates() & Qt::WindowMaximized;
-        auto goFull = [window, after, done] {
+        // A second request while the first is still on its way finds the window
+        // already un-maximised: only the first one says what to come back to.
+        const bool maximized = window->windowStates() & Qt::WindowMaximized;
+        if (entering_ == 0) wasMaximized_ = maximized;
+        ++entering_;
+        // Counted down when this request's steps are over, however they end.
+        auto settling = std::shared_ptr<void>(nullptr, [this](void*) { --entering_; });
+        auto goFull = [window, after, done, settling] {
             window->setWindowStates((window->windowStates() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-            after([window, done] { done(isFull(window)); });
+            after([window, done, settling] { done(isFull(window)); });
         };
-        if (wasMaximized_) {
+        if (maximized) {
             window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
             after(goFull);
         } else {

@@ -32,5 +32,6 @@ public:
 
 private:
     Options options_;
-    bool wasMaximized_ = false;
+    bool wasMaximized_ = false;  // the one record of the state to restore
+    int entering_ = 0;           // requests to enter still settling
 };

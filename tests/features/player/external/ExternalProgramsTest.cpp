@@ -136,8 +136,10 @@ TEST(ExternalPlayers, LinuxCommandsAndRefusedAddresses) {
         EXPECT_EQ(await(service.launchExternalPlayer("پلیر Celluloid", bad)), ExternalLaunchResult::notInstalled)
             << bad.toStdString();
     EXPECT_TRUE(fake.processes->starts.empty());
-    EXPECT_EQ(await(service.launchExternalPlayer("پلیر Celluloid", "HTTP://dl.example.com/a.mkv")),
+    EXPECT_EQ(await(service.launchExternalPlayer("پلیر Celluloid", "HTTP://DL.Example.com/A.mkv")),
               ExternalLaunchResult::launched);
+    ASSERT_EQ(fake.processes->starts.size(), 1u);
+    EXPECT_EQ(fake.processes->starts[0].arguments, QStringList{"http://dl.example.com/A.mkv"});
 }
 
 TEST(ExternalPrograms, SharedLaunchSteps) {

@@ -1,9 +1,10 @@
+#include "core/TextUtils.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "core/Preferences.h"
-#include "FakeFiles.h"
+#include "FakeService.h"
 #include "features/player/links/DownloadActionsSheet.h"
 #include "features/player/links/DownloadLinksTab.h"
 #include "features/player/links/DownloadLinksTimings.h"
@@ -39,20 +40,6 @@ namespace {
 struct NoClipboard : TextClipboard {
     void setText(const QString&) override {}
 };
-
-// The SHA-256 of the bytes the local service serves for a generated file.
-QByteArray servedSha(FakeService& fs, const std::string& name, qint64 size) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    const std::uint64_t seed = FakeFiles::contentSeed(name, 0, FakeFiles::version(fs, name));
-    std::string buf;
-    for (qint64 off = 0; off < size; off += 1 << 20) {
-        const size_t n = size_t(std::min<qint64>(1 << 20, size - off));
-        buf.resize(n);
-        FakeFiles::fill(seed, std::uint64_t(off), buf.data(), n);
-        h.addData(QByteArrayView(buf.data(), qsizetype(n)));
-    }
-    return h.result().toHex();
-}
 
 QByteArray fileSha(const QString& path) {
     QFile f(path);
@@ -138,6 +125,7 @@ protected:
 };
 
 TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
+    if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
     auto h = openShell();
     loginWith("vip-token");
     ASSERT_TRUE(Preferences::instance().setString("pref_path", folder.path()));
@@ -174,7 +162,7 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     ASSERT_TRUE(card->isExpanded());
     ASSERT_FALSE(card->buttons().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return card->buttons()[0]->isVisible() && card->buttons()[0]->height() > 0; }));
-    EXPECT_EQ(card->sizeLabel()->text(), QStringLiteral("حجم فایل: 2.1 GB"));
+    EXPECT_EQ(card->sizeLabel()->text(), QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.1 GB")));
     h->settle(150);
     savePictureOf(tab, QStringLiteral("download_e2e_links_tab"));
 
@@ -197,9 +185,10 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     })) << SnackbarHost::of(tab)->currentText().toStdString();
 
     const DownloadTask added = manager->taskAt(0);
-    const qint64 size = service.data("links/links").value("file_size", 0LL);
+    // Every sample link is the sample video, named by its quality.
+    const qint64 size = QFileInfo(QString::fromStdString(fakeSampleVideoPath())).size();
     ASSERT_GT(size, 0);
-    EXPECT_EQ(added.url, url("/files/link_10031.mkv?size=" + std::to_string(size)));
+    EXPECT_EQ(added.url, url("/media/video/sample_1080p.mkv"));
     EXPECT_EQ(added.quality, card->versionText());
     EXPECT_EQ(QFileInfo(added.savePath).absolutePath(), QDir(folder.path()).absolutePath());
 
@@ -226,7 +215,7 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     EXPECT_EQ(done.receivedBytes, size);
     EXPECT_EQ(done.totalBytes, size);
     EXPECT_EQ(QFileInfo(done.savePath).size(), size);
-    EXPECT_EQ(fileSha(done.savePath), servedSha(service, "link_10031.mkv", size));
+    EXPECT_EQ(fileSha(done.savePath), fileSha(QString::fromStdString(fakeSampleVideoPath())));
     EXPECT_FALSE(QFile::exists(done.savePath + ".kvdl"));
     h->settle(150);
     savePictureOf(downloads, QStringLiteral("download_e2e_downloads_tab"));

@@ -22,12 +22,12 @@ protected:
 TEST_F(DownloadLinksApiTest, ResolvesALinkWithTheSession) {
     loginWith("sample-token");
     const QString address = await(linksService->fetchDownloadUrl(10013));
-    EXPECT_EQ(address, url("/files/link_10013.mkv?size=3145728"));
+    EXPECT_EQ(address, url("/media/video/sample_4k.mkv"));  // named by the link's quality
     const auto reqs = service.requestsTo("/api/v2/api_download.php");
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].queryValue("link_id"), "10013");
     EXPECT_EQ(reqs[0].authorization, "Bearer sample-token");
-    EXPECT_EQ(await(linksService->fetchDownloadUrl(10011)), url("/media/video/sample.mkv"));  // a playable id
+    EXPECT_EQ(await(linksService->fetchDownloadUrl(10011)), url("/media/video/sample_720p.mkv"));
 }
 
 TEST_F(DownloadLinksApiTest, FailuresBecomeApiExceptions) {
@@ -59,8 +59,9 @@ TEST_F(DownloadLinksApiTest, FailuresBecomeApiExceptions) {
         EXPECT_EQ(e->message(), c.message) << c.name;
     }
     service.overrideRoute("/api/v2/api_download.php",
-                          RouteOverride{200, R"({"status":"success","download_url":"HTTPS://cdn.example.com/a.mkv"})"});
-    EXPECT_EQ(await(linksService->fetchDownloadUrl(10013)), QStringLiteral("HTTPS://cdn.example.com/a.mkv"));
+                          RouteOverride{200, R"({"status":"success","download_url":"HTTPS://CDN.Example.com/A.mkv"})"});
+    // Handed on as the engine and the programs can open it: lower-case scheme and host.
+    EXPECT_EQ(await(linksService->fetchDownloadUrl(10013)), QStringLiteral("https://cdn.example.com/A.mkv"));
 
     service.overrideRoute("/api/v2/api_download.php", RouteOverride{500, R"({"status":"error"})"});
     EXPECT_TRUE(failureOf<HttpException>(linksService->fetchDownloadUrl(10013)).has_value());

@@ -1,3 +1,4 @@
+#include "core/TextUtils.h"
 #include "LinksTestFixture.h"
 
 #include "core/ApiException.h"
@@ -29,7 +30,7 @@ TEST_F(DownloadLinksControllerTest, FilmVersionsAndPreferredDownloader) {
     c.changeLinkType("زبان اصلی");
     EXPECT_EQ(versionTexts(c.currentVersionGroups()), (QStringList{"4K HDR", "1080p BluRay x265", "720p WEB-DL"}));
     const auto groups = c.currentVersionGroups();
-    EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("حجم فایل: 2.4 GB"));
+    EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB")));
     EXPECT_EQ(c.linkFileName(groups[1].links[0]), QStringLiteral("The.Last.Harbor.1080p.BluRay.x265.mkv"));
 
     int changes = 0;
@@ -53,10 +54,10 @@ TEST_F(DownloadLinksControllerTest, SeasonsAnimeFlatSeriesAndEmptyTitles) {
         QList<int> episodes;
         for (const auto& l : groups[0].links) episodes.append(l.episode);
         EXPECT_EQ(episodes, (QList<int>{1, 2, 3}));
-        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: 600.0 MB"));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("600.0 MB")));
         c.changeLinkSeason(2);
         groups = c.currentVersionGroups();
-        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: 1.20 GB"));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
         EXPECT_EQ(c.linkFileName(groups[0].links[1]), QStringLiteral("House.of.Echoes.S02E02.1080p.WEB-DL.x265.mkv"));
         c.changeLinkType("دوبله فارسی");
         EXPECT_TRUE(c.currentVersionGroups().isEmpty());
@@ -100,7 +101,7 @@ TEST_F(DownloadLinksControllerTest, ResolutionStates) {
     auto f = c.fetchLinkDownloadUrl(link);
     ASSERT_TRUE(waitUntil([&] { return c.loadingLinkId().has_value(); }));
     EXPECT_EQ(*c.loadingLinkId(), link.id);
-    EXPECT_EQ(await(f), url("/files/link_10013.mkv?size=3145728"));
+    EXPECT_EQ(await(f), url("/media/video/sample_4k.mkv"));
     EXPECT_FALSE(c.loadingLinkId().has_value());
     EXPECT_EQ(c.fetchState(), DetailActionStatus::idle);
 
@@ -163,7 +164,7 @@ TEST_F(DownloadLinksControllerTest, DownloaderChoices) {
     struct Case { QString stored; bool browser; bool idm; };
     const Case cases[] = {
         {"مرورگر", true, false},
-        {"دانلود منیجر IDM", false, true},  // off Windows it still goes through the browser fallback
+        {"دانلود منیجر IDM", false, false},  // off Windows it reads as the built-in downloader
         {"کاورو", false, false},
     };
     for (const auto& c : cases) {
@@ -233,7 +234,7 @@ TEST_F(WatchOnlineControllerTest, PlaybackResolutionAndPlayerChoice) {
     loginWith("sample-token");
     auto f = c.fetchPlaybackUrl();
     ASSERT_TRUE(waitUntil([&] { return c.isFetching(); }));
-    EXPECT_EQ(await(f), url("/files/link_10015.mkv?size=3145728"));
+    EXPECT_EQ(await(f), url("/media/video/sample_720p.mkv"));
     EXPECT_FALSE(c.isFetching());
 
     service.overrideRoute("/api/v2/api_download.php", RouteOverride{502, "bad gateway"});

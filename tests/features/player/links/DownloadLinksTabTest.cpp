@@ -1,3 +1,4 @@
+#include "core/TextUtils.h"
 #include "LinksTestFixture.h"
 
 #include "core/Preferences.h"
@@ -96,9 +97,40 @@ TEST_F(DownloadLinksTabTest, FilmVersionsBestFirstAndOneFileEach) {
     EXPECT_TRUE(cards[0]->isExpanded());
     ASSERT_TRUE(waitUntil([&] { return cards[0]->buttons()[0]->isVisible(); }));
     EXPECT_EQ(buttonTexts(cards[0]), QStringList{"دانلود فایل"});
-    EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("حجم فایل: 2.4 GB"));
+    EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB")));
     pumpEvents(80);
     tab->grab().save(testPicturePath("download_links_film.png"));
+}
+
+TEST_F(DownloadLinksTabTest, ALatinVersionNameSitsBesideItsLabel) {
+    open(1001);
+    tab->controller()->changeLinkType("زبان اصلی");
+    LinkVersionCard* card = tab->cards()[0];
+    auto* version = card->findChild<QLabel*>(QStringLiteral("link-version-text"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("4K HDR"));
+    // Right to left: the name's right end is at the label's right edge, next to "کیفیت".
+    const QImage shot = version->grab().toImage();
+    int rightmost = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) > 200) rightmost = std::max(rightmost, x);
+    ASSERT_GE(rightmost, 0) << "no text drawn";
+    EXPECT_GT(rightmost, shot.width() - 12) << "the name sits " << shot.width() - rightmost << " px from its label";
+    tab->grab().save(testPicturePath(QStringLiteral("download_card_latin_version.png")));
+}
+
+TEST_F(DownloadLinksTabTest, AnUnnumberedEpisodeReadsAsAFile) {
+    nlohmann::json series = title(2002).raw();
+    series["downloads"][0]["episode"] = 0;
+    LinkControllerServices s = services();
+    s.downloads = &manager;
+    delete tab;
+    tab = new DownloadLinksTab(ContentRef(series), s, clipboard, &window);
+    window.layout()->addWidget(tab);
+    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
+    ASSERT_FALSE(tab->cards().isEmpty());
+    EXPECT_EQ(buttonTexts(tab->cards()[0]), (QStringList{"دانلود فایل", "قسمت 1"}));
 }
 
 TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
@@ -111,7 +143,7 @@ TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
     ASSERT_EQ(cards.size(), 2);
     cards[0]->setExpanded(true, false);
     EXPECT_EQ(buttonTexts(cards[0]), (QStringList{"قسمت 1", "قسمت 2", "قسمت 3"}));
-    EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("میانگین حجم هر قسمت: 1.20 GB"));
+    EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
     pumpEvents(50);
     tab->grab().save(testPicturePath("download_links_series.png"));
 
@@ -179,7 +211,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     ASSERT_TRUE(Preferences::instance().setString("pref_downloader", "مرورگر"));
     open(1001);
     const MediaLink link = tab->controller()->currentVersionGroups()[0].links[0];
-    const QString address = url("/files/link_10015.mkv?size=3145728");
+    const QString address = url("/media/video/sample_720p.mkv");
     auto* card = tab->cards()[0];
 
     auto f = card->openDownloadActions(link);
@@ -201,8 +233,25 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     SnackbarHost::of(&window)->hideCurrent();
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
 
-    // The external manager on this system: the browser takes the address, nothing is said.
+    // Where the external manager cannot exist, its stored choice reads as the
+    // built-in downloader, as on the settings page.
     ASSERT_TRUE(Preferences::instance().setString("pref_downloader", "دانلود منیجر IDM"));
+    open(1001);
+    EXPECT_EQ(tab->downloaderLabel()->text(), QStringLiteral("دانلودر پیش‌فرض شما: کاورو"));
+    EXPECT_FALSE(tab->controller()->isIdmPreferred());
+    f = tab->cards()[0]->openDownloadActions(link);
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }));
+    EXPECT_EQ(sheet()->downloadButton()->text(), QStringLiteral("دانلود با کاورو"));
+    QTest::mouseClick(sheet()->copyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForFuture(f));
+    SnackbarHost::of(&window)->hideCurrent();
+    ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+
+    // On Windows without the manager installed: the browser takes the address, nothing is said.
+    FakeLaunchPlatform windows(HostSystem::windows);
+    windows.urls = launch.urls;
+    windows.processes = launch.processes;
+    downloaders = std::make_unique<ExternalDownloaderService>(windows.platform());
     open(1001);
     card = tab->cards()[0];
     launch.urls->opened.clear();

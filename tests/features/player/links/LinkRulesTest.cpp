@@ -1,3 +1,4 @@
+#include "core/TextUtils.h"
 #include "features/player/links/LinkRules.h"
 
 #include <gtest/gtest.h>
@@ -159,15 +160,15 @@ TEST(LinkRules, SizeLabels) {
     };
     struct Case { const char* name; QList<MediaLink> links; bool single; QString expected; };
     const Case cases[] = {
-        {"average in MB", sized({"700 MB", "300 MB", ""}), false, QStringLiteral("میانگین حجم هر قسمت: 500.0 MB")},
-        {"mixed units", sized({"700 MB", "1.5 GB"}), false, QStringLiteral("میانگین حجم هر قسمت: 1.09 GB")},
-        {"persian unit", sized({"1.2 GB", "1 گیگابایت"}), false, QStringLiteral("میانگین حجم هر قسمت: 1.10 GB")},
+        {"average in MB", sized({"700 MB", "300 MB", ""}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("500.0 MB"))},
+        {"mixed units", sized({"700 MB", "1.5 GB"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.09 GB"))},
+        {"persian unit", sized({"1.2 GB", "1 گیگابایت"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.10 GB"))},
         {"unrelated digits stay apart", sized({"700MB x265", "300 MB"}), false,
-         QStringLiteral("میانگین حجم هر قسمت: 500.0 MB")},
-        {"thousands separator", sized({"1,200 MB"}), false, QStringLiteral("میانگین حجم هر قسمت: 1.17 GB")},
+         QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("500.0 MB"))},
+        {"thousands separator", sized({"1,200 MB"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.17 GB"))},
         {"no readable size", sized({"نامعلوم", "0 MB", ""}), false, QStringLiteral("حجم نامشخص")},
         {"no links", {}, false, QStringLiteral("حجم نامشخص")},
-        {"single file", sized({"2.4 GB", "700 MB"}), true, QStringLiteral("حجم فایل: 2.4 GB")},
+        {"single file", sized({"2.4 GB", "700 MB"}), true, QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB"))},
         {"single file without size", sized({""}), true, QStringLiteral("حجم نامشخص")},
     };
     for (const auto& c : cases) EXPECT_EQ(linkSizeLabel(c.links, c.single), c.expected) << c.name;

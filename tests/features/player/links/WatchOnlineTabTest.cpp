@@ -106,7 +106,7 @@ TEST_F(WatchOnlineTabTest, PlayingInTheBuiltInPlayer) {
     loginWith("sample-token");
     await(tab->playSelectedLink());
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].url, url("/files/link_10015.mkv?size=3145728"));
+    EXPECT_EQ(opened[0].url, url("/media/video/sample_720p.mkv"));
     EXPECT_EQ(opened[0].title, QStringLiteral("The Last Harbor"));
     EXPECT_EQ(opened[0].contentId, 1001);
     EXPECT_EQ(opened[0].linkId, 10015);
@@ -114,7 +114,7 @@ TEST_F(WatchOnlineTabTest, PlayingInTheBuiltInPlayer) {
     EXPECT_EQ(opened[0].episode, 0);
     EXPECT_EQ(opened[0].startPositionSeconds, 0);
 
-    // A series passes the season and episode chosen when the address arrived.
+    // A series passes the season and episode chosen when play was tapped.
     open(title(2001));
     tab->controller()->changeWatchSeason(2);
     tab->controller()->changeWatchEpisode(3);
@@ -148,7 +148,7 @@ TEST_F(WatchOnlineTabTest, AnExternalPlayerGetsTheAddress) {
     await(tab->playSelectedLink());
     ASSERT_EQ(launch.processes->starts.size(), 1u);
     EXPECT_EQ(launch.processes->starts[0].program, QStringLiteral("vlc"));
-    EXPECT_EQ(launch.processes->starts[0].arguments, QStringList{url("/files/link_10015.mkv?size=3145728")});
+    EXPECT_EQ(launch.processes->starts[0].arguments, QStringList{url("/media/video/sample_720p.mkv")});
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(snackText().isEmpty());
 

@@ -1,0 +1,169 @@
+#include "FakeService.h"
+#include "support/WholeClientFixture.h"
+#include "core/Preferences.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
+#include "features/player/builtin/PlayerController.h"
+#include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlayerWidgets.h"
+#include "features/player/links/WatchOnlineController.h"
+#include "features/player/links/WatchOnlineTab.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The watch tab as the client builds it: the app's services and pages, the
+// sample catalogue of the local service, a title page opened like a card tap.
+class WatchOnlineWholeClientTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        WholeClientTest::SetUp();
+        openClient(0.1);
+        pumpEvents(100);
+    }
+
+    WatchOnlineTab* openWatchTab(qint64 id) {
+        openTitleDetail(ContentRef(nlohmann::json{{"id", id}, {"title", "card"}}));
+        TitleDetailScreen* page = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            page = findShown<TitleDetailScreen>();
+            return page && page->shownState() == QLatin1String("page");
+        }, 10000));
+        if (!page) return nullptr;
+        page->tabBar()->tapTab(1);
+        WatchOnlineTab* tab = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            tab = findShown<WatchOnlineTab>();
+            return tab && tab->controller()->isPreferenceLoaded() && tab->playButton() &&
+                   tab->playButton()->isVisible();
+        }, 10000));
+        return tab;
+    }
+
+    void tapPlay(WatchOnlineTab* tab) {
+        QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
+    }
+
+    PlayerScreen* waitForPlayer() {
+        PlayerScreen* player = nullptr;
+        waitUntil([&] { return (player = findShown<PlayerScreen>()) != nullptr; }, 10000);
+        return player;
+    }
+};
+
+// A program on PATH under the player's command name that writes down how it was started.
+class StandInProgram {
+public:
+    explicit StandInProgram(const QString& command) : savedPath_(qgetenv("PATH")) {
+        record_ = dir_.filePath(QStringLiteral("started.txt"));
+        QFile script(dir_.filePath(command));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record_.toUtf8() + ".part\"\nmv \"" +
+                     record_.toUtf8() + ".part\" \"" + record_.toUtf8() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ":" + savedPath_);
+    }
+    ~StandInProgram() { qputenv("PATH", savedPath_); }
+    // The argument count, then each argument, once the program ran.
+    QStringList started() const {
+        QFile f(record_);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedPath_;
+    QString record_;
+};
+
+TEST_F(WatchOnlineWholeClientTest, TheChosenExternalPlayerIsStartedWithTheAddress) {
+    StandInProgram mpv(QStringLiteral("mpv"));
+    ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر MPV"));
+    WatchOnlineTab* tab = openWatchTab(1001);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->playerLabel()->text(), QStringLiteral("پخش کننده پیش‌فرض شما: پلیر MPV"));
+    tapPlay(tab);
+    ASSERT_TRUE(waitUntil([&] { return !mpv.started().isEmpty(); }, 10000)) << "the player program was not started";
+    const QString address = QString::fromStdString(service.url("/media/video/sample_1080p.mkv"));
+    EXPECT_EQ(mpv.started(), (QStringList{QStringLiteral("1"), address}));
+    pumpEvents(200);
+    EXPECT_EQ(findShown<PlayerScreen>(), nullptr) << "the built-in player opened as well";
+}
+
+// The same with the real media engine drawing into the window: needs a display
+// (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped offscreen.
+class WatchOnlineDisplayTest : public WatchOnlineWholeClientTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        WatchOnlineWholeClientTest::SetUp();
+    }
+    void TearDown() override {
+        if (window) WatchOnlineWholeClientTest::TearDown();
+    }
+
+    // The message over the waiting layer and its way back, as the user sees them.
+    void expectFailureShownAndLeave(PlayerScreen* player, const char* picture) {
+        ASSERT_TRUE(waitUntil([&] { return player->loadFailedView()->isVisible(); }, 15000));
+        PlayerLoadFailedView* failed = player->loadFailedView();
+        EXPECT_EQ(failed->messageLabel()->text(), QStringLiteral("پخش این ویدیو ممکن نشد."));
+        pumpEvents(100);
+        window->grab().save(testPicturePath(QString::fromLatin1(picture)));
+        QAbstractButton* back = failed->backButton();
+        const QRect page(player->mapTo(window.get(), QPoint()), player->size());
+        const QRect button(back->mapTo(window.get(), QPoint()), back->size());
+        EXPECT_TRUE(page.contains(button));
+        EXPECT_LT(std::abs(button.center().x() - page.center().x()), 4);
+        EXPECT_EQ(window->childAt(button.center()), back) << "something covers the way back";
+
+        QPointer<PlayerScreen> gone(player);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "the player page stayed";
+        ASSERT_TRUE(waitUntil([&] { return findShown<WatchOnlineTab>() != nullptr; }, 5000));
+    }
+};
+
+TEST_F(WatchOnlineDisplayTest, AnExpiredLinkEndsTheWaitWithAMessageAndTheWayBack) {
+    WatchOnlineTab* tab = openWatchTab(1004);
+    ASSERT_NE(tab, nullptr);
+    WatchOnlineController* c = tab->controller();
+    // The 720p link of this sample title has expired: its address answers 410.
+    c->changeWatchLink(c->filteredLinks().last());
+    ASSERT_EQ(c->selectedLink()->quality, QStringLiteral("720p"));
+    pumpEvents(50);
+    tapPlay(tab);
+    PlayerScreen* player = waitForPlayer();
+    ASSERT_NE(player, nullptr);
+    expectFailureShownAndLeave(player, "player_load_failed_expired.png");
+}
+
+TEST_F(WatchOnlineDisplayTest, NoFirstFrameWithinTheBoundEndsTheWaitToo) {
+    PlayerTimings timings = playerTimings();
+    timings.firstFrameTimeoutMs = 1500;
+    ScopedPlayerTimings quick(timings);
+    RouteOverride hang;
+    hang.hang = true;
+    service.overrideRoute("/media/video/sample_1080p.mkv", hang);
+    WatchOnlineTab* tab = openWatchTab(1004);
+    ASSERT_NE(tab, nullptr);
+    tapPlay(tab);
+    PlayerScreen* player = waitForPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->loadFailedView()->isVisible());
+    expectFailureShownAndLeave(player, "player_load_failed_no_frame.png");
+}
+
+}  // namespace
