@@ -9,14 +9,6 @@
 
 namespace {
 
-MpvPlayerConfig nullOutputs() {
-    MpvPlayerConfig c;
-    c.videoOutput = QStringLiteral("null");
-    c.audioOutput = QStringLiteral("null");
-    c.hwdec = QStringLiteral("no");
-    return c;
-}
-
 // The real libmpv, without picture or sound, against the local service.
 class MpvPlayerTest : public ::testing::Test {
 protected:
@@ -38,7 +30,7 @@ protected:
 };
 
 TEST_F(MpvPlayerTest, ReadsDurationTracksAndSubtitleText) {
-    MpvPlayer player(nullOutputs());
+    MpvPlayer player(nullMpvOutputs());
     ASSERT_TRUE(player.isCreated());
     player.open(sample());
     ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
@@ -62,7 +54,7 @@ TEST_F(MpvPlayerTest, ReadsDurationTracksAndSubtitleText) {
 }
 
 TEST_F(MpvPlayerTest, DelaySpeedAndVolumeReadBackWhatWasSet) {
-    MpvPlayer player(nullOutputs());
+    MpvPlayer player(nullMpvOutputs());
     player.open(sample());
     ASSERT_TRUE(waitUntil([&] { return player.isFileLoaded(); }, 10000));
     auto delay = player.setEngineProperty(QStringLiteral("sub-delay"), 0.3);
@@ -85,7 +77,7 @@ TEST_F(MpvPlayerTest, DelaySpeedAndVolumeReadBackWhatWasSet) {
 }
 
 TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {
-    MpvPlayer player(nullOutputs());
+    MpvPlayer player(nullMpvOutputs());
     player.open(sample());
     ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
     player.seek(60 * kSecond);
@@ -100,7 +92,7 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
     for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("/etc/hostname"),
                                    QStringLiteral("av://lavfi:testsrc"), QStringLiteral("ftp://127.0.0.1/a.mkv"),
                                    QStringLiteral(" ") + sample()}) {
-        MpvPlayer player(nullOutputs());
+        MpvPlayer player(nullMpvOutputs());
         QSignalSpy failed(&player, &MediaEngine::failed);
         QSignalSpy loaded(&player, &MediaEngine::fileLoaded);
         player.open(address);
@@ -112,7 +104,7 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
 }
 
 TEST_F(MpvPlayerTest, AnAddressWithACapitalSchemePlays) {
-    MpvPlayer player(nullOutputs());
+    MpvPlayer player(nullMpvOutputs());
     QString address = sample();
     address.replace(QStringLiteral("http://"), QStringLiteral("HTTP://"));
     player.open(address);
@@ -120,7 +112,7 @@ TEST_F(MpvPlayerTest, AnAddressWithACapitalSchemePlays) {
 }
 
 TEST_F(MpvPlayerTest, RandomBytesFailWithAMessage) {
-    MpvPlayer player(nullOutputs());
+    MpvPlayer player(nullMpvOutputs());
     QSignalSpy failed(&player, &MediaEngine::failed);
     player.open(url("/media/video/broken.mp4"));
     ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 15000));
@@ -132,7 +124,7 @@ TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
     ScopedPreferences prefs;
     FakePlayerRig rig;
     PlayerDependencies deps = rig.deps();
-    deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullOutputs()); };
+    deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullMpvOutputs()); };
     PlayerArgs args = sampleArgs(5);
     args.url = sample();
     PlayerController c(args, deps);
@@ -148,7 +140,7 @@ TEST_F(MpvPlayerTest, DisposingWhileOpeningReturnsAtOnce) {
     RouteOverride hang;
     hang.hang = true;
     service.overrideRoute("/media/video/sample.mkv", hang);
-    auto player = std::make_unique<MpvPlayer>(nullOutputs());
+    auto player = std::make_unique<MpvPlayer>(nullMpvOutputs());
     player->open(sample());
     pumpEvents(200);
     QElapsedTimer t;

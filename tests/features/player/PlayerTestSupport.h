@@ -3,6 +3,7 @@
 #include "FakeMediaEngine.h"
 #include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerController.h"
+#include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
 #include "features/player/service/PlayerService.h"
 
@@ -47,6 +48,15 @@ public:
         held->finish();
     }
 };
+
+// The real libmpv without picture or sound.
+inline MpvPlayerConfig nullMpvOutputs() {
+    MpvPlayerConfig c;
+    c.videoOutput = QStringLiteral("null");
+    c.audioOutput = QStringLiteral("null");
+    c.hwdec = QStringLiteral("no");
+    return c;
+}
 
 // Fast timers for the controller tests.
 inline PlayerTimings fastPlayerTimings() {

@@ -50,11 +50,12 @@ protected:
         LinksServiceTest::TearDown();
     }
 
-    DownloadLinksTab* open(qint64 titleId) {
+    DownloadLinksTab* open(qint64 titleId) { return open(title(titleId)); }
+    DownloadLinksTab* open(const ContentRef& content) {
         LinkControllerServices s = services();
         s.downloads = &manager;
         delete tab;
-        tab = new DownloadLinksTab(title(titleId), s, clipboard, &window);
+        tab = new DownloadLinksTab(content, s, clipboard, &window);
         window.layout()->addWidget(tab);
         EXPECT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
         pumpEvents(30);
@@ -123,12 +124,7 @@ TEST_F(DownloadLinksTabTest, ALatinVersionNameSitsBesideItsLabel) {
 TEST_F(DownloadLinksTabTest, AnUnnumberedEpisodeReadsAsAFile) {
     nlohmann::json series = title(2002).raw();
     series["downloads"][0]["episode"] = 0;
-    LinkControllerServices s = services();
-    s.downloads = &manager;
-    delete tab;
-    tab = new DownloadLinksTab(ContentRef(series), s, clipboard, &window);
-    window.layout()->addWidget(tab);
-    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
+    open(ContentRef(series));
     ASSERT_FALSE(tab->cards().isEmpty());
     EXPECT_EQ(buttonTexts(tab->cards()[0]), (QStringList{"دانلود فایل", "قسمت 1"}));
 }

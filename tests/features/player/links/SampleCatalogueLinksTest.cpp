@@ -52,14 +52,6 @@ protected:
     std::unique_ptr<DownloadLinksService> linksService;
 };
 
-MpvPlayerConfig nullOutputs() {
-    MpvPlayerConfig c;
-    c.videoOutput = QStringLiteral("null");
-    c.audioOutput = QStringLiteral("null");
-    c.hwdec = QStringLiteral("no");
-    return c;
-}
-
 TEST_F(SampleCatalogueLinksTest, EveryLinkIsTheSampleVideoByItsQualityButTheFailuresOnPurpose) {
     if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
     const std::string matroska("\x1A\x45\xDF\xA3", 4);
@@ -118,7 +110,7 @@ TEST_F(SampleCatalogueLinksTest, TheCatalogueHoldsEveryShapeOfLinks) {
 TEST_F(SampleCatalogueLinksTest, TheRealEnginePlaysAQualityAndGivesUpOnAnExpiredLink) {
     if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
     {
-        MpvPlayer player(nullOutputs());
+        MpvPlayer player(nullMpvOutputs());
         player.open(await(linksService->fetchDownloadUrl(10053)));  // the 4K link
         ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
     }
@@ -129,7 +121,7 @@ TEST_F(SampleCatalogueLinksTest, TheRealEnginePlaysAQualityAndGivesUpOnAnExpired
     PlayerTimings timings = fastPlayerTimings();
     timings.firstFrameTimeoutMs = 60000;
     PlayerDependencies deps = rig.deps(timings);
-    deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullOutputs()); };
+    deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullMpvOutputs()); };
     PlayerArgs args = sampleArgs();
     args.url = await(linksService->fetchDownloadUrl(10042));
     PlayerController c(args, deps);

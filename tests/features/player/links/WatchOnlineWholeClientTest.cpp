@@ -166,4 +166,37 @@ TEST_F(WatchOnlineDisplayTest, NoFirstFrameWithinTheBoundEndsTheWaitToo) {
     expectFailureShownAndLeave(player, "player_load_failed_no_frame.png");
 }
 
+TEST_F(WatchOnlineDisplayTest, ThePlayerGetsTheLinkAndEpisodeTappedWhileTheChoosersMoveOn) {
+    WatchOnlineTab* tab = openWatchTab(2001);
+    ASSERT_NE(tab, nullptr);
+    WatchOnlineController* c = tab->controller();
+    c->changeWatchSeason(2);  // season 2 opens on its episode 1, dubbed in 1080p
+    ASSERT_EQ(c->selectedEpisode(), 1);
+    ASSERT_TRUE(c->selectedLink().has_value());
+    const MediaLink tapped = *c->selectedLink();
+    ASSERT_EQ(tapped.quality, QStringLiteral("1080p"));
+    pumpEvents(50);
+
+    auto hold = service.holdRoute("/api/v2/api_download.php", {{"link_id", std::to_string(tapped.id)}});
+    tapPlay(tab);
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }, 10000));
+    tab->playButton()->grab().save(testPicturePath(QStringLiteral("watch_play_busy.png")));
+    // While the address is on its way the user moves on to episode 3 (another
+    // version and quality), then back to season 1.
+    c->changeWatchEpisode(3);
+    ASSERT_NE(c->selectedLink()->id, tapped.id);
+    c->changeWatchSeason(1);
+    hold->release();
+
+    PlayerScreen* player = waitForPlayer();
+    ASSERT_NE(player, nullptr);
+    const PlayerArgs& args = player->controller()->args();
+    EXPECT_EQ(args.url, QString::fromStdString(service.url("/media/video/sample_1080p.mkv")));
+    EXPECT_EQ(args.linkId, tapped.id);
+    EXPECT_EQ(args.season, 2);
+    EXPECT_EQ(args.episode, 1);
+    QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
+    pumpEvents(200);
+}
+
 }  // namespace
