@@ -13,13 +13,14 @@
 #include <memory>
 
 // The whole client as it runs after the splash: the app's own services and
-// pages over the local service, a VIP session, and the main shell in a window
-// of 1280 x 760 with animations at `playbackScale`.
+// pages over the local service, a VIP session (or the session of `token`; none
+// when empty), and the main shell in a window of 1280 x 760 with animations at
+// `playbackScale`.
 class WholeClientTest : public CoreServiceTest {
 protected:
-    void openClient(double playbackScale) {
+    void openClient(double playbackScale, const QString& token = sample::kVipToken) {
         initServices();
-        loginWith(sample::kVipToken);
+        if (!token.isEmpty()) loginWith(token);
         NavigationTimings fast;
         fast.playbackScale = playbackScale;
         timings = std::make_unique<ScopedNavigationTimings>(fast);

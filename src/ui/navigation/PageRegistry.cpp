@@ -15,6 +15,12 @@ void registerPage(const QString& route, PageFactory factory) { table().insert(ro
 
 bool hasPage(const QString& route) { return table().contains(route); }
 
+QStringList registeredRoutes() {
+    QStringList routes = table().keys();
+    routes.sort();
+    return routes;
+}
+
 QWidget* createPage(const QString& route, const PageArgs& args) {
     auto it = table().constFind(route);
     if (it == table().constEnd() || !*it) {

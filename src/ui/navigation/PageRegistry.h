@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,8 @@ inline const QString continueWatching = QStringLiteral("continue_watching");
 // A later registration of a route replaces the earlier one.
 void registerPage(const QString& route, PageFactory factory);
 bool hasPage(const QString& route);
+// Every registered route, sorted (a check over all pages walks them).
+QStringList registeredRoutes();
 // A fresh page for `route`; none (logged) for a route nobody registered.
 QWidget* createPage(const QString& route, const PageArgs& args = {});
 // Forgets every registration (tests).

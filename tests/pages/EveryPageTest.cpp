@@ -1,0 +1,334 @@
+#include "pages/PageChecker.h"
+
+#include "FakeService.h"
+#include "features/lists/playlists/UserPlaylist.h"
+#include "features/player/builtin/PlayerArgs.h"
+#include "shell/DesktopTopBar.h"
+#include "shell/MainShell.h"
+#include "shell/RootTabShell.h"
+#include "support/WholeClientFixture.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/ShellAnimationController.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QAbstractAnimation>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThreadPool>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using json = nlohmann::json;
+using Kind = PageFault::Kind;
+
+// An item of the local service's sample data as the service sends it.
+json sampleItem(FakeService& service, const std::string& name, size_t index) {
+    std::string text = service.data(name).value("items", json::array()).at(index).dump();
+    for (size_t at = text.find("{base}"); at != std::string::npos; at = text.find("{base}", at))
+        text.replace(at, 6, service.baseUrl());
+    return json::parse(text);
+}
+
+json sampleTitle(FakeService& service, qint64 id) {
+    const json& items = service.data("catalogue/titles").value("items", json::array());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].value("id", qint64(0)) == id) return sampleItem(service, "catalogue/titles", i);
+    return json::object();
+}
+
+// How the client reaches a route: a root tab, a page pushed with its arguments
+// (read from the sample data), or a view another page places (checked there).
+struct PageEntry {
+    QString name;  // the route, with a suffix where a route is opened twice
+    QString route;
+    int rootTab = 0;
+    std::function<PageArgs(FakeService&)> args;
+    QString placedBy;  // the route of the page that shows this view
+    bool overShell = false;  // pushed on the root navigator, over the whole shell
+    bool drawsThroughOpenGl = false;  // needs a display: checked under Xvfb (OnScreen.PlayerPageCheck)
+};
+
+PageArgs noArgs(FakeService&) { return {}; }
+
+const std::vector<PageEntry>& pageEntries() {
+    static const std::vector<PageEntry> entries = [] {
+        std::vector<PageEntry> e;
+        auto tab = [&](const QString& route, int index) { e.push_back({route, route, index, noArgs, {}}); };
+        auto page = [&](const QString& name, const QString& route, std::function<PageArgs(FakeService&)> args) {
+            e.push_back({name, route, 0, std::move(args), {}});
+        };
+        auto plain = [&](const QString& route) { page(route, route, noArgs); };
+        auto placed = [&](const QString& route, const QString& host) { e.push_back({route, route, 0, noArgs, host}); };
+        tab(routes::downloads, 1);
+        tab(routes::home, 2);
+        tab(routes::category, 3);
+        tab(routes::profile, 4);
+        for (const QString& r : {routes::login, routes::editInformation, routes::downloadSettings,
+                                 routes::notificationSettings, routes::playerSettings, routes::subscription,
+                                 routes::watchlist, routes::playlists, routes::followingList, routes::myRequests,
+                                 routes::myComments, routes::allTickets, routes::news, routes::boxOffice,
+                                 routes::aiChat, routes::faq, routes::rules, routes::aboutUs, routes::actors,
+                                 routes::directors})
+            plain(r);
+        page(routes::ranked + "_movie", routes::ranked, [](FakeService&) { return PageArgs{{}, "movie", {}, {}}; });
+        page(routes::ranked + "_series", routes::ranked, [](FakeService&) { return PageArgs{{}, "series", {}, {}}; });
+        page(routes::searchResults, routes::searchResults, [](FakeService&) { return PageArgs{{}, "a", {}, {}}; });
+        // The title whose header once laid its buttons over the poster.
+        page(routes::titleDetail, routes::titleDetail, [](FakeService& s) {
+            const json card = sampleTitle(s, 2002);
+            return PageArgs{"2002", QString::fromStdString(card.value("title", "")), {}, card};
+        });
+        page(routes::genreListing, routes::genreListing, [](FakeService&) {
+            return PageArgs{{}, {}, {}, json{{"title", "انیمه های ورزشی"}, {"type", "anime"}, {"genre", "ورزشی"}}};
+        });
+        page(routes::filteredListing, routes::filteredListing, [](FakeService&) {
+            return PageArgs{{}, "movie", {}, json{{"title", "فیلم‌های تازه"}, {"empty_text", "فیلمی پیدا نشد"}}};
+        });
+        page(routes::newsDetail, routes::newsDetail, [](FakeService& s) {
+            const json item = sampleItem(s, "news", 0);
+            return PageArgs{QString::number(item.value("id", 0)), QString::fromStdString(item.value("title", "")), {}, item};
+        });
+        page(routes::artist, routes::artist, [](FakeService& s) {
+            const json person = sampleItem(s, "catalogue/people", 0);
+            return PageArgs{QString::number(person.value("id", 0)), QString::fromStdString(person.value("name", "")), {},
+                            person};
+        });
+        // The sample account's first playlist, with its titles' cards as its list hands them over.
+        page(routes::playlistDetail, routes::playlistDetail, [](FakeService& s) {
+            const json own = s.data("lists/playlists")["own"]["tok-sara-vip"][0];
+            json cards = json::array();
+            for (const json& id : own["items"]) cards.push_back(sampleTitle(s, id.get<qint64>()));
+            return PageArgs{QString::number(own.value("id", 0)), QString::fromStdString(own.value("name", "")), {}, cards};
+        });
+        page(routes::playlistSearch, routes::playlistSearch, [](FakeService&) { return PageArgs{"31", {}, {}, {}}; });
+        page(routes::publicPlaylist, routes::publicPlaylist,
+             [](FakeService&) { return PageArgs{"50", "۲۵ عنوان که باید دید", {}, {}}; });
+        page(routes::player, routes::player, [](FakeService& s) {
+            PlayerArgs a;
+            a.url = QString::fromStdString(s.url("/media/video/sample.mkv"));
+            a.title = QStringLiteral("آخرین بندر");
+            a.contentId = 1001;
+            return PageArgs{{}, {}, {}, a.toJson()};
+        });
+        e.back().overShell = true;
+        e.back().drawsThroughOpenGl = true;
+        placed(routes::downloadLinksTab, routes::titleDetail);
+        placed(routes::watchOnlineTab, routes::titleDetail);
+        placed(routes::titleLists, routes::titleDetail);
+        placed(routes::continueWatching, routes::home);
+        placed(routes::notificationBell, QStringLiteral("the top bar"));
+        return e;
+    }();
+    return entries;
+}
+
+// The faults a page may show for now, each with why. `route` "*" is every page,
+// `layout` empty every layout; `widget` is a part of the widget's path.
+struct KnownFault {
+    const char* route;
+    const char* layout;
+    Kind kind;
+    const char* widget;
+    const char* reason;
+};
+
+const std::vector<KnownFault>& knownFaults() {
+    static const std::vector<KnownFault> known = {
+        {"title_detail", "desktop", Kind::overlap, "DetailHeader#detail-header/RemotePicture",
+         "being mended (catalogue): the header keeps its first height, so the trailer and watchlist buttons lie over "
+         "the poster"},
+        {"title_detail", "", Kind::cutOff, "DetailHeader#detail-header/RemotePicture",
+         "being mended (catalogue): the header keeps its first height and cuts its backdrop and poster short"},
+        {"title_detail", "mobile", Kind::squashedLabel, "top250-text",
+         "being mended (desktop): the title page's one centred column below 600 px"},
+        {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QLabel#genre",
+         "being mended (desktop): the title page's one centred column below 600 px"},
+        {"home", "mobile", Kind::underTopBar, "HeroSlider",
+         "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px"},
+        {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton",
+         "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px"},
+        {"login", "", Kind::underTopBar, "login-back",
+         "handed on (account): the login screen, pushed below the top bar, puts its back button under the bar's "
+         "search button"},
+        {"subscription", "", Kind::squashedLabel, "plan-2",
+         "handed on (account): the yearly plan's name is cut (\"اشتراک یک ساله\" loses its last letter)"},
+        {"ai_chat", "", Kind::squashedLabel, "assistant-vip-card",
+         "being mended (account): the VIP card cuts off its last line"},
+        {"ai_chat", "", Kind::overlap, "assistant-vip-card",
+         "being mended (account): the VIP card's icon lies on its squeezed title"},
+        {"*", "", Kind::cutOff, "preview-strip/MediaPosterCard",
+         "being mended (account): the profile watchlist rail fixes its height once and clips its titles"},
+        {"*", "", Kind::inputAlignment, "discount-field", "being mended (look): inputs align by their text's direction"},
+        {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer",
+         "being mended (look): inputs align by their text's direction"},
+        {"*", "", Kind::inputAlignment, "phone-field", "being mended (look): inputs align by their text's direction"},
+        {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
+         "being mended (look): one app-wide style draws every scroll bar"},
+        {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
+         "being mended (look): one app-wide style draws every scroll bar"},
+    };
+    return known;
+}
+
+const KnownFault* knownFaultFor(const QString& route, const QString& layout, const PageFault& f) {
+    for (const KnownFault& k : knownFaults()) {
+        if (QLatin1String(k.route) != QLatin1String("*") && route != QLatin1String(k.route)) continue;
+        if (*k.layout && layout != QLatin1String(k.layout)) continue;
+        if (k.kind == f.kind && f.widget.contains(QLatin1String(k.widget))) return &k;
+    }
+    return nullptr;
+}
+
+// The responsive scope's three layouts.
+struct Layout {
+    const char* name;
+    QSize size;
+    bool desktop;
+};
+const Layout kLayouts[] = {{"desktop", {1400, 900}, true}, {"tablet", {800, 900}, false}, {"mobile", {420, 900}, false}};
+
+struct PageCase {
+    size_t entry;
+    bool loggedIn;
+};
+
+std::vector<PageCase> pageCases() {
+    std::vector<PageCase> cases;
+    for (size_t i = 0; i < pageEntries().size(); ++i)
+        if (pageEntries()[i].placedBy.isEmpty())
+            for (bool in : {true, false}) cases.push_back({i, in});
+    return cases;
+}
+
+// An animation that ends (a fade, a slide, the top bar's back area) still runs
+// in the window; endless ones (a spinning ring) never end and do not count.
+bool animating(QWidget* window) {
+    for (ShellAnimationController* a : window->findChildren<ShellAnimationController*>())
+        if (a->isAnimating()) return true;
+    for (QAbstractAnimation* a : window->findChildren<QAbstractAnimation*>())
+        if (a->state() == QAbstractAnimation::Running && a->loopCount() > 0) return true;
+    return false;
+}
+
+// Requests the client still waits for: its API client's and the image loader's.
+int unansweredRequests() {
+    int n = 0;
+    QList<QNetworkReply*> replies =
+        AppServices::instance().httpClient->networkAccessManager()->findChildren<QNetworkReply*>();
+    replies += NetworkImageLoader::shared().findChildren<QNetworkReply*>();
+    for (QNetworkReply* r : replies)
+        if (r->isRunning()) ++n;
+    return n;
+}
+
+class EveryPageTest : public WholeClientTest, public ::testing::WithParamInterface<PageCase> {
+protected:
+    MainShell* shell() const { return shell_; }
+
+    // The page has loaded: no transition runs and every request it made was
+    // answered and handed on (pictures decoded) through a few turns of the loop.
+    bool settle(QWidget* page) {
+        int quietTurns = 0;
+        return waitUntil([&] {
+            MainShell* s = shell();
+            Navigator* root = AppServices::instance().navigationService->rootNavigatorState();
+            const bool moving = !s || s->nestedNavigator()->isTransitioning() || (root && root->isTransitioning()) ||
+                                (s->rootTabShell() && s->rootTabShell()->leavingTab().has_value());
+            const bool busy = moving || animating(window.get()) || unansweredRequests() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0;
+            quietTurns = busy ? 0 : quietTurns + 1;
+            return page && page->isVisible() && quietTurns >= 5;
+        }, 20000);
+    }
+
+    QWidget* open(const PageEntry& entry) {
+        NavigationService& navigation = *AppServices::instance().navigationService;
+        if (entry.rootTab) {
+            navigation.switchRootTab(entry.rootTab);
+            RootTabShell* tabs = nullptr;
+            EXPECT_TRUE(waitUntil([&] {
+                tabs = shell() ? shell()->rootTabShell() : nullptr;
+                return tabs && tabs->displayedTab() == entry.rootTab && tabs->page(entry.rootTab);
+            }, 10000));
+            return tabs ? tabs->page(entry.rootTab) : nullptr;
+        }
+        QWidget* page = createPage(entry.route, entry.args(service));
+        if (page) navigation.pushPage(page, NavigationService::PushOptions{entry.overShell, std::nullopt});
+        return page;
+    }
+
+    void close(const PageEntry& entry, QWidget* page) {
+        if (entry.rootTab || !page) return;
+        QPointer<QWidget> gone(page);
+        AppServices::instance().navigationService->popPage(entry.overShell);
+        EXPECT_TRUE(waitUntil([&] { return gone.isNull() || !gone->isVisible(); }, 10000));
+        settle(shell());
+    }
+
+    QPointer<MainShell> shell_;
+};
+
+TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
+    const PageEntry& entry = pageEntries()[GetParam().entry];
+    if (entry.drawsThroughOpenGl && QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "draws through OpenGL: needs a display (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    const QString state = GetParam().loggedIn ? QStringLiteral("in") : QStringLiteral("out");
+    openClient(0.05, GetParam().loggedIn ? sample::kVipToken : QString());
+    ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) != nullptr; }, 10000));
+    QStringList unexpected;
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        window->resize(layout.size);
+        ASSERT_TRUE(waitUntil([&] { return shell()->isDesktopLayout() == layout.desktop && shell()->size() == layout.size; }));
+        settle(shell());
+        QPointer<QWidget> page = open(entry);
+        ASSERT_TRUE(page) << entry.route.toStdString();
+        ASSERT_TRUE(settle(page)) << "the page did not settle";
+        const QString picture = QStringLiteral("page-%1-%2-%3.png").arg(entry.name, QLatin1String(layout.name), state);
+        window->grab().save(testPicturePath(picture));
+        DesktopTopBar* bar = shell()->topBar();
+        const QRect barRect = bar && bar->isVisible() ? windowRect(bar) : QRect();
+        QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
+        // The top bar changes with the page (its back button): its own controls are checked with each page.
+        if (!barRect.isEmpty()) faults += checkPage(PageView{window.get(), bar, QRect()});
+        QStringList lines;
+        for (const PageFault& f : faults) {
+            const KnownFault* known = knownFaultFor(entry.name, QLatin1String(layout.name), f);
+            const QString line = QStringLiteral("[%1] %2").arg(kindName(f.kind), f.detail);
+            if (known)
+                lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") + QString::fromUtf8(known->reason));
+            else
+                unexpected.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(layout.name), state, line));
+            if (!known) lines.append(QStringLiteral("  FAULT: ") + line);
+        }
+        std::printf("%s (%s, logged %s): %lld faults, picture %s\n%s\n", qPrintable(entry.name), layout.name,
+                    qPrintable(state), static_cast<long long>(faults.size()), qPrintable(picture),
+                    qPrintable(lines.join(QLatin1Char('\n'))));
+        close(entry, page);
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EveryPageTest, ::testing::ValuesIn(pageCases()),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                             return pageEntries()[info.param.entry].name.toStdString() +
+                                    (info.param.loggedIn ? "_logged_in" : "_logged_out");
+                         });
+
+// A page registered without an entry above would never be checked.
+TEST(EveryPageTable, NamesEveryRegisteredRoute) {
+    QStringList missing;
+    for (const QString& route : registeredRoutes()) {
+        const bool listed = std::any_of(pageEntries().begin(), pageEntries().end(),
+                                        [&](const PageEntry& e) { return e.route == route; });
+        if (!listed) missing.append(route);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
