@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <functional>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,12 @@ struct KnownFault {
     const char* reason;
 };
 
+// Reasons that several entries share.
+constexpr const char* kOneColumn = "being mended (desktop): the title page's one centred column below 600 px";
+constexpr const char* kNarrowHero = "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
+constexpr const char* kInputDirection = "being mended (look): inputs align by their text's direction";
+constexpr const char* kAppScrollBars = "being mended (look): one app-wide style draws every scroll bar";
+
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
         {"title_detail", "desktop", Kind::overlap, "DetailHeader#detail-header/RemotePicture",
@@ -146,13 +153,13 @@ const std::vector<KnownFault>& knownFaults() {
         {"title_detail", "", Kind::cutOff, "DetailHeader#detail-header/RemotePicture",
          "being mended (catalogue): the header keeps its first height and cuts its backdrop and poster short"},
         {"title_detail", "mobile", Kind::squashedLabel, "top250-text",
-         "being mended (desktop): the title page's one centred column below 600 px"},
+         kOneColumn},
         {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QLabel#genre",
-         "being mended (desktop): the title page's one centred column below 600 px"},
+         kOneColumn},
         {"home", "mobile", Kind::underTopBar, "HeroSlider",
-         "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px"},
+         kNarrowHero},
         {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton",
-         "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px"},
+         kNarrowHero},
         {"login", "", Kind::underTopBar, "login-back",
          "handed on (account): the login screen, pushed below the top bar, puts its back button under the bar's "
          "search button"},
@@ -164,14 +171,14 @@ const std::vector<KnownFault>& knownFaults() {
          "being mended (account): the VIP card's icon lies on its squeezed title"},
         {"*", "", Kind::cutOff, "preview-strip/MediaPosterCard",
          "being mended (account): the profile watchlist rail fixes its height once and clips its titles"},
-        {"*", "", Kind::inputAlignment, "discount-field", "being mended (look): inputs align by their text's direction"},
+        {"*", "", Kind::inputAlignment, "discount-field", kInputDirection},
         {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer",
-         "being mended (look): inputs align by their text's direction"},
-        {"*", "", Kind::inputAlignment, "phone-field", "being mended (look): inputs align by their text's direction"},
+         kInputDirection},
+        {"*", "", Kind::inputAlignment, "phone-field", kInputDirection},
         {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
-         "being mended (look): one app-wide style draws every scroll bar"},
+         kAppScrollBars},
         {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
-         "being mended (look): one app-wide style draws every scroll bar"},
+         kAppScrollBars},
     };
     return known;
 }
@@ -281,6 +288,7 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
     openClient(0.05, GetParam().loggedIn ? sample::kVipToken : QString());
     ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) != nullptr; }, 10000));
     QStringList unexpected;
+    std::set<const KnownFault*> seen;
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.name);
         window->resize(layout.size);
@@ -300,6 +308,7 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
         for (const PageFault& f : faults) {
             const KnownFault* known = knownFaultFor(entry.name, QLatin1String(layout.name), f);
             const QString line = QStringLiteral("[%1] %2").arg(kindName(f.kind), f.detail);
+            if (known) seen.insert(known);
             if (known)
                 lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") + QString::fromUtf8(known->reason));
             else
@@ -311,6 +320,10 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
                     qPrintable(lines.join(QLatin1Char('\n'))));
         close(entry, page);
     }
+    // A known fault of this page that none of its layouts showed was mended: its line goes.
+    for (const KnownFault& k : knownFaults())
+        if (entry.name == QLatin1String(k.route) && !seen.count(&k))
+            std::printf("no longer seen, remove it from the table: %s %s %s\n", k.route, qPrintable(kindName(k.kind)), k.widget);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
 }
 
