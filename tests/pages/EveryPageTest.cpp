@@ -7,6 +7,7 @@
 #include "shell/MainShell.h"
 #include "shell/RootTabShell.h"
 #include "support/WholeClientFixture.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/ShellAnimationController.h"
 #include "ui/navigation/NavigationService.h"
@@ -14,13 +15,17 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTest>
 #include <QThreadPool>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +170,8 @@ const std::vector<KnownFault>& knownFaults() {
          "search button"},
         {"subscription", "", Kind::squashedLabel, "plan-2",
          "handed on (account): the yearly plan's name is cut (\"اشتراک یک ساله\" loses its last letter)"},
+        {"subscription_busy", "", Kind::oversizedRing, "apply-discount",
+         "being mended (look): the ring takes its size from its box"},
         {"ai_chat", "", Kind::squashedLabel, "assistant-vip-card",
          "being mended (account): the VIP card cuts off its last line"},
         {"ai_chat", "", Kind::overlap, "assistant-vip-card",
@@ -234,8 +241,47 @@ int unansweredRequests() {
     return n;
 }
 
-class EveryPageTest : public WholeClientTest, public ::testing::WithParamInterface<PageCase> {
+class PageCheckTest : public WholeClientTest {
 protected:
+    void openLoggedIn(bool loggedIn) {
+        openClient(0.05, loggedIn ? sample::kVipToken : QString());
+        ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) != nullptr; }, 10000));
+    }
+
+    void useLayout(const Layout& layout) {
+        window->resize(layout.size);
+        ASSERT_TRUE(waitUntil([&] { return shell()->isDesktopLayout() == layout.desktop && shell()->size() == layout.size; }));
+        settle(shell());
+    }
+
+    // Saves the window's picture, checks the page and the top bar over it, and
+    // prints every fault; answers those the table does not know (noting the known ones in `seen`).
+    QStringList checkShown(const QString& name, const char* layout, const QString& state, QWidget* page,
+                           std::set<const KnownFault*>& seen) {
+        const QString picture = QStringLiteral("page-%1-%2-%3.png").arg(name, QLatin1String(layout), state);
+        window->grab().save(testPicturePath(picture));
+        DesktopTopBar* bar = shell()->topBar();
+        const QRect barRect = bar && bar->isVisible() ? windowRect(bar) : QRect();
+        QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
+        // The top bar changes with the page (its back button): its own controls are checked with each page.
+        if (!barRect.isEmpty()) faults += checkPage(PageView{window.get(), bar, QRect()});
+        QStringList lines, unexpected;
+        for (const PageFault& f : faults) {
+            const KnownFault* known = knownFaultFor(name, QLatin1String(layout), f);
+            const QString line = QStringLiteral("[%1] %2").arg(kindName(f.kind), f.detail);
+            if (known) {
+                seen.insert(known);
+                lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") + QString::fromUtf8(known->reason));
+            } else {
+                unexpected.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(layout), state, line));
+                lines.append(QStringLiteral("  FAULT: ") + line);
+            }
+        }
+        std::printf("%s (%s, logged %s): %lld faults, picture %s\n%s\n", qPrintable(name), layout, qPrintable(state),
+                    static_cast<long long>(faults.size()), qPrintable(picture), qPrintable(lines.join(QLatin1Char('\n'))));
+        return unexpected;
+    }
+
     MainShell* shell() const { return shell_; }
 
     // The page has loaded: no transition runs and every request it made was
@@ -280,44 +326,23 @@ protected:
     QPointer<MainShell> shell_;
 };
 
+class EveryPageTest : public PageCheckTest, public ::testing::WithParamInterface<PageCase> {};
+
 TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
     const PageEntry& entry = pageEntries()[GetParam().entry];
     if (entry.drawsThroughOpenGl && QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "draws through OpenGL: needs a display (run under Xvfb with QT_QPA_PLATFORM=xcb)";
     const QString state = GetParam().loggedIn ? QStringLiteral("in") : QStringLiteral("out");
-    openClient(0.05, GetParam().loggedIn ? sample::kVipToken : QString());
-    ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) != nullptr; }, 10000));
+    openLoggedIn(GetParam().loggedIn);
     QStringList unexpected;
     std::set<const KnownFault*> seen;
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.name);
-        window->resize(layout.size);
-        ASSERT_TRUE(waitUntil([&] { return shell()->isDesktopLayout() == layout.desktop && shell()->size() == layout.size; }));
-        settle(shell());
+        useLayout(layout);
         QPointer<QWidget> page = open(entry);
         ASSERT_TRUE(page) << entry.route.toStdString();
         ASSERT_TRUE(settle(page)) << "the page did not settle";
-        const QString picture = QStringLiteral("page-%1-%2-%3.png").arg(entry.name, QLatin1String(layout.name), state);
-        window->grab().save(testPicturePath(picture));
-        DesktopTopBar* bar = shell()->topBar();
-        const QRect barRect = bar && bar->isVisible() ? windowRect(bar) : QRect();
-        QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
-        // The top bar changes with the page (its back button): its own controls are checked with each page.
-        if (!barRect.isEmpty()) faults += checkPage(PageView{window.get(), bar, QRect()});
-        QStringList lines;
-        for (const PageFault& f : faults) {
-            const KnownFault* known = knownFaultFor(entry.name, QLatin1String(layout.name), f);
-            const QString line = QStringLiteral("[%1] %2").arg(kindName(f.kind), f.detail);
-            if (known) seen.insert(known);
-            if (known)
-                lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") + QString::fromUtf8(known->reason));
-            else
-                unexpected.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(layout.name), state, line));
-            if (!known) lines.append(QStringLiteral("  FAULT: ") + line);
-        }
-        std::printf("%s (%s, logged %s): %lld faults, picture %s\n%s\n", qPrintable(entry.name), layout.name,
-                    qPrintable(state), static_cast<long long>(faults.size()), qPrintable(picture),
-                    qPrintable(lines.join(QLatin1Char('\n'))));
+        unexpected += checkShown(entry.name, layout.name, state, page, seen);
         close(entry, page);
     }
     // A known fault of this page that none of its layouts showed was mended: its line goes.
@@ -332,6 +357,36 @@ INSTANTIATE_TEST_SUITE_P(Pages, EveryPageTest, ::testing::ValuesIn(pageCases()),
                              return pageEntries()[info.param.entry].name.toStdString() +
                                     (info.param.loggedIn ? "_logged_in" : "_logged_out");
                          });
+
+const PageEntry& entryNamed(const QString& name) {
+    for (const PageEntry& e : pageEntries())
+        if (e.name == name) return e;
+    throw std::logic_error("no page entry " + name.toStdString());
+}
+
+// A busy button shows its ring while its answer is out: the local service
+// holds the discount check until the picture is taken and the page checked.
+TEST_F(PageCheckTest, TheDiscountButtonWhileItsCheckIsOut) {
+    openLoggedIn(true);
+    useLayout(kLayouts[0]);
+    QPointer<QWidget> page = open(entryNamed(routes::subscription));
+    ASSERT_TRUE(page && settle(page));
+    auto* field = page->findChild<QLineEdit*>(QStringLiteral("discount-field"));
+    auto* apply = page->findChild<QAbstractButton*>(QStringLiteral("apply-discount"));
+    ASSERT_TRUE(field && apply);
+    std::shared_ptr<RouteHold> hold = service.holdRoute("/api/v2/api_check_discount.php");
+    QTest::keyClicks(field, QStringLiteral("OFF20"));
+    QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+    PageLoadingIndicator* ring = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ring = apply->findChild<PageLoadingIndicator*>();
+        return hold->held() && ring && ring->isVisible();
+    })) << "the button shows no ring while its check is out";
+    std::set<const KnownFault*> seen;
+    const QStringList unexpected = checkShown(QStringLiteral("subscription_busy"), "desktop", QStringLiteral("in"), page, seen);
+    hold->release();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
+}
 
 // A page registered without an entry above would never be checked.
 TEST(EveryPageTable, NamesEveryRegisteredRoute) {
