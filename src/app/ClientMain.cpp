@@ -7,13 +7,31 @@
 #include "app/RegisterPages.h"
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
+#include "core/Log.h"
 #include "core/PlatformInfo.h"
+#include "core/Preferences.h"
+#include "core/ProfileLock.h"
 #include "features/player/media/MpvLibrary.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
+
+namespace {
+// Tells the user why this copy does not start; the running copy keeps the profile.
+void refuseSecondCopy(const ProfileLock& profile) {
+    logLine(QStringLiteral("PROFILE IN USE: ") + profile.lockPath());
+    initFirstFrameResources();
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kavoro"), kProfileInUseMessage, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    box.exec();
+}
+}  // namespace
 
 int runClient(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +39,13 @@ int runClient(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     applyAppIdentity();
     installQtTranslations(app);
+    // One running copy per profile, checked before anything reads or writes it.
+    ProfileLock profile(Preferences::folder());
+    if (!profile.tryAcquire()) {
+        refuseSecondCopy(profile);
+        return kProfileInUseExitCode;
+    }
+    Preferences::instance().removeStaleTemporaries();
     // The splash's fonts must be registered before the root application sets
     // the theme; the other faces follow its first frame.
     initFirstFrameResources();

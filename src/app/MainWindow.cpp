@@ -85,13 +85,33 @@ QFuture<void> finishedFuture() {
     return p.future();
 }
 
+// The frame's margins around the window's contents; known once it has been shown.
+QSize frameMargins(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
+
+// The screen's available area less the frame: the most the window's contents may take.
+QSize usableSize(const QWidget* window, const QScreen* screen) {
+    return screen->availableGeometry().size() - frameMargins(window);
+}
+
+// The asked minimum where the screen has room for it; on a smaller or scaled
+// screen the whole available area, so that the window and its side navigation
+// stay on screen and the narrower layouts take over.
+void fitToScreen(QWidget* window, const QSize& minimum, const QScreen* screen) {
+    const QSize usable = screen ? usableSize(window, screen).expandedTo(QSize(1, 1)) : minimum;
+    const QSize fitted = minimum.boundedTo(usable);
+    window->setMinimumSize(fitted);
+    window->resize(window->size().expandedTo(fitted).boundedTo(usable));
+}
+
 void centerOn(QWidget* window, QScreen* screen) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    // move() places the frame; its margins are known once the window has been shown.
-    const QSize margins = window->frameGeometry().size() - window->geometry().size();
-    QRect frame(QPoint(0, 0), window->size().expandedTo(window->minimumSize()) + margins);
+    // move() places the frame.
+    QRect frame(QPoint(0, 0), window->size().expandedTo(window->minimumSize()) + frameMargins(window));
     frame.moveCenter(area.center());
+    // A frame as large as the area starts at its corner rather than above or left of it.
+    frame.moveLeft(qMax(frame.left(), area.left()));
+    frame.moveTop(qMax(frame.top(), area.top()));
     window->move(frame.topLeft());
 }
 }  // namespace
@@ -108,13 +128,18 @@ QFuture<void> prepareMainWindow(QWidget* window, const WindowOptions& options, s
             return;
         }
         w->setWindowState(w->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
-        w->setMinimumSize(options.minimumSize);
-        if (w->width() < options.minimumSize.width() || w->height() < options.minimumSize.height())
-            w->resize(w->size().expandedTo(options.minimumSize));
-        if (options.center) centerOn(w, screenForCentering());
+        QScreen* screen = screenForCentering();
+        fitToScreen(w, options.minimumSize, screen);
+        if (options.center) centerOn(w, screen);
         if (options.transparentBackground) setWindowBackgroundTransparent(w);
         setWindowTitle(w, options.title);
         QFuture<void> step = ready ? ready() : finishedFuture();
+        // The frame the platform adds once the window is shown may push it
+        // past a small screen's edge: fit it again with the margins now known.
+        if (screen && w->isVisible() && !screen->availableGeometry().contains(w->frameGeometry())) {
+            fitToScreen(w, options.minimumSize, screen);
+            if (options.center) centerOn(w, screen);
+        }
         step.then([promise](QFuture<void>) { promise->finish(); });
     });
     return promise->future();

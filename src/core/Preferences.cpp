@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
@@ -75,16 +76,17 @@ QString& sharedFolder() {
 }
 }  // namespace
 
+QString Preferences::folder() {
+    QString folder = sharedFolder();
+    if (folder.isEmpty()) folder = qEnvironmentVariable("KAVORO_PREFS_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kavoro");
+    return folder;
+}
+
 Preferences& Preferences::instance() {
     auto& store = sharedStore();
-    if (!store) {
-        QString folder = sharedFolder();
-        if (folder.isEmpty()) folder = qEnvironmentVariable("KAVORO_PREFS_DIR");
-        if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                     QStringLiteral("/kavoro");
-        store = std::make_unique<Preferences>(folder + QStringLiteral("/preferences.json"));
-    }
+    if (!store) store = std::make_unique<Preferences>(folder() + QStringLiteral("/preferences.json"));
     return *store;
 }
 
@@ -145,6 +147,22 @@ bool Preferences::remove(const QString& key) {
 }
 
 QString Preferences::filePath() const { return d->path; }
+
+int Preferences::removeStaleTemporaries() {
+    const QFileInfo file(d->path);
+    // QSaveFile names its temporary after the file with six random letters or
+    // digits; a moved-aside ".corrupt-" file is kept for inspection.
+    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(file.fileName()) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir = file.absoluteDir();
+    for (const QString& name : dir.entryList({file.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(name).hasMatch()) continue;
+        if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    if (removed > 0) logLine(QStringLiteral("PREFERENCES TEMPORARIES REMOVED: ") + QString::number(removed));
+    return removed;
+}
 QString Preferences::quarantinedPath() const {
     d->ensureLoaded();
     return d->quarantined;

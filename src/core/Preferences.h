@@ -20,6 +20,8 @@ public:
     // Points the process-wide store at another folder (tests); drops what was
     // loaded so the next access reads that folder.
     static void useFolder(const QString& folder);
+    // The profile folder the process-wide store lives in.
+    static QString folder();
 
     explicit Preferences(const QString& filePath);
     ~Preferences();
@@ -40,6 +42,10 @@ public:
     bool remove(const QString& key);
 
     QString filePath() const;
+    // Removes what an atomic write cut short by a kill left beside the file
+    // (its temporary "<file>.XXXXXX"); answers how many were removed. Only the
+    // profile's one running copy calls it: another copy's write may be under way.
+    int removeStaleTemporaries();
     // Where a corrupt file was moved at load, empty when none was.
     QString quarantinedPath() const;
     // Makes every following write fail (tests of the callers' failure paths).

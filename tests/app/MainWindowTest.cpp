@@ -36,8 +36,14 @@ TEST(MainWindow, PreparedWindowIsNormalCentredTitledAndShown) {
         EXPECT_TRUE(readyRan) << s.name;
         EXPECT_FALSE(stateWhenReady & (Qt::WindowMinimized | Qt::WindowFullScreen | Qt::WindowMaximized)) << s.name;
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Kavoro")) << s.name;
-        EXPECT_EQ(window.minimumSize(), QSize(1200, 600)) << s.name;
-        EXPECT_GE(window.width(), 1200) << s.name;
+        // The test screen (800 x 600) is smaller than the asked minimum: the
+        // window takes the room there is and stays inside the available area.
+        QScreen* shownOn = window.screen();
+        ASSERT_TRUE(shownOn);
+        const QRect area = shownOn->availableGeometry();
+        const QSize frame = window.frameGeometry().size() - window.size();
+        EXPECT_EQ(window.minimumSize(), QSize(1200, 600).boundedTo(area.size() - frame)) << s.name;
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << s.name;
         EXPECT_TRUE(window.isVisible()) << s.name;
         EXPECT_FALSE(window.windowIcon().isNull()) << s.name;
         EXPECT_EQ(window.palette().color(QPalette::Window).alpha(), 0) << s.name;
