@@ -57,12 +57,18 @@ namespace {
 // One transfer: lives until the reply ends, then deletes itself.
 class InstallerDownloadJob : public QObject {
 public:
-    InstallerDownloadJob(QString path, InstallerDownloader::Progress progress, int stallMs)
+    InstallerDownloadJob(QString path, InstallerDownloader::Progress progress, int stallMs, int deadlineMs)
         : path_(std::move(path)), file_(path_), progress_(std::move(progress)) {
         stall_.setSingleShot(true);
         stall_.setInterval(stallMs);
         connect(&stall_, &QTimer::timeout, this, [this] {
             stalled_ = true;
+            if (reply_) reply_->abort();
+        });
+        deadline_.setSingleShot(true);
+        deadline_.setInterval(deadlineMs);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            overDeadline_ = true;
             if (reply_) reply_->abort();
         });
     }
@@ -96,6 +102,7 @@ public:
         });
         connect(reply_, &QNetworkReply::finished, this, &InstallerDownloadJob::onFinished);
         stall_.start();
+        deadline_.start();
         return future;
     }
 
@@ -114,6 +121,7 @@ private:
 
     void onFinished() {
         stall_.stop();
+        deadline_.stop();
         if (reply_->bytesAvailable() > 0) onReadyRead();
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
@@ -122,6 +130,8 @@ private:
             failure = QStringLiteral("cannot write the installer: ") + file_.errorString();
         else if (stalled_)
             failure = QStringLiteral("the transfer stalled");
+        else if (overDeadline_)
+            failure = QStringLiteral("the transfer did not end in time");
         else if (reply_->error() != QNetworkReply::NoError)
             failure = reply_->errorString();
         else if (status < 200 || status > 299)
@@ -156,9 +166,11 @@ private:
     QNetworkAccessManager nam_;
     QNetworkReply* reply_ = nullptr;
     QTimer stall_;
+    QTimer deadline_;
     QPromise<QString> promise_;
     qint64 written_ = 0;
     bool stalled_ = false;
+    bool overDeadline_ = false;
     bool writeFailed_ = false;
 };
 
@@ -174,6 +186,6 @@ QFuture<QString> InstallerDownloader::download(const QString& address, const QSt
         promise.finish();
         return promise.future();
     }
-    auto* job = new InstallerDownloadJob(filePath, std::move(onProgress), stallTimeoutMs_);
+    auto* job = new InstallerDownloadJob(filePath, std::move(onProgress), stallTimeoutMs_, deadlineMs_);
     return job->start(url);
 }

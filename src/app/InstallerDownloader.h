@@ -12,15 +12,19 @@ public:
 };
 
 // Fetches the self-update installer with a short-lived network client of its
-// own (no base address, no bearer header, no overall time-out) into a file
-// that it creates exclusively. A transfer that receives nothing for the stall
-// time-out is abandoned; a failed, stalled or short transfer leaves no file.
+// own (no base address, no bearer header) into a file that it creates
+// exclusively. A transfer that receives nothing for the stall time-out, or
+// has not ended by its deadline (an answer that trickles or never ends), is
+// abandoned; a failed, stalled or short transfer leaves no file.
 class InstallerDownloader {
 public:
     static constexpr int kDefaultStallTimeoutMs = 30000;
+    // Room for an installer of a few hundred megabytes on a slow line.
+    static constexpr int kDefaultDeadlineMs = 30 * 60 * 1000;
     using Progress = std::function<void(double share)>;
 
-    explicit InstallerDownloader(int stallTimeoutMs = kDefaultStallTimeoutMs) : stallTimeoutMs_(stallTimeoutMs) {}
+    explicit InstallerDownloader(int stallTimeoutMs = kDefaultStallTimeoutMs, int deadlineMs = kDefaultDeadlineMs)
+        : stallTimeoutMs_(stallTimeoutMs), deadlineMs_(deadlineMs) {}
 
     // Downloads `address` (http or https only) to `filePath`, deleting an older
     // file of that name first. `onProgress` gets received / total whenever the
@@ -29,9 +33,11 @@ public:
     QFuture<QString> download(const QString& address, const QString& filePath, Progress onProgress) const;
 
     int stallTimeoutMs() const { return stallTimeoutMs_; }
+    int deadlineMs() const { return deadlineMs_; }
 
 private:
     int stallTimeoutMs_;
+    int deadlineMs_;
 };
 
 // The client's private folder for installers inside the temporary folder.

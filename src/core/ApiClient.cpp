@@ -2,12 +2,51 @@
 
 #include "core/ApiException.h"
 
+#include <QStringList>
+
+namespace {
+constexpr qint64 kKiB = 1024;
+// A page of cards or comments is kilobytes; the lists the service sends whole
+// (a watchlist, the 250 titles, a filter's results) stay well under this.
+constexpr qint64 kListAnswerBytes = 2048 * kKiB;
+// The home feed: every rail and the slider in one answer.
+constexpr qint64 kHomeAnswerBytes = 4096 * kKiB;
+// Logins, ratings, toggles, settings, links: one small object.
+constexpr qint64 kActionAnswerBytes = 256 * kKiB;
+const QStringList kActionPaths = {
+    QStringLiteral("/api/v2/api_login_check.php"),      QStringLiteral("/api/v2/api_request_code.php"),
+    QStringLiteral("/api/v2/api_rate.php"),             QStringLiteral("/api/v2/api_comment_like.php"),
+    QStringLiteral("/api/v2/api_submit_comment.php"),   QStringLiteral("/api/v2/api_watchlist_toggle.php"),
+    QStringLiteral("/api/v2/api_notif_settings.php"),   QStringLiteral("/api/v2/api_check_discount.php"),
+    QStringLiteral("/api/v2/api_buy_plan.php"),         QStringLiteral("/api/v2/api_download.php"),
+    QStringLiteral("/api/v2/api_ad.php"),               QStringLiteral("/api/v2/api_check_update.php"),
+    QStringLiteral("/api/v2/api_edit_profile.php"),     QStringLiteral("/api/v2/api_user_profile.php"),
+};
+}  // namespace
+
+qint64 apiAnswerLimit(const QString& path) {
+    if (path == QLatin1String("/api/v2/api_movies.php")) return kHomeAnswerBytes;
+    if (kActionPaths.contains(path)) return kActionAnswerBytes;
+    return kListAnswerBytes;
+}
+
 QFuture<ApiResponse> ApiClient::apiGet(const QString& path, const QueryParams& query) const {
-    return client_->get(path, query);
+    HttpRequest r;
+    r.path = path;
+    r.query = query;
+    r.maxAnswerBytes = apiAnswerLimit(path);
+    return client_->send(std::move(r));
 }
 
 QFuture<ApiResponse> ApiClient::apiPost(const QString& path, const FormData& data, const RequestOptions& options) const {
-    return client_->post(path, data, options);
+    HttpRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.form = data;
+    r.contentType = options.contentType;
+    for (const auto& [k, v] : options.headers) r.setHeader(k, v);
+    r.maxAnswerBytes = apiAnswerLimit(path);
+    return client_->send(std::move(r));
 }
 
 QFuture<nlohmann::json> ApiClient::apiGetChecked(const QString& path, const QueryParams& query) const {

@@ -2,6 +2,11 @@
 
 #include "core/HttpClient.h"
 
+// The largest answer accepted from an API path: what the service really sends
+// with room to spare, so that a runaway answer fails early instead of freezing
+// the window and its memory.
+qint64 apiAnswerLimit(const QString& path);
+
 // Base of every endpoint API class: holds the shared HTTP client.
 // apiGet / apiPost hand back the raw answer without looking at the envelope;
 // apiGetChecked also checks it.

@@ -15,6 +15,8 @@
 #include <QPromise>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <string_view>
 
 using nlohmann::json;
@@ -123,10 +125,34 @@ struct HttpClient::Pending {
     QPromise<ApiResponse> promise;
     QPointer<QNetworkReply> reply;
     QTimer* timer = nullptr;
+    QTimer* deadline = nullptr;
+    qint64 maxBytes = 0;
     bool sent = false;
     bool tooLarge = false;
     std::optional<HttpException::Kind> timedOut;
+    // What the reply said, kept for the step after an off-thread decode.
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
 };
+
+// The body as decoded: absent when empty or not JSON.
+struct HttpClient::Decoded {
+    std::optional<json> body;
+    bool tooDeep = false;
+};
+
+namespace {
+HttpClient::Decoded decodeBody(const QByteArray& raw) {
+    HttpClient::Decoded d;
+    if (raw.trimmed().isEmpty()) return d;
+    const std::string_view text(raw.constData(), size_t(raw.size()));
+    d.tooDeep = jsonNestingDepth(text) > kJsonMaxDepth;
+    if (d.tooDeep) return d;
+    json decoded = json::parse(text.begin(), text.end(), nullptr, false);
+    if (!decoded.is_discarded()) d.body = std::move(decoded);
+    return d;
+}
+}  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
     : QObject(parent), options_(options), nam_(new QNetworkAccessManager(this)) {
@@ -246,7 +272,20 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
         if (auto s = weak.lock(); s && sentBytes > 0)
             s->timer->start(s->sent ? options_.receiveTimeoutMs : options_.connectTimeoutMs);
     });
-    const qint64 maxBytes = options_.maxAnswerBytes;
+    // However the answer trickles, the request ends by its total deadline.
+    p->deadline = new QTimer(reply);
+    p->deadline->setSingleShot(true);
+    connect(p->deadline, &QTimer::timeout, reply, [weak] {
+        if (auto s = weak.lock()) {
+            s->timedOut = s->sent ? HttpException::Kind::receiveTimeout : HttpException::Kind::connectTimeout;
+            if (s->reply) s->reply->abort();
+        }
+    });
+    if (options_.totalTimeoutMs > 0) p->deadline->start(options_.totalTimeoutMs);
+    qint64 maxBytes = options_.maxAnswerBytes;
+    if (request.maxAnswerBytes && *request.maxAnswerBytes > 0)
+        maxBytes = maxBytes > 0 ? std::min(maxBytes, *request.maxAnswerBytes) : *request.maxAnswerBytes;
+    p->maxBytes = maxBytes;
     connect(reply, &QNetworkReply::downloadProgress, p->timer, [weak, maxBytes](qint64 received, qint64 total) {
         auto s = weak.lock();
         if (!s || maxBytes <= 0 || (received <= maxBytes && total <= maxBytes)) return;
@@ -262,32 +301,43 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     QNetworkReply* reply = p->reply;
     if (!reply) return;
     p->timer->stop();
+    p->deadline->stop();
     reply->deleteLater();
 
     ApiResponse resp;
     resp.url = reply->url();
-    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    auto failApi = [&](const QString& message) {
-        p->promise.setException(std::make_exception_ptr(ApiException(message)));
+    if (p->tooLarge || (p->maxBytes > 0 && reply->isOpen() && reply->bytesAvailable() > p->maxBytes)) {
+        p->promise.setException(std::make_exception_ptr(
+            ApiException(QStringLiteral("Answer too large from ") +
+                         resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))));
         p->promise.finish();
-    };
-    if (p->tooLarge || (options_.maxAnswerBytes > 0 && reply->isOpen() &&
-                        reply->bytesAvailable() > options_.maxAnswerBytes)) {
-        failApi(QStringLiteral("Answer too large from ") + where);
         return;
     }
     resp.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     resp.headers = reply->rawHeaderPairs();
     if (reply->isOpen()) resp.rawBody = reply->readAll();
-    bool tooDeep = false;
-    if (!resp.rawBody.trimmed().isEmpty()) {
-        const std::string_view text(resp.rawBody.constData(), size_t(resp.rawBody.size()));
-        tooDeep = jsonNestingDepth(text) > kJsonMaxDepth;
-        if (!tooDeep) {
-            json decoded = json::parse(text.begin(), text.end(), nullptr, false);
-            if (!decoded.is_discarded()) resp.body = std::move(decoded);
-        }
+    p->error = reply->error();
+    p->errorString = reply->errorString();
+    if (resp.rawBody.size() < kDecodeOffMainThreadBytes) {
+        Decoded decoded = decodeBody(resp.rawBody);
+        completeReply(p, std::move(resp), std::move(decoded));
+        return;
     }
+    const QByteArray raw = resp.rawBody;
+    QtConcurrent::run([raw] { return decodeBody(raw); })
+        .then(this, [this, p, resp = std::move(resp)](Decoded decoded) mutable {
+            completeReply(p, std::move(resp), std::move(decoded));
+        });
+}
+
+void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse resp, Decoded decoded) {
+    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    auto failApi = [&](const QString& message) {
+        p->promise.setException(std::make_exception_ptr(ApiException(message)));
+        p->promise.finish();
+    };
+    resp.body = std::move(decoded.body);
+    const bool tooDeep = decoded.tooDeep;
 
     auto fail = [&](HttpException::Kind kind, const QString& message, ApiResponse r = {}) {
         p->promise.setException(std::make_exception_ptr(HttpException(kind, message, std::move(r))));
@@ -299,17 +349,17 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
         return;
     }
     if (resp.status == 0) {
-        fail(reply->error() == QNetworkReply::OperationCanceledError ? HttpException::Kind::cancelled
-                                                                    : HttpException::Kind::connection,
-             reply->errorString());
+        fail(p->error == QNetworkReply::OperationCanceledError ? HttpException::Kind::cancelled
+                                                              : HttpException::Kind::connection,
+             p->errorString);
         return;
     }
     if (resp.status < 200 || resp.status > 299) {
         fail(HttpException::Kind::badStatus, QStringLiteral("status %1 from %2").arg(resp.status).arg(where), resp);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(HttpException::Kind::connection, reply->errorString());
+    if (p->error != QNetworkReply::NoError) {
+        fail(HttpException::Kind::connection, p->errorString);
         return;
     }
     if (tooDeep) {

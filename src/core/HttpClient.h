@@ -63,6 +63,9 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     std::optional<FormData> form;                    // POST body
     std::optional<QString> contentType;
+    // Narrows the client's maxAnswerBytes for this request (each kind of API
+    // answer has its own bound).
+    std::optional<qint64> maxAnswerBytes;
 
     // The scheme is compared without case: "HTTPS://host/x" is absolute too.
     bool isAbsolute() const { return path.startsWith(QLatin1String("http"), Qt::CaseInsensitive); }
@@ -111,7 +114,15 @@ struct HttpClientOptions {
     // A larger answer is abandoned before it is decoded, so a huge body never
     // holds the interface up; the request fails with ApiException.
     qint64 maxAnswerBytes = qint64(20) << 20;
+    // The longest a request may take from start to its last byte: an answer
+    // that trickles or never ends fails as a receive time-out, whatever the
+    // silence between its bytes.
+    int totalTimeoutMs = 60000;
 };
+
+// Bodies from this size on are decoded on a worker thread, so that a large
+// answer never holds up the window's event loop.
+inline constexpr qint64 kDecodeOffMainThreadBytes = 64 * 1024;
 
 // The HTTP client over one QNetworkAccessManager. Lives on the main thread.
 // Futures finish on the main thread's event loop; a transport failure is thrown
@@ -135,9 +146,13 @@ public:
 
     QNetworkAccessManager* networkAccessManager() const { return nam_; }
 
+    // An answer's body once decoded (on a worker thread when large).
+    struct Decoded;
+
 private:
     struct Pending;
     void finishReply(const std::shared_ptr<Pending>& p);
+    void completeReply(const std::shared_ptr<Pending>& p, ApiResponse resp, Decoded decoded);
 
     HttpClientOptions options_;
     QNetworkAccessManager* nam_;

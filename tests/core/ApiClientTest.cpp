@@ -327,3 +327,58 @@ TEST_F(ApiClientTest, UpperCaseSchemeIsAnAbsoluteAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiClientTest, EachKindOfAnswerHasItsOwnBound) {
+    // A list answer of 3 MB is refused; the home feed may be that large.
+    const std::string threeMegabytes = FakeService::envelope(json{{"s", std::string(3 << 20, 'x')}});
+    for (const char* path : {"/api/v2/api_search.php", "/api/v2/api_movies.php"})
+        service.overrideRoute(path, RouteOverride{200, threeMegabytes});
+    auto list = failureOf<ApiException>(api->apiGet(QStringLiteral("/api/v2/api_search.php")));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->message().contains(QStringLiteral("too large"))) << list->message().toStdString();
+    const ApiResponse home = await(api->apiGet(QStringLiteral("/api/v2/api_movies.php")));
+    ASSERT_TRUE(home.map());
+    EXPECT_EQ((*home.map())["data"]["s"].get_ref<const std::string&>().size(), size_t(3 << 20));
+    // A login answer is one small object.
+    EXPECT_LT(apiAnswerLimit(QStringLiteral("/api/v2/api_login_check.php")),
+              apiAnswerLimit(QStringLiteral("/api/v2/api_search.php")));
+}
+
+TEST_F(ApiClientTest, LargeAnswerIsDecodedWholeAndAnUnreadableOneHasNoBody) {
+    const QString path = QStringLiteral("/api/v2/api_echo.php");
+    json items = json::array();
+    for (int i = 0; i < 5000; ++i) items.push_back(json{{"id", i}, {"title", "t" + std::to_string(i)}, {"r", 7.5}});
+    const std::string body = FakeService::envelope(items);
+    ASSERT_GT(qint64(body.size()), kDecodeOffMainThreadBytes);
+    service.overrideRoute(path.toStdString(), RouteOverride{200, body});
+    const ApiResponse r = await(api->apiGet(path));
+    ASSERT_TRUE(r.map());
+    const json& data = (*r.map())["data"];
+    ASSERT_EQ(data.size(), 5000u);
+    EXPECT_EQ(data[4999]["id"], 4999);
+    EXPECT_TRUE(data[5]["r"].is_number_float());
+
+    service.overrideRoute(path.toStdString(), RouteOverride{200, body.substr(0, body.size() - 1)});
+    const ApiResponse cut = await(api->apiGet(path));
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_FALSE(cut.body.has_value());
+}
+
+TEST_F(ApiClientTest, AnswerThatNeverEndsFailsByTheTotalDeadline) {
+    const QString path = QStringLiteral("/api/v2/api_echo.php");
+    // A byte every 50 ms keeps the receive time-out from ever firing.
+    RouteOverride endless{200, std::nullopt};
+    endless.trickleEveryMs = 50;
+    service.overrideRoute(path.toStdString(), endless);
+    HttpClientOptions options{2000, 2000};
+    options.totalTimeoutMs = 1500;
+    client->setOptions(options);
+    QFuture<ApiResponse> f = api->apiGet(path);
+    auto failure = failureOf<HttpException>(f, 20000);
+    ASSERT_TRUE(failure) << "still pending: " << !f.isFinished();
+    EXPECT_EQ(failure->kind(), HttpException::Kind::receiveTimeout);
+}
+
+}  // namespace

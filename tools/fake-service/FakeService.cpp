@@ -233,6 +233,15 @@ bool FakeService::applyOverride(const std::string& path, const httplib::Request&
         res.status = 503;
         return true;
     }
+    if (o.trickleEveryMs > 0) {
+        res.status = o.status.value_or(200);
+        const int every = o.trickleEveryMs;
+        res.set_chunked_content_provider(o.contentType, [this, every](size_t, httplib::DataSink& sink) {
+            if (!waitUnlessStopping(every)) return false;
+            return sink.write(" ", 1);
+        });
+        return true;
+    }
     if (o.delayMs > 0 && !waitUnlessStopping(o.delayMs)) {
         res.status = 503;
         return true;

@@ -58,6 +58,9 @@ struct RouteOverride {
     // Only requests whose query holds each of these pairs; a pair with an empty
     // value matches a parameter that is absent or empty. Empty: every request.
     std::map<std::string, std::string> whenQuery;
+    // Above 0: an answer that never ends: the status and headers at once, then
+    // one byte every this many milliseconds until the service stops.
+    int trickleEveryMs = 0;
 };
 
 // One held request: the route's next matching request is answered as at its

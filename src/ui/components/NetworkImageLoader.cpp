@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QSaveFile>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -236,6 +237,7 @@ void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pendin
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     ++networkRequests_;
     QNetworkReply* reply = network_->get(req);
+    if (settings_.totalTimeoutMs > 0) QTimer::singleShot(settings_.totalTimeoutMs, reply, &QNetworkReply::abort);
     const qint64 limit = settings_.maxDownloadBytes;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) reply->abort();

@@ -28,6 +28,8 @@ struct NetworkImageSettings {
     qint64 memoryCacheBytes = 96ll << 20; // decoded pixmaps kept in memory
     qint64 maxDownloadBytes = 20ll << 20; // a larger answer is abandoned
     int transferTimeoutMs = 30000;
+    // However a picture trickles in, its download ends by this deadline.
+    int totalTimeoutMs = 60000;
     std::function<QDateTime()> clock;     // tests move time forward; default: the real clock
 };
 

@@ -1,5 +1,6 @@
 #include "features/catalogue/artists/ArtistScreens.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/artists/ArtistControllers.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
@@ -174,7 +175,9 @@ void PeopleGridPage::refresh() {
         spin->setMinimumHeight(240);
         col->addWidget(spin, 1);
     } else if (c->error()) {
-        col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات"), 15, Qt::white), 1);
+        QPointer<ArtistsListController> ctl(c);
+        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadArtists(); },
+                                          QStringLiteral("خطا در دریافت اطلاعات")), 1);
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(emptyText_, 15, Qt::white), 1);
     } else {

@@ -47,13 +47,13 @@ QWidget* buildListingPage(const ListingPageView& view, QWidget* sizing) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 140, 0, 120);
     col->setSpacing(0);
-    col->addWidget(new ListingResultsHeader(view.title, view.count, page));
+    // A failed load has no count: "0 نتیجه" would report it as an empty result.
+    col->addWidget(new ListingResultsHeader(view.title, view.error ? -1 : view.count, page));
     col->addSpacing(20);
     col->addWidget(new ListingFilterBar(view.onFilter, view.onSort, page));
     col->addSpacing(20);
     if (view.error) {
-        if (view.onRetry) col->addWidget(retryErrorView(view.onRetry), 1);
-        else col->addWidget(centredMessage(QStringLiteral("ارتباط با سرور برقرار نشد"), 16, Qt::white, 300), 1);
+        col->addWidget(retryErrorView(view.onRetry), 1);
     } else if (view.count == 0) {
         col->addWidget(centredMessage(view.emptyText, 16, whiteAt(0.7), 300), 1);
     } else {

@@ -19,8 +19,7 @@ struct ListingPageView {
     int totalPages = 1;
     std::function<void()> onFilter;
     std::function<void()> onSort;
-    // Only the filtered listing offers a retry; with one the error view has the
-    // wifi-off icon and "تلاش مجدد".
+    // Every listing offers a retry: the error view has the wifi-off icon and "تلاش مجدد".
     std::function<void()> onRetry;
     std::function<void(int)> onPage;
     std::function<void()> onPrevious;

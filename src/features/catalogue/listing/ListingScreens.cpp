@@ -67,8 +67,11 @@ void GenreListingScreen::initScreen() {
 
 void GenreListingScreen::refresh() {
     if (controller_->loading()) return showLoadingPage();
-    showContent(buildListingPage(
-        serverListingView(controller_, title_, QStringLiteral("هیچ عنوانی در این دسته یافت نشد"), false), this));
+    ListingPageView v =
+        serverListingView(controller_, title_, QStringLiteral("هیچ عنوانی در این دسته یافت نشد"), false);
+    QPointer<GenreListingController> ctl(controller_);
+    v.onRetry = [ctl] { if (ctl) ctl->load(); };
+    showContent(buildListingPage(v, this));
 }
 
 // --- FilteredListingScreen

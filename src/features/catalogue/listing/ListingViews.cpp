@@ -131,6 +131,7 @@ ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWid
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     count_ = plainLabel(QString::number(count) + QStringLiteral(" نتیجه"), 14, 400, whiteAt(0.7), card);
     count_->setObjectName(QStringLiteral("listing-count"));
+    count_->setVisible(count >= 0);
     row->addWidget(title_, 1);
     row->addWidget(count_, 0);
     outer->addWidget(card);

@@ -63,7 +63,8 @@ public:
 };
 
 // The header card of the listings: the title at the start (accent red, bold,
-// 16) and the count with " نتیجه" at the end; 20 px from the page's sides.
+// 16) and the count with " نتیجه" at the end (none for a negative count: the
+// list could not be loaded); 20 px from the page's sides.
 class ListingResultsHeader : public QWidget {
     Q_OBJECT
 public:

@@ -110,6 +110,8 @@ QFuture<QList<MediaCard>> MediaApi::fetchSearchResults(const SearchRequest& requ
 QFuture<QList<LiveSearchResult>> MediaApi::fetchLiveSearch(const QString& query) const {
     return apiGet(kSearchPath, {{QStringLiteral("q"), query}}).then([](const ApiResponse& r) {
         QList<LiveSearchResult> results;
+        // An empty body is no results; a body that is not JSON is a failed search.
+        if (!r.body && !r.rawBody.trimmed().isEmpty()) throwMalformed(QStringLiteral("live search answer is not JSON"));
         if (!r.hasBody() || r.body->is_null()) return results;
         const json* body = r.map();
         if (!body) throwMalformed(QStringLiteral("live search answer is not an object"));

@@ -48,6 +48,12 @@ int MyCommentsController::totalPages() const { return pageCountFor(items_.size()
 QList<MyCommentItem> MyCommentsController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
 
 void MyCommentsController::loadMyComments() {
+    // A retry after a failure shows the loading state again.
+    if (error_) {
+        error_ = false;
+        loading_ = true;
+        Q_EMIT changed();
+    }
     QPointer<MyCommentsController> self(this);
     auto fail = [self] {
         if (!self) return;

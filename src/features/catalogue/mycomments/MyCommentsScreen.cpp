@@ -1,5 +1,6 @@
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/PaginationBar.h"
@@ -155,7 +156,9 @@ void MyCommentsScreen::refresh() {
     inner->setContentsMargins(16, 40, 16, 20);
     inner->setSpacing(20);
     if (c->error()) {
-        inner->addWidget(centredMessage(QStringLiteral("خطا در ارتباط با سرور"), 14, Qt::white, 100));
+        QPointer<MyCommentsController> ctl(c);
+        inner->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadMyComments(); },
+                                            QStringLiteral("خطا در ارتباط با سرور"), true));
     } else if (c->items().isEmpty()) {
         inner->addWidget(centredMessage(QStringLiteral("شما هنوز هیچ نظری ثبت نکرده‌اید."), 14, Qt::white, 100));
     } else {

@@ -1,5 +1,6 @@
 #include "features/catalogue/news/NewsScreens.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/common/PushCataloguePage.h"
@@ -293,7 +294,8 @@ void NewsScreen::refresh() {
     col->addLayout(controls);
     col->addSpacing(20);
     if (c->error()) {
-        col->addWidget(centredMessage(QStringLiteral("خطا در ارتباط با سرور"), 15, Qt::white));
+        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadNewsList(); },
+                                          QStringLiteral("خطا در ارتباط با سرور")));
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(QStringLiteral("هنوز خبری منتشر نشده است."), 15, Qt::white));
     } else {

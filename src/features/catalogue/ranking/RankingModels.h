@@ -40,6 +40,7 @@ public:
     void store(const QList<BoxOfficeItem>& items) {
         if (!items.isEmpty()) items_ = items;
     }
+    void clear() { items_.reset(); }
 
 private:
     std::optional<QList<BoxOfficeItem>> items_;

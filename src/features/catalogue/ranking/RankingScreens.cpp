@@ -1,5 +1,6 @@
 #include "features/catalogue/ranking/RankingScreens.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/common/ClientPaging.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
@@ -277,7 +278,11 @@ void BoxOfficeScreen::refresh() {
     col->setSpacing(0);
     col->addWidget(new PageTitle(QStringLiteral("باکس آفیس (جهانی)"), page));
     col->addSpacing(25);
-    if (c->error() || c->items().isEmpty()) {
+    if (c->error()) {
+        QPointer<BoxOfficeController> ctl(c);
+        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadBoxOffice(); },
+                                          QStringLiteral("خطا در دریافت اطلاعات باکس آفیس.")), 1);
+    } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات باکس آفیس."), 15, whiteAt(0.54)), 1);
     } else {
         auto* list = new QVBoxLayout;
@@ -329,7 +334,9 @@ void Top250Screen::refresh() {
     col->addWidget(top250Heading(title_, page));
     col->addSpacing(30);
     if (c->error()) {
-        col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات"), 16, Qt::white), 1);
+        QPointer<Top250Controller> ctl(c);
+        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadTop250(); },
+                                          QStringLiteral("خطا در دریافت اطلاعات")), 1);
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(emptyText_, 16, whiteAt(0.7)), 1);
     } else {

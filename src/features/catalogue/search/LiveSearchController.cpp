@@ -31,11 +31,14 @@ void LiveSearchController::onLiveSearchChanged(const QString& text) {
     ++requestSeq_;  // an answer still under way belongs to an older text
     results_.clear();
     loading_ = false;
+    failed_ = false;
     Q_EMIT changed();
 }
 
 void LiveSearchController::runLiveSearch(const QString& query) {
+    lastQuery_ = query;
     loading_ = true;
+    failed_ = false;
     Q_EMIT changed();
     const quint64 seq = ++requestSeq_;
     QPointer<LiveSearchController> self(this);
@@ -55,6 +58,7 @@ void LiveSearchController::runLiveSearch(const QString& query) {
                   if (!self || seq != self->requestSeq_) return;
                   self->results_ = results;
                   self->loading_ = false;
+                  self->failed_ = false;
                   Q_EMIT self->changed();
               })
         .onFailed(this, [self, seq](const std::exception& e) {
@@ -62,6 +66,7 @@ void LiveSearchController::runLiveSearch(const QString& query) {
             logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
             self->results_ = {};
             self->loading_ = false;
+            self->failed_ = true;
             Q_EMIT self->changed();
         })
         .onFailed(this, [self, seq] {
@@ -69,6 +74,7 @@ void LiveSearchController::runLiveSearch(const QString& query) {
             logLine(QStringLiteral("Live Search Error: unknown error"));
             self->results_ = {};
             self->loading_ = false;
+            self->failed_ = true;
             Q_EMIT self->changed();
         });
 }
@@ -79,6 +85,7 @@ void LiveSearchController::clearLiveSearch() {
     text_.clear();
     results_.clear();
     loading_ = false;
+    failed_ = false;
     Q_EMIT changed();
 }
 

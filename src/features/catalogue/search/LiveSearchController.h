@@ -23,6 +23,8 @@ public:
     const QString& text() const { return text_; }
     const QList<LiveSearchResult>& results() const { return results_; }
     bool isLoading() const { return loading_; }
+    // The latest search could not be done (the panel says so, never "no results").
+    bool failed() const { return failed_; }
     bool isWaiting() const;  // a debounce timer is pending
 
     // Every edit of the field: restarts the wait for a text that is not blank;
@@ -30,6 +32,8 @@ public:
     void onLiveSearchChanged(const QString& text);
     // One request for `query` and its outcome.
     void runLiveSearch(const QString& query);
+    // The failed search again.
+    void retryLiveSearch() { runLiveSearch(lastQuery_); }
     // Empties the text and the results, clears the busy flag, stops the wait.
     void clearLiveSearch();
     // Stops the wait and drops an answer under way (the panel was hidden).
@@ -44,6 +48,8 @@ private:
     QString text_;
     QString pendingQuery_;
     QList<LiveSearchResult> results_;
+    QString lastQuery_;
     bool loading_ = false;
+    bool failed_ = false;
     quint64 requestSeq_ = 0;
 };

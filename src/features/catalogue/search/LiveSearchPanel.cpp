@@ -2,6 +2,7 @@
 
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/search/LiveSearchController.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/TapBox.h"
 #include "core/AppServices.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -188,6 +190,13 @@ void LiveSearchPanel::rebuild() {
         scroll->setObjectName(QStringLiteral("live-results"));
         scroll->setMinimumHeight(std::min(kMaxHeight - 45, 20 + shown * kRowHeight + (shown - 1)));
         col->addWidget(scroll, 1);
+    } else if (controller_->failed()) {
+        // A search that could not be done is not "no results".
+        QPointer<LiveSearchController> controller(controller_);
+        auto* failed = new LoadFailedView([controller] { if (controller) controller->retryLiveSearch(); },
+                                          QStringLiteral("جستجو انجام نشد؛ ارتباط با سرور برقرار نشد"), true, body_);
+        failed->setObjectName(QStringLiteral("live-failed"));
+        col->addWidget(failed);
     } else {
         auto* text = plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), body_);
         text->setObjectName(QStringLiteral("live-empty"));

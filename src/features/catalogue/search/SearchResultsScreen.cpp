@@ -57,5 +57,6 @@ void SearchResultsScreen::refresh() {
     v.onPage = [ctl](int n) { if (ctl) ctl->setPage(n); };
     v.onPrevious = [ctl] { if (ctl) ctl->previousPage(); };
     v.onNext = [ctl] { if (ctl) ctl->nextPage(); };
+    v.onRetry = [ctl] { if (ctl) ctl->loadSearchResults(); };
     showContent(buildListingPage(v, this));
 }

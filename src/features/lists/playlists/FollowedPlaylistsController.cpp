@@ -42,11 +42,15 @@ QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
     whenSettled(
         deps_.service->fetchFollowedPlaylists(), this,
         [self, finish, sequence](const QList<FollowedPlaylistSummary>& list) {
-            if (self && self->loadSequence_ == sequence) self->followed_ = list;
+            if (self && self->loadSequence_ == sequence) {
+                self->followed_ = list;
+                self->failed_ = false;
+            }
             finish();
         },
-        [finish](const QString& error) {
+        [self, finish, sequence](const QString& error) {
             logLine(QStringLiteral("Error fetching followed playlists: ") + error);
+            if (self && self->loadSequence_ == sequence) self->failed_ = true;
             finish();
         });
     return promise->future();

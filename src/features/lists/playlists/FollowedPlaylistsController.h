@@ -25,6 +25,8 @@ public:
 
     const QList<FollowedPlaylistSummary>& followed() const { return followed_; }
     bool loading() const { return loading_; }
+    // The latest load failed: the list held is not the user's.
+    bool failed() const { return failed_; }
     int page() const { return page_; }
     int pageCount() const;
     QList<FollowedPlaylistSummary> followedPageItems() const;
@@ -44,6 +46,7 @@ private:
     std::function<void(const QString&)> onMessage_;
     QList<FollowedPlaylistSummary> followed_;
     bool loading_ = true;
+    bool failed_ = false;
     int page_ = 1;
     quint64 loadSequence_ = 0;
     QSet<qint64> toggling_;

@@ -1,5 +1,6 @@
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/PaginationBar.h"
@@ -56,7 +57,10 @@ void FollowedPlaylistsScreen::refresh() {
     const int side = int(horizontalPaddingFor(this));
     col->setContentsMargins(side, 130, side, 150);
     col->setSpacing(0);
-    if (c.followed().isEmpty()) {
+    if (c.failed()) {
+        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadFollowedPlaylists(); },
+                                          QStringLiteral("لیست‌های دنبال‌شده بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
+    } else if (c.followed().isEmpty()) {
         col->addSpacing(50);
         col->addWidget(centredMessage(QStringLiteral("هنوز لیستی را دنبال نکرده‌اید."), 15, Qt::white, 40));
         col->addSpacing(50);

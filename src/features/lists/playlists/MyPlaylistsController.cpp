@@ -39,14 +39,25 @@ QFuture<void> MyPlaylistsController::loadMyPlaylists() {
     whenSettled(
         deps_.service->fetchUserPlaylists(), this,
         [self, finish, sequence](const QList<UserPlaylist>& list) {
-            if (self && self->loadSequence_ == sequence) self->playlists_ = list;
+            if (self && self->loadSequence_ == sequence) {
+                self->playlists_ = list;
+                self->failed_ = false;
+            }
             finish();
         },
-        [finish](const QString& error) {
+        [self, finish, sequence](const QString& error) {
             logLine(QStringLiteral("Error fetching playlists: ") + error);
+            if (self && self->loadSequence_ == sequence) self->failed_ = true;
             finish();
         });
     return promise->future();
+}
+
+QFuture<void> MyPlaylistsController::retryMyPlaylists() {
+    loading_ = true;
+    failed_ = false;
+    Q_EMIT changed();
+    return loadMyPlaylists();
 }
 
 QList<UserPlaylist> MyPlaylistsController::visiblePlaylists() const {

@@ -24,12 +24,16 @@ public:
 
     const QList<UserPlaylist>& playlists() const { return playlists_; }
     bool loading() const { return loading_; }
+    // The latest load failed: the list held is not the user's.
+    bool failed() const { return failed_; }
     bool searchOpen() const { return searchOpen_; }
     const QString& query() const { return query_; }
     int page() const { return page_; }
 
     // Later reloads show no spinner; a failed one keeps the list.
     QFuture<void> loadMyPlaylists();
+    // A load after a failure, showing the loading state again.
+    QFuture<void> retryMyPlaylists();
     QList<UserPlaylist> visiblePlaylists() const;
     int myPlaylistsPageCount() const;
     QList<UserPlaylist> myPlaylistsPageItems() const;
@@ -48,6 +52,7 @@ private:
     Dependencies deps_;
     QList<UserPlaylist> playlists_;
     bool loading_ = true;
+    bool failed_ = false;
     bool searchOpen_ = false;
     QString query_;
     int page_ = 1;

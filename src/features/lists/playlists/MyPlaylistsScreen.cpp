@@ -1,5 +1,6 @@
 #include "features/lists/playlists/MyPlaylistsScreen.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/common/CataloguePage.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
@@ -197,7 +198,11 @@ void MyPlaylistsScreen::refreshList() {
     const MyPlaylistsController& c = *controller_;
     clearLayoutLater(listLayout_);
     const QList<UserPlaylist> items = c.myPlaylistsPageItems();
-    if (items.isEmpty()) {
+    if (c.failed()) {
+        QPointer<MyPlaylistsController> ctl(controller_);
+        listLayout_->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->retryMyPlaylists(); },
+                                                  QStringLiteral("لیست‌های پخش بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
+    } else if (items.isEmpty()) {
         listLayout_->addSpacing(50);
         listLayout_->addWidget(centredMessage(QStringLiteral("هیچ لیست پخشی یافت نشد."), 15, Qt::white, 40));
         listLayout_->addSpacing(50);

@@ -45,14 +45,25 @@ QFuture<void> MyRequestsController::loadMovieRequests() {
     whenSettled(
         deps_.profile->fetchMovieRequests(), this,
         [self, finish](const QList<MovieRequest>& requests) {
-            if (self) self->requests_ = requests;
+            if (self) {
+                self->requests_ = requests;
+                self->failed_ = false;
+            }
             finish();
         },
-        [finish](const QString& error) {
+        [self, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching requests: ") + error);
+            if (self) self->failed_ = true;
             finish();
         });
     return promise->future();
+}
+
+QFuture<void> MyRequestsController::retryMovieRequests() {
+    loading_ = true;
+    failed_ = false;
+    Q_EMIT changed();
+    return loadMovieRequests();
 }
 
 QFuture<MyRequestsController::CreateOutcome> MyRequestsController::createMovieRequest(const QString& description,

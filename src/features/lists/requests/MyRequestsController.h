@@ -25,12 +25,16 @@ public:
 
     const QList<MovieRequest>& requests() const { return requests_; }
     bool loading() const { return loading_; }
+    // The latest load failed: the list held is not the user's.
+    bool failed() const { return failed_; }
     bool submitting() const { return submitting_; }
     int page() const { return page_; }
     int pageCount() const;
     QList<MovieRequest> requestsOfPage() const;
 
     QFuture<void> loadMovieRequests();
+    // A load after a failure, showing the loading state again.
+    QFuture<void> retryMovieRequests();
     QFuture<CreateOutcome> createMovieRequest(const QString& description, const QString& title);
     void goToListPage(int page);
 
@@ -41,6 +45,7 @@ private:
     Dependencies deps_;
     QList<MovieRequest> requests_;
     bool loading_ = true;
+    bool failed_ = false;
     bool submitting_ = false;
     int page_ = 1;
 };

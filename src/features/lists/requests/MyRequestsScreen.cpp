@@ -1,5 +1,6 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/account/common/AccountViews.h"
 #include "features/account/common/AsyncSteps.h"
 #include "ui/components/LoadingViews.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +83,10 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);
     col->addWidget(empty_);
+    failed_ = new LoadFailedView([this] { if (controller_) controller_->retryMovieRequests(); },
+                                 QStringLiteral("درخواست‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), false, column_);
+    failed_->hide();
+    col->addWidget(failed_);
     list_ = new QVBoxLayout;
     list_->setSpacing(15);
     col->addLayout(list_);
@@ -116,7 +122,8 @@ void MyRequestsScreen::resizeEvent(QResizeEvent* event) {
 void MyRequestsScreen::refresh() {
     const MyRequestsController& c = *controller_;
     loading_->setVisible(c.loading());
-    empty_->setVisible(!c.loading() && c.requests().isEmpty());
+    failed_->setVisible(!c.loading() && c.failed());
+    empty_->setVisible(!c.loading() && !c.failed() && c.requests().isEmpty());
     for (MovieRequestTile* t : tiles_) delete t;
     tiles_.clear();
     if (bar_) {
@@ -125,7 +132,7 @@ void MyRequestsScreen::refresh() {
         bar_->deleteLater();
         bar_ = nullptr;
     }
-    if (c.loading() || c.requests().isEmpty()) return;
+    if (c.loading() || c.failed() || c.requests().isEmpty()) return;
     for (const MovieRequest& request : c.requestsOfPage()) {
         auto* tile = new MovieRequestTile(request, [this, request] { openRequestDetails(request); }, column_);
         list_->addWidget(tile);

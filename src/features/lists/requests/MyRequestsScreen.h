@@ -53,6 +53,7 @@ private:
     QWidget* column_ = nullptr;
     LoadingView* loading_ = nullptr;
     QLabel* empty_ = nullptr;
+    QWidget* failed_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QVBoxLayout* barBox_ = nullptr;
     QList<MovieRequestTile*> tiles_;

@@ -1,5 +1,6 @@
 #include "features/lists/support/ProfileSupportCard.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/support/NewTicketForm.h"
@@ -31,6 +32,9 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     empty_->setObjectName(QStringLiteral("support-empty"));
     static_cast<QLabel*>(empty_)->setAlignment(Qt::AlignHCenter);
     top_->addWidget(empty_);
+    failed_ = new LoadFailedView([this] { controller_->retryTickets(); },
+                                 QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), true, body());
+    top_->addWidget(failed_);
 
     col->addSpacing(15);
     auto* buttons = new QHBoxLayout;
@@ -62,8 +66,9 @@ void ProfileSupportCard::refresh() {
     loading_->setVisible(c.loading());
     delete tile_;
     tile_ = nullptr;
-    empty_->setVisible(!c.loading() && c.tickets().isEmpty());
-    if (!c.loading() && !c.tickets().isEmpty()) {
+    failed_->setVisible(!c.loading() && c.failed());
+    empty_->setVisible(!c.loading() && !c.failed() && c.tickets().isEmpty());
+    if (!c.loading() && !c.failed() && !c.tickets().isEmpty()) {
         // Only the first ticket of the list.
         tile_ = new TicketTile(c.tickets().first(), body());
         top_->addWidget(tile_);

@@ -34,6 +34,7 @@ private:
     QVBoxLayout* top_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* empty_ = nullptr;
+    QWidget* failed_ = nullptr;
     TicketTile* tile_ = nullptr;
     AccountButton* newTicket_ = nullptr;
     AccountButton* all_ = nullptr;

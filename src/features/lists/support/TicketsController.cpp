@@ -46,14 +46,25 @@ QFuture<void> TicketsController::loadTickets() {
     whenSettled(
         deps_.profile->fetchTickets(), this,
         [self, seq, finish](const QList<SupportTicket>& tickets) {
-            if (self && seq == self->loadSeq_) self->tickets_ = tickets;
+            if (self && seq == self->loadSeq_) {
+                self->tickets_ = tickets;
+                self->failed_ = false;
+            }
             finish();
         },
-        [finish](const QString& error) {
+        [self, seq, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching tickets: ") + error);
+            if (self && seq == self->loadSeq_) self->failed_ = true;
             finish();
         });
     return promise->future();
+}
+
+QFuture<void> TicketsController::retryTickets() {
+    loading_ = true;
+    failed_ = false;
+    Q_EMIT changed();
+    return loadTickets();
 }
 
 QFuture<bool> TicketsController::createTicket(const QString& message, const QString& subject) {

@@ -27,10 +27,14 @@ public:
 
     const QList<SupportTicket>& tickets() const { return tickets_; }
     bool loading() const { return loading_; }
+    // The latest load of the list failed: the list shown is not the user's.
+    bool failed() const { return failed_; }
     bool submitting() const { return submitting_; }
     TicketActionStatus status() const { return status_; }
 
     QFuture<void> loadTickets();
+    // A load after a failure, showing the loading state again.
+    QFuture<void> retryTickets();
     // True when the ticket was sent (and the list reloaded).
     QFuture<bool> createTicket(const QString& message, const QString& subject);
     void resetTicketStatus() { status_ = TicketActionStatus::idle; }
@@ -46,6 +50,7 @@ private:
     Dependencies deps_;
     QList<SupportTicket> tickets_;
     bool loading_ = true;
+    bool failed_ = false;
     bool submitting_ = false;
     TicketActionStatus status_ = TicketActionStatus::idle;
     int loadSeq_ = 0;

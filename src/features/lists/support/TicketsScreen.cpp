@@ -1,5 +1,7 @@
 #include "features/lists/support/TicketsScreen.h"
 
+#include "ui/components/LoadFailedView.h"
+
 #include "features/account/common/AccountViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
@@ -70,6 +72,10 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);
     col->addWidget(empty_);
+    failed_ = new LoadFailedView([this] { if (controller_) controller_->retryTickets(); },
+                                 QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), false, content);
+    failed_->hide();
+    col->addWidget(failed_);
     list_ = new QVBoxLayout;
     list_->setSpacing(15);
     col->addLayout(list_);
@@ -110,9 +116,11 @@ void TicketsScreen::refresh() {
         pager_->deleteLater();
         pager_ = nullptr;
     }
-    // Until the first load ends the list is empty, and says so.
-    empty_->setVisible(c.tickets().isEmpty());
-    if (c.tickets().isEmpty()) return;
+    // Until the first load ends the list is empty, and says so; a failed load says that instead.
+    const bool failed = !c.loading() && c.failed();
+    failed_->setVisible(failed);
+    empty_->setVisible(!failed && c.tickets().isEmpty());
+    if (failed || c.tickets().isEmpty()) return;
     for (const SupportTicket& ticket : c.ticketsOfPage(page_)) {
         auto* tile = new TicketTile(ticket, list_->parentWidget());
         list_->addWidget(tile);

@@ -60,6 +60,7 @@ private:
     QVBoxLayout* list_ = nullptr;
     QVBoxLayout* pagerBox_ = nullptr;
     QLabel* empty_ = nullptr;
+    QWidget* failed_ = nullptr;
     QList<TicketTile*> tiles_;
     TicketsPager* pager_ = nullptr;
     AccountButton* newTicket_ = nullptr;

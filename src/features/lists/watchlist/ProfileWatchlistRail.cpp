@@ -5,6 +5,7 @@
 #include "features/catalogue/common/PosterCardSize.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/media/ContentRef.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/TitledPanel.h"
@@ -73,11 +74,15 @@ void ProfileWatchlistRail::loadWatchlistRail() {
     whenSettled(
         repository_->getWatchlist(), this,
         [self, sequence, done](const QList<MediaCard>& cards) {
-            if (self && self->sequence_ == sequence) self->items_ = cards;
+            if (self && self->sequence_ == sequence) {
+                self->items_ = cards;
+                self->failed_ = false;
+            }
             done();
         },
-        [done](const QString& error) {
+        [self, sequence, done](const QString& error) {
             logLine(QStringLiteral("Error fetching watchlist: ") + error);
+            if (self && self->sequence_ == sequence) self->failed_ = true;
             done();
         });
 }
@@ -86,6 +91,15 @@ void ProfileWatchlistRail::refresh() {
     clearLayoutLater(bandLayout_);
     if (loading_) {
         bandLayout_->addWidget(new PageLoadingIndicator(theme::color(theme::kAccent), band_));
+    } else if (failed_ && items_.isEmpty()) {
+        // Cards already shown stay on a failed reload; with none, the failure is said, not an empty list.
+        bandLayout_->addWidget(new LoadFailedView(
+            [this] {
+                loading_ = true;
+                refresh();
+                loadWatchlistRail();
+            },
+            QStringLiteral("لیست تماشا بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), true, band_));
     } else if (items_.isEmpty()) {
         bandLayout_->addWidget(centredMessage(QStringLiteral("هنوز فیلمی به لیست تماشا اضافه نکردید."), 14,
                                               QColor(255, 255, 255, 153), 100));

@@ -11,7 +11,8 @@ class WatchlistRepository;
 
 // The profile tab's watchlist panel: the first five cards of the watchlist
 // and a button to the whole list. Reloads on every invalidation of the
-// watchlist; a reload shows no spinner again and a failure keeps the cards.
+// watchlist; a reload shows no spinner again and a failure keeps the cards
+// (with none yet, it says the list could not be loaded and offers a retry).
 class ProfileWatchlistRail : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ private:
     WatchlistRepository* repository_;
     QList<MediaCard> items_;
     bool loading_ = true;
+    bool failed_ = false;
     quint64 sequence_ = 0;
     QWidget* band_ = nullptr;
     QVBoxLayout* bandLayout_ = nullptr;

@@ -1,5 +1,6 @@
 #include "features/lists/watchlist/WatchlistScreen.h"
 
+#include "ui/components/LoadFailedView.h"
 #include "features/catalogue/common/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
@@ -71,9 +72,11 @@ void WatchlistScreen::refresh() {
     QWidget* body;
     grid_ = nullptr;
     panelText_.clear();
-    if (c.error() || c.visibleItems().isEmpty()) {
-        panelText_ = c.error() ? QStringLiteral("خطا در دریافت اطلاعات")
-                               : QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد.");
+    if (c.error()) {
+        panelText_ = QStringLiteral("خطا در دریافت اطلاعات");
+        body = new LoadFailedView([ctl] { if (ctl) ctl->loadWatchlist(); }, panelText_, true);
+    } else if (c.visibleItems().isEmpty()) {
+        panelText_ = QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد.");
         body = centredMessage(panelText_, 14, QColor(255, 255, 255, 179), 170);
     } else {
         QList<QWidget*> cells;
