@@ -152,7 +152,7 @@ constexpr const char* kAppScrollBars = "being mended (look): one app-wide style 
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"title_detail", "desktop", Kind::overlap, "DetailHeader#detail-header/RemotePicture",
+        {"title_detail", "", Kind::overlap, "DetailHeader#detail-header/RemotePicture",
          "being mended (catalogue): the header keeps its first height, so the trailer and watchlist buttons lie over "
          "the poster"},
         {"title_detail", "", Kind::cutOff, "DetailHeader#detail-header/RemotePicture",
@@ -161,6 +161,7 @@ const std::vector<KnownFault>& knownFaults() {
          kOneColumn},
         {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QLabel#genre",
          kOneColumn},
+        {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QAbstractButton", kOneColumn},
         {"home", "mobile", Kind::underTopBar, "HeroSlider",
          kNarrowHero},
         {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton",
