@@ -466,6 +466,14 @@ MediaTrack MpvPlayer::subtitleTrack() const {
     return trackById(subtitles_, subtitleSet_);
 }
 
+QString MpvPlayer::propertyText(const char* name) const {
+    if (!core_) return {};
+    char* text = mpv_get_property_string(core_->handle, name);
+    const QString out = text ? QString::fromUtf8(text) : QString();
+    mpv_free(text);
+    return out;
+}
+
 std::shared_ptr<MediaRenderSource> MpvPlayer::renderSource() {
     if (auto existing = source_.lock()) return existing;
     if (!core_) return nullptr;

@@ -63,6 +63,9 @@ public:
     QString subtitleText() const override { return subtitleText_; }
     double subtitleDelay() const { return subtitleDelay_; }
     bool isFileLoaded() const { return fileLoaded_; }
+    // One property read at once, as libmpv formats it; empty when unknown (the playback benchmark reads
+    // the engine's frame counters through it).
+    QString propertyText(const char* name) const;
 
     std::shared_ptr<MediaRenderSource> renderSource() override;
     void dispose() override;

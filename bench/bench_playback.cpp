@@ -1,0 +1,467 @@
+// Playback as a user sees it: the same file played through the client's real player page (its video
+// widget drawing through OpenGL into a real window, the controls above it) and through mpv's own
+// window, one after the other in the same run, under one virtual X server with software OpenGL for
+// both. Each program is sampled from outside through /proc over the same seconds of playback: share
+// of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
+// (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
+//
+// A second series opens the player page once for a few seconds, closes it, and then idles beside a
+// program that never opened it: what the player leaves behind.
+//
+// Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
+// it says which is missing and skips.
+
+#include "features/player/builtin/PlayerScreen.h"
+#include "features/player/media/MpvLibrary.h"
+#include "features/player/media/MpvPlayer.h"
+#include "features/player/media/VideoOutputWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <httplib.h>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPlaySeconds = 10;
+constexpr int kRounds = 2;
+constexpr int kStallMs = 50;
+
+// ---------------------------------------------------------------- the client side (a child process)
+
+// Counts event-loop gaps over kStallMs: a zero-interval timer that should run continuously.
+class StallProbe : public QObject {
+public:
+    StallProbe() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 gap = clock_.restart();
+            if (gap > kStallMs) {
+                ++stalls_;
+                longest_ = std::max(longest_, gap);
+            }
+        });
+    }
+    void start() {
+        clock_.start();
+        timer_.start();
+    }
+    int stalls() const { return stalls_; }
+    qint64 longest() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    int stalls_ = 0;
+    qint64 longest_ = 0;
+};
+
+PlayerDependencies benchDeps(QPointer<MpvPlayer>* engine) {
+    PlayerDependencies deps;
+    deps.createEngine = [engine] {
+        MpvPlayerConfig config;
+        config.audioOutput = QStringLiteral("null");
+        config.hwdec = QStringLiteral("no");
+        auto player = std::make_unique<MpvPlayer>(config);
+        *engine = player.get();
+        return player;
+    };
+    return deps;
+}
+
+PlayerArgs benchArgs(const QString& url) {
+    PlayerArgs args;
+    args.url = url;
+    args.title = QStringLiteral("Benchmark");
+    return args;
+}
+
+// Plays `url` in the player page for `seconds` from the first frame; prints READY at the first frame
+// (the parent starts sampling) and one RESULT line at the end.
+int playChild(const QString& url, int seconds) {
+    QPointer<MpvPlayer> engine;
+    auto* screen = new PlayerScreen(benchArgs(url), benchDeps(&engine));
+    screen->setOnLeave([] {});
+    screen->resize(1280, 720);
+    screen->show();
+    StallProbe probe;
+    QElapsedTimer played;
+    int framesAtReady = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* video = screen->findChild<VideoOutputWidget*>();
+        if (!played.isValid()) {
+            if (!video || !screen->controller()->isReady() || video->framesDrawn() == 0) return;
+            played.start();
+            framesAtReady = video->framesDrawn();
+            probe.start();
+            std::printf("READY\n");
+            std::fflush(stdout);
+            return;
+        }
+        if (played.elapsed() < seconds * 1000) return;
+        poll.stop();
+        auto prop = [&](const char* name) { return engine ? engine->propertyText(name).toLongLong() : -1; };
+        std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld\n",
+                    video->framesDrawn() - framesAtReady, prop("estimated-frame-number"), prop("frame-drop-count"),
+                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest());
+        std::fflush(stdout);
+        QApplication::exit(0);
+    });
+    poll.start();
+    QTimer::singleShot(60000, [] { QApplication::exit(2); });
+    const int rc = QApplication::exec();
+    delete screen;
+    return rc;
+}
+
+// Opens the player page for `seconds` of playback (none when url is empty), closes it, then idles:
+// prints CLOSED when the page is gone, and stays until killed.
+int idleChild(const QString& url, int seconds) {
+    QWidget home;
+    home.resize(1280, 720);
+    home.show();
+    if (!url.isEmpty()) {
+        QPointer<MpvPlayer> engine;
+        QPointer<PlayerScreen> screen = new PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
+        screen->setOnLeave([] {});
+        screen->setGeometry(home.rect());
+        screen->show();
+        QTimer* poll = new QTimer(&home);
+        QElapsedTimer played;
+        QObject::connect(poll, &QTimer::timeout, [=]() mutable {
+            if (!played.isValid()) {
+                if (screen && screen->controller()->isReady()) played.start();
+                return;
+            }
+            if (played.elapsed() < seconds * 1000) return;
+            poll->stop();
+            delete screen.data();
+            std::printf("CLOSED\n");
+            std::fflush(stdout);
+        });
+        poll->start(20);
+    } else {
+        std::printf("CLOSED\n");
+        std::fflush(stdout);
+    }
+    return QApplication::exec();
+}
+
+// ---------------------------------------------------------------- the measuring side
+
+struct ProcSample {
+    double cpuSeconds = 0;
+    double residentMiB = 0;
+    int threads = 0;
+};
+
+ProcSample sample(qint64 pid) {
+    ProcSample s;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const double tick = double(sysconf(_SC_CLK_TCK));
+        s.cpuSeconds = (f.value(11).toDouble() + f.value(12).toDouble()) / tick;
+        s.threads = f.value(17).toInt();
+        s.residentMiB = f.value(21).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
+    return s;
+}
+
+double loadAverage() {
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// Reads a process's output until a line starting with `prefix` (true) or the deadline (false).
+std::optional<QByteArray> waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    QByteArray buffer;
+    while (t.elapsed() < timeoutMs) {
+        if (!p.waitForReadyRead(200) && p.state() == QProcess::NotRunning) break;
+        buffer += p.readAll();
+        buffer.replace('\r', '\n');
+        for (const QByteArray& line : buffer.split('\n'))
+            if (line.startsWith(prefix)) return line;
+    }
+    return std::nullopt;
+}
+
+long long field(const QByteArray& line, const char* name) {
+    for (const QByteArray& part : line.split(' '))
+        if (part.startsWith(QByteArray(name) + '=')) return part.mid(int(strlen(name)) + 1).toLongLong();
+    return -1;
+}
+
+struct Run {
+    double corePerVideoSecond = 0;  // share of a core per second of video
+    double residentMiB = 0;
+    int threads = 0;
+    double shownPerSecond = 0;
+    long long drops = 0;
+    int stalls = -1;  // the client only
+    long long longestStall = -1;
+    bool ok = false;
+};
+
+QProcessEnvironment displayEnv(const QString& display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    env.insert("KAVORO_TEST", "1");
+    return env;
+}
+
+// The program that plays for the client: this one, or another build of it (KAVORO_BENCH_CLIENT) to
+// compare two versions of the player against the same peer.
+QString clientProgram() {
+    const QString other = qEnvironmentVariable("KAVORO_BENCH_CLIENT");
+    return other.isEmpty() ? QCoreApplication::applicationFilePath() : other;
+}
+
+Run runClient(const QString& display, const QString& url) {
+    Run r;
+    QProcess p;
+    p.setProcessEnvironment(displayEnv(display));
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(clientProgram(), {"--play", url, QString::number(kPlaySeconds)});
+    if (!p.waitForStarted() || !waitForLine(p, "READY", 30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    const ProcSample first = sample(p.processId());
+    ProcSample last = first;
+    std::optional<QByteArray> result;
+    // Sampled just before the end line, so that both ends of the span are the same seconds of video.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < (kPlaySeconds - 1) * 1000) QThread::msleep(100);
+    last = sample(p.processId());
+    const double span = t.elapsed() / 1000.0;
+    result = waitForLine(p, "RESULT", 30000);
+    p.kill();
+    p.waitForFinished();
+    if (!result) return r;
+    r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    r.residentMiB = last.residentMiB;
+    r.threads = last.threads;
+    r.shownPerSecond = double(field(*result, "drawn")) / kPlaySeconds;
+    r.drops = field(*result, "decoder_drops") + field(*result, "output_drops");
+    r.stalls = int(field(*result, "stalls"));
+    r.longestStall = field(*result, "longest");
+    r.ok = true;
+    return r;
+}
+
+Run runMpv(const QString& display, const QString& mpv, const QString& url) {
+    Run r;
+    QProcess p;
+    p.setProcessEnvironment(displayEnv(display));
+    p.setProcessChannelMode(QProcess::MergedChannels);  // its messages and status line, in order
+    p.start(mpv, {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
+                  "--no-audio-display", "--term-playing-msg=PLAYING",
+                  "--term-status-msg=STAT est=${=estimated-frame-number} decoder_drops=${=frame-drop-count} "
+                  "output_drops=${=vo-drop-frame-count}",
+                  url});
+    if (!p.waitForStarted() || !waitForLine(p, "PLAYING", 30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    // The file is loaded; the first frame follows within a few milliseconds.
+    const ProcSample first = sample(p.processId());
+    QElapsedTimer t;
+    t.start();
+    QByteArray lastStat;
+    QByteArray buffer;
+    auto readStats = [&] {
+        buffer += p.readAll();
+        buffer.replace('\r', '\n');
+        const QList<QByteArray> lines = buffer.split('\n');
+        // The status line comes after a terminal control sequence.
+        for (const QByteArray& line : lines)
+            if (const int at = line.indexOf("STAT est="); at >= 0 && line.contains("output_drops="))
+                lastStat = line.mid(at);
+        buffer = lines.last();
+    };
+    long long estAtStart = -1;
+    while (t.elapsed() < kPlaySeconds * 1000) {
+        p.waitForReadyRead(100);
+        readStats();
+        if (estAtStart < 0 && !lastStat.isEmpty()) estAtStart = field(lastStat, "est");
+    }
+    const ProcSample last = sample(p.processId());
+    const double span = t.elapsed() / 1000.0;
+    readStats();
+    p.kill();
+    p.waitForFinished();
+    if (lastStat.isEmpty()) return r;
+    r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    r.residentMiB = last.residentMiB;
+    r.threads = last.threads;
+    const long long drops = field(lastStat, "decoder_drops") + field(lastStat, "output_drops");
+    r.shownPerSecond = double(field(lastStat, "est") - std::max(0LL, estAtStart) - drops) / span;
+    r.drops = drops;
+    r.ok = true;
+    return r;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void reportPlayback(const char* name, const QString& display, const QString& mpv, const QString& url) {
+    std::vector<double> oc, mc, orss, mrss, oshown, mshown, ostalls, olongest, odrops, mdrops, othreads;
+    for (int round = 0; round < kRounds; ++round) {
+        const Run o = runClient(display, url);
+        const Run m = runMpv(display, mpv, url);
+        if (!o.ok || !m.ok) {
+            std::printf("%s: round %d failed (client %s, mpv %s)\n", name, round, o.ok ? "ok" : "failed",
+                        m.ok ? "ok" : "failed");
+            continue;
+        }
+        oc.push_back(o.corePerVideoSecond), mc.push_back(m.corePerVideoSecond);
+        orss.push_back(o.residentMiB), mrss.push_back(m.residentMiB);
+        oshown.push_back(o.shownPerSecond), mshown.push_back(m.shownPerSecond);
+        ostalls.push_back(o.stalls), olongest.push_back(double(o.longestStall));
+        odrops.push_back(double(o.drops)), mdrops.push_back(double(m.drops));
+        othreads.push_back(o.threads);
+    }
+    if (oc.empty()) return;
+    std::printf("%-8s cpu/video-s client %5.1f%% mpv %5.1f%% ratio %.2f | shown/s client %5.1f mpv %5.1f | "
+                "drops client %.0f mpv %.0f | stalls>50ms client %.0f (longest %.0f ms) | resident client %.0f MiB "
+                "mpv %.0f MiB ratio %.2f | client threads %.0f | load %.1f\n",
+                name, median(oc) * 100, median(mc) * 100, median(oc) / std::max(1e-6, median(mc)), median(oshown),
+                median(mshown), median(odrops), median(mdrops), median(ostalls), median(olongest), median(orss),
+                median(mrss), median(orss) / std::max(1.0, median(mrss)), median(othreads), loadAverage());
+    std::fflush(stdout);
+}
+
+void reportIdleAfterClose(const QString& display, const QString& url) {
+    constexpr int kIdleSeconds = 20;
+    QProcess opened, never;
+    for (QProcess* p : {&opened, &never}) {
+        p->setProcessEnvironment(displayEnv(display));
+        p->setStandardErrorFile(QProcess::nullDevice());
+    }
+    opened.start(clientProgram(), {"--idle", url, "3"});
+    never.start(clientProgram(), {"--idle", "", "0"});
+    const bool up = opened.waitForStarted() && never.waitForStarted() && waitForLine(opened, "CLOSED", 60000) &&
+                    waitForLine(never, "CLOSED", 30000);
+    if (up) {
+        QThread::msleep(3000);  // the engine's teardown runs off the main thread
+        const ProcSample o0 = sample(opened.processId()), n0 = sample(never.processId());
+        QThread::msleep(kIdleSeconds * 1000);
+        const ProcSample o1 = sample(opened.processId()), n1 = sample(never.processId());
+        const double oc = (o1.cpuSeconds - o0.cpuSeconds) / kIdleSeconds;
+        const double nc = (n1.cpuSeconds - n0.cpuSeconds) / kIdleSeconds;
+        std::printf("idle after one open and close (%d s): cpu opened %.2f%% never %.2f%% | resident opened %.0f MiB "
+                    "never %.0f MiB ratio %.2f | threads opened %d never %d | load %.1f\n",
+                    kIdleSeconds, oc * 100, nc * 100, o1.residentMiB, n1.residentMiB,
+                    o1.residentMiB / std::max(1.0, n1.residentMiB), o1.threads, n1.threads, loadAverage());
+    } else {
+        std::printf("idle after one open and close: a program did not come up\n");
+    }
+    for (QProcess* p : {&opened, &never}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
+// A 1080p H.264 clip at 30 frames a second, made once into the build folder.
+QString makeClip(const QString& ffmpeg) {
+    const QString path = QDir(QStringLiteral(KAVORO_BENCH_DIR)).filePath("clip-1080p30.mp4");
+    if (QFileInfo(path).size() > 0) return path;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ffmpeg, {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi",
+                     "-i", "sine=frequency=440", "-t", "20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                     "yuv420p", "-c:a", "aac", path});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) return {};
+    return path;
+}
+
+int measure() {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    const QString mpv = QStandardPaths::findExecutable("mpv");
+    const QString sample = QStringLiteral(KAVORO_SAMPLE_VIDEO);
+    if (xvfb.isEmpty() || ffmpeg.isEmpty() || mpv.isEmpty() || !QFileInfo::exists(sample)) {
+        std::printf("bench_playback skipped: needs Xvfb, ffmpeg, mpv and the generated sample video (%s%s%s%s)\n",
+                    xvfb.isEmpty() ? "no Xvfb " : "", ffmpeg.isEmpty() ? "no ffmpeg " : "",
+                    mpv.isEmpty() ? "no mpv " : "", QFileInfo::exists(sample) ? "" : "no sample video");
+        return 0;
+    }
+    const QString clip = makeClip(ffmpeg);
+    if (clip.isEmpty()) {
+        std::printf("bench_playback skipped: ffmpeg could not make the 1080p clip\n");
+        return 0;
+    }
+    // One virtual X server for every program; it tells its display number on a pipe.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted() || !server.waitForReadyRead(10000)) {
+        std::printf("bench_playback skipped: Xvfb did not start\n");
+        return 0;
+    }
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readAll().trimmed());
+    // Both players stream the files over loopback http, as the client plays every link.
+    httplib::Server http;
+    http.set_mount_point("/sample", QFileInfo(sample).absolutePath().toStdString());
+    http.set_mount_point("/clip", QFileInfo(clip).absolutePath().toStdString());
+    const int port = http.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { http.listen_after_bind(); });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    std::printf("bench_playback: %d s of playback per run, %d interleaved rounds, medians; display %s\n", kPlaySeconds,
+                kRounds, qPrintable(display));
+    reportPlayback("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
+    reportPlayback("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
+    reportIdleAfterClose(display, base + "/clip/" + QFileInfo(clip).fileName());
+    http.stop();
+    serving.join();
+    server.kill();
+    server.waitForFinished();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--play" || mode == "--idle") {
+        QApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
+        const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        const int seconds = argc > 3 ? std::atoi(argv[3]) : kPlaySeconds;
+        return mode == "--play" ? playChild(url, seconds) : idleChild(url, seconds);
+    }
+    QCoreApplication app(argc, argv);
+    return measure();
+}
