@@ -386,3 +386,21 @@ TEST(PlayerRealTimingsTest, AdSecondControlsAndBadge) {
 }
 
 }  // namespace
+
+// The engine reports the position on every frame; the page, which shows whole seconds, is rebuilt only
+// when the second shown changes, while the position read is always the latest.
+TEST_F(PlayerControllerTest, PositionWithinOneSecondRebuildsThePageOnce) {
+    PlayerController& c = ready();
+    int rebuilds = 0;
+    QObject::connect(&c, &PlayerController::changed, [&] { ++rebuilds; });
+    const qint64 frame = kSecond / 30;
+    rig.engine->emitPosition(5 * kSecond);
+    for (int i = 1; i < 30; ++i) rig.engine->emitPosition(5 * kSecond + i * frame);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(c.position(), 5 * kSecond + 29 * frame);
+    rig.engine->emitPosition(6 * kSecond);
+    EXPECT_EQ(rebuilds, 2);
+    rig.engine->emitPosition(2 * kSecond + frame);  // a seek back
+    EXPECT_EQ(rebuilds, 3);
+    EXPECT_EQ(c.position(), 2 * kSecond + frame);
+}

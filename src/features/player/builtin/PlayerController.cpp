@@ -118,8 +118,10 @@ void PlayerController::subscribe() {
     });
     subscriptions_ << connect(p, &MediaEngine::bufferingChanged, this, [this](bool) { notify(); });
     subscriptions_ << connect(p, &MediaEngine::positionChanged, this, [this](qint64 v) {
+        // The engine reports every frame; the page shows whole seconds, so it is rebuilt once a second.
+        const bool shownSecondChanged = v / 1000000 != position_ / 1000000;
         position_ = v;
-        notify();
+        if (shownSecondChanged) notify();
     });
     subscriptions_ << connect(p, &MediaEngine::durationChanged, this, &PlayerController::onDurationChanged);
     subscriptions_ << connect(p, &MediaEngine::volumeChanged, this, [this](double v) {

@@ -12,9 +12,12 @@ public:
     virtual ~MediaRenderSource() = default;
     // Creates the renderer in the current GL context; false when it cannot.
     virtual bool initialize(GetProcAddress getProcAddress) = 0;
+    // Whether a new frame waits to be drawn; call after each update callback (it also lets the engine
+    // go on with work that the callback announced).
+    virtual bool hasNewFrame() = 0;
     // Draws the latest frame into the framebuffer `fbo` of width x height device pixels.
     virtual void render(unsigned fbo, int width, int height) = 0;
-    // Called (from any thread) when a new frame is ready; the view schedules a repaint.
+    // Called (from any thread) when the engine has something to say; the view then asks hasNewFrame().
     virtual void setUpdateCallback(std::function<void()> callback) = 0;
     // Frees the renderer; must run with the same GL context current. No update
     // callback runs after it returns.

@@ -77,12 +77,20 @@ public:
         return true;
     }
 
+    bool hasNewFrame() override {
+        return ctx_ && (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0;
+    }
+
     void render(unsigned fbo, int width, int height) override {
         if (!ctx_) return;
         mpv_opengl_fbo target{int(fbo), width, height, 0};
         int flip = 1;
+        // Drawn at once: waiting here for the frame's display time would hold the window's event loop
+        // for up to a frame's duration on every frame.
+        int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(ctx_, params);
     }

@@ -41,13 +41,22 @@ void VideoOutputWidget::initializeGL() {
     }
     QPointer<VideoOutputWidget> self(this);
     source_->setUpdateCallback([self] {
-        // Any thread; the source stops calling before the widget goes.
-        QMetaObject::invokeMethod(self.data(), qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        // Any thread; the source stops calling before the widget goes. One queued check at a time.
+        VideoOutputWidget* w = self.data();
+        if (!w || w->checkQueued_.exchange(true)) return;
+        QMetaObject::invokeMethod(w, &VideoOutputWidget::checkForFrame, Qt::QueuedConnection);
     });
     initialized_ = source_->initialize([](const char* name) -> void* {
         QOpenGLContext* ctx = QOpenGLContext::currentContext();
         return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
     });
+}
+
+void VideoOutputWidget::checkForFrame() {
+    checkQueued_ = false;
+    // The engine calls back for more than frames (its own redraw requests among them): the window is
+    // composed again only when there is a new picture.
+    if (initialized_ && source_ && source_->hasNewFrame()) update();
 }
 
 void VideoOutputWidget::paintGL() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QOpenGLWidget>
+#include <atomic>
 #include <memory>
 
 class MediaRenderSource;
@@ -26,9 +27,11 @@ protected:
 
 private:
     void releaseSource();
+    void checkForFrame();
 
     std::shared_ptr<MediaRenderSource> source_;
     bool initialized_ = false;
     QOpenGLContext* watchedContext_ = nullptr;
     int framesDrawn_ = 0;
+    std::atomic<bool> checkQueued_{false};
 };

@@ -1,0 +1,56 @@
+#include "features/player/media/MediaRenderSource.h"
+#include "features/player/media/VideoOutputWidget.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// A render source that calls back on demand and says, per call, whether a new frame is there.
+class ScriptedSource : public MediaRenderSource {
+public:
+    bool initialize(GetProcAddress) override { return true; }
+    bool hasNewFrame() override { return std::exchange(frameWaiting, false); }
+    void render(unsigned, int, int) override {}
+    void setUpdateCallback(std::function<void()> callback) override {
+        std::lock_guard lock(mutex);
+        update = std::move(callback);
+    }
+    void release() override { setUpdateCallback(nullptr); }
+    void callBack(bool withFrame) {
+        frameWaiting = frameWaiting || withFrame;
+        std::lock_guard lock(mutex);
+        if (update) update();
+    }
+
+    bool frameWaiting = false;
+    std::mutex mutex;
+    std::function<void()> update;
+};
+
+// The engine calls back for redraw requests as well as for frames: the window is composed again only
+// for a new picture.
+TEST(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    auto source = std::make_shared<ScriptedSource>();
+    VideoOutputWidget view(source);
+    view.resize(320, 180);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr && view.framesDrawn() > 0; }, 5000));
+    pumpEvents(200);
+    const int settled = view.framesDrawn();
+    for (int i = 0; i < 5; ++i) {
+        source->callBack(false);
+        pumpEvents(50);
+    }
+    EXPECT_EQ(view.framesDrawn(), settled) << "drawn without a new frame";
+    for (int i = 0; i < 3; ++i) {
+        source->callBack(true);
+        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 2000)) << "frame " << i;
+    }
+}
+
+}  // namespace
