@@ -5,6 +5,7 @@
 // (between two slides), resident memory and threads.
 
 #include "FakeService.h"
+#include "ProcessSample.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,27 +19,6 @@
 
 namespace {
 
-struct Sample {
-    double cpuSeconds = 0;
-    double residentMiB = 0;
-    int threads = 0;
-};
-
-Sample sample(qint64 pid) {
-    Sample s;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        // Fields after the command name, which is in parentheses and may hold spaces.
-        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        const double tick = double(sysconf(_SC_CLK_TCK));
-        s.cpuSeconds = (f.value(11).toDouble() + f.value(12).toDouble()) / tick;
-        s.threads = f.value(17).toInt();
-        s.residentMiB = f.value(21).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    }
-    return s;
-}
-
 struct Idle {
     double averageShare = 0;  // of one core, over the whole watch
     double quietestShare = 0;  // of one core, in the quietest second
@@ -49,11 +29,11 @@ struct Idle {
 // Watches a running program for `seconds`, one sample a second.
 Idle watch(qint64 pid, int seconds) {
     Idle out;
-    Sample first = sample(pid), last = first;
+    ProcessSample first = sampleProcess(pid), last = first;
     out.quietestShare = 1e9;
     for (int i = 0; i < seconds; ++i) {
         QThread::msleep(1000);
-        const Sample now = sample(pid);
+        const ProcessSample now = sampleProcess(pid);
         out.quietestShare = std::min(out.quietestShare, now.cpuSeconds - last.cpuSeconds);
         last = now;
     }
@@ -61,15 +41,6 @@ Idle watch(qint64 pid, int seconds) {
     out.residentMiB = last.residentMiB;
     out.threads = last.threads;
     return out;
-}
-
-double loadAverage() {
-    double load = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-        std::fclose(f);
-    }
-    return load;
 }
 
 FakeService* g_service = nullptr;

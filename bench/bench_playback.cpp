@@ -11,6 +11,7 @@
 // Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
 // it says which is missing and skips.
 
+#include "ProcessSample.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/MpvPlayer.h"
@@ -166,35 +167,6 @@ int idleChild(const QString& url, int seconds) {
 
 // ---------------------------------------------------------------- the measuring side
 
-struct ProcSample {
-    double cpuSeconds = 0;
-    double residentMiB = 0;
-    int threads = 0;
-};
-
-ProcSample sample(qint64 pid) {
-    ProcSample s;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        const double tick = double(sysconf(_SC_CLK_TCK));
-        s.cpuSeconds = (f.value(11).toDouble() + f.value(12).toDouble()) / tick;
-        s.threads = f.value(17).toInt();
-        s.residentMiB = f.value(21).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    }
-    return s;
-}
-
-double loadAverage() {
-    double load = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-        std::fclose(f);
-    }
-    return load;
-}
-
 // Reads a process's output until a line starting with `prefix` (true) or the deadline (false).
 std::optional<QByteArray> waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs) {
     QElapsedTimer t;
@@ -254,14 +226,14 @@ Run runClient(const QString& display, const QString& url) {
         p.waitForFinished();
         return r;
     }
-    const ProcSample first = sample(p.processId());
-    ProcSample last = first;
+    const ProcessSample first = sampleProcess(p.processId());
+    ProcessSample last = first;
     std::optional<QByteArray> result;
     // Sampled just before the end line, so that both ends of the span are the same seconds of video.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < (kPlaySeconds - 1) * 1000) QThread::msleep(100);
-    last = sample(p.processId());
+    last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
     result = waitForLine(p, "RESULT", 30000);
     p.kill();
@@ -294,7 +266,7 @@ Run runMpv(const QString& display, const QString& mpv, const QString& url) {
         return r;
     }
     // The file is loaded; the first frame follows within a few milliseconds.
-    const ProcSample first = sample(p.processId());
+    const ProcessSample first = sampleProcess(p.processId());
     QElapsedTimer t;
     t.start();
     QByteArray lastStat;
@@ -315,7 +287,7 @@ Run runMpv(const QString& display, const QString& mpv, const QString& url) {
         readStats();
         if (estAtStart < 0 && !lastStat.isEmpty()) estAtStart = field(lastStat, "est");
     }
-    const ProcSample last = sample(p.processId());
+    const ProcessSample last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
     readStats();
     p.kill();
@@ -377,9 +349,9 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
                     waitForLine(never, "CLOSED", 30000);
     if (up) {
         QThread::msleep(3000);  // the engine's teardown runs off the main thread
-        const ProcSample o0 = sample(opened.processId()), n0 = sample(never.processId());
+        const ProcessSample o0 = sampleProcess(opened.processId()), n0 = sampleProcess(never.processId());
         QThread::msleep(kIdleSeconds * 1000);
-        const ProcSample o1 = sample(opened.processId()), n1 = sample(never.processId());
+        const ProcessSample o1 = sampleProcess(opened.processId()), n1 = sampleProcess(never.processId());
         const double oc = (o1.cpuSeconds - o0.cpuSeconds) / kIdleSeconds;
         const double nc = (n1.cpuSeconds - n0.cpuSeconds) / kIdleSeconds;
         std::printf("idle after one open and close (%d s): cpu opened %.2f%% never %.2f%% | resident opened %.0f MiB "

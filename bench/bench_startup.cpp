@@ -6,6 +6,7 @@
 // program to its first frame, of the memory at that frame, and the ratios of the two programs'.
 
 #include "FakeService.h"
+#include "ProcessSample.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -58,15 +59,6 @@ Launch launch(const QString& program, const QString& watchedWidget, QProcessEnvi
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double loadAverage() {
-    double load = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-        std::fclose(f);
-    }
-    return load;
 }
 
 FakeService* g_service = nullptr;

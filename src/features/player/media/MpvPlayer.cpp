@@ -14,6 +14,9 @@
 
 #include <mutex>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // The libmpv handle, shared by the player and its render source. The render
 // context must be freed before the core goes, so whoever lets go last destroys
@@ -23,7 +26,14 @@ struct MpvCore {
     ~MpvCore() {
         if (!handle) return;
         mpv_handle* h = handle;
-        QThreadPool::globalInstance()->start([h] { mpv_terminate_destroy(h); });
+        QThreadPool::globalInstance()->start([h] {
+            mpv_terminate_destroy(h);
+#if defined(__GLIBC__)
+            // The engine's frame and cache buffers went back to the heap: hand the pages to the
+            // system, so that closing the player gives its memory back.
+            malloc_trim(0);
+#endif
+        });
     }
 };
 
