@@ -124,6 +124,13 @@ bool Preferences::contains(const QString& key) const {
     return d->values.contains(key.toStdString());
 }
 
+std::optional<QString> Preferences::getJsonText(const QString& key) const {
+    d->ensureLoaded();
+    auto it = d->values.find(key.toStdString());
+    if (it == d->values.end()) return std::nullopt;
+    return QString::fromStdString(it->dump());
+}
+
 bool Preferences::writeValue(const QString& key, const json& value) {
     d->ensureLoaded();
     json next = d->values;

@@ -33,6 +33,9 @@ public:
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<double> getDouble(const QString& key) const;
     bool contains(const QString& key) const;
+    // The stored value as JSON text, whatever its type (a value that a reader of
+    // another type finds absent can still be kept or read).
+    std::optional<QString> getJsonText(const QString& key) const;
 
     // Each write is saved before it returns; false when the file could not be written
     // (the value in memory then stays as it was).

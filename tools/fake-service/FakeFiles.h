@@ -18,6 +18,9 @@ std::uint64_t contentSeed(const std::string& name, std::uint64_t seed, int versi
 // The n bytes of the file with that seed from offset on.
 void fill(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n);
 std::string bytes(std::uint64_t seed, std::uint64_t offset, std::size_t n);
+// The start of an HTML document that htmlBody=1 puts over a file's first bytes.
+const std::string& htmlStart();
+void overlayHtmlStart(std::uint64_t offset, char* out, std::size_t n);
 
 // The file behind a name changes: a new version (and optionally a new size).
 void setVersion(FakeService& fs, const std::string& name, int version, std::optional<std::int64_t> size = {});

@@ -20,7 +20,8 @@
 //   status=C          answer C with an HTML error page
 //   redirect=K        K redirects (302) before the file; redirectScheme=S sends the last one to S://
 //   firstByteDelay=MS wait before the answer
-//   stallAfter=N      send N body bytes, then nothing more (until the client goes or the service stops)
+//   stallAfter=N      send N body bytes, then nothing more (until the client goes or the service stops);
+//                     stallFirst=K only for the first K answers of the name (the probe counts)
 //   drop=N            close the connection after N body bytes; dropFirst=K only for the first K answers
 //   dropRate=P        each answer is cut at a random point with probability P percent (dropSeed=S)
 //   throttle=B        at most B bytes per second per answer
@@ -29,6 +30,13 @@
 //   changeAfter=N     once an answer of the first version has sent N body bytes, the file is replaced
 //   shortWhole=N      an answer of the whole file (200) sends only N bytes, while ranges keep the size
 //   endless=1         200 without a length that streams until the client goes away
+//   page=1            every answer is 200 with a small text/html page (an expired link's page)
+//   type=T            the Content-Type of the file's answers (default application/octet-stream;
+//                     "none" sends an empty one)
+//   htmlBody=1        the file's first bytes are an HTML document's start, whatever its type says
+//   gzip=ranges|all   206 answers (or every answer) say Content-Encoding: gzip and carry a
+//                     gzip header before the bytes (Accept-Encoding is not looked at)
+//   keepEtag=1        a new version keeps the ETag; only Last-Modified moves
 // GET /files-connections answers {"connections": C, "requests": R}: the client connections
 // (remote ports) and requests of /files/ so far; ?reset=1 starts counting again.
 // A Range with an If-Range that no longer matches the file gets the whole file (200).
@@ -126,6 +134,16 @@ void fill(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n) {
     }
 }
 
+const std::string& htmlStart() {
+    static const std::string start = "<!DOCTYPE html>\n<html><head><title>expired</title></head>";
+    return start;
+}
+
+void overlayHtmlStart(std::uint64_t offset, char* out, std::size_t n) {
+    const std::string& start = htmlStart();
+    for (std::size_t i = 0; i < n && offset + i < start.size(); ++i) out[i] = start[std::size_t(offset + i)];
+}
+
 std::string bytes(std::uint64_t seed, std::uint64_t offset, std::size_t n) {
     std::string s(n, '\0');
     fill(seed, offset, s.data(), n);
@@ -164,6 +182,13 @@ int connections(FakeService& fs, bool reset) {
 }  // namespace FakeFiles
 
 void registerFileRoutes(FakeService& fs) {
+    {
+        // A service made where an earlier one lived starts with no file history.
+        auto& s = store();
+        std::lock_guard lock(s.mutex);
+        s.files.erase(&fs);
+        s.connections.erase(&fs);
+    }
     // Segmented downloads keep many connections open at once.
     fs.server().new_task_queue = [] { return new httplib::ThreadPool(96); };
     // The library listens with a backlog of 5: a burst of 8 segment connects would
@@ -202,6 +227,7 @@ void registerFileRoutes(FakeService& fs) {
 
         FileState state;
         bool dropThis = false;
+        bool stallThis = true;
         std::int64_t dropAt = -1;
         std::int64_t size = queryInt(req, "size", 1 << 20);
         {
@@ -221,6 +247,7 @@ void registerFileRoutes(FakeService& fs) {
                 dropThis = true;
                 dropAt = std::int64_t(s.rng() % std::uint64_t(std::max<std::int64_t>(1, size)));
             }
+            stallThis = queryInt(req, "stallFirst", -1) < 0 || st.answers < queryInt(req, "stallFirst", -1);
             ++st.answers;
         }
 
@@ -240,6 +267,11 @@ void registerFileRoutes(FakeService& fs) {
             res.status = int(status);
             return;
         }
+        if (queryInt(req, "page", 0) != 0) {
+            res.status = 200;
+            res.set_content("<html><body>link expired</body></html>", "text/html");
+            return;
+        }
         const std::int64_t redirects = queryInt(req, "redirect", 0);
         if (redirects > 0) {
             std::string target;
@@ -256,7 +288,8 @@ void registerFileRoutes(FakeService& fs) {
             return;
         }
 
-        const std::string etag = "\"" + name + "-v" + std::to_string(state.version) + "\"";
+        const int etagVersion = queryInt(req, "keepEtag", 0) != 0 ? 0 : state.version;
+        const std::string etag = "\"" + name + "-v" + std::to_string(etagVersion) + "\"";
         const std::string lastModified = httpDate(state.version);
         const bool honourRanges = queryInt(req, "ranges", 1) != 0;
         if (queryInt(req, "etag", 1) != 0) res.set_header("ETag", etag);
@@ -296,7 +329,7 @@ void registerFileRoutes(FakeService& fs) {
         const std::uint64_t seed = FakeFiles::contentSeed(name, std::uint64_t(queryInt(req, "seed", 0)), state.version);
         const std::int64_t length = size == 0 ? 0 : to - from + 1;
         const std::int64_t throttle = queryInt(req, "throttle", 0);
-        const std::int64_t stallAfter = queryInt(req, "stallAfter", -1);
+        const std::int64_t stallAfter = stallThis ? queryInt(req, "stallAfter", -1) : -1;
         const std::int64_t changeAfter = queryInt(req, "changeAfter", -1);
         const auto startedAt = std::chrono::steady_clock::now();
         // Replaces the file once, the first time an answer of this version passes the mark.
@@ -318,10 +351,20 @@ void registerFileRoutes(FakeService& fs) {
             });
             return;
         }
+        std::string type = req.has_param("type") ? req.get_param_value("type") : "application/octet-stream";
+        if (type == "none") type.clear();
+        const std::string gzip = req.has_param("gzip") ? req.get_param_value("gzip") : "";
+        // Not a real stream: enough for a client that must refuse it, and plainly not the file.
+        static const std::string gzipHeader("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+        const std::int64_t prefix = gzip == "all" || (gzip == "ranges" && ranged) ? std::int64_t(gzipHeader.size()) : 0;
+        if (prefix > 0) res.set_header("Content-Encoding", "gzip");
+        const bool htmlBody = queryInt(req, "htmlBody", 0) != 0;
         res.set_content_provider(
-            size_t(length), "application/octet-stream",
-            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt](size_t offset, size_t len,
-                                                                                           httplib::DataSink& sink) {
+            size_t(length + prefix), type,
+            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt, prefix, htmlBody](
+                size_t offset, size_t len, httplib::DataSink& sink) {
+                if (offset < size_t(prefix)) return sink.write(gzipHeader.data() + offset, size_t(prefix) - offset);
+                offset -= size_t(prefix);
                 const std::int64_t sent = std::int64_t(offset);
                 replaceAt(sent);
                 if (dropThis && sent >= dropAt) return false;
@@ -347,6 +390,7 @@ void registerFileRoutes(FakeService& fs) {
                 thread_local std::string buffer;
                 buffer.resize(chunk);
                 FakeFiles::fill(seed, std::uint64_t(from + sent), buffer.data(), chunk);
+                if (htmlBody) FakeFiles::overlayHtmlStart(std::uint64_t(from + sent), buffer.data(), chunk);
                 return sink.write(buffer.data(), chunk);
             });
     });

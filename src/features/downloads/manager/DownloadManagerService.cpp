@@ -6,6 +6,7 @@
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
 #include "features/downloads/manager/DownloadRegistry.h"
 #include "features/downloads/manager/DownloadSettings.h"
+#include "features/downloads/worker/SegmentFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -233,11 +234,30 @@ bool DownloadManagerService::ownsTarget(const DownloadTask& task) const {
     return true;
 }
 
+std::optional<bool> DownloadManagerService::targetReplacedSinceLastRun(const DownloadTask& task) {
+    // How the task's last run left the target tells its own file from one put there since.
+    const auto left = leftTargetRecord(task.savePath);
+    if (!left) return std::nullopt;
+    const FileStamp now = fileStamp(task.savePath);
+    const bool present = now.size >= 0 || QFileInfo(task.savePath).isSymLink();
+    return present && (left->size < 0 || *left != now);
+}
+
 void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
-    // A target that appeared while the task had written nothing is another program's file.
-    if (task.receivedBytes > 0 || !QFileInfo::exists(task.savePath) || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")))
-        return;
+    // Without a record (older plans, a killed run): a target that appeared while the
+    // task had written nothing is another program's file.
+    const bool foreign = targetReplacedSinceLastRun(task).value_or(
+        task.receivedBytes <= 0 && QFileInfo::exists(task.savePath) &&
+        !QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")));
+    if (!foreign) return;
     const QFileInfo info(task.savePath);
+    if (task.receivedBytes > 0 || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl"))) {
+        // What the task wrote before is worthless beside another file: it starts over under a free name.
+        logLine(QStringLiteral("DOWNLOAD TARGET CHANGED: the file at the target is not the one the download left; "
+                               "it is kept and the download starts over under a free name"));
+        deleteDownloadFiles(task, false);
+        task.receivedBytes = 0;
+    }
     const QString extension = info.suffix();
     const QString name = info.completeBaseName();
     task.savePath = freeDownloadPath(info.path(), name, extension, [this, &task](const QString& p) {
@@ -473,7 +493,8 @@ void DownloadManagerService::failDownload(const TaskPtr& task, const QString& me
 void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool includeTarget) {
     // Another task that still holds this file keeps it.
     if (task.savePath.isEmpty() || pathHeldByOther(task, false)) return;
-    if (includeTarget) removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
+    // A file put at the target since the task's last run is not the task's to delete.
+    if (includeTarget && !targetReplacedSinceLastRun(task).value_or(false)) removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
     removeLogged(task.savePath + QStringLiteral(".kvdl"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
     for (int i = 0; i < 8; ++i)
         removeLogged(task.savePath + QStringLiteral(".part") + QString::number(i),

@@ -122,6 +122,9 @@ private:
     // No newer task that is not cancelled names the same target.
     bool ownsTarget(const DownloadTask& task) const;
     // Gives the task a free name when its target is a file it never wrote.
+    // Whether the file at the task's target is not the one its last run left; none
+    // when that run left no record to tell.
+    static std::optional<bool> targetReplacedSinceLastRun(const DownloadTask& task);
     void moveOffForeignTarget(DownloadTask& task);
     void enqueueDownload(const TaskPtr& task);
     void pumpDownloadQueue();

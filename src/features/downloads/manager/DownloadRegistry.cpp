@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QPromise>
+#include <QSet>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -40,19 +41,92 @@ QString DownloadRegistry::encodeTasks(const std::vector<DownloadTask>& tasks) {
     return QString::fromStdString(arr.dump());
 }
 
-std::optional<std::vector<DownloadTask>> DownloadRegistry::decodeTasks(const QString& text, QStringList* unreadable) {
-    const nlohmann::json doc = parseJsonLimited(text.toStdString());  // throws on bad or too deep JSON
-    if (!doc.is_array()) return std::nullopt;
+std::optional<std::vector<std::string_view>> DownloadRegistry::splitArrayElements(std::string_view text) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i == text.size() || text[i] != '[') return std::nullopt;
+    ++i;
+    std::vector<std::string_view> out;
+    size_t depth = 0;
+    size_t start = i;
+    bool inString = false;
+    bool escaped = false;
+    auto pushElement = [&](size_t end) {
+        size_t b = start, e = end;
+        while (b < e && isBlank(text[b])) ++b;
+        while (e > b && isBlank(text[e - 1])) --e;
+        if (b == e) return false;
+        out.push_back(text.substr(b, e - b));
+        return true;
+    };
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{': ++depth; break;
+        case ']':
+        case '}':
+            if (depth == 0) {
+                if (c != ']') return std::nullopt;
+                // "[]" holds no element; anything else before the end is the last one.
+                if (!pushElement(i) && !out.empty()) return std::nullopt;
+                for (++i; i < text.size(); ++i)
+                    if (!isBlank(text[i])) return std::nullopt;
+                return out;
+            }
+            --depth;
+            break;
+        case ',':
+            if (depth == 0) {
+                if (!pushElement(i)) return std::nullopt;
+                start = i + 1;
+            }
+            break;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<DownloadTask>> DownloadRegistry::decodeTasks(const QString& text,
+                                                                       std::vector<UnreadableElement>* unreadable) {
+    const std::string utf8 = text.toStdString();
+    const auto elements = splitArrayElements(utf8);
+    if (!elements) {
+        // Not one array: bad JSON throws; any other value is no list of tasks.
+        if (!parseJsonLimited(utf8).is_array()) return std::nullopt;
+        throw std::runtime_error("unreadable array");
+    }
     std::vector<DownloadTask> out;
-    for (const auto& el : doc) {
-        if (!el.is_object()) continue;
+    out.reserve(elements->size());
+    QSet<QString> ids;
+    ids.reserve(qsizetype(elements->size()));
+    for (const std::string_view element : *elements) {
         try {
+            // One bad element costs only itself.
+            const nlohmann::json el = parseJsonLimited(element);
+            if (!el.is_object()) continue;
             DownloadTask t = downloadTaskFromJson(el);
-            if (!t.id.isEmpty()) out.push_back(std::move(t));
+            if (t.id.isEmpty()) continue;
+            if (ids.contains(t.id)) {
+                // Two tasks under one id: an action on one would reach the other.
+                const QString base = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'_';
+                qsizetype n = qsizetype(out.size());
+                while (ids.contains(base + QString::number(n))) ++n;
+                t.id = base + QString::number(n);
+            }
+            ids.insert(t.id);
+            out.push_back(std::move(t));
         } catch (const std::exception& e) {
-            // One bad task costs only itself.
-            if (unreadable) unreadable->append(QString::fromStdString(el.dump()) + QStringLiteral(" (") +
-                                               QString::fromUtf8(e.what()) + u')');
+            if (unreadable) unreadable->push_back({std::string(element), QString::fromUtf8(e.what())});
         }
     }
     return out;
@@ -69,27 +143,31 @@ QFuture<void> DownloadRegistry::saveDownloadRegistry() {
     return readyFuture();
 }
 
-void DownloadRegistry::keepAside(const QString& text) {
+void DownloadRegistry::keepAside(const QString& text, const QString& note) {
     // The same unreadable text comes back at every start until a save replaces it: kept once.
     auto& prefs = Preferences::instance();
     const QString digestKey = QString::fromLatin1(kDownloadRegistryAsideDigestKey);
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
     if (prefs.getString(digestKey).value_or(QString()) == digest) return;
-    const QString key = QString::fromLatin1(kDownloadRegistryAsidePrefix) +
-                        QString::number(QDateTime::currentMSecsSinceEpoch());
-    if (prefs.setString(key, text))
-        prefs.setString(digestKey, digest);
-    else
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (!prefs.setString(QString::fromLatin1(kDownloadRegistryAsidePrefix) + stamp, text)) {
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: the unreadable registry could not be kept aside"));
+        return;
+    }
+    if (!note.isEmpty()) prefs.setString(QString::fromLatin1(kDownloadRegistryAsideNotePrefix) + stamp, note);
+    prefs.setString(digestKey, digest);
 }
 
 QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
     QString text;
-    QStringList unreadable;
+    std::vector<UnreadableElement> unreadable;
     std::optional<std::vector<DownloadTask>> tasks;
     try {
-        text = Preferences::instance().getString(QString::fromLatin1(kDownloadRegistryKey)).value_or(QString());
+        auto& prefs = Preferences::instance();
+        const QString key = QString::fromLatin1(kDownloadRegistryKey);
+        // The registry is a text; an array stored as a value of its own is read the same way.
+        text = prefs.getString(key).value_or(prefs.getJsonText(key).value_or(QString()));
         if (text.isEmpty()) return readyFuture();
         tasks = decodeTasks(text, &unreadable);
     } catch (const std::exception& e) {
@@ -98,14 +176,22 @@ QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
         return readyFuture();
     }
     if (!tasks) {
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: the stored registry is not a list of tasks; it is kept aside"));
         keepAside(text);
         return readyFuture();
     }
-    if (!unreadable.isEmpty()) {
+    if (!unreadable.empty()) {
+        // Only the elements that could not be read, as a JSON array (one that is no
+        // JSON at all as a text in it); why, in a note of its own.
+        QStringList kept, notes;
+        for (const auto& u : unreadable) {
+            kept.append(nlohmann::json::accept(u.text) ? QString::fromStdString(u.text)
+                                                        : QString::fromStdString(nlohmann::json(u.text).dump()));
+            notes.append(u.error);
+        }
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::number(unreadable.size()) +
-                QStringLiteral(" unreadable task(s) left out: ") + unreadable.join(QStringLiteral(", ")));
-        // Only the elements that could not be read; the next save leaves them out.
-        keepAside(u'[' + unreadable.join(u',') + u']');
+                QStringLiteral(" unreadable task(s) left out and kept aside: ") + notes.join(QStringLiteral("; ")));
+        keepAside(u'[' + kept.join(u',') + u']', notes.join(u'\n'));
     }
     if (replace_) replace_(std::move(*tasks));
     return readyFuture();

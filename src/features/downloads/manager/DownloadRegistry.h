@@ -12,6 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* kDownloadRegistryKey = "download_tasks_registry_v2";
@@ -19,6 +22,8 @@ inline constexpr const char* kDownloadRegistryKey = "download_tasks_registry_v2"
 // by the time in milliseconds, so the next save cannot destroy it.
 inline constexpr const char* kDownloadRegistryAsidePrefix = "download_tasks_registry_v2_unreadable_";
 // The digest of the text kept aside last, so that the same text is kept once.
+// Why a copy was kept aside: a note under this prefix followed by the copy's time.
+inline constexpr const char* kDownloadRegistryAsideNotePrefix = "download_tasks_registry_v2_aside_note_";
 inline constexpr const char* kDownloadRegistryAsideDigestKey = "download_tasks_registry_v2_aside_digest";
 
 class DownloadRegistry : public QObject {
@@ -45,12 +50,24 @@ public:
 
     // Pure helpers (also used by the tests).
     static QString encodeTasks(const std::vector<DownloadTask>& tasks);
-    // Throws on bad or too deep JSON; a text that is no array gives none. An
-    // element that cannot be read is left out (and described in *unreadable).
-    static std::optional<std::vector<DownloadTask>> decodeTasks(const QString& text, QStringList* unreadable = nullptr);
+    // An element of the stored array that could not be read: its text and why.
+    struct UnreadableElement {
+        std::string text;
+        QString error;
+    };
+    // Throws on bad JSON; a text that is no array gives none. Each element is read
+    // on its own: one that cannot be read (too deep, a count that is no number) is
+    // left out and described in *unreadable, and costs no other task. A later task
+    // with an id that an earlier one has gets a new id.
+    static std::optional<std::vector<DownloadTask>> decodeTasks(const QString& text,
+                                                                std::vector<UnreadableElement>* unreadable = nullptr);
+    // The texts of the elements of a JSON array text, without parsing them; none
+    // when the text is not one balanced array.
+    static std::optional<std::vector<std::string_view>> splitArrayElements(std::string_view text);
 
 private:
-    void keepAside(const QString& text);
+    // Keeps text under a key of its own (and a note beside it, when given) before a save can replace it.
+    void keepAside(const QString& text, const QString& note = {});
 
     TasksSnapshot snapshot_;
     ReplaceTasks replace_;

@@ -22,6 +22,8 @@ QString describeDownloadError(const DownloadError& e) {
     case DownloadErrorKind::connectionError: return DownloadTexts::offline;
     case DownloadErrorKind::fileSystem: return DownloadTexts::diskError;
     case DownloadErrorKind::socket: return DownloadTexts::offline;
+    case DownloadErrorKind::notAFile: return DownloadTexts::notAFile;
+    case DownloadErrorKind::encodedAnswer: return DownloadTexts::encodedAnswer;
     case DownloadErrorKind::other: return DownloadTexts::generic;
     }
     return DownloadTexts::generic;

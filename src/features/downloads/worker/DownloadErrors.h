@@ -18,6 +18,8 @@ enum class DownloadErrorKind {
     connectionError,
     fileSystem,
     socket,            // the connection broke while data was moving
+    notAFile,          // an HTML page (a link that expired) where the file was expected
+    encodedAnswer,     // a compressed answer, whose bytes are not the file's
     other,
 };
 
@@ -46,6 +48,9 @@ inline const QString offline = QStringLiteral("اتصال اینترنت قطع 
 inline const QString diskError = QStringLiteral("نوشتن فایل ممکن نیست (فضای کافی موجود نیست؟)");
 inline const QString generic = QStringLiteral("خطا در ارتباط");
 inline const QString endedEarly = QStringLiteral("اتصال پیش از تکمیل فایل قطع شد");
+// Holds "منقضی": an error page is never retried.
+inline const QString notAFile = QStringLiteral("لینک دانلود منقضی شده یا پاسخ سرور فایل نیست");
+inline const QString encodedAnswer = QStringLiteral("سرور فایل را فشرده فرستاد و ذخیره‌ی آن ممکن نیست");
 inline const QString mergeFailed = QStringLiteral("ادغام بخش‌های دانلود ناموفق بود");
 }  // namespace DownloadTexts
 

@@ -32,7 +32,11 @@ qint64 rangeTotal(const std::optional<std::string>& header) {
 }  // namespace
 
 std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& probe) {
-    if (auto reuse = loadReusableSegments(savePath_, probe)) return *reuse;
+    if (auto reuse = loadReusableSegments(savePath_, probe)) {
+        // The record of how a pause left the target holds only until this run writes.
+        if (leftTargetRecord(savePath_)) writeMetaFile(savePath_, url_, probe, *reuse);
+        return *reuse;
+    }
     deleteSegmentArtifacts(savePath_);
     auto segments = planSegmentLayout(savePath_, probe.totalBytes, segmentCount_);
     // Without it the parts just cannot be reused later. Its bytes are in the file
@@ -71,7 +75,7 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
 
     // Why a segment's answer was not taken; the worker's thread acts on it when
     // the request has ended (the answer is checked on the segment's lane).
-    enum class Refusal { none, fileChanged, wholeFile, wrongRange };
+    enum class Refusal { none, fileChanged, wholeFile, wrongRange, document };
     // downloadOneSegment, for every segment at once: each attempt is a request
     // whose end decides the next step; retries wait on one-shot timers.
     struct SegmentRun {
@@ -106,7 +110,14 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             if (fd >= 0) ::close(fd);
             seg.received = 0;
         }
-        const qint64 from = seg.start + seg.received;
+        // Without validators a continued part first repeats its last bytes on disk, compared
+        // as they arrive: parts of two versions of the file are never joined.
+        std::string overlap;
+        if (seg.received > 0 && withoutValidators(probe)) {
+            const qint64 n = std::min(seg.received, kResumeOverlapBytes);
+            if (auto held = readFileBytes(seg.partPath, seg.received - n, n)) overlap = std::move(*held);
+        }
+        const qint64 from = seg.start + seg.received - qint64(overlap.size());
         run.refusal = Refusal::none;
         std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
         // Every part must come from the file the probe saw.
@@ -118,12 +129,15 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         req->writeBehind = lanes == 0;
         req->lane = run.lane;
         // Runs on the segment's lane: it touches only this run and its request.
-        req->http->onResponse = [this, &run, &probe, req, from](HttpTransfer& t) {
+        req->http->onResponse = [this, &run, &probe, req, from, overlap = std::move(overlap)](HttpTransfer& t) {
             const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != totalBytes_;
-            if (validatorDiffers(probe, t) || otherLength)
+            if (t.status < 300 && declaresDocument(t))
+                run.refusal = Refusal::document;
+            else if (validatorDiffers(probe, t) || otherLength)
                 run.refusal = Refusal::fileChanged;
-            else if (t.status == 200)
-                run.refusal = Refusal::wholeFile;  // ranges advertised but the whole file sent: one stream does it
+            else if (t.status == 200 || encodedAnswer(t))
+                // Ranges advertised but the whole file sent, or sent compressed: one stream does it.
+                run.refusal = Refusal::wholeFile;
             else if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_))
                 run.refusal = Refusal::wrongRange;
             if (run.refusal != Refusal::none) {
@@ -138,6 +152,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             }
             markActivity();
             req->budget = run.segment->end - run.segment->start - run.segment->received + 1;
+            req->sniffDocument = from == 0;
+            req->overlap = overlap;
             req->onChunk = [seg = run.segment, progress = run.progress](qint64 n) {
                 seg->received += n;
                 progress->store(seg->received, std::memory_order_relaxed);
@@ -154,6 +170,9 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         releaseRequest(*req);
         std::optional<PumpOutcome> outcome;
         std::optional<QString> error;
+        if (run.refusal == Refusal::none && req->document) run.refusal = Refusal::document;
+        if (run.refusal == Refusal::none && req->overlapMismatch) run.refusal = Refusal::fileChanged;
+        if (run.refusal != Refusal::none) requestWorkerStop(false);
         switch (run.refusal) {
         case Refusal::none:
             break;
@@ -165,6 +184,9 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             break;
         case Refusal::wrongRange:
             failureMessage_ = DownloadTexts::cannotResume;
+            break;
+        case Refusal::document:
+            failureMessage_ = DownloadTexts::notAFile;
             break;
         }
         if (run.refusal == Refusal::none) {

@@ -5,7 +5,9 @@
 #include "features/downloads/worker/SegmentFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
@@ -70,11 +72,74 @@ std::optional<qint64> parseDecimalDigits(const std::string& s) {
 }
 
 bool validatorDiffers(const ProbeResult& probe, const HttpTransfer& answer) {
+    // Both are compared: a server may keep its ETag while Last-Modified moves.
     if (probe.etag && !probe.etag->isEmpty())
-        if (const auto etag = answer.header("etag")) return QString::fromStdString(*etag) != *probe.etag;
+        if (const auto etag = answer.header("etag"))
+            if (QString::fromStdString(*etag) != *probe.etag) return true;
     if (probe.lastModified && !probe.lastModified->isEmpty())
-        if (const auto lm = answer.header("last-modified")) return QString::fromStdString(*lm) != *probe.lastModified;
+        if (const auto lm = answer.header("last-modified"))
+            if (QString::fromStdString(*lm) != *probe.lastModified) return true;
     return false;
+}
+
+bool withoutValidators(const ProbeResult& probe) {
+    return (!probe.etag || probe.etag->isEmpty()) && (!probe.lastModified || probe.lastModified->isEmpty());
+}
+
+namespace {
+std::string lowerTrimmed(const std::string& text) {
+    const auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    const auto e = text.find_last_not_of(" \t");
+    std::string out = text.substr(b, e - b + 1);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+}  // namespace
+
+bool declaresDocument(const HttpTransfer& answer) {
+    const auto type = answer.header("content-type");
+    if (!type) return false;
+    const std::string t = lowerTrimmed(*type);
+    return t.rfind("text/html", 0) == 0 || t.rfind("application/xhtml+xml", 0) == 0;
+}
+
+bool looksLikeDocument(const char* data, size_t len) {
+    size_t i = 0;
+    if (len >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    while (i < len && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+    auto opensWith = [&](const char* word) {
+        const size_t n = std::strlen(word);
+        if (len - i < n) return false;
+        for (size_t k = 0; k < n; ++k)
+            if (std::tolower(static_cast<unsigned char>(data[i + k])) != word[k]) return false;
+        return true;
+    };
+    return opensWith("<!doctype html") || opensWith("<html");
+}
+
+bool encodedAnswer(const HttpTransfer& answer) {
+    const auto encoding = answer.header("content-encoding");
+    if (!encoding) return false;
+    const std::string e = lowerTrimmed(*encoding);
+    return !e.empty() && e != "identity";
+}
+
+std::optional<std::string> readFileBytes(const QString& path, qint64 from, qint64 n) {
+    if (from < 0 || n < 0) return std::nullopt;
+    const int fd = ::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    std::string out(size_t(n), '\0');
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t r = ::pread(fd, out.data() + done, out.size() - done, off_t(from + qint64(done)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += size_t(r);
+    }
+    ::close(fd);
+    if (done != out.size()) return std::nullopt;
+    return out;
 }
 
 bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending) {
@@ -182,6 +247,9 @@ void DownloadWorker::sendFinalEvent(const WorkerEvent& event) {
     }
     finalSent_ = true;
     stopWorkerTimers();
+    // A run that may be continued records how it left the target (its files are closed by now).
+    const auto* paused = std::get_if<WorkerPaused>(&event);
+    if (std::holds_alternative<WorkerFailed>(event) || (paused && !paused->cancelled)) recordLeftTarget(savePath_);
     sendWorkerEvent(event);
 }
 
@@ -199,6 +267,7 @@ void DownloadWorker::reportWorkerPaused(qint64 received) {
     if (finalSent_) return;
     finalSent_ = true;
     stopWorkerTimers();
+    if (!cancelRequested_) recordLeftTarget(savePath_);
     sendWorkerEvent(WorkerPaused{cancelRequested_ ? 0 : received, totalBytes_, cancelRequested_});
 }
 
@@ -429,8 +498,37 @@ void DownloadWorker::closeRequestFile(Request& r) {
     }
 }
 
-// pumpToFile, one chunk at a time: libcurl hands the chunks to this callback.
 size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
+    if (len == 0 || currentWorkerKilled() || stopRequested_) return pumpIntoFile(r, data, len);
+    if (r.sniffDocument) {
+        r.sniffDocument = false;
+        if (looksLikeDocument(data, len)) {
+            r.document = true;
+            return 0;
+        }
+    }
+    if (r.overlapChecked < r.overlap.size()) {
+        // The repeated bytes must be the ones on disk, or the file changed since they were written.
+        const size_t n = std::min(len, r.overlap.size() - r.overlapChecked);
+        if (std::memcmp(data, r.overlap.data() + r.overlapChecked, n) != 0) {
+            r.overlapMismatch = true;
+            return 0;
+        }
+        r.overlapChecked += n;
+        markActivity();
+        if (n == len) return len;
+        const size_t rest = pumpIntoFile(r, data + n, len - n);
+        if (rest == CURL_WRITEFUNC_PAUSE) {
+            r.overlapChecked -= n;  // libcurl hands the whole chunk again
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        return rest == len - n ? len : 0;
+    }
+    return pumpIntoFile(r, data, len);
+}
+
+// pumpToFile, one chunk at a time: libcurl hands the chunks to this callback.
+size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
     if (currentWorkerKilled()) return 0;
     if (stopRequested_) {
         r.stopped = true;
@@ -654,7 +752,9 @@ constexpr qint64 kProbeBodyLimit = 1;
 ProbeResult DownloadWorker::probeDownload() {
     auto r = newRequest({"Range: bytes=0-0"});
     ProbeResult probe;
+    bool page = false;
     r->http->onResponse = [&](HttpTransfer& t) {
+        page = t.status < 400 && declaresDocument(t);
         probe.etag = t.header("etag") ? std::optional<QString>(QString::fromStdString(*t.header("etag"))) : std::nullopt;
         if (auto lm = t.header("last-modified")) probe.lastModified = QString::fromStdString(*lm);
         if (t.status == 206) {
@@ -681,6 +781,7 @@ ProbeResult DownloadWorker::probeDownload() {
     startRequest(*r);
     runUntil([&] { return r->http->finished; });
     releaseRequest(*r);
+    if (page && !stopRequested_) throw DownloadError(DownloadErrorKind::notAFile, "an HTML page instead of the file");
     if (!r->http->rejected && r->http->result != CURLE_OK) throw transferError(*r);
     if (r->http->rejected && r->http->status >= 400)
         throw DownloadError(DownloadErrorKind::badResponse, "error status", int(r->http->status));
@@ -721,8 +822,16 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<std::string> extra;
+        // Without validators the bytes before the offset are asked for again and
+        // compared: a file changed on the server is never joined onto the old one.
+        std::string overlap;
+        if (offset > 0 && withoutValidators(probe)) {
+            const qint64 n = std::min(offset, kResumeOverlapBytes);
+            if (auto held = readFileBytes(savePath_, offset - n, n)) overlap = std::move(*held);
+        }
+        const qint64 requestFrom = offset - qint64(overlap.size());
         if (offset > 0) {
-            extra.push_back("Range: bytes=" + std::to_string(offset) + "-");
+            extra.push_back("Range: bytes=" + std::to_string(requestFrom) + "-");
             // The range only counts while the file on the server is the one we have.
             if (probe.etag && !probe.etag->isEmpty())
                 extra.push_back("If-Range: " + probe.etag->toStdString());
@@ -739,10 +848,26 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 answerError = DownloadError(DownloadErrorKind::badResponse, "unexpected status", int(t.status));
                 return false;
             }
+            if (declaresDocument(t)) {
+                answerError = DownloadError(DownloadErrorKind::notAFile, "an HTML page instead of the file");
+                return false;
+            }
+            if (encodedAnswer(t)) {
+                // A compressed range cannot be joined; a whole answer may still come plain.
+                if (t.status == 206 && offset > 0)
+                    restart = true;
+                else
+                    answerError = DownloadError(DownloadErrorKind::encodedAnswer, "a compressed answer");
+                return false;
+            }
+            if (validatorDiffers(probe, t)) {
+                fileChanged = true;
+                return false;
+            }
             const ContentRange cr = t.status == 206 ? parseContentRange(t.header("content-range")) : ContentRange{};
             if (t.status == 206) {
                 const bool totalMatches = probe.totalBytes <= 0 || cr.total == probe.totalBytes;
-                if (!cr.start || *cr.start != offset || !totalMatches) {
+                if (!cr.start || *cr.start != requestFrom || !totalMatches) {
                     if (offset > 0) {
                         restart = true;  // not the bytes we asked for: start again from 0
                     } else {
@@ -753,6 +878,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 if (totalBytes_ <= 0 && cr.total > 0) totalBytes_ = cr.total;
             } else {
                 offset = 0;
+                overlap.clear();
                 if (auto cl = t.header("content-length"))
                     if (auto n = parseInteger(*cl)) {
                         // Another length than the probe saw: another file.
@@ -779,6 +905,8 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                 r->failOnExcess = true;
             }
             r->onChunk = [this](qint64 n) { streamReceived_ += n; };
+            r->sniffDocument = offset < 1;
+            r->overlap = overlap;
             if (planBeforeFirstWrite) r->writePlan = [this, &probe] { writeMetaFile(savePath_, url_, probe, {}); };
             r->keepDiskReserve = totalBytes_ <= 0;
             return true;
@@ -793,7 +921,15 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             deleteRegularFile(savePath_);
             continue;
         }
-        if (fileChanged && !stopRequested_) throw ServerFileChanged{};
+        if (r->document) {
+            // Nothing of the page is kept: a fresh file held none of its bytes yet.
+            if (offset < 1) {
+                deleteRegularFile(savePath_);
+                deleteMetaFile(savePath_);
+            }
+            throw DownloadError(DownloadErrorKind::notAFile, "an HTML document instead of the file");
+        }
+        if ((fileChanged || r->overlapMismatch) && !stopRequested_) throw ServerFileChanged{};
         if (answerError) throw *answerError;
         if (!r->http->responseHandled || (r->http->rejected && r->fd < 0 && !r->writeErrno && !stopRequested_)) {
             if (r->http->rejected && r->http->status >= 400)

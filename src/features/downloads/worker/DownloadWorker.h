@@ -89,6 +89,13 @@ private:
         // Writes the plan file of a fresh single stream; run before the first bytes
         // reach the file unless they are the whole body (a finished file needs no plan).
         std::function<void()> writePlan;
+        // The body starts at the file's first byte: an HTML document there is an error page.
+        bool sniffDocument = false;
+        bool document = false;       // the body (or its type) is an HTML page
+        // Bytes already on disk that the body repeats first: they are compared, never written.
+        std::string overlap;
+        size_t overlapChecked = 0;
+        bool overlapMismatch = false;
         // A body of unknown length: the volume's free space is checked as it grows.
         bool keepDiskReserve = false;
         qint64 sinceSpaceCheck = -1;  // -1: not checked yet
@@ -116,7 +123,9 @@ private:
     std::unique_ptr<Request> newRequest(const std::vector<std::string>& extraHeaders);
     void startRequest(Request& r);
     void releaseRequest(Request& r);
+    // Checks what a body must show before its bytes are taken (an HTML start, the overlap), then pumps.
     size_t pumpChunk(Request& r, const char* data, size_t len);
+    size_t pumpIntoFile(Request& r, const char* data, size_t len);
     // The outcome of a finished request whose body went through the pump; throws its error.
     PumpOutcome pumpOutcome(Request& r);
     DownloadError transferError(const Request& r) const;
@@ -214,7 +223,19 @@ private:
     bool rangesRefused_ = false;
 };
 
-// Whether an answer's validator (ETag, else Last-Modified) differs from the probe's.
+// Whether an answer's ETag or Last-Modified differs from the probe's (each where both have one).
 bool validatorDiffers(const ProbeResult& probe, const HttpTransfer& answer);
+// Whether the probe saw neither an ETag nor a Last-Modified: nothing but the bytes tells two versions apart.
+bool withoutValidators(const ProbeResult& probe);
+// An answer declared as an HTML page: a server's error page, never the film.
+bool declaresDocument(const HttpTransfer& answer);
+// Bytes that open an HTML document ("<!doctype html", "<html", after a BOM and blanks).
+bool looksLikeDocument(const char* data, size_t len);
+// An answer with a Content-Encoding other than identity: its bytes are not the file's.
+bool encodedAnswer(const HttpTransfer& answer);
+// The bytes of path in [from, from + n); none when they cannot all be read.
+std::optional<std::string> readFileBytes(const QString& path, qint64 from, qint64 n);
+// Bytes before a resume offset that a resume without validators asks for again and compares.
+inline constexpr qint64 kResumeOverlapBytes = 64 * 1024;
 // Whether the volume holding path has less free space than the reserve (plus `pending` bytes).
 bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);

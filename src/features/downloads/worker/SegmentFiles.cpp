@@ -271,6 +271,59 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
     return total < 1 || regularFileLength(savePath) == total;
 }
 
+FileStamp fileStamp(const QString& path) {
+    struct stat st {};
+    if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000LL + qint64(st.st_mtim.tv_nsec)};
+}
+
+namespace {
+constexpr const char* kLeftKey = "left";
+
+nlohmann::ordered_json readPlanObject(const QString& savePath) {
+    const auto text = readSmallFile(metaPathFor(savePath));
+    if (!text || parseJsonLimitedOrDiscarded(*text).is_discarded()) return nlohmann::ordered_json::object();
+    auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
+    return doc.is_object() ? doc : nlohmann::ordered_json::object();
+}
+}  // namespace
+
+void recordLeftTarget(const QString& savePath) {
+    try {
+        const FileStamp stamp = fileStamp(savePath);
+        // Nothing written, nothing to tell apart later.
+        if (stamp.size < 0 && regularFileLength(metaPathFor(savePath)) < 0) return;
+        auto doc = readPlanObject(savePath);
+        doc[kLeftKey] = {{"size", stamp.size}, {"modified", stamp.modifiedNs}};
+        const std::string text = doc.dump();
+        const int fd = ::open(nativePath(metaPathFor(savePath)).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) return;
+        if (writeAll(fd, text.data(), text.size())) ::fsync(fd);
+        ::close(fd);
+    } catch (...) {
+        // Without the record the next run trusts the file, as before.
+    }
+}
+
+std::optional<FileStamp> leftTargetRecord(const QString& savePath) {
+    try {
+        const auto text = readSmallFile(metaPathFor(savePath));
+        if (!text) return std::nullopt;
+        const auto doc = parseJsonLimitedOrDiscarded(*text);
+        if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+        const auto left = doc.find(kLeftKey);
+        if (left == doc.end() || !left->is_object()) return std::nullopt;
+        const auto size = left->find("size"), modified = left->find("modified");
+        if (size == left->end() || modified == left->end() || !size->is_number_integer() ||
+            !modified->is_number_integer())
+            return std::nullopt;
+        return FileStamp{size->get<qint64>(), modified->get<qint64>()};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::optional<QString> readMetaSignature(const QString& savePath) {
     const auto text = readSmallFile(metaPathFor(savePath));
     if (!text) return std::nullopt;

@@ -61,6 +61,20 @@ void deleteMetaFile(const QString& savePath);
 // The plan file and the parts 0..7; nothing else.
 void deleteSegmentArtifacts(const QString& savePath);
 
+// A file as a run left it: its length (-1: absent) and modification time.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& path);
+// Records in the plan (key `left`) how the target was when a run stopped, so that the
+// next run can tell the file it wrote from one put there since. A missing plan gets
+// one holding only the record.
+void recordLeftTarget(const QString& savePath);
+// The record, none when the plan has none (older plans, a run that was killed).
+std::optional<FileStamp> leftTargetRecord(const QString& savePath);
+
 // File helpers (no exceptions): length of a regular file, -1 when missing or not one.
 qint64 regularFileLength(const QString& path);
 // Deletes path when it is a regular file or a link (never a folder); false on failure.

@@ -1,58 +1,6 @@
-#include "FakeFiles.h"
-#include "FakeService.h"
-#include "features/downloads/manager/DownloadManagerService.h"
-#include "features/downloads/worker/DownloadWorkerThread.h"
-#include "support/TestSupport.h"
+#include "DownloadEndToEndFixture.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-namespace {
-QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
-
-QByteArray expectedSha(FakeService& fs, const std::string& name, qint64 size) {
-    const auto seed = FakeFiles::contentSeed(name, 0, FakeFiles::version(fs, name));
-    return sha(QByteArray::fromStdString(FakeFiles::bytes(seed, 0, size_t(size))));
-}
-
-QByteArray fileSha(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
-
-struct FastWorkerTimings {
-    FastWorkerTimings() : saved(downloadWorkerTimings()) {
-        DownloadWorkerTimings t = saved;
-        t.progressIntervalMs = 40;
-        t.watchdogIntervalMs = 100;
-        t.stallTimeoutMs = 2000;
-        t.segmentRetryDelayMs = 40;
-        t.connectTimeoutMs = 3000;
-        setDownloadWorkerTimings(t);
-    }
-    ~FastWorkerTimings() { setDownloadWorkerTimings(saved); }
-    DownloadWorkerTimings saved;
-};
-
-// Real worker threads in throw-away preferences and folder, against a running local service.
-class DownloadManagerEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_GT(port, 0); }
-
-    ScopedPreferences prefs;
-    QTemporaryDir dir;
-    FastWorkerTimings timings;
-    FakeService fs;
-    const int port = fs.start();
-    const QString base = QString::fromStdString(fs.baseUrl());
-    DownloadManagerService manager{makeThreadWorkerFactory(), DownloadManagerTimings{50, 100}};
-};
-} // namespace
+using namespace end_to_end;
 
 // Real worker threads against the local service: a segmented file, a single
 // stream and a throttled one that is paused and resumed on the way.

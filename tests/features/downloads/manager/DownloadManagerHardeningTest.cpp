@@ -237,3 +237,98 @@ TEST_F(DownloadManagerFixture, QuittingPausesRunningWorkersAndSavesTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+// The stored preference values whose key starts with prefix.
+std::vector<nlohmann::json> storedUnder(const char* prefix) {
+    QFile f(Preferences::instance().filePath());
+    std::vector<nlohmann::json> out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const auto all = nlohmann::json::parse(f.readAll().toStdString());
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it.key().rfind(prefix, 0) == 0) out.push_back(it.value());
+    return out;
+}
+
+std::string storedTask(const std::string& id, const std::string& path, const std::string& status = "paused") {
+    return "{\"id\":\"" + id + "\",\"title\":\"" + id + "\",\"savePath\":\"" + path + "\",\"status\":\"" + status +
+           "\",\"receivedBytes\":5,\"totalBytes\":5}";
+}
+}  // namespace
+
+TEST_F(DownloadManagerFixture, ARegistryStoredAsAnArrayValueIsReadAndWrittenBackAsText) {
+    // The array sits in the store as a value of its own, not as the usual text.
+    const std::string tasks = "[" + storedTask("1_0", "/x/a.mkv") + "," + storedTask("2_1", "/x/b.mkv") + "," +
+                              storedTask("3_2", "/x/c.mkv") + "]";
+    {
+        QFile f(Preferences::instance().filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::fromStdString("{\"" + std::string(kDownloadRegistryKey) + "\":" + tasks + "}"));
+    }
+    Preferences::useFolder(prefs.folder());
+    manager->startDownloadManager();
+    ASSERT_EQ(manager->taskCount(), 3);
+    EXPECT_EQ(manager->taskAt(2).id, "3_2");
+    manager->registry().saveDownloadRegistry();
+    const auto saved = nlohmann::json::parse(Preferences::instance().getString(kDownloadRegistryKey).value_or("").toStdString());
+    EXPECT_EQ(saved.size(), 3u);
+}
+
+TEST_F(DownloadManagerFixture, AStoredValueThatIsNoListIsLoggedAndKeptAsideBeforeASave) {
+    Preferences::instance().setString(kDownloadRegistryKey, QStringLiteral("{\"id\":\"1_0\"}"));
+    QStringList log;
+    setLogSink([&](const QString& l) { log << l; });
+    manager->startDownloadManager();
+    setLogSink({});
+    EXPECT_EQ(manager->taskCount(), 0);
+    EXPECT_TRUE(log.join("\n").contains("DOWNLOAD RESTORE FAILED: "));
+    add(QStringLiteral("new"));
+    pumpEvents(20);
+    const auto aside = storedUnder(kDownloadRegistryAsidePrefix);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0], "{\"id\":\"1_0\"}");
+}
+
+TEST_F(DownloadManagerFixture, TwoStoredTasksUnderOneIdBecomeTwoTasksThatActAlone) {
+    const QString a = folder() + "/a.mkv", b = folder() + "/b.mkv";
+    for (const QString& p : {a, b}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    const std::string stored = "[" + storedTask("7_0", a.toStdString(), "completed") + "," +
+                               storedTask("7_0", b.toStdString(), "completed") + "]";
+    Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
+    manager->startDownloadManager();
+    ASSERT_EQ(manager->taskCount(), 2);
+    EXPECT_EQ(manager->taskAt(0).id, "7_0");
+    const QString second = manager->taskAt(1).id;
+    EXPECT_NE(second, "7_0");
+    EXPECT_EQ(manager->taskAt(1).savePath, b);
+
+    manager->cancelDownload(second);
+    EXPECT_EQ(status(second), DownloadStatus::cancelled);
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_EQ(status(QStringLiteral("7_0")), DownloadStatus::completed);
+}
+
+TEST_F(DownloadManagerFixture, ATooDeepElementCostsOnlyItselfAndIsKeptAsideAsJson) {
+    const int depth = 200000;
+    const std::string deep = "{\"id\":\"1_0\",\"title\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    const std::string stored = "[" + deep + "," + storedTask("2_1", "/x/good.mkv") + ",{\"id\":\"3_2\",\"receivedBytes\":\"lots\"}]";
+    Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
+    manager->startDownloadManager();
+    ASSERT_EQ(manager->taskCount(), 1);
+    EXPECT_EQ(manager->taskAt(0).id, "2_1");
+
+    // The copy aside is one JSON array of the two bad elements; why sits in a note beside it.
+    const auto aside = storedUnder(kDownloadRegistryAsidePrefix);
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string copy = aside[0].get<std::string>();
+    EXPECT_TRUE(nlohmann::json::accept(copy));
+    EXPECT_EQ(copy, "[" + deep + ",{\"id\":\"3_2\",\"receivedBytes\":\"lots\"}]");
+    const auto notes = storedUnder(kDownloadRegistryAsideNotePrefix);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FALSE(notes[0].get<std::string>().empty());
+}
