@@ -15,17 +15,30 @@
 //   8. HTTPS from nginx on loopback (when installed; a certificate made here): our single stream,
 //      our 8 segments (on the usual receive threads, then on the worker's thread alone) and
 //      `curl -o` of 1 GiB, with the share of a core our busiest thread used
+//   9. resuming a paused 64 MiB file (one stream; 8 segments) with the last 1 MiB (of each part)
+//      to fetch: validators on the server (the range alone) vs none (each continued part first
+//      repeats its last 64 KiB, compared with the disk); the time per resume and the bytes the
+//      check adds
+//  10. restoring a registry of 20,000 tasks at start-up (the manager's whole restore) vs only
+//      parsing its text with nlohmann::json
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "FakeService.h"
+#include "core/Preferences.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/manager/DownloadRegistry.h"
+#include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "features/downloads/worker/SegmentFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -152,16 +165,21 @@ struct RunResult {
     double cpu = 0;
 };
 
-// One worker, from spawn to its final event, polled without an event loop.
-RunResult runWorker(const std::string& url, const fs::path& target, int segments, qint64 bytesPerSecondLimit = 0) {
-    fs::remove(target);
-    for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
-    fs::remove(target.string() + ".kvdl");
+// One worker, from spawn to its final event, polled without an event loop. A resume
+// (startBytes, or parts and plan left beside the target) keeps the files it finds.
+RunResult runWorker(const std::string& url, const fs::path& target, int segments, qint64 bytesPerSecondLimit = 0,
+                    bool resume = false, qint64 startBytes = 0) {
+    if (!resume) {
+        fs::remove(target);
+        for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
+        fs::remove(target.string() + ".kvdl");
+    }
     ReceivePort events, commands;
     WorkerSpawnParams p;
     p.url = QString::fromStdString(url);
     p.savePath = QString::fromStdString(target.string());
     p.segmentCount = segments;
+    p.startBytes = startBytes;
     p.bytesPerSecondLimit = bytesPerSecondLimit;
     p.eventPort = events.sendPort();
     p.commandPort = commands.sendPort();
@@ -853,8 +871,159 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- 9. resume overlap check
+
+constexpr long long kResumeSize = 64 * kMiB;
+constexpr long long kResumeLeft = kMiB;  // still to fetch (per part)
+
+// The file's bytes from the service into `whole` once, by our single stream.
+const fs::path& resumeSource(const std::string& name, const std::string& extra) {
+    static std::map<std::string, fs::path> made;
+    auto& path = made[name + extra];
+    if (path.empty()) {
+        path = workDir() / ("whole-" + name);
+        runWorker(fileUrl(name, kResumeSize, extra), path, 1);
+    }
+    return path;
+}
+
+// Leaves `target` as a pause leaves it: one stream with all but the last MiB, or 8 parts
+// each lacking its last MiB beside their plan. Answers the one stream's start offset.
+qint64 leavePaused(const fs::path& source, const fs::path& target, int segments, const std::string& url, bool validators,
+                   const std::string& name) {
+    for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
+    fs::remove(target.string() + ".kvdl");
+    fs::remove(target);
+    std::ifstream in(source, std::ios::binary);
+    if (segments == 1) {
+        std::ofstream out(target, std::ios::binary);
+        std::vector<char> buf(size_t(kResumeSize - kResumeLeft));
+        in.read(buf.data(), std::streamsize(buf.size()));
+        out.write(buf.data(), std::streamsize(buf.size()));
+        return kResumeSize - kResumeLeft;
+    }
+    const QString savePath = QString::fromStdString(target.string());
+    auto segs = planSegmentLayout(savePath, kResumeSize, segments);
+    ProbeResult probe;
+    probe.totalBytes = kResumeSize;
+    probe.supportsRanges = true;
+    if (validators) {
+        // As the service names version 0 of the file.
+        probe.etag = QString::fromStdString("\"" + name + "-v0\"");
+        probe.lastModified = QStringLiteral("Mon, 01 Jan 2024 10:00:00 GMT");
+    }
+    writeMetaFile(savePath, QString::fromStdString(url), probe, segs);
+    for (const auto& seg : segs) {
+        std::vector<char> buf(size_t(seg.size() - kResumeLeft));
+        in.seekg(seg.start);
+        in.read(buf.data(), std::streamsize(buf.size()));
+        std::ofstream out(seg.partPath.toStdString(), std::ios::binary);
+        out.write(buf.data(), std::streamsize(buf.size()));
+    }
+    return 0;
+}
+
+void runResumeSeries(benchmark::State& state, int segments) {
+    constexpr int kResumes = 5;
+    const std::string with = "", without = "&etag=0&lastmod=0";
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};
+        bool ok = true;
+        for (int v = 0; v < 2; ++v) {
+            const std::string name = "resume" + std::to_string(segments) + ".bin";
+            const std::string extra = v == 0 ? with : without;
+            const fs::path& source = resumeSource(name, extra);
+            const fs::path target = workDir() / ("resumed-" + name);
+            for (int i = 0; i < kResumes; ++i) {
+                const std::string url = fileUrl(name, kResumeSize, extra);
+                const qint64 start = leavePaused(source, target, segments, url, v == 0, name);
+                const RunResult r = runWorker(url, target, segments, 0, true, start);
+                ok = ok && r.ok && fs::file_size(target) == std::uintmax_t(kResumeSize);
+                seconds[v] += r.seconds;
+            }
+            fs::remove(target);
+        }
+        state.SetIterationTime(seconds[0] + seconds[1]);
+        state.counters["ms_per_resume_validators"] = seconds[0] * 1000 / kResumes;
+        state.counters["ms_per_resume_overlap_check"] = seconds[1] * 1000 / kResumes;
+        state.counters["overlap_check_over_validators"] = seconds[1] / seconds[0];
+        state.counters["overlap_KiB_per_resume"] = double(segments * kResumeOverlapBytes) / 1024;
+        state.counters["overlap_share_of_bytes_fetched"] =
+            double(kResumeOverlapBytes) / double(kResumeLeft + kResumeOverlapBytes);
+        state.counters["load_avg"] = loadAverage();
+        if (!ok) state.SkipWithError("a resume failed");
+    }
+}
+
+void BM_Resume64MiB_OneStream_OverlapCheckVsValidators(benchmark::State& state) { runResumeSeries(state, 1); }
+void BM_Resume64MiB_8Segments_OverlapCheckVsValidators(benchmark::State& state) { runResumeSeries(state, 8); }
+
+// ---------------------------------------------------------------- 10. registry restore
+
+void BM_Restore20000TaskRegistry_VsParseOnly(benchmark::State& state) {
+    constexpr int kTasks = 20000;
+    QTemporaryDir prefsDir;
+    Preferences::useFolder(prefsDir.path());
+    std::vector<DownloadTask> tasks;
+    tasks.reserve(kTasks);
+    for (int i = 0; i < kTasks; ++i) {
+        DownloadTask t;
+        t.id = QString::number(1718000000000LL + i) + u'_' + QString::number(i);
+        t.title = QStringLiteral("فیلم شماره ") + QString::number(i);
+        t.url = QStringLiteral("https://dl.example.com/files/movie-") + QString::number(i) + QStringLiteral(".mkv?token=abcdef");
+        t.savePath = QStringLiteral("/home/user/Downloads/Kavoro/movie-") + QString::number(i) + QStringLiteral(".mkv");
+        t.quality = QStringLiteral("1080p");
+        t.status = i % 3 == 0 ? DownloadStatus::completed : DownloadStatus::paused;
+        t.receivedBytes = 1000000LL * i;
+        t.totalBytes = 2000000000LL;
+        t.segmentCount = 4;
+        tasks.push_back(std::move(t));
+    }
+    const QString text = DownloadRegistry::encodeTasks(tasks);
+    Preferences::instance().setString(QString::fromLatin1(kDownloadRegistryKey), text);
+    const std::string utf8 = text.toStdString();
+    for (auto _ : state) {
+        const double p0 = now();
+        const auto parsed = nlohmann::json::parse(utf8);
+        benchmark::DoNotOptimize(parsed.size());
+        const double parseSeconds = now() - p0;
+
+        // On the main thread at once, as before.
+        DownloadManagerService blocking(makeThreadWorkerFactory(), DownloadManagerTimings{});
+        const double t0 = now();
+        blocking.registry().restoreDownloadRegistry();
+        const double seconds = now() - t0;
+
+        // As the start-up does it: the main thread reads the text, a pool thread decodes,
+        // the main thread takes the tasks on a later turn. Only the main thread's share counts.
+        DownloadManagerService started(makeThreadWorkerFactory(), DownloadManagerTimings{});
+        started.setRestoreInBackground(true);
+        const double b0 = now();
+        started.startDownloadManager();
+        const double startCall = now() - b0;
+        double mainThread = startCall;
+        const double waitStart = now();
+        while (started.taskCount() != kTasks && now() - waitStart < 30) {
+            const double e0 = now();
+            QCoreApplication::processEvents();
+            mainThread += now() - e0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.SetIterationTime(mainThread);
+        state.counters["main_thread_ms_at_start_up"] = mainThread * 1000;
+        state.counters["of_which_start_call_ms"] = startCall * 1000;
+        state.counters["blocking_restore_ms"] = seconds * 1000;
+        state.counters["parse_only_ms"] = parseSeconds * 1000;
+        state.counters["blocking_restore_over_parse_only"] = seconds / parseSeconds;
+        if (blocking.taskCount() != kTasks || started.taskCount() != kTasks) state.SkipWithError("not every task came back");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Restore20000TaskRegistry_VsParseOnly)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume64MiB_OneStream_OverlapCheckVsValidators)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume64MiB_8Segments_OverlapCheckVsValidators)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Https1GiB_OursAndCurl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -874,6 +1043,7 @@ BENCHMARK(BM_Merge1GiB_Cp)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit
 int main(int argc, char** argv) {
     // The loaded-machine series starts this program again as its load.
     if (argc == 2 && std::strncmp(argv[1], "--burn-cpu=", 11) == 0) return burnCpu(std::atoi(argv[1] + 11));
+    QCoreApplication app(argc, argv);  // the manager's timers and deferred saves
     benchmark::Initialize(&argc, argv);
     if (service().base().empty()) {
         std::fprintf(stderr, "the local service did not start\n");

@@ -30,6 +30,7 @@
 //   changeAfter=N     once an answer of the first version has sent N body bytes, the file is replaced
 //   shortWhole=N      an answer of the whole file (200) sends only N bytes, while ranges keep the size
 //   endless=1         200 without a length that streams until the client goes away
+//   unknownLength=1   200 with the file's bytes chunked, without a length (and without ranges)
 //   page=1            every answer is 200 with a small text/html page (an expired link's page)
 //   type=T            the Content-Type of the file's answers (default application/octet-stream;
 //                     "none" sends an empty one)
@@ -340,6 +341,19 @@ void registerFileRoutes(FakeService& fs) {
             auto& st = s.files[&fs][name];
             if (st.version == version) st.version = version + 1;
         };
+        if (queryInt(req, "unknownLength", 0) != 0) {
+            res.status = 200;
+            res.set_chunked_content_provider("application/octet-stream", [seed, size](size_t offset, httplib::DataSink& sink) {
+                if (std::int64_t(offset) >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string buffer(std::size_t(std::min<std::int64_t>(64 * 1024, size - std::int64_t(offset))), '\0');
+                FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
+                return sink.write(buffer.data(), buffer.size());
+            });
+            return;
+        }
         if (queryInt(req, "endless", 0) != 0) {
             res.status = 200;
             res.set_chunked_content_provider("application/octet-stream", [&fs, seed](size_t offset, httplib::DataSink& sink) {

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 bool isDroppedCharacter(char32_t u) {
@@ -12,6 +14,10 @@ bool isDroppedCharacter(char32_t u) {
     if (u >= 0x2066 && u <= 0x2069) return true;                    // isolates
     return false;
 }
+
+// Marks that only steer the direction of the text around them: a name of nothing
+// else shows as a bare extension.
+bool isDirectionMark(QChar c) { return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C); }
 
 int utf8Length(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
 
@@ -68,7 +74,8 @@ QString sanitizeDownloadName(const QString& title) {
     qsizetype lead = 0;
     while (lead < name.size() && (name.at(lead) == u'.' || name.at(lead).isSpace())) ++lead;
     name.remove(0, lead);
-    if (name.isEmpty()) name = QStringLiteral("_");
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return isDirectionMark(c) || c.isSpace(); }))
+        name = QStringLiteral("_");
     if (isReservedDeviceName(name)) name.prepend(u'_');
     return fitDownloadName(name, QString(), QStringLiteral("webm"));
 }

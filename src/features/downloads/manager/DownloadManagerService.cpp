@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -72,7 +73,7 @@ void DownloadManagerService::initializeDownloadManager() {
     inbox_->listenToAppState(lifecycle_);
     if (lifecycle_.aboutToQuit) lifecycle_.aboutToQuit(this, [this] { pauseWorkersForQuit(); });
     inbox_->registerActionPort();
-    restoreRegistry();
+    restoreRegistry(restoreInBackground_);
 }
 
 QFuture<void> DownloadManagerService::startDownloadManager() {
@@ -86,16 +87,27 @@ QFuture<void> DownloadManagerService::startDownloadManager() {
     return QtFuture::makeReadyFuture();
 }
 
-void startDownloadManager() { DownloadManagerService::instance().startDownloadManager(); }
+void startDownloadManager() {
+    // At start-up a long registry is decoded off the main thread, away from the first frames.
+    DownloadManagerService::instance().setRestoreInBackground(true);
+    DownloadManagerService::instance().startDownloadManager();
+}
 
 // ---- registry ---------------------------------------------------------------
 
-void DownloadManagerService::restoreRegistry() {
-    const QString stored =
-        Preferences::instance().getString(QString::fromLatin1(kDownloadRegistryKey)).value_or(QString());
-    // Cleared by replaceTasks when the text was read.
-    storedRegistryUnread_ = !stored.isEmpty();
-    registry_->restoreDownloadRegistry();
+void DownloadManagerService::restoreRegistry(bool background) {
+    // Cleared by replaceTasks when the stored list was read.
+    storedRegistryUnread_ = Preferences::instance().contains(QString::fromLatin1(kDownloadRegistryKey));
+    if (!background) {
+        registry_->restoreDownloadRegistry();  // also applies a pending background restore at once
+        return;
+    }
+    // Saves asked for meanwhile wait for the restored list: written earlier, they would replace it.
+    registry_->restoreDownloadRegistryInBackground().then(this, [this] {
+        if (!saveAfterRestore_) return;
+        saveAfterRestore_ = false;
+        scheduleRegistrySave();
+    });
 }
 
 void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
@@ -109,8 +121,11 @@ void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
     std::vector<TaskPtr> next;
     QSet<QString> kept;
     next.reserve(restored.size());
+    QHash<QString, TaskPtr> current;
+    current.reserve(qsizetype(tasks_.size()));
+    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) current.insert((*it)->id, *it);  // the first wins
     for (auto& r : restored) {
-        TaskPtr live = findTask(r.id);
+        TaskPtr live = current.value(r.id);
         if (live && isLive(live) && !kept.contains(r.id)) {
             next.push_back(live);
             kept.insert(r.id);
@@ -127,6 +142,10 @@ void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
 }
 
 void DownloadManagerService::scheduleRegistrySave() {
+    if (registry_->restorePending()) {
+        saveAfterRestore_ = true;
+        return;
+    }
     // Never write an empty list over a stored registry that could not be read.
     if (storedRegistryUnread_ && tasks_.empty()) return;
     storedRegistryUnread_ = false;
@@ -345,6 +364,7 @@ void DownloadManagerService::pauseWorkersForQuit() {
             setDownloadStatus(task, DownloadStatus::paused);
     }
     runs_.disposeAll();
+    registry_->finishPendingRestore();  // the list saved below holds the stored tasks too
     if (!(storedRegistryUnread_ && tasks_.empty())) registry_->saveDownloadRegistry();
 }
 
@@ -640,7 +660,7 @@ void DownloadManagerService::onProgressTick() {
 QFuture<void> DownloadManagerService::handleDownloadNotificationAction(const QString& actionId,
                                                                        const std::optional<QString>& taskId) {
     if (taskId && !taskId->isEmpty()) {
-        if (!findTask(*taskId)) restoreRegistry();
+        if (!findTask(*taskId)) restoreRegistry(false);  // the task may be among the stored ones
         if (actionId == QLatin1String(downloadactions::pause)) {
             pauseNow(*taskId);
         } else if (actionId == QLatin1String(downloadactions::resume) ||

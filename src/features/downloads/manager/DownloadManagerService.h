@@ -49,6 +49,9 @@ public:
     // Start-up: initialise once (lifecycle hook, action port, registry restore),
     // then read and apply the download preferences. Never fails.
     QFuture<void> startDownloadManager();
+    // The registry restore of the start-up decodes on a pool thread; the tasks arrive
+    // on a later turn of the loop (saves asked for meanwhile wait for them).
+    void setRestoreInBackground(bool background) { restoreInBackground_ = background; }
 
     // False for a duplicate (same target or same title of a task that is
     // neither cancelled nor failed).
@@ -111,7 +114,7 @@ private:
     using Handle = DownloadWorkerRuns::Handle;
 
     void initializeDownloadManager();
-    void restoreRegistry();
+    void restoreRegistry(bool background);
     void replaceTasks(std::vector<DownloadTask> restored);
     void scheduleRegistrySave();
 
@@ -167,6 +170,8 @@ private:
     bool quitting_ = false;
     // The stored registry could not be read: an empty list is not written over it.
     bool storedRegistryUnread_ = false;
+    bool restoreInBackground_ = false;
+    bool saveAfterRestore_ = false;
     DownloadRegistry* registry_ = nullptr;
     DownloadNotifications notifications_;
     DownloadBackgroundService backgroundService_;

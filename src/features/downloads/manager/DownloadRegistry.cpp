@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <nlohmann/json.hpp>
 
@@ -159,40 +160,101 @@ void DownloadRegistry::keepAside(const QString& text, const QString& note) {
     prefs.setString(digestKey, digest);
 }
 
-QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
-    QString text;
-    std::vector<UnreadableElement> unreadable;
-    std::optional<std::vector<DownloadTask>> tasks;
+QString DownloadRegistry::storedText() {
+    auto& prefs = Preferences::instance();
+    const QString key = QString::fromLatin1(kDownloadRegistryKey);
+    // The registry is a text; an array stored as a value of its own is read the same way.
+    return prefs.getString(key).value_or(prefs.getJsonText(key).value_or(QString()));
+}
+
+DownloadRegistry::Decoded DownloadRegistry::decodeStored(const QString& text) {
+    Decoded d;
+    d.text = text;
     try {
-        auto& prefs = Preferences::instance();
-        const QString key = QString::fromLatin1(kDownloadRegistryKey);
-        // The registry is a text; an array stored as a value of its own is read the same way.
-        text = prefs.getString(key).value_or(prefs.getJsonText(key).value_or(QString()));
-        if (text.isEmpty()) return readyFuture();
-        tasks = decodeTasks(text, &unreadable);
+        d.tasks = decodeTasks(text, &d.unreadable);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::fromUtf8(e.what()));
-        keepAside(text);
-        return readyFuture();
+        d.error = QString::fromUtf8(e.what());
     }
-    if (!tasks) {
+    return d;
+}
+
+void DownloadRegistry::applyDecoded(Decoded d) {
+    if (d.error) {
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + *d.error);
+        keepAside(d.text);
+        return;
+    }
+    if (!d.tasks) {
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: the stored registry is not a list of tasks; it is kept aside"));
-        keepAside(text);
-        return readyFuture();
+        keepAside(d.text);
+        return;
     }
-    if (!unreadable.empty()) {
+    if (!d.unreadable.empty()) {
         // Only the elements that could not be read, as a JSON array (one that is no
         // JSON at all as a text in it); why, in a note of its own.
         QStringList kept, notes;
-        for (const auto& u : unreadable) {
+        for (const auto& u : d.unreadable) {
             kept.append(nlohmann::json::accept(u.text) ? QString::fromStdString(u.text)
                                                         : QString::fromStdString(nlohmann::json(u.text).dump()));
             notes.append(u.error);
         }
-        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::number(unreadable.size()) +
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::number(d.unreadable.size()) +
                 QStringLiteral(" unreadable task(s) left out and kept aside: ") + notes.join(QStringLiteral("; ")));
         keepAside(u'[' + kept.join(u',') + u']', notes.join(u'\n'));
     }
-    if (replace_) replace_(std::move(*tasks));
+    if (replace_) replace_(std::move(*d.tasks));
+}
+
+QFuture<void> DownloadRegistry::restoreDownloadRegistry() {
+    if (pending_) {
+        finishPendingRestore();
+        return readyFuture();
+    }
+    QString text;
+    try {
+        text = storedText();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::fromUtf8(e.what()));
+        return readyFuture();
+    }
+    if (!text.isEmpty()) applyDecoded(decodeStored(text));
     return readyFuture();
+}
+
+struct DownloadRegistry::Pending {
+    QFuture<Decoded> decoding;
+    QPromise<void> applied;
+};
+
+QFuture<void> DownloadRegistry::restoreDownloadRegistryInBackground() {
+    if (pending_) return pending_->applied.future();
+    QString text;
+    try {
+        text = storedText();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::fromUtf8(e.what()));
+        return readyFuture();
+    }
+    if (text.isEmpty()) return readyFuture();
+    auto pending = std::make_shared<Pending>();
+    pending->applied.start();
+    pending->decoding = QtConcurrent::run([text] { return decodeStored(text); });
+    pending_ = pending;
+    // Handed over on this object's thread; a registry that is gone by then takes nothing.
+    pending->decoding.then(this, [this, pending](QFuture<Decoded> decoded) {
+        if (pending_ != pending) return;  // applied already, by finishPendingRestore
+        pending_.reset();
+        applyDecoded(decoded.takeResult());  // moved, not copied: the list may be long
+        pending->applied.finish();
+    });
+    return pending->applied.future();
+}
+
+void DownloadRegistry::finishPendingRestore() {
+    if (!pending_) return;
+    const std::shared_ptr<Pending> pending = std::move(pending_);
+    pending_.reset();
+    pending->decoding.waitForFinished();
+    applyDecoded(pending->decoding.takeResult());
+    pending->applied.finish();
 }

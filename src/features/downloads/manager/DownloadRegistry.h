@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ public:
     // empty text changes nothing; an unreadable one is logged
     // ("DOWNLOAD RESTORE FAILED: ") and kept aside, and the list stays as it was.
     QFuture<void> restoreDownloadRegistry();
+    // The same, with the decoding on a pool thread: this thread only reads the text
+    // and, on a later turn of its loop, hands the tasks over. Until then
+    // restorePending() holds; the future finishes once the restore has been applied.
+    QFuture<void> restoreDownloadRegistryInBackground();
+    bool restorePending() const { return pending_ != nullptr; }
+    // Waits for a pending background restore and applies it now (at quit, or when a
+    // task is needed before the loop gets to it).
+    void finishPendingRestore();
 
     bool saveScheduled() const { return saveScheduled_; }
 
@@ -66,10 +75,23 @@ public:
     static std::optional<std::vector<std::string_view>> splitArrayElements(std::string_view text);
 
 private:
+    // The stored text, decoded: what a restore applies.
+    struct Decoded {
+        QString text;
+        std::optional<std::vector<DownloadTask>> tasks;  // none: not a list of tasks
+        std::vector<UnreadableElement> unreadable;
+        std::optional<QString> error;                     // bad JSON and the like
+    };
+    static QString storedText();
+    static Decoded decodeStored(const QString& text);
+    void applyDecoded(Decoded decoded);
+    struct Pending;
+
     // Keeps text under a key of its own (and a note beside it, when given) before a save can replace it.
     void keepAside(const QString& text, const QString& note = {});
 
     TasksSnapshot snapshot_;
     ReplaceTasks replace_;
     bool saveScheduled_ = false;
+    std::shared_ptr<Pending> pending_;
 };

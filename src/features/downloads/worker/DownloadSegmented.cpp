@@ -58,7 +58,15 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         }
         deleteRegularFile(savePath_);  // parts are never joined onto an older single-stream file
     }
+    const bool resuming = regularFileLength(metaPathFor(savePath_)) >= 0;
     segments_ = planSegments(probe);
+    if (belowDiskReserve(savePath_, diskReserve_, totalBytes_ - segmentsReceivedTotal(segments_))) {
+        // What cannot fit fails before a part is written; a new plan goes with it.
+        planFlush_.reset();
+        if (!resuming) deleteSegmentArtifacts(savePath_);
+        segments_.clear();
+        throw DownloadError(DownloadErrorKind::fileSystem, "not enough free space for the rest of the file");
+    }
     const int count = int(segments_.size());
     const std::string validator = probe.etag && !probe.etag->isEmpty()                 ? probe.etag->toStdString()
                                   : probe.lastModified && !probe.lastModified->isEmpty() ? probe.lastModified->toStdString()

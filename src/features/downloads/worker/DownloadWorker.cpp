@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -142,15 +143,26 @@ std::optional<std::string> readFileBytes(const QString& path, qint64 from, qint6
     return out;
 }
 
+std::optional<VolumeSpace> readVolumeSpace(const std::string& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
+    const long double unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    const long double limit = (long double)std::numeric_limits<qint64>::max();
+    return VolumeSpace{qint64(std::min(limit, (long double)vfs.f_blocks * unit)),
+                       qint64(std::min(limit, (long double)vfs.f_bavail * unit))};
+}
+
+qint64 diskReserveBytes(const DownloadDiskReserve& reserve, qint64 volumeBytes) {
+    const long double share = (long double)std::max<qint64>(0, volumeBytes) * reserve.percentOfVolume / 100.0L;
+    return qint64(std::min<long double>((long double)std::max<qint64>(0, reserve.capBytes), share));
+}
+
 bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending) {
     const std::string folder = std::filesystem::path(path.toStdString()).parent_path().string();
-    struct statvfs vfs {};
-    if (::statvfs(folder.empty() ? "." : folder.c_str(), &vfs) != 0) return false;
-    const long double unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-    const long double total = (long double)vfs.f_blocks * unit;
-    const long double free = (long double)vfs.f_bavail * unit;
-    const long double keep = std::max<long double>(reserve.minimumBytes, total * reserve.percentOfVolume / 100.0L);
-    return free - (long double)pending < keep;
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    const auto space = reserve.readSpace ? reserve.readSpace(where) : readVolumeSpace(where);
+    if (!space) return false;
+    return (long double)space->freeBytes - (long double)pending < (long double)diskReserveBytes(reserve, space->totalBytes);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -570,18 +582,17 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
         r.writeErrno = error;  // an earlier block could not be written
         return 0;
     }
-    if (r.keepDiskReserve) {
-        // Without a known length nothing else stops the body before the disk is full.
-        if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= kDiskCheckBytes) {
-            const qint64 held = r.written.unwritten() + qint64(r.pending.size());
-            if (belowDiskReserve(savePath_, diskReserve_, held + qint64(use))) {
-                r.writeErrno = ENOSPC;
-                return 0;
-            }
-            r.sinceSpaceCheck = 0;
+    // The volume may fill from elsewhere as the body grows: the space must keep holding
+    // what is still to come (only what arrives, without a known length) plus the reserve.
+    if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= kDiskCheckBytes) {
+        const qint64 held = r.written.unwritten() + qint64(r.pending.size());
+        if (belowDiskReserve(savePath_, diskReserve_, held + (r.budget >= 0 ? r.budget : qint64(use)))) {
+            r.writeErrno = ENOSPC;
+            return 0;
         }
-        r.sinceSpaceCheck += qint64(use);
+        r.sinceSpaceCheck = 0;
     }
+    r.sinceSpaceCheck += qint64(use);
     if (r.pending.size() + use > r.pendingLimit && !passOnHeldBytes(r)) return 0;
     if (use >= r.pendingLimit && !r.writeBehind) {
         // A whole block goes straight from libcurl's buffer, without a copy.
@@ -890,6 +901,11 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                     }
             }
             if (stopRequested_) return false;
+            // A known length that the volume cannot hold beside the reserve fails before a byte is written.
+            if (totalBytes_ > 0 && belowDiskReserve(savePath_, diskReserve_, totalBytes_ - offset)) {
+                r->writeErrno = ENOSPC;
+                return false;
+            }
             streamReceived_ = offset;
             const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (offset < 1 ? O_TRUNC : O_APPEND);
             r->fd = ::open(nativePath(savePath_).c_str(), flags, 0644);
@@ -908,7 +924,6 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             r->sniffDocument = offset < 1;
             r->overlap = overlap;
             if (planBeforeFirstWrite) r->writePlan = [this, &probe] { writeMetaFile(savePath_, url_, probe, {}); };
-            r->keepDiskReserve = totalBytes_ <= 0;
             return true;
         };
         startRequest(*r);

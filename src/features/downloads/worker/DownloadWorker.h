@@ -96,9 +96,8 @@ private:
         std::string overlap;
         size_t overlapChecked = 0;
         bool overlapMismatch = false;
-        // A body of unknown length: the volume's free space is checked as it grows.
-        bool keepDiskReserve = false;
-        qint64 sinceSpaceCheck = -1;  // -1: not checked yet
+        // Bytes since the volume's free space was last checked; -1: not checked yet.
+        qint64 sinceSpaceCheck = -1;
     };
 
     // Protocol.
@@ -237,5 +236,9 @@ bool encodedAnswer(const HttpTransfer& answer);
 std::optional<std::string> readFileBytes(const QString& path, qint64 from, qint64 n);
 // Bytes before a resume offset that a resume without validators asks for again and compares.
 inline constexpr qint64 kResumeOverlapBytes = 64 * 1024;
-// Whether the volume holding path has less free space than the reserve (plus `pending` bytes).
+// The space of the volume holding folder, by statvfs.
+std::optional<VolumeSpace> readVolumeSpace(const std::string& folder);
+// The bytes the reserve keeps free on a volume of that size.
+qint64 diskReserveBytes(const DownloadDiskReserve& reserve, qint64 volumeBytes);
+// Whether the volume holding path has less free space than the reserve plus `pending` bytes.
 bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);

@@ -20,7 +20,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 // Timing constants of the worker. Tests shorten them; every spawn copies the
 // values in force at that moment into the new thread.
@@ -34,11 +37,22 @@ struct DownloadWorkerTimings {
 DownloadWorkerTimings downloadWorkerTimings();
 void setDownloadWorkerTimings(const DownloadWorkerTimings& timings);
 
-// The free space a download of unknown length leaves on its volume: the larger
-// of minimumBytes and percentOfVolume of its size. Tests raise it to see the stop.
+// The size and free space of a volume, in bytes.
+struct VolumeSpace {
+    qint64 totalBytes = 0;
+    qint64 freeBytes = 0;
+};
+
+// The free space a download leaves on its volume: the smaller of capBytes and
+// percentOfVolume of the volume's size, so that a small volume still takes a
+// small file. A transfer of known length starts only when the free space holds
+// its remaining bytes plus the reserve; every transfer checks again as it grows.
+// Tests shrink or raise it, and may read the space of their own volume.
 struct DownloadDiskReserve {
-    qint64 minimumBytes = 256LL * 1024 * 1024;
-    int percentOfVolume = 1;
+    qint64 capBytes = 256LL * 1024 * 1024;
+    int percentOfVolume = 2;
+    // The space of the volume holding a folder; none when unknown (nothing is refused then). Null: statvfs.
+    std::function<std::optional<VolumeSpace>(const std::string& folder)> readSpace;
 };
 DownloadDiskReserve downloadDiskReserve();
 void setDownloadDiskReserve(const DownloadDiskReserve& reserve);

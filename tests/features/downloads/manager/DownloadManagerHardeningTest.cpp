@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "features/downloads/manager/DownloadActionPort.h"
 #include "features/downloads/manager/DownloadFileNames.h"
 #include "features/downloads/manager/DownloadRegistry.h"
 
@@ -44,9 +45,19 @@ TEST(DownloadNameCleaning, ControlBidiLeadingDotsAndDeviceNames) {
         {QStringLiteral("CONSOLE"), QStringLiteral("CONSOLE")},
         {QStringLiteral("COM0x"), QStringLiteral("COM0x")},
         {QStringLiteral("..."), QStringLiteral("_")},
+        // Only direction marks: the default name of an empty title, not a bare ".mkv".
+        {QStringLiteral("\u200F\u200E\u061C"), QStringLiteral("_")},
+        {QStringLiteral("\u200F.MKV"), QStringLiteral("_")},
+        {QStringLiteral("\u200F\u0641\u06CC\u0644\u0645"), QStringLiteral("\u200F\u0641\u06CC\u0644\u0645")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DownloadManagerService::sanitizeDownloadName(c.title), c.name) << c.title.toStdString();
+}
+
+TEST_F(DownloadManagerFixture, ATitleOfDirectionMarksOnlyGetsTheDefaultFileName) {
+    ASSERT_TRUE(manager->addDownloadTask(QStringLiteral("http://127.0.0.1:1/files/x.mkv"), QStringLiteral("\u200F\u200E"),
+                                         QStringLiteral("1080p"), folder()));
+    EXPECT_EQ(QFileInfo(manager->taskAt(0).savePath).fileName(), QStringLiteral("_.mkv"));
 }
 
 TEST(DownloadNameCleaning, LongNamesFitTheFileSystemWithTheirLongestSuffix) {
@@ -331,4 +342,33 @@ TEST_F(DownloadManagerFixture, ATooDeepElementCostsOnlyItselfAndIsKeptAsideAsJso
     const auto notes = storedUnder(kDownloadRegistryAsideNotePrefix);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_FALSE(notes[0].get<std::string>().empty());
+}
+
+TEST_F(DownloadManagerFixture, AtStartUpTheRegistryArrivesOnALaterTurnAndNothingIsWrittenOverItMeanwhile) {
+    std::string stored = "[";
+    for (int i = 0; i < 2000; ++i)
+        stored += (i ? "," : "") + storedTask(std::to_string(i) + "_" + std::to_string(i), "/x/" + std::to_string(i) + ".mkv");
+    stored += "]";
+    Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
+    manager->setRestoreInBackground(true);
+    manager->startDownloadManager();
+    // Decoded on a pool thread: nothing is handed over before the loop turns.
+    EXPECT_EQ(manager->taskCount(), 0);
+    // A task added meanwhile asks for a save: it must not replace the stored list.
+    add(QStringLiteral("early"));
+    ASSERT_TRUE(waitUntil([&] { return manager->taskCount() == 2001; }, 10000)) << manager->taskCount();
+    EXPECT_EQ(manager->taskAt(0).title, "early");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto text = Preferences::instance().getString(kDownloadRegistryKey).value_or("");
+        return nlohmann::json::parse(text.toStdString(), nullptr, false).size() == 2001u;
+    }, 5000));
+}
+
+TEST_F(DownloadManagerFixture, ANotificationForAStoredTaskWaitsForTheBackgroundRestore) {
+    Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString("[" + storedTask("5_0", "/x/a.mkv") + "]"));
+    manager->setRestoreInBackground(true);
+    manager->startDownloadManager();
+    manager->handleDownloadNotificationAction(QString::fromLatin1(downloadactions::resume), QStringLiteral("5_0"));
+    ASSERT_TRUE(manager->findDownloadTask(QStringLiteral("5_0")));
+    EXPECT_TRUE(isActiveDownloadStatus(status(QStringLiteral("5_0"))));
 }

@@ -6,6 +6,10 @@
 
 #include <QStorageInfo>
 
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 using namespace engine_test;
 
 // A lying or changing server never makes the worker hand over a wrong file.
@@ -72,8 +76,8 @@ TEST_F(HostileServerTest, AWholeAnswerShorterThanTheProbedTotalIsNeverDone) {
 }
 
 TEST_F(HostileServerTest, AStreamWithoutEndStopsWhileTheDiskReserveRemains) {
-    // A reserve larger than the free space makes the very first check stop the stream.
-    setDownloadDiskReserve({std::numeric_limits<qint64>::max() / 4, 1});
+    // A reserve as large as the volume makes the very first check stop the stream.
+    setDownloadDiskReserve({std::numeric_limits<qint64>::max() / 4, 100, {}});
     WorkerRun run;
     run.start(params(fileUrl("endless.bin", "endless=1&ranges=0"), target()));
     ASSERT_TRUE(run.waitFinal());
@@ -81,14 +85,119 @@ TEST_F(HostileServerTest, AStreamWithoutEndStopsWhileTheDiskReserveRemains) {
     EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError);
 }
 
-TEST_F(HostileServerTest, DiskReserveIsTheLargerOfItsMinimumAndOnePercent) {
+TEST_F(HostileServerTest, DiskReserveIsTheSmallerOfItsCapAndAShareOfTheVolume) {
+    const DownloadDiskReserve reserve;  // as shipped
+    EXPECT_EQ(diskReserveBytes(reserve, 24LL << 20), (24LL << 20) * 2 / 100);
+    EXPECT_EQ(diskReserveBytes(reserve, 1LL << 40), 256LL << 20);
     const QStorageInfo volume(dir.path());
     const qint64 free = volume.bytesAvailable();
-    EXPECT_FALSE(belowDiskReserve(target(), {0, 0}));
-    EXPECT_TRUE(belowDiskReserve(target(), {free + (1LL << 30), 0}));
-    EXPECT_TRUE(belowDiskReserve(target(), {0, 100}));
-    EXPECT_FALSE(belowDiskReserve(target(), {0, 0}, free / 2));
-    EXPECT_TRUE(belowDiskReserve(target(), {0, 0}, free + (1LL << 30)));
+    EXPECT_FALSE(belowDiskReserve(target(), {0, 0, {}}));
+    EXPECT_TRUE(belowDiskReserve(target(), {free + (1LL << 30), 100, {}}));
+    EXPECT_FALSE(belowDiskReserve(target(), {0, 0, {}}, free / 2));
+    EXPECT_TRUE(belowDiskReserve(target(), {0, 0, {}}, free + (1LL << 30)));
+    // A volume that cannot be read refuses nothing.
+    EXPECT_FALSE(belowDiskReserve(target(), {0, 100, [](const std::string&) { return std::optional<VolumeSpace>(); }}));
+}
+
+namespace {
+// A volume of `total` bytes with `free` of them free, as the worker reads it.
+DownloadDiskReserve volumeOf(qint64 total, qint64 free) {
+    DownloadDiskReserve r;
+    r.readSpace = [total, free](const std::string&) { return std::optional<VolumeSpace>(VolumeSpace{total, free}); };
+    return r;
+}
+}  // namespace
+
+TEST_F(HostileServerTest, AKnownLengthTheVolumeCannotHoldFailsBeforeAByteIsWritten) {
+    // 100 MB onto a 24 MiB volume with 20 MiB free, as one stream and in segments.
+    setDownloadDiskReserve(volumeOf(24LL << 20, 20LL << 20));
+    for (const int segments : {1, 4}) {
+        WorkerRun run;
+        run.start(params(fileUrl("big" + std::to_string(segments) + ".bin", "size=100000000"), target(), segments));
+        ASSERT_TRUE(run.waitFinal()) << segments;
+        EXPECT_EQ(text(run.finalEvent(), "type"), "failed") << segments;
+        EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError) << segments;
+        EXPECT_TRUE(run.eventsOfType("started").empty()) << segments;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Files).join(", ").toStdString();
+    }
+}
+
+TEST_F(HostileServerTest, ASmallFileOfUnknownLengthFitsASmallVolume) {
+    // 2 MiB free on a 24 MiB volume: the reserve of a share of the volume leaves room for it.
+    setDownloadDiskReserve(volumeOf(24LL << 20, 2LL << 20));
+    WorkerRun run;
+    run.start(params(fileUrl("tiny.bin", "size=300000&unknownLength=1"), target()));
+    ASSERT_TRUE(run.waitFinal());
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    EXPECT_EQ(readAll(target()), expected("tiny.bin", 300000));
+}
+
+TEST_F(HostileServerTest, AVolumeFilledFromElsewhereStopsTheTransferWhileTheReserveRemains) {
+    // 100 MiB volume (2 MiB reserve), 40 MiB free; once 8 MiB have arrived another
+    // program takes 20 MiB: the 22 MiB still to come no longer fit.
+    const QString folder = dir.path();
+    DownloadDiskReserve reserve;
+    reserve.readSpace = [folder](const std::string&) {
+        qint64 written = 0;
+        for (const auto& info : QDir(folder).entryInfoList(QDir::Files)) written += info.size();
+        const qint64 taken = written >= (8LL << 20) ? (20LL << 20) : 0;
+        return std::optional<VolumeSpace>(VolumeSpace{100LL << 20, (40LL << 20) - written - taken});
+    };
+    setDownloadDiskReserve(reserve);
+    WorkerRun run;
+    run.start(params(fileUrl("fill.bin", "size=31457280"), target()));
+    ASSERT_TRUE(run.waitFinal(30000));
+    EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
+    EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError);
+    EXPECT_FALSE(run.eventsOfType("started").empty());
+    EXPECT_LT(QFileInfo(target()).size(), 31457280);
+}
+
+// A real 24 MiB volume (a tmpfs), where this process may mount one.
+class SmallVolumeTest : public HostileServerTest {
+protected:
+    void SetUp() override {
+        HostileServerTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a volume needs root";
+        ASSERT_TRUE(volumeDir.isValid());
+        if (::mount("tmpfs", volumeDir.path().toStdString().c_str(), "tmpfs", 0, "size=24m") != 0)
+            GTEST_SKIP() << "no tmpfs could be mounted here";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(volumeDir.path().toStdString().c_str(), MNT_DETACH);
+        HostileServerTest::TearDown();
+    }
+    qint64 freeBytes() const {
+        struct statvfs vfs {};
+        if (::statvfs(volumeDir.path().toStdString().c_str(), &vfs) != 0) return -1;
+        return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+    }
+    QString onVolume(const QString& name) const { return volumeDir.path() + "/" + name; }
+
+    QTemporaryDir volumeDir;
+    bool mounted = false;
+};
+
+TEST_F(SmallVolumeTest, AFileLargerThanTheVolumeLeavesItAsItWasAndASmallOneFits) {
+    const qint64 freeBefore = freeBytes();
+    for (const int segments : {1, 4}) {
+        WorkerRun run;
+        run.start(params(fileUrl("hundred" + std::to_string(segments) + ".bin", "size=100000000"),
+                         onVolume("hundred.mkv"), segments));
+        ASSERT_TRUE(run.waitFinal()) << segments;
+        EXPECT_EQ(text(run.finalEvent(), "type"), "failed") << segments;
+        EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError) << segments;
+        EXPECT_TRUE(QDir(volumeDir.path()).entryList(QDir::Files).isEmpty()) << segments;
+        EXPECT_EQ(freeBytes(), freeBefore) << segments;
+    }
+    // A file of unknown length far below the old 256 MiB minimum arrives whole.
+    WorkerRun run;
+    run.start(params(fileUrl("small.bin", "size=1048576&unknownLength=1"), onVolume("small.mkv")));
+    ASSERT_TRUE(run.waitFinal());
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    EXPECT_EQ(readAll(onVolume("small.mkv")), expected("small.bin", 1048576));
 }
 
 TEST_F(HostileServerTest, RangesAdvertisedButWholeAnswersFallBackToOneStream) {
