@@ -27,6 +27,17 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+// What startDownloadManager logged.
+QString startAndLog(DownloadManagerService& manager) {
+    QStringList log;
+    setLogSink([&](const QString& l) { log << l; });
+    manager.startDownloadManager();
+    setLogSink({});
+    return log.join(u'\n');
+}
+}  // namespace
+
 TEST(DownloadNameCleaning, ControlBidiLeadingDotsAndDeviceNames) {
     struct Case {
         QString title;
@@ -193,12 +204,9 @@ TEST_F(DownloadManagerFixture, AStoredValueNestedTooDeepIsRefusedWithoutHarm) {
     std::string deep = "[{\"id\":\"1_0\",\"title\":";
     deep += std::string(depth, '[') + std::string(depth, ']') + "}]";
     Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(deep));
-    QStringList log;
-    setLogSink([&](const QString& l) { log << l; });
-    manager->startDownloadManager();
-    setLogSink({});
+    const QString log = startAndLog(*manager);
     EXPECT_EQ(manager->taskCount(), 0);
-    EXPECT_TRUE(log.join("\n").contains("DOWNLOAD RESTORE FAILED: "));
+    EXPECT_TRUE(log.contains("DOWNLOAD RESTORE FAILED: "));
     // A title that is a list is no text: the task loads without one.
     Preferences::instance().setString(kDownloadRegistryKey,
                                       QStringLiteral("[{\"id\":\"1_0\",\"title\":[[1]],\"status\":\"paused\"}]"));
@@ -287,12 +295,9 @@ TEST_F(DownloadManagerFixture, ARegistryStoredAsAnArrayValueIsReadAndWrittenBack
 
 TEST_F(DownloadManagerFixture, AStoredValueThatIsNoListIsLoggedAndKeptAsideBeforeASave) {
     Preferences::instance().setString(kDownloadRegistryKey, QStringLiteral("{\"id\":\"1_0\"}"));
-    QStringList log;
-    setLogSink([&](const QString& l) { log << l; });
-    manager->startDownloadManager();
-    setLogSink({});
+    const QString log = startAndLog(*manager);
     EXPECT_EQ(manager->taskCount(), 0);
-    EXPECT_TRUE(log.join("\n").contains("DOWNLOAD RESTORE FAILED: "));
+    EXPECT_TRUE(log.contains("DOWNLOAD RESTORE FAILED: "));
     add(QStringLiteral("new"));
     pumpEvents(20);
     const auto aside = storedUnder(kDownloadRegistryAsidePrefix);

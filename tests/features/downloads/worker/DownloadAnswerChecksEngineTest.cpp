@@ -20,6 +20,13 @@ protected:
         const QByteArray whole = expected(name, size);
         for (const auto& s : segments) writeFile(s.partPath, whole.mid(s.start, perPart));
     }
+    // Resumes a single stream whose target holds the file's first `held` bytes; it must end done.
+    void resumeToDone(WorkerRun& run, const std::string& name, qint64 size, qint64 held, const std::string& query) {
+        writeFile(target(), expected(name, size).left(int(held)));
+        run.start(params(fileUrl(name, "size=" + std::to_string(size) + "&" + query), target(), 1, held));
+        ASSERT_TRUE(run.waitFinal());
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    }
     // Range headers the file's answers were asked with, after the probe.
     std::vector<std::string> rangesAsked(const std::string& name) const {
         std::vector<std::string> out;
@@ -80,13 +87,9 @@ TEST_F(AnswerChecksTest, CompressedRangesFallBackToOnePlainStream) {
 }
 
 TEST_F(AnswerChecksTest, ACompressedResumeStartsAgainFromAPlainWholeAnswer) {
-    const qint64 size = 300000;
-    writeFile(target(), expected("gzr.bin", size).left(100000));
     WorkerRun run;
-    run.start(params(fileUrl("gzr.bin", "size=300000&gzip=ranges"), target(), 1, 100000));
-    ASSERT_TRUE(run.waitFinal());
-    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
-    EXPECT_EQ(readAll(target()), expected("gzr.bin", size));
+    ASSERT_NO_FATAL_FAILURE(resumeToDone(run, "gzr.bin", 300000, 100000, "gzip=ranges"));
+    EXPECT_EQ(readAll(target()), expected("gzr.bin", 300000));
 }
 
 TEST_F(AnswerChecksTest, AnswersCompressedThroughoutFailAndKeepNothingEncoded) {
@@ -118,25 +121,17 @@ TEST_F(AnswerChecksTest, AFileThatKeepsItsEtagWhileLastModifiedMovesIsNeverStitc
 }
 
 TEST_F(AnswerChecksTest, WithoutValidatorsAResumeComparesTheBytesItJoins) {
-    const qint64 size = 400000;
-    writeFile(target(), expected("nov.bin", size).left(150000));
     FakeFiles::setVersion(service, "nov.bin", 1);  // replaced on the server while paused
     WorkerRun run;
-    run.start(params(fileUrl("nov.bin", "size=400000&etag=0&lastmod=0"), target(), 1, 150000));
-    ASSERT_TRUE(run.waitFinal());
-    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
-    EXPECT_EQ(readAll(target()), expected("nov.bin", size, 1));
+    ASSERT_NO_FATAL_FAILURE(resumeToDone(run, "nov.bin", 400000, 150000, "etag=0&lastmod=0"));
+    EXPECT_EQ(readAll(target()), expected("nov.bin", 400000, 1));
 }
 
 TEST_F(AnswerChecksTest, WithoutValidatorsAnUnchangedFileResumesAfterOneShortOverlap) {
-    const qint64 size = 400000;
-    writeFile(target(), expected("same.bin", size).left(150000));
     WorkerRun run;
-    run.start(params(fileUrl("same.bin", "size=400000&etag=0&lastmod=0"), target(), 1, 150000));
-    ASSERT_TRUE(run.waitFinal());
-    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    ASSERT_NO_FATAL_FAILURE(resumeToDone(run, "same.bin", 400000, 150000, "etag=0&lastmod=0"));
     EXPECT_TRUE(run.eventsOfType("started")[0].value("resumed").toBool());
-    EXPECT_EQ(readAll(target()), expected("same.bin", size));
+    EXPECT_EQ(readAll(target()), expected("same.bin", 400000));
     const auto ranges = rangesAsked("same.bin");
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0], "bytes=" + std::to_string(150000 - kResumeOverlapBytes) + "-");
