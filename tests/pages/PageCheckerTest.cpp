@@ -57,6 +57,16 @@ QScrollArea* tallScrollArea(QWidget* parent) {
     return area;
 }
 
+// A line edit drawn by the plain native style: the app's style would side its
+// text by itself, and these boxes must keep the alignment the case gives them.
+QLineEdit* plainEdit(QWidget* parent, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    QStyle* native = QStyleFactory::create(QStringLiteral("Fusion"));
+    native->setParent(edit);
+    edit->setStyle(native);
+    return edit;
+}
+
 QLabel* label(QWidget* parent, const QString& text, QRect at, bool wrap) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("title"));
@@ -130,21 +140,21 @@ const std::vector<CheckerCase>& checkerCases() {
          {K::outsideWindow}},
         {"Persian typed into a left-aligned box",
          [](QWidget* w) {
-             auto* edit = new QLineEdit(QStringLiteral("سلام"), w);
+             auto* edit = plainEdit(w, QStringLiteral("سلام"));
              edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},
         {"an empty left-aligned box",
          [](QWidget* w) {
-             auto* edit = new QLineEdit(w);
+             auto* edit = plainEdit(w, QString());
              edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},
         {"Persian in a right-aligned box",
          [](QWidget* w) {
-             auto* edit = new QLineEdit(QStringLiteral("سلام"), w);
+             auto* edit = plainEdit(w, QStringLiteral("سلام"));
              edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
              edit->setGeometry(100, 300, 300, 40);
          },
@@ -152,14 +162,14 @@ const std::vector<CheckerCase>& checkerCases() {
         // In a right-to-left widget a plain AlignRight means the trailing side: the left.
         {"Persian in a box aligned to its trailing side",
          [](QWidget* w) {
-             auto* edit = new QLineEdit(QStringLiteral("سلام"), w);
+             auto* edit = plainEdit(w, QStringLiteral("سلام"));
              edit->setAlignment(Qt::AlignRight);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},
         {"a Latin address in a left-aligned box",
          [](QWidget* w) {
-             auto* edit = new QLineEdit(QStringLiteral("sara@example.com"), w);
+             auto* edit = plainEdit(w, QStringLiteral("sara@example.com"));
              edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
              edit->setGeometry(100, 300, 300, 40);
          },
