@@ -214,8 +214,11 @@ void findForeignScrollBars(const QList<QWidget*>& shown, QList<PageFault>& out) 
         const QImage picture = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         double lightness = 0;
         int counted = 0;
+        // The track tells the styles apart: a handle may be light in any of them.
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
+                if (handle.contains(QPoint(x, y) / picture.devicePixelRatio())) continue;
                 const QRgb p = picture.pixel(x, y);
                 if (qAlpha(p) < 128) continue;
                 lightness += qGray(p);
