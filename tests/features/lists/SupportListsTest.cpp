@@ -4,6 +4,8 @@
 #include "features/lists/requests/MyRequestsController.h"
 #include "features/lists/support/TicketsController.h"
 
+#include <functional>
+
 using nlohmann::json;
 
 namespace {
@@ -83,6 +85,40 @@ TEST_F(SupportListsTest, TicketsLoadPageAndSend) {
     settle(c.loadTickets());
     EXPECT_EQ(c.tickets().size(), 12);  // a failed reload keeps the list
     EXPECT_TRUE(logMentions(QStringLiteral("Error fetching tickets: ")));
+}
+
+// Both lists: a reload whose answer comes after a newer reload's keeps the newer list.
+TEST_F(SupportListsTest, OnlyTheLatestLoadOfEitherListApplies) {
+    loginWith(sample::kVipToken);
+    TicketsController tickets(TicketsController::Dependencies{profile.get(), {}});
+    MyRequestsController requests(MyRequestsController::Dependencies{profile.get(), {}});
+    ASSERT_TRUE(waitUntil([&] { return !tickets.loading() && !requests.loading(); }));
+    const struct {
+        const char* name;
+        QString path;
+        std::function<QFuture<void>()> load;
+        std::function<void()> add;  // one more item on the service
+        std::function<qsizetype()> size;
+    } lists[] = {
+        {"tickets", kTicketsPath, [&] { return tickets.loadTickets(); },
+         [&] { await(tickets.createTicket(QStringLiteral("متن"), QStringLiteral("موضوع"))); },
+         [&] { return tickets.tickets().size(); }},
+        {"requests", kMovieRequestsPath, [&] { return requests.loadMovieRequests(); },
+         [&] { await(requests.createMovieRequest(QStringLiteral("متن"), QStringLiteral("فیلم"))); },
+         [&] { return requests.requests().size(); }},
+    };
+    for (const auto& list : lists) {
+        const qsizetype before = list.size();
+        auto held = service.holdRoute(list.path.toStdString());
+        QFuture<void> old = list.load();
+        ASSERT_TRUE(waitUntil([&] { return held->held(); })) << list.name;
+        list.add();
+        settle(list.load());
+        ASSERT_EQ(list.size(), before + 1) << list.name;
+        held->release();
+        ASSERT_TRUE(waitForFuture(old)) << list.name;
+        EXPECT_EQ(list.size(), before + 1) << list.name;  // the older answer lacks the new item
+    }
 }
 
 TEST_F(SupportListsTest, SignedOutTicketsAndRequests) {

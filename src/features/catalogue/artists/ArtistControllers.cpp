@@ -5,8 +5,6 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 
-#include <QPointer>
-
 ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
     : QObject(parent),
       role_(std::move(role)),
@@ -25,25 +23,21 @@ QString ArtistsListController::sortWireName(const QString& label) {
 }
 
 void ArtistsListController::loadArtists() {
-    const quint64 sequence = ++sequence_;
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    QPointer<ArtistsListController> self(this);
-    repository_->fetchArtists(role_, sortWireName(sort_))
-        .then(this,
-              [self, sequence](const QList<PersonRef>& items) {
-                  if (!self || sequence != self->sequence_) return;
-                  self->items_ = items;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence] {
-            if (!self || sequence != self->sequence_) return;
-            self->items_.clear();
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, repository_->fetchArtists(role_, sortWireName(sort_)),
+        [this](const QList<PersonRef>& items) {
+            items_ = items;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            items_.clear();
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 
@@ -75,42 +69,35 @@ int ArtistController::totalPages() const { return pageCountFor(works_.size(), kP
 QList<MediaCard> ArtistController::pageItems() const { return pageSlice(works_, page_, kPageSize); }
 
 void ArtistController::loadArtistWorks(const QString& type) {
-    const quint64 sequence = ++sequence_;
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    QPointer<ArtistController> self(this);
-    repository_->fetchArtistWorks(person_.id, type)
-        .then(this,
-              [self, sequence](const QList<MediaCard>& works) {
-                  if (!self || sequence != self->sequence_) return;
-                  self->works_ = works;
-                  self->page_ = 1;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence] {
-            if (!self || sequence != self->sequence_) return;
-            self->works_.clear();
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, repository_->fetchArtistWorks(person_.id, type),
+        [this](const QList<MediaCard>& works) {
+            works_ = works;
+            page_ = 1;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            works_.clear();
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 
 void ArtistController::loadArtistBiography() {
-    QPointer<ArtistController> self(this);
-    repository_->fetchArtistBiography(person_.id)
-        .then(this,
-              [self](const QString& bio) {
-                  if (!self) return;
-                  self->biography_ = bio;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self] {
-            if (!self) return;
-            self->biography_.clear();
-            Q_EMIT self->changed();
+    biographyLoad_.run(
+        this, repository_->fetchArtistBiography(person_.id),
+        [this](const QString& bio) {
+            biography_ = bio;
+            Q_EMIT changed();
+        },
+        [this] {
+            biography_.clear();
+            Q_EMIT changed();
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/catalogue/media/ContentRef.h"
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,7 +49,7 @@ private:
     QList<PersonRef> items_;
     bool loading_ = true;
     bool error_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };
 
 // One artist's page: the biography, the works by type (10 a page) and the like.
@@ -100,7 +101,8 @@ private:
     bool error_ = false;
     bool liked_ = false;
     int likeCount_ = 0;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
+    LatestRequest biographyLoad_;
 };
 
 namespace artisttexts {

@@ -3,8 +3,6 @@
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "core/AppServices.h"
 
-#include <QPointer>
-
 GenresController::GenresController(CategoryDataRepository* repository, QObject* parent)
     : QObject(parent),
       repository_(repository ? repository : &*AppServices::instance().categoryDataRepository) {
@@ -12,26 +10,22 @@ GenresController::GenresController(CategoryDataRepository* repository, QObject* 
 }
 
 void GenresController::loadCategories(const QString& type) {
-    const quint64 sequence = ++sequence_;
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    QPointer<GenresController> self(this);
-    repository_->loadCategoriesData(type)
-        .then(this,
-              [self, sequence](const CategoriesData& data) {
-                  if (!self || sequence != self->sequence_) return;
-                  self->genres_ = data.allGenres;
-                  self->popularItems_ = data.popularItems;
-                  self->selectedGenre_ = -1;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence] {
-            if (!self || sequence != self->sequence_) return;
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, repository_->loadCategoriesData(type),
+        [this](const CategoriesData& data) {
+            genres_ = data.allGenres;
+            popularItems_ = data.popularItems;
+            selectedGenre_ = -1;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalogue/categories/CategoriesData.h"
+#include "core/LatestRequest.h"
 
 #include <QObject>
 #include <QStringList>
@@ -46,5 +47,5 @@ private:
     int selectedGenre_ = -1;
     bool loading_ = true;
     bool error_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };

@@ -5,8 +5,6 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 
-#include <QPointer>
-
 TitleDetailController::TitleDetailController(qint64 contentId, ContentRef content, MediaService* media,
                                              AccountStatusService* account, QObject* parent)
     : QObject(parent),
@@ -16,41 +14,35 @@ TitleDetailController::TitleDetailController(qint64 contentId, ContentRef conten
       account_(account ? account : &*AppServices::instance().accountStatusService) {}
 
 void TitleDetailController::loadTitleDetail() {
-    const quint64 sequence = ++sequence_;
     isLoading_ = true;
     hasError_ = false;
     Q_EMIT changed();
-
-    QPointer<TitleDetailController> self(this);
-    account_->fetchCurrentUserProfile()
-        .then(this,
-              [self, sequence](const std::optional<UserProfile>& profile) {
-                  if (!self || sequence != self->sequence_) return;
-                  if (profile) self->accountType_ = profile->accountType;
-                  self->fetchDetail(sequence);
-              })
-        .onFailed(this, [self, sequence](const std::exception& e) {
+    loads_.run(
+        this, account_->fetchCurrentUserProfile(),
+        [this](const std::optional<UserProfile>& profile) {
+            if (profile) accountType_ = profile->accountType;
+            fetchDetail();
+        },
+        [this](const std::exception& e) {
             logLine(QStringLiteral("Error fetching profile: ") + exceptionText(e));
-            if (self && sequence == self->sequence_) self->fetchDetail(sequence);
+            fetchDetail();
         });
 }
 
-void TitleDetailController::fetchDetail(quint64 sequence) {
-    QPointer<TitleDetailController> self(this);
-    media_->fetchTitleDetail(contentId_)
-        .then(this,
-              [self, sequence](const ContentRef& detail) {
-                  if (!self || sequence != self->sequence_) return;
-                  self->content_ = detail;
-                  self->isLoading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence](const std::exception& e) {
+// The second step of a load, run by the same guard: a newer load drops it too.
+void TitleDetailController::fetchDetail() {
+    loads_.run(
+        this, media_->fetchTitleDetail(contentId_),
+        [this](const ContentRef& detail) {
+            content_ = detail;
+            isLoading_ = false;
+            Q_EMIT changed();
+        },
+        [this](const std::exception& e) {
             logLine(QStringLiteral("Error fetching details: ") + exceptionText(e));
-            if (!self || sequence != self->sequence_) return;
-            self->hasError_ = true;
-            self->isLoading_ = false;
-            Q_EMIT self->changed();
+            hasError_ = true;
+            isLoading_ = false;
+            Q_EMIT changed();
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalogue/media/ContentRef.h"
+#include "core/LatestRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -35,7 +36,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void fetchDetail(quint64 sequence);
+    void fetchDetail();
 
     qint64 contentId_;
     ContentRef content_;
@@ -45,5 +46,5 @@ private:
     bool hasError_ = false;
     QString accountType_ = QStringLiteral("free");
     int selectedTab_ = 0;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };

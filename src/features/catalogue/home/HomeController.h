@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalogue/home/HomeFeed.h"
+#include "core/LatestRequest.h"
 
 #include <QObject>
 
@@ -29,5 +30,5 @@ private:
     HomeFeed feed_;
     bool loading_ = true;
     bool error_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };

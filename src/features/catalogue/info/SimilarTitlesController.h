@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QList>
 #include <QObject>
@@ -29,5 +30,5 @@ private:
     QList<MediaCard> items_;
     bool isLoading_ = true;
     bool hasError_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };

@@ -5,7 +5,6 @@
 #include "features/catalogue/media/MediaService.h"
 #include "core/AppServices.h"
 
-#include <QPointer>
 
 ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media,
                                                  QObject* parent)
@@ -39,23 +38,19 @@ void ServerListingController::startLoad(bool force) {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    const quint64 seq = ++loadSeq_;
-    QPointer<ServerListingController> self(this);
-    request(buildFilterParams(choice()), force)
-        .then(this,
-              [self, seq](const QList<MediaCard>& items) {
-                  if (!self || seq != self->loadSeq_) return;
-                  self->items_ = items;
-                  self->page_ = 1;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, seq] {
-            if (!self || seq != self->loadSeq_) return;
-            self->items_.clear();
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, request(buildFilterParams(choice()), force),
+        [this](const QList<MediaCard>& items) {
+            items_ = items;
+            page_ = 1;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            items_.clear();
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

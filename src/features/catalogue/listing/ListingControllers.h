@@ -2,6 +2,7 @@
 
 #include "features/catalogue/listing/FilterParams.h"
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -58,7 +59,7 @@ private:
     QList<MediaCard> items_;
     bool loading_ = true;
     bool error_ = false;
-    quint64 loadSeq_ = 0;
+    LatestRequest loads_;
 };
 
 // The titles of one genre and one media type (the category page's genres); no cache.

@@ -44,26 +44,21 @@ QString NewsListController::sortWireName(const QString& label) {
 }
 
 void NewsListController::loadNewsList() {
-    // Only the latest load applies its answer.
-    const quint64 sequence = ++sequence_;
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    QPointer<NewsListController> self(this);
-    news_->fetchNewsList(categoryWireName(category_), sortWireName(sort_))
-        .then(this,
-              [self, sequence](const QList<NewsItem>& items) {
-                  if (!self || sequence != self->sequence_) return;
-                  self->items_ = items;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence] {
-            if (!self || sequence != self->sequence_) return;
-            self->items_.clear();
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, news_->fetchNewsList(categoryWireName(category_), sortWireName(sort_)),
+        [this](const QList<NewsItem>& items) {
+            items_ = items;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            items_.clear();
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/news/NewsItem.h"
+#include "core/LatestRequest.h"
 
 #include <QList>
 #include <QObject>
@@ -56,7 +57,7 @@ private:
     QList<NewsItem> items_;
     bool loading_ = true;
     bool error_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
 };
 
 // One news item's page: its counts, the like and dislike, the view record

@@ -8,7 +8,6 @@
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -60,23 +59,19 @@ void SearchResultsController::loadSearchResults() {
         setFilterValue(*filter_, QStringLiteral("min_imdb"), minImdb_);
         setFilterValue(*filter_, QStringLiteral("sort"), mediaSortApiValueOfLabel(sort_));
     }
-    const quint64 seq = ++loadSeq_;
-    QPointer<SearchResultsController> self(this);
-    media_->searchTitles(SearchRequest{query_, filter_})
-        .then(this,
-              [self, seq](const QList<MediaCard>& items) {
-                  if (!self || seq != self->loadSeq_) return;
-                  self->items_ = items;
-                  self->sortSearchResults();
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, seq] {
-            if (!self || seq != self->loadSeq_) return;
-            self->items_ = {};
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, media_->searchTitles(SearchRequest{query_, filter_}),
+        [this](const QList<MediaCard>& items) {
+            items_ = items;
+            sortSearchResults();
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            items_ = {};
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalogue/search/SearchRequest.h"
+#include "core/LatestRequest.h"
 #include "core/MediaCard.h"
 
 #include <QList>
@@ -65,5 +66,5 @@ private:
     QList<MediaCard> items_;
     bool loading_ = true;
     bool error_ = false;
-    quint64 loadSeq_ = 0;
+    LatestRequest loads_;
 };

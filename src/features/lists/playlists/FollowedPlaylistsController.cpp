@@ -21,39 +21,30 @@ FollowedPlaylistsController::FollowedPlaylistsController(std::function<void(cons
 }
 
 QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
-    const quint64 sequence = ++loadSequence_;
     loading_ = true;
     Q_EMIT changed();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<FollowedPlaylistsController> self(this);
-    auto finish = [self, promise, sequence] {
-        if (self && self->loadSequence_ == sequence) {
-            self->loading_ = false;
-            self->page_ = qBound(1, self->page_, self->pageCount());
-            Q_EMIT self->changed();
-        }
-        promise->finish();
+    auto finish = [this] {
+        loading_ = false;
+        page_ = qBound(1, page_, pageCount());
+        Q_EMIT changed();
     };
     if (!deps_.isLoggedIn()) {
+        loads_.drop();
         finish();
-        return promise->future();
+        return QtFuture::makeReadyFuture();
     }
-    whenSettled(
-        deps_.service->fetchFollowedPlaylists(), this,
-        [self, finish, sequence](const QList<FollowedPlaylistSummary>& list) {
-            if (self && self->loadSequence_ == sequence) {
-                self->followed_ = list;
-                self->failed_ = false;
-            }
+    return loads_.run(
+        this, deps_.service->fetchFollowedPlaylists(),
+        [this, finish](const QList<FollowedPlaylistSummary>& list) {
+            followed_ = list;
+            failed_ = false;
             finish();
         },
-        [self, finish, sequence](const QString& error) {
+        [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching followed playlists: ") + error);
-            if (self && self->loadSequence_ == sequence) self->failed_ = true;
+            failed_ = true;
             finish();
         });
-    return promise->future();
 }
 
 QFuture<void> FollowedPlaylistsController::unfollowPlaylist(qint64 playlistId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/playlists/FollowedPlaylistSummary.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,6 +49,6 @@ private:
     bool loading_ = true;
     bool failed_ = false;
     int page_ = 1;
-    quint64 loadSequence_ = 0;
+    LatestRequest loads_;
     QSet<qint64> toggling_;
 };

@@ -19,38 +19,29 @@ MyPlaylistsController::MyPlaylistsController(Dependencies deps, QObject* parent)
 }
 
 QFuture<void> MyPlaylistsController::loadMyPlaylists() {
-    const quint64 sequence = ++loadSequence_;
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<MyPlaylistsController> self(this);
-    auto finish = [self, promise, sequence] {
-        if (self && self->loadSequence_ == sequence) {
-            self->loading_ = false;
-            // A reload with fewer playlists must not leave the page past the end.
-            self->page_ = qBound(1, self->page_, self->myPlaylistsPageCount());
-            Q_EMIT self->changed();
-        }
-        promise->finish();
+    auto finish = [this] {
+        loading_ = false;
+        // A reload with fewer playlists must not leave the page past the end.
+        page_ = qBound(1, page_, myPlaylistsPageCount());
+        Q_EMIT changed();
     };
     if (!deps_.isLoggedIn()) {
+        loads_.drop();
         finish();
-        return promise->future();
+        return QtFuture::makeReadyFuture();
     }
-    whenSettled(
-        deps_.service->fetchUserPlaylists(), this,
-        [self, finish, sequence](const QList<UserPlaylist>& list) {
-            if (self && self->loadSequence_ == sequence) {
-                self->playlists_ = list;
-                self->failed_ = false;
-            }
+    return loads_.run(
+        this, deps_.service->fetchUserPlaylists(),
+        [this, finish](const QList<UserPlaylist>& list) {
+            playlists_ = list;
+            failed_ = false;
             finish();
         },
-        [self, finish, sequence](const QString& error) {
+        [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching playlists: ") + error);
-            if (self && self->loadSequence_ == sequence) self->failed_ = true;
+            failed_ = true;
             finish();
         });
-    return promise->future();
 }
 
 QFuture<void> MyPlaylistsController::retryMyPlaylists() {

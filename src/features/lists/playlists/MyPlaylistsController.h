@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/playlists/UserPlaylist.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -56,5 +57,5 @@ private:
     bool searchOpen_ = false;
     QString query_;
     int page_ = 1;
-    quint64 loadSequence_ = 0;
+    LatestRequest loads_;
 };

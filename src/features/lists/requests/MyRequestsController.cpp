@@ -28,35 +28,28 @@ MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent) :
 MyRequestsController::MyRequestsController(QObject* parent) : MyRequestsController(appRequestsDependencies(), parent) {}
 
 QFuture<void> MyRequestsController::loadMovieRequests() {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<MyRequestsController> self(this);
-    auto finish = [self, promise] {
-        if (self) {
-            self->loading_ = false;
-            Q_EMIT self->changed();
-        }
-        promise->finish();
+    auto finish = [this] {
+        loading_ = false;
+        Q_EMIT changed();
     };
     if (!deps_.isLoggedIn() || !deps_.profile) {
+        loads_.drop();
         finish();
-        return promise->future();
+        return QtFuture::makeReadyFuture();
     }
-    whenSettled(
-        deps_.profile->fetchMovieRequests(), this,
-        [self, finish](const QList<MovieRequest>& requests) {
-            if (self) {
-                self->requests_ = requests;
-                self->failed_ = false;
-            }
+    // Only the latest load applies: an older answer would bring back a list the user has moved past.
+    return loads_.run(
+        this, deps_.profile->fetchMovieRequests(),
+        [this, finish](const QList<MovieRequest>& requests) {
+            requests_ = requests;
+            failed_ = false;
             finish();
         },
-        [self, finish](const QString& error) {
+        [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching requests: ") + error);
-            if (self) self->failed_ = true;
+            failed_ = true;
             finish();
         });
-    return promise->future();
 }
 
 QFuture<void> MyRequestsController::retryMovieRequests() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/requests/MovieRequest.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,4 +49,5 @@ private:
     bool failed_ = false;
     bool submitting_ = false;
     int page_ = 1;
+    LatestRequest loads_;
 };

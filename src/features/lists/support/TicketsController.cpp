@@ -28,36 +28,27 @@ TicketsController::TicketsController(Dependencies deps, QObject* parent) : QObje
 TicketsController::TicketsController(QObject* parent) : TicketsController(appTicketsDependencies(), parent) {}
 
 QFuture<void> TicketsController::loadTickets() {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<TicketsController> self(this);
-    auto finish = [self, promise] {
-        if (self) {
-            self->loading_ = false;
-            Q_EMIT self->changed();
-        }
-        promise->finish();
+    auto finish = [this] {
+        loading_ = false;
+        Q_EMIT changed();
     };
     if (!deps_.isLoggedIn() || !deps_.profile) {
+        loads_.drop();
         finish();
-        return promise->future();
+        return QtFuture::makeReadyFuture();
     }
-    const int seq = ++loadSeq_;
-    whenSettled(
-        deps_.profile->fetchTickets(), this,
-        [self, seq, finish](const QList<SupportTicket>& tickets) {
-            if (self && seq == self->loadSeq_) {
-                self->tickets_ = tickets;
-                self->failed_ = false;
-            }
+    return loads_.run(
+        this, deps_.profile->fetchTickets(),
+        [this, finish](const QList<SupportTicket>& tickets) {
+            tickets_ = tickets;
+            failed_ = false;
             finish();
         },
-        [self, seq, finish](const QString& error) {
+        [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching tickets: ") + error);
-            if (self && seq == self->loadSeq_) self->failed_ = true;
+            failed_ = true;
             finish();
         });
-    return promise->future();
 }
 
 QFuture<void> TicketsController::retryTickets() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/support/SupportTicket.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -53,5 +54,5 @@ private:
     bool failed_ = false;
     bool submitting_ = false;
     TicketActionStatus status_ = TicketActionStatus::idle;
-    int loadSeq_ = 0;
+    LatestRequest loads_;
 };

@@ -9,7 +9,6 @@
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 
-#include <QPointer>
 #include <QPromise>
 #include <memory>
 
@@ -25,42 +24,31 @@ WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
 WatchlistController::~WatchlistController() = default;
 
 QFuture<void> WatchlistController::loadWatchlist() {
-    const quint64 sequence = ++loadSequence_;
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<WatchlistController> self(this);
-    auto fail = [self, promise, sequence] {
-        if (self && self->loadSequence_ == sequence) {
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
-        }
-        promise->finish();
+    auto fail = [this] {
+        loading_ = false;
+        error_ = true;
+        Q_EMIT changed();
     };
     if (!deps_.isLoggedIn()) {
+        loads_.drop();
         fail();
-        return promise->future();
+        return QtFuture::makeReadyFuture();
     }
-    whenSettled(
-        deps_.repository->getWatchlist(), this,
-        [self, promise, sequence](const QList<MediaCard>& cards) {
-            // A load replaced by a newer one leaves the page to it.
-            if (self && self->loadSequence_ == sequence) {
-                self->allItems_ = cards;
-                self->applyWatchlistFilters();
-                self->loading_ = false;
-                Q_EMIT self->changed();
-            }
-            promise->finish();
+    return loads_.run(
+        this, deps_.repository->getWatchlist(),
+        [this](const QList<MediaCard>& cards) {
+            allItems_ = cards;
+            applyWatchlistFilters();
+            loading_ = false;
+            Q_EMIT changed();
         },
         [fail](const QString& error) {
             logLine(QStringLiteral("Error fetching watchlist: ") + error);
             fail();
         });
-    return promise->future();
 }
 
 void WatchlistController::applyWatchlistFilters() {

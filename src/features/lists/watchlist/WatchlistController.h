@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -58,5 +59,5 @@ private:
     QString genre_;
     int minImdb_ = 0;
     int page_ = 1;
-    quint64 loadSequence_ = 0;
+    LatestRequest loads_;
 };
