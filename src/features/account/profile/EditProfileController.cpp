@@ -50,36 +50,34 @@ void EditProfileController::message(const QString& text) {
 }
 
 void EditProfileController::loadEditProfile() {
-    const int seq = ++loadSeq_;
     if (!isLoading_ || loadFailed_) {
         isLoading_ = true;
         loadFailed_ = false;
         Q_EMIT changed();
     }
-    QPointer<EditProfileController> self(this);
-    auto current = [self, seq] { return self && seq == self->loadSeq_; };
-    auto finish = [self] {
-        self->isLoading_ = false;
-        Q_EMIT self->changed();
+    auto finish = [this] {
+        isLoading_ = false;
+        Q_EMIT changed();
     };
-    if (!deps_.isLoggedIn()) return finish();
-    auto failed = [self, current, finish](const QString& error) {
-        if (!current()) return;
+    if (!deps_.isLoggedIn()) {
+        loads_.drop();
+        return finish();
+    }
+    auto failed = [this, finish](const QString& error) {
         logLine(QStringLiteral("Error fetching user data: ") + error);
-        self->loadFailed_ = true;
+        loadFailed_ = true;
         finish();
     };
-    whenSettled(
-        deps_.profile->fetchProfileDetails(), this,
-        [self, current, finish, failed](const ProfileDetails& details) {
-            if (!current()) return;
-            whenSettled(
-                self->deps_.fetchAccount(), self,
-                [self, current, finish, details](const std::optional<UserProfile>& account) {
-                    if (!current()) return;
-                    self->details_ = details;
-                    self->stats_ = account ? std::optional<UserStats>(account->stats) : std::nullopt;
-                    self->loaded_ = true;
+    // Both steps run by the same guard: a newer load drops either.
+    loads_.run(
+        this, deps_.profile->fetchProfileDetails(),
+        [this, finish, failed](const ProfileDetails& details) {
+            loads_.run(
+                this, deps_.fetchAccount(),
+                [this, finish, details](const std::optional<UserProfile>& account) {
+                    details_ = details;
+                    stats_ = account ? std::optional<UserStats>(account->stats) : std::nullopt;
+                    loaded_ = true;
                     finish();
                 },
                 failed);

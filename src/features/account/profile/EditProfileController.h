@@ -3,6 +3,7 @@
 #include "features/account/profile/ProfileApi.h"
 #include "features/account/profile/ProfileDetails.h"
 #include "core/UserProfile.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QObject>
@@ -81,5 +82,5 @@ private:
     bool isUploading_ = false;
     ProfileDetails details_;
     std::optional<UserStats> stats_;
-    int loadSeq_ = 0;
+    LatestRequest loads_;
 };

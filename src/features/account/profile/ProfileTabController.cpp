@@ -5,7 +5,6 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 
-#include <QPointer>
 
 QString formatWatchTime(qint64 minutes) {
     if (minutes >= 60) return QString::number(minutes / 60) + QStringLiteral(" ساعت");
@@ -23,35 +22,33 @@ ProfileTabController::ProfileTabController(QObject* parent)
 
 ProfileTabController::~ProfileTabController() { dispose(); }
 
-void ProfileTabController::dispose() { disposed_ = true; }
+void ProfileTabController::dispose() {
+    disposed_ = true;
+    loads_.drop();
+}
 
 void ProfileTabController::loadProfile() {
     if (disposed_) return;
-    const int seq = ++loadSeq_;
     if (!isLoading_ || loadFailed_) {
         isLoading_ = true;
         loadFailed_ = false;
         Q_EMIT changed();
     }
-    QPointer<ProfileTabController> self(this);
-    auto current = [self, seq] { return self && !self->disposed_ && seq == self->loadSeq_; };
-    whenSettled(
-        fetch_(), this,
-        [self, current](const std::optional<UserProfile>& profile) {
-            if (!current()) return;
+    loads_.run(
+        this, fetch_(),
+        [this](const std::optional<UserProfile>& profile) {
             if (profile) {
-                self->accountType_ = profile->accountType;
-                self->daysLeft_ = profile->daysLeft;
-                self->stats_ = profile->stats;
+                accountType_ = profile->accountType;
+                daysLeft_ = profile->daysLeft;
+                stats_ = profile->stats;
             }
-            self->isLoading_ = false;
-            Q_EMIT self->changed();
+            isLoading_ = false;
+            Q_EMIT changed();
         },
-        [self, current](const QString& error) {
-            if (!current()) return;
+        [this](const QString& error) {
             logLine(QStringLiteral("Error fetching profile: ") + error);
-            self->isLoading_ = false;
-            self->loadFailed_ = true;
-            Q_EMIT self->changed();
+            isLoading_ = false;
+            loadFailed_ = true;
+            Q_EMIT changed();
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserProfile.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QObject>
@@ -49,5 +50,5 @@ private:
     QString accountType_ = QStringLiteral("free");
     qint64 daysLeft_ = 0;
     std::optional<UserStats> stats_;
-    int loadSeq_ = 0;
+    LatestRequest loads_;
 };

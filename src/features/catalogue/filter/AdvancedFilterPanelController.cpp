@@ -3,7 +3,6 @@
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "core/AppServices.h"
 
-#include <QPointer>
 
 namespace {
 const QString kSeries = QStringLiteral("سریال");
@@ -46,38 +45,35 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    const quint64 seq = ++loadSeq_;
     CategoryDataRepository* repo = repository_                                          ? repository_
                                    : AppServices::instance().categoryDataRepository.isSet() ? &*AppServices::instance().categoryDataRepository
                                                                                             : nullptr;
     if (!repo) {  // no service container (the shell alone): nothing to offer
+        loads_.drop();
         loading_ = false;
         error_ = true;
         Q_EMIT changed();
         return;
     }
-    QPointer<AdvancedFilterPanelController> self(this);
-    repo->loadFilterData(force)
-        .then(this,
-              [self, seq](const FilterData& data) {
-                  if (!self || seq != self->loadSeq_) return;
-                  self->genres_ = data.genres;
-                  self->countries_ = data.countries;
-                  self->ages_ = data.ages;
-                  self->years_ = data.years;
-                  self->languages_ = data.languages;
-                  self->statuses_ = data.statuses;
-                  self->loading_ = false;
-                  // The statuses alone make no form.
-                  self->error_ = data.genres.isEmpty() && data.countries.isEmpty() && data.years.isEmpty() &&
-                                 data.languages.isEmpty() && data.ages.isEmpty();
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, seq] {
-            if (!self || seq != self->loadSeq_) return;
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, repo->loadFilterData(force),
+        [this](const FilterData& data) {
+            genres_ = data.genres;
+            countries_ = data.countries;
+            ages_ = data.ages;
+            years_ = data.years;
+            languages_ = data.languages;
+            statuses_ = data.statuses;
+            loading_ = false;
+            // The statuses alone make no form.
+            error_ = data.genres.isEmpty() && data.countries.isEmpty() && data.years.isEmpty() &&
+                     data.languages.isEmpty() && data.ages.isEmpty();
+            Q_EMIT changed();
+        },
+        [this] {
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LatestRequest.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -66,5 +68,5 @@ private:
     QList<QPair<QString, bool>> toggles_;
     QList<QPair<QString, std::optional<QString>>> selections_;
     QString director_;
-    quint64 loadSeq_ = 0;
+    LatestRequest loads_;
 };

@@ -48,21 +48,16 @@ ContinueWatchingController::ContinueWatchingController(Deps deps, QObject* paren
 }
 
 void ContinueWatchingController::loadContinueWatching() {
-    const quint64 sequence = ++loadSequence_;
     loadPending_ = true;
-    QPointer<ContinueWatchingController> self(this);
-    deps_.store->loadWatchHistory()
-        .then(this,
-              [self, sequence](const QList<WatchHistoryEntry>& entries) {
-                  if (!self || sequence != self->loadSequence_) return;
-                  self->loadPending_ = false;
-                  self->entries_ = entries;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self, sequence] {
-            // The rail keeps what it shows.
-            if (self && sequence == self->loadSequence_) self->loadPending_ = false;
-        });
+    loads_.run(
+        this, deps_.store->loadWatchHistory(),
+        [this](const QList<WatchHistoryEntry>& entries) {
+            loadPending_ = false;
+            entries_ = entries;
+            Q_EMIT changed();
+        },
+        // The rail keeps what it shows.
+        [this] { loadPending_ = false; });
 }
 
 void ContinueWatchingController::resumeFromHistory(const WatchHistoryEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/history/WatchHistoryEntry.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -60,6 +61,6 @@ private:
     Deps deps_;
     QList<WatchHistoryEntry> entries_;
     bool loading_ = false;
-    quint64 loadSequence_ = 0;
+    LatestRequest loads_;
     bool loadPending_ = false;
 };

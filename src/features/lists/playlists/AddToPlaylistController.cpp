@@ -35,38 +35,27 @@ AddToPlaylistController::AddToPlaylistController(qint64 playlistId, std::functio
 
 QFuture<void> AddToPlaylistController::searchTitlesForPlaylist(const QString& query) {
     if (query.trimmed().isEmpty()) return QtFuture::makeReadyFuture();
-    const quint64 sequence = ++searchSequence_;
     searching_ = true;
     searchError_ = false;
     hasSearched_ = true;
     Q_EMIT changed();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QPointer<AddToPlaylistController> self(this);
     QFuture<QList<MediaCard>> search =
         deps_.search ? deps_.search(query)
                      : QtFuture::makeExceptionalFuture<QList<MediaCard>>(ApiException(QStringLiteral("No search")));
-    whenSettled(
-        search, this,
-        [self, promise, sequence](const QList<MediaCard>& cards) {
-            // An answer to a search the user has since replaced is dropped.
-            if (self && self->searchSequence_ == sequence) {
-                self->results_ = cards;
-                self->searching_ = false;
-                Q_EMIT self->changed();
-            }
-            promise->finish();
+    // An answer to a search the user has since replaced is dropped.
+    return searches_.run(
+        this, search,
+        [this](const QList<MediaCard>& cards) {
+            results_ = cards;
+            searching_ = false;
+            Q_EMIT changed();
         },
-        [self, promise, sequence](const QString& error) {
+        [this](const QString& error) {
             logLine(QStringLiteral("Search error: ") + error);
-            if (self && self->searchSequence_ == sequence) {
-                self->searching_ = false;
-                self->searchError_ = true;
-                Q_EMIT self->changed();
-            }
-            promise->finish();
+            searching_ = false;
+            searchError_ = true;
+            Q_EMIT changed();
         });
-    return promise->future();
 }
 
 QFuture<void> AddToPlaylistController::addToPlaylist(qint64 contentId) {

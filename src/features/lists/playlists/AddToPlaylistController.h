@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -49,5 +50,5 @@ private:
     bool searching_ = false;
     bool searchError_ = false;
     bool hasSearched_ = false;
-    quint64 searchSequence_ = 0;
+    LatestRequest searches_;
 };

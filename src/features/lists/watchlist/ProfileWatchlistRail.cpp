@@ -21,7 +21,6 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
@@ -63,26 +62,24 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
 int ProfileWatchlistRail::shownCardCount() const { return int(band_->findChildren<MediaPosterCard*>().size()); }
 
 void ProfileWatchlistRail::loadWatchlistRail() {
-    const quint64 sequence = ++sequence_;
-    QPointer<ProfileWatchlistRail> self(this);
-    auto done = [self, sequence] {
-        if (!self || self->sequence_ != sequence) return;
-        self->loading_ = false;
-        self->refresh();
+    auto done = [this] {
+        loading_ = false;
+        refresh();
     };
-    if (!repository_ || !hasSessionToken()) return done();
-    whenSettled(
-        repository_->getWatchlist(), this,
-        [self, sequence, done](const QList<MediaCard>& cards) {
-            if (self && self->sequence_ == sequence) {
-                self->items_ = cards;
-                self->failed_ = false;
-            }
+    if (!repository_ || !hasSessionToken()) {
+        loads_.drop();
+        return done();
+    }
+    loads_.run(
+        this, repository_->getWatchlist(),
+        [this, done](const QList<MediaCard>& cards) {
+            items_ = cards;
+            failed_ = false;
             done();
         },
-        [self, sequence, done](const QString& error) {
+        [this, done](const QString& error) {
             logLine(QStringLiteral("Error fetching watchlist: ") + error);
-            if (self && self->sequence_ == sequence) self->failed_ = true;
+            failed_ = true;
             done();
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MediaCard.h"
+#include "core/LatestRequest.h"
 
 #include <QList>
 #include <QWidget>
@@ -33,7 +34,7 @@ private:
     QList<MediaCard> items_;
     bool loading_ = true;
     bool failed_ = false;
-    quint64 sequence_ = 0;
+    LatestRequest loads_;
     QWidget* band_ = nullptr;
     QVBoxLayout* bandLayout_ = nullptr;
     ListButton* showAll_ = nullptr;
