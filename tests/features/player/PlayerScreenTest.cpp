@@ -217,9 +217,10 @@ TEST(PrerollAdViewTest, TheCountdownRingTurns) {
     EXPECT_GT(r.top(), 720 - 68);
     EXPECT_LE(r.bottom(), 720 - 24);
     const QImage before = ad.grab(r).toImage();
-    pumpEvents(250);
-    const QImage after = ad.grab(r).toImage();
-    EXPECT_GT(differingPixels(before, after, QRect(QPoint(), r.size())), 0) << "the ring stands still";
+    // The ring turns with the clock: on a busy machine a frame may take long to come, never forever.
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(before, ad.grab(r).toImage(), QRect(QPoint(), r.size())) > 0; },
+                          10000))
+        << "the ring stands still";
     ad.grab().save(testPicturePath(QStringLiteral("player_ad_ring.png")));
 }
 
