@@ -74,14 +74,14 @@ void PlansController::selectPlan(int index) {
     discountCode_.clear();
     discountPercent_ = 0;
     // A check still under way was for the plan left behind: its answer is dropped.
-    ++discountSeq_;
+    discountChecks_.drop();
     isCheckingDiscount_ = false;
     Q_EMIT changed();
 }
 
 void PlansController::applyDiscount(const QString& text) {
     if (text.trimmed().isEmpty()) {
-        ++discountSeq_;
+        discountChecks_.drop();
         isCheckingDiscount_ = false;
         discountPercent_ = 0;
         discountCode_.clear();
@@ -93,27 +93,22 @@ void PlansController::applyDiscount(const QString& text) {
         message(kNoPlans);
         return;
     }
-    const int seq = ++discountSeq_;
     isCheckingDiscount_ = true;
     Q_EMIT changed();
-    QPointer<PlansController> self(this);
-    auto current = [self, seq] { return self && seq == self->discountSeq_; };
-    whenSettled(
-        deps_.plans->checkDiscount(text, plans_[selectedIndex_].key), this,
-        [self, current, text](qint64 percent) {
-            if (!current()) return;
-            self->discountPercent_ = int(std::clamp<qint64>(percent, 0, 100));
-            self->discountCode_ = text;
-            self->isCheckingDiscount_ = false;
-            Q_EMIT self->changed();
+    discountChecks_.run(
+        this, deps_.plans->checkDiscount(text, plans_[selectedIndex_].key),
+        [this, text](qint64 percent) {
+            discountPercent_ = int(std::clamp<qint64>(percent, 0, 100));
+            discountCode_ = text;
+            isCheckingDiscount_ = false;
+            Q_EMIT changed();
         },
-        [self, current](const QString& error) {
-            if (!current()) return;
-            self->discountPercent_ = 0;
-            self->discountCode_.clear();
-            self->message(plansErrorText(error));
-            self->isCheckingDiscount_ = false;
-            Q_EMIT self->changed();
+        [this](const QString& error) {
+            discountPercent_ = 0;
+            discountCode_.clear();
+            message(plansErrorText(error));
+            isCheckingDiscount_ = false;
+            Q_EMIT changed();
         });
 }
 

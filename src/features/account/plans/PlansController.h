@@ -2,6 +2,7 @@
 
 #include "features/account/plans/SubscriptionPlan.h"
 #include "core/UserProfile.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QObject>
@@ -61,5 +62,5 @@ private:
     int discountPercent_ = 0;
     bool isCheckingDiscount_ = false;
     bool isBuying_ = false;
-    int discountSeq_ = 0;   // raised by every check and every change of plan
+    LatestRequest discountChecks_;  // dropped by every change of plan
 };

@@ -42,46 +42,43 @@ void AiChatController::message(const QString& text) {
 }
 
 void AiChatController::initAiChat() {
-    const int seq = ++initSeq_;
     loading_ = true;
     accountCheckFailed_ = false;
     isLoggedIn_ = deps_.isLoggedIn();
-    QPointer<AiChatController> self(this);
-    auto finish = [self] {
-        self->loading_ = false;
-        Q_EMIT self->changed();
+    auto finish = [this] {
+        loading_ = false;
+        Q_EMIT changed();
     };
-    if (!isLoggedIn_ || !deps_.chat) return finish();
+    if (!isLoggedIn_ || !deps_.chat) {
+        inits_.drop();
+        return finish();
+    }
     Q_EMIT changed();
-    auto current = [self, seq] { return self && seq == self->initSeq_; };
-    whenSettled(
-        deps_.fetchAccount(), this,
-        [self, current, finish](const std::optional<UserProfile>& account) {
-            if (!current()) return;
+    // Both steps run by the same guard: a newer start drops either.
+    inits_.run(
+        this, deps_.fetchAccount(),
+        [this, finish](const std::optional<UserProfile>& account) {
             // The account's type decides: exactly "vip" is a VIP account.
-            self->isVip_ = account && account->accountType == QLatin1String("vip");
-            if (!self->isVip_) return finish();
-            whenSettled(
-                self->deps_.chat->loadChatHistory(), self.data(),
-                [self, current, finish](const QList<ChatMessage>& stored) {
-                    if (!current()) return;
-                    self->messages_ = stored;
-                    if (self->messages_.isEmpty()) {
-                        self->messages_.append(ChatMessage::assistant(assistantGreeting()));
-                        self->deps_.chat->saveChatHistory(self->messages_);
+            isVip_ = account && account->accountType == QLatin1String("vip");
+            if (!isVip_) return finish();
+            inits_.run(
+                this, deps_.chat->loadChatHistory(),
+                [this, finish](const QList<ChatMessage>& stored) {
+                    messages_ = stored;
+                    if (messages_.isEmpty()) {
+                        messages_.append(ChatMessage::assistant(assistantGreeting()));
+                        deps_.chat->saveChatHistory(messages_);
                     }
                     finish();
                 },
-                [current, finish](const QString& error) {
-                    if (!current()) return;
+                [finish](const QString& error) {
                     logLine(QStringLiteral("Error checking VIP: ") + error);
                     finish();
                 });
         },
-        [self, current, finish](const QString& error) {
-            if (!current()) return;
+        [this, finish](const QString& error) {
             logLine(QStringLiteral("Error checking VIP: ") + error);
-            self->accountCheckFailed_ = true;
+            accountCheckFailed_ = true;
             finish();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "core/UserProfile.h"
 #include "features/lists/assistant/ChatMessage.h"
+#include "core/LatestRequest.h"
 
 #include <QFuture>
 #include <QObject>
@@ -53,5 +54,5 @@ private:
     bool accountCheckFailed_ = false;
     bool sending_ = false;
     int conversation_ = 0;   // raised by every clear: replies to an earlier conversation are dropped
-    int initSeq_ = 0;
+    LatestRequest inits_;
 };
