@@ -2,6 +2,7 @@
 
 #include "ui/components/PageScaffold.h"
 #include "core/PlatformInfo.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -35,6 +36,7 @@ void RootApp::applyApplicationTheme() {
 RootApp::RootApp(PageFactory firstPage, QWidget* parent) : QWidget(parent) {
     applyApplicationTheme();
     AppScrollBehavior::install();
+    KeyboardFocus::install();
     setWindowTitle(theme::kAppTitle);
     setLayoutDirection(Qt::RightToLeft);
     fillWithPageBackground(this);

@@ -160,6 +160,9 @@ PosterCardMetrics PosterCardMetrics::forDevice(DeviceType type) {
 MediaPosterCard::MediaPosterCard(MediaPosterCardProps props, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(Qt::PointingHandCursor);
+    // Reachable with Tab like every control a mouse can use (a click opens it without
+    // taking the focus from a field); KeyboardFocus opens it with Enter.
+    setFocusPolicy(Qt::TabFocus);
     QPointer<MediaPosterCard> self(this);
     ResponsiveScope::listen(this, [self] {
         if (self) self->update();
