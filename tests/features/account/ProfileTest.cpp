@@ -110,11 +110,17 @@ TEST_F(ProfileApiTest, UpdateSendsEveryFieldInOrder) {
     EXPECT_EQ(req.form.at("phone"), "0935");
     EXPECT_EQ(await(profile->fetchProfileDetails()).firstName, QStringLiteral("رضا"));
 
-    for (const char* body : {R"({"status":"error","message":"x"})", ""}) {
+    // The server's own message is kept; without one, the client's fixed text.
+    const std::pair<const char*, QString> refusals[] = {
+        {R"({"status":"error","message":"شماره موبایل نامعتبر است"})", QStringLiteral("شماره موبایل نامعتبر است")},
+        {R"({"status":"error"})", QStringLiteral("Profile update failed")},
+        {"", QStringLiteral("Profile update failed")},
+    };
+    for (const auto& [body, message] : refusals) {
         service.overrideRoute(kEdit, RouteOverride{200, std::string(body)});
         const auto e = failureOf<ApiException>(profile->updateProfile("a", "b", "c", "d", "", "male"));
         ASSERT_TRUE(e.has_value()) << body;
-        EXPECT_EQ(e->message(), "Profile update failed");
+        EXPECT_EQ(e->message(), message) << body;
     }
 }
 
@@ -285,11 +291,11 @@ TEST_F(EditProfileControllerTest, LoadSaveAndSaveFailure) {
     EXPECT_EQ(service.requestsTo(kEdit).back().form.at("gender"), "male");
     EXPECT_EQ(service.requestsTo(kEdit).back().form.at("email"), "s@x.ir");
 
-    service.overrideRoute(kEdit, RouteOverride{200, std::string(R"({"status":"error","message":"x"})")});
+    service.overrideRoute(kEdit, RouteOverride{200, std::string(R"({"status":"error","message":"ایمیل تکراری است"})")});
     c->saveProfile("s@x.ir", "a", "b", "", "c");
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], "Profile update failed");
+    EXPECT_EQ(messages[1], QStringLiteral("ایمیل تکراری است"));
     EXPECT_TRUE(logMentions(QStringLiteral("Error saving user data: ")));
 }
 

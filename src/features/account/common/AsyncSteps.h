@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UserErrorText.h"
 #include "core/WhenSettled.h"
 
 #include <QString>

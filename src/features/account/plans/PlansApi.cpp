@@ -3,7 +3,7 @@
 #include "core/TextUtils.h"
 
 PlansError::PlansError(const QString& message)
-    : message_(message), what_((QStringLiteral("Exception: ") + message).toUtf8()) {}
+    : ApiException(message), plainWhat_((QStringLiteral("Exception: ") + message).toUtf8()) {}
 
 QString plansErrorText(const QString& errorText) {
     QString text = errorText;

@@ -2,6 +2,7 @@
 
 #include "features/account/plans/SubscriptionPlan.h"
 #include "core/ApiClient.h"
+#include "core/ApiException.h"
 
 #include <QException>
 #include <QFuture>
@@ -11,17 +12,16 @@ inline const QString kCheckDiscountPath = QStringLiteral("/api/v2/api_check_disc
 inline const QString kBuyPlanPath = QStringLiteral("/api/v2/api_buy_plan.php");
 
 // The plain failure of the plans requests; its text is "Exception: " + message.
-class PlansError : public QException {
+// An ApiException, so that the page shows the server's message as any other.
+class PlansError : public ApiException {
 public:
     explicit PlansError(const QString& message);
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return what_.constData(); }
+    const char* what() const noexcept override { return plainWhat_.constData(); }
     void raise() const override { throw *this; }
     PlansError* clone() const override { return new PlansError(*this); }
 
 private:
-    QString message_;
-    QByteArray what_;
+    QByteArray plainWhat_;
 };
 
 // An error text as the plans page shows it: every "Exception:" removed, the ends trimmed.

@@ -103,10 +103,10 @@ void PlansController::applyDiscount(const QString& text) {
             isCheckingDiscount_ = false;
             Q_EMIT changed();
         },
-        [this](const QString& error) {
+        [this](const std::exception& error) {
             discountPercent_ = 0;
             discountCode_.clear();
-            message(plansErrorText(error));
+            message(plansErrorText(userErrorText(error)));
             isCheckingDiscount_ = false;
             Q_EMIT changed();
         });
@@ -135,7 +135,7 @@ void PlansController::buyPlan() {
             if (!isHttpAddress(address)) return finish(kTransactionFailed);
             finish(self->deps_.launcher->openExternally(QUrl(address)) ? QString() : kBrowserFailed);
         },
-        [finish](const QString& error) { finish(plansErrorText(error)); });
+        [finish](const std::exception& error) { finish(plansErrorText(userErrorText(error))); });
 }
 
 qint64 PlansController::finalPrice() const {

@@ -115,10 +115,10 @@ void EditProfileController::saveProfile(const QString& email, const QString& fir
             self->message(QStringLiteral("اطلاعات با موفقیت بروزرسانی شد."));
             finish();
         },
-        [self, finish](const QString& error) {
+        [self, finish](const std::exception& error) {
             if (!self) return;
-            logLine(QStringLiteral("Error saving user data: ") + error);
-            self->message(cleanErrorMessage(error));
+            logLine(QStringLiteral("Error saving user data: ") + QString::fromUtf8(error.what()));
+            self->message(cleanErrorMessage(userErrorText(error)));
             finish();
         });
 }
@@ -151,9 +151,9 @@ void EditProfileController::uploadAvatar() {
                     self->isUploading_ = false;
                     Q_EMIT self->changed();
                 },
-                [self](const QString& error) {
+                [self](const std::exception& error) {
                     if (!self) return;
-                    self->message(cleanErrorMessage(error));
+                    self->message(cleanErrorMessage(userErrorText(error)));
                     self->isUploading_ = false;
                     Q_EMIT self->changed();
                 });

@@ -23,7 +23,7 @@ QFuture<void> ProfileApi::updateProfile(const QString& firstName, const QString&
         .add(QStringLiteral("password"), password)
         .add(QStringLiteral("gender"), gender);
     return apiPost(kEditProfilePath + QStringLiteral("?action=update"), form).then([](const ApiResponse& r) {
-        if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Profile update failed"));
+        if (!isSuccessEnvelope(r)) throw ApiException(envelopeMessageOr(r, QStringLiteral("Profile update failed")));
     });
 }
 
@@ -56,7 +56,7 @@ QFuture<void> ProfileApi::postTicket(const QString& message, const QString& subj
     FormData form;
     form.add(QStringLiteral("subject"), subject).add(QStringLiteral("message"), message);
     return apiPost(kTicketsPath + QStringLiteral("?action=add"), form).then([](const ApiResponse& r) {
-        if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Ticket submission failed"));
+        if (!isSuccessEnvelope(r)) throw ApiException(envelopeMessageOr(r, QStringLiteral("Ticket submission failed")));
     });
 }
 
@@ -71,6 +71,6 @@ QFuture<void> ProfileApi::postMovieRequest(const QString& description, const QSt
     FormData form;
     form.add(QStringLiteral("title"), title).add(QStringLiteral("description"), description);
     return apiPost(kMovieRequestsPath + QStringLiteral("?action=add"), form).then([](const ApiResponse& r) {
-        if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Movie request submission failed"));
+        if (!isSuccessEnvelope(r)) throw ApiException(envelopeMessageOr(r, QStringLiteral("Movie request submission failed")));
     });
 }

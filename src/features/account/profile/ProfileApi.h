@@ -39,7 +39,7 @@ public:
     QFuture<ProfileDetails> fetchProfileDetails() const;
     // POST ?action=update with first_name, last_name, phone, email, password
     // (always, also empty) and gender; anything but "success" throws
-    // ApiException "Profile update failed".
+    // ApiException with the answer's message, else "Profile update failed".
     QFuture<void> updateProfile(const QString& firstName, const QString& lastName, const QString& phone,
                                 const QString& email, const QString& password, const QString& gender) const;
     // POST ?action=upload_avatar with the file part "image"; the answer's `url`
@@ -50,12 +50,12 @@ public:
     // GET ?action=get through apiGetChecked, the `data` list read ticket by ticket.
     QFuture<QList<SupportTicket>> fetchTickets() const;
     // POST ?action=add with subject and message; anything but "success" throws
-    // ApiException "Ticket submission failed".
+    // ApiException with the answer's message, else "Ticket submission failed".
     QFuture<void> postTicket(const QString& message, const QString& subject) const;
     // GET ?action=get through apiGetChecked, the `data` list read request by request.
     QFuture<QList<MovieRequest>> fetchMovieRequests() const;
     // POST ?action=add with title and description; anything but "success"
-    // throws ApiException "Movie request submission failed".
+    // throws ApiException with the answer's message, else "Movie request submission failed".
     QFuture<void> postMovieRequest(const QString& description, const QString& title) const;
 };
 

@@ -64,7 +64,7 @@ void AiChatController::initAiChat() {
             inits_.run(
                 this, deps_.chat->loadChatHistory(),
                 [this, finish](const QList<ChatMessage>& stored) {
-                    messages_ = stored;
+                    messages_ = stored.mid(0, AiChatService::kMaxStoredMessages);
                     if (messages_.isEmpty()) {
                         messages_.append(ChatMessage::assistant(assistantGreeting()));
                         deps_.chat->saveChatHistory(messages_);
@@ -85,7 +85,7 @@ void AiChatController::initAiChat() {
 
 void AiChatController::sendChatMessage(const QString& text) {
     if (text.trimmed().isEmpty() || sending_ || !deps_.chat) return;
-    messages_.prepend(ChatMessage::user(text));
+    addNewest(ChatMessage::user(text));
     sending_ = true;
     Q_EMIT changed();
     deps_.chat->saveChatHistory(messages_);
@@ -96,20 +96,26 @@ void AiChatController::sendChatMessage(const QString& text) {
         deps_.chat->sendMessage(text), this,
         [self, current](const QString& reply) {
             if (!current()) return;
-            self->messages_.prepend(ChatMessage::assistant(reply));
+            self->addNewest(ChatMessage::assistant(reply));
             self->deps_.chat->saveChatHistory(self->messages_);
             self->sending_ = false;
             Q_EMIT self->changed();
         },
-        [self, current](const QString& error) {
+        [self, current](const std::exception& error) {
             if (!current()) return;
-            if (error.endsWith(QLatin1String("): vip_required")))
+            if (QString::fromUtf8(error.what()).endsWith(QLatin1String("): vip_required")))
                 self->isVip_ = false;
             else
-                self->message(cleanChatErrorText(error));
+                self->message(cleanChatErrorText(userErrorText(error)));
             self->sending_ = false;
             Q_EMIT self->changed();
         });
+}
+
+void AiChatController::addNewest(const ChatMessage& message) {
+    messages_.prepend(message);
+    // Held as long as the stored conversation, so the page never draws more than a restart would.
+    if (messages_.size() > AiChatService::kMaxStoredMessages) messages_.resize(AiChatService::kMaxStoredMessages);
 }
 
 void AiChatController::clearChat() {

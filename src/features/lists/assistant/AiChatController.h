@@ -44,6 +44,7 @@ Q_SIGNALS:
 
 private:
     void message(const QString& text);
+    void addNewest(const ChatMessage& message);
 
     Dependencies deps_;
     MessageSink onMessage_;

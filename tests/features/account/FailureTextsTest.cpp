@@ -1,0 +1,142 @@
+#include "features/account/plans/PlansApi.h"
+#include "features/account/plans/PlansController.h"
+#include "features/account/plans/PlansScreen.h"
+#include "features/account/profile/EditProfileScreen.h"
+#include "features/account/profile/ProfileApi.h"
+#include "features/lists/assistant/AiChatController.h"
+#include "features/lists/assistant/AiChatScreen.h"
+#include "features/lists/assistant/AiChatService.h"
+#include "core/RemoteConfig.h"
+#include "core/UserErrorText.h"
+#include "support/WholeClientFixture.h"
+#include "features/account/common/AccountViews.h"
+#include "ui/foundation/Snackbar.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// How the service fails one request.
+struct Failure {
+    const char* name;
+    std::optional<RouteOverride> answer;   // none: nothing listens at the address
+};
+
+const std::string kPersianRefusal = R"({"status":"error","message":"این ایمیل قبلاً ثبت شده است"})";
+
+std::vector<Failure> failures() {
+    return {
+        {"refused in Persian", RouteOverride{200, kPersianRefusal}},
+        {"refused in English", RouteOverride{200, std::string(R"({"status":"error","message":"Duplicate entry"})")}},
+        {"refused with a number", RouteOverride{200, std::string(R"({"status":"error","message":502})")}},
+        {"HTTP 500", RouteOverride{500, std::string(R"({"status":"error","message":"Internal Server Error"})")}},
+        {"HTTP 502 without a body", RouteOverride{502, std::string()}},
+        {"connection refused", std::nullopt},
+    };
+}
+
+// The whole client over the local service with a VIP session; each screen is
+// opened by its route and its failing action run through its own controls.
+class FailureTextsTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        WholeClientTest::SetUp();
+        openClient(0.05);
+        pumpEvents(200);
+    }
+
+    template <typename Screen>
+    Screen* openRoute(const QString& route, const std::function<bool(Screen*)>& ready) {
+        AppServices::instance().navigationService->pushPage(createPage(route));
+        Screen* screen = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            screen = findShown<Screen>();
+            return screen && ready(screen);
+        }));
+        pumpEvents(100);
+        return screen;
+    }
+
+    // Fails `path` as `f` says, runs `act`, and answers the snackbar shown then.
+    QString failureText(const Failure& f, const std::string& path, const std::function<void()>& act,
+                        const std::function<bool()>& idle) {
+        SnackbarHost* host = SnackbarHost::of(window.get());
+        while (host->currentSnack()) {
+            host->hideCurrent();
+            pumpEvents(20);
+        }
+        if (f.answer) service.overrideRoute(path, *f.answer);
+        else setApiBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        act();
+        EXPECT_TRUE(waitUntil([&] { return idle() && host->currentSnack(); })) << f.name;
+        service.clearOverrides();
+        setApiBaseUrl(QString::fromStdString(service.baseUrl()));
+        return host->currentText();
+    }
+
+    // What a case must show: the server's Persian words, else the connection message.
+    static QString expected(const Failure& f) {
+        return f.answer && f.answer->body == kPersianRefusal ? QStringLiteral("این ایمیل قبلاً ثبت شده است")
+                                                            : kConnectionErrorText;
+    }
+};
+
+TEST_F(FailureTextsTest, EditProfileSave) {
+    auto* screen = openRoute<EditProfileScreen>(routes::editInformation,
+                                                [](EditProfileScreen* s) { return s->fieldsFilled(); });
+    ASSERT_NE(screen, nullptr);
+    for (const Failure& f : failures()) {
+        SCOPED_TRACE(f.name);
+        const QString shown = failureText(
+            f, kEditProfilePath.toStdString(), [&] { QTest::mouseClick(screen->saveButton(), Qt::LeftButton); },
+            [&] { return !screen->controller()->isSaving(); });
+        EXPECT_EQ(shown, expected(f));
+    }
+}
+
+TEST_F(FailureTextsTest, PlansDiscountAndPurchase) {
+    auto* screen = openRoute<PlansScreen>(routes::subscription, [](PlansScreen* s) {
+        return !s->controller()->isLoading() && !s->planTiles().isEmpty();
+    });
+    ASSERT_NE(screen, nullptr);
+    auto idle = [&] { return !screen->applyButton()->isBusy() && !screen->payButton()->isBusy(); };
+    for (const Failure& f : failures()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(failureText(
+                      f, kCheckDiscountPath.toStdString(),
+                      [&] {
+                          screen->textField()->setText(QStringLiteral("OFF10"));
+                          QTest::mouseClick(screen->applyButton(), Qt::LeftButton);
+                      },
+                      idle),
+                  expected(f));
+        EXPECT_EQ(failureText(
+                      f, kBuyPlanPath.toStdString(), [&] { QTest::mouseClick(screen->payButton(), Qt::LeftButton); },
+                      idle),
+                  expected(f));
+    }
+}
+
+TEST_F(FailureTextsTest, AiChatSend) {
+    auto* screen = openRoute<AiChatScreen>(
+        routes::aiChat, [](AiChatScreen* s) { return s->view() == AiChatScreen::View::chat; });
+    ASSERT_NE(screen, nullptr);
+    for (const Failure& f : failures()) {
+        SCOPED_TRACE(f.name);
+        const QString shown = failureText(
+            f, kAiChatPath.toStdString(),
+            [&] {
+                screen->textField()->setText(QStringLiteral("یک فیلم خوب"));
+                QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
+            },
+            [&] { return !screen->controller()->sending(); });
+        EXPECT_EQ(shown, expected(f));
+    }
+}
+
+}  // namespace
