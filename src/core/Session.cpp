@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 
 #include <QPromise>
+#include <exception>
 
 namespace {
 
@@ -105,8 +106,17 @@ QFuture<void> loadSessionToken() {
 QFuture<void> saveSessionToken(const QString& token) {
     state().token = token;
     return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
-        reachedKeyring(f);  // without a keyring the token stays in memory for this run
+        // Without a keyring, or with one that refused the write, the token stays
+        // in memory for this run: the session changed either way, so every page
+        // built for the old one is built again.
+        std::exception_ptr refused;
+        try {
+            reachedKeyring(f);
+        } catch (...) {
+            refused = std::current_exception();
+        }
         SessionRevision::instance().bump();
+        if (refused) std::rethrow_exception(refused);
     });
 }
 

@@ -42,8 +42,9 @@ int sessionRevision();
 // preference token into the store, removing the preference only after the
 // write succeeded. Does not touch the revision. Never fails.
 QFuture<void> loadSessionToken();
-// Sets the token at once, writes it, then bumps the revision. A failed write
-// keeps the in-memory token, does not bump, and fails the future.
+// Sets the token at once, writes it, then bumps the revision. A refused write
+// keeps the token in memory for this run, bumps all the same, and fails the
+// future with the store's error, so that the caller can tell the user.
 QFuture<void> saveSessionToken(const QString& token);
 // Drops the token at once, removes the stored one (and a leftover legacy
 // preference), then bumps the revision. A failed removal does not bump and

@@ -121,14 +121,17 @@ TEST_F(SessionTest, WithoutAKeyringTheSessionLastsForTheRunAndIsLoggedOnce) {
     EXPECT_FALSE(Preferences::instance().contains(kLegacyTokenPreference));
 }
 
-TEST_F(SessionTest, FailedWriteKeepsTheTokenInMemoryWithoutBumping) {
+// A refused write keeps the session for this run, as without a keyring: the
+// revision moves so that pages built for the old session are rebuilt, and the
+// future fails so that the login can tell the user.
+TEST_F(SessionTest, ARefusedWriteKeepsTheSessionForTheRunAndBumps) {
     keyring->setFailWrites(true);
     const int before = sessionRevision();
     auto save = saveSessionToken(QStringLiteral("t"));
     settle(save);
     EXPECT_TRUE(failureOf<CredentialStoreError>(save));
     EXPECT_EQ(sessionToken(), QStringLiteral("t"));
-    EXPECT_EQ(sessionRevision(), before);
+    EXPECT_EQ(sessionRevision(), before + 1);
 }
 
 TEST_F(SessionTest, FailedRemovalDropsTheTokenWithoutBumping) {

@@ -421,14 +421,55 @@ TEST_F(LoginControllerTest, FailedChecksAreLoggedAndPollingGoesOn) {
     ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
 }
 
-TEST_F(LoginControllerTest, ASavedTokenThatCannotBeStoredIsACheckError) {
+// A keyring that refuses the write: the login holds for this run, the user is
+// told so in Persian, and the session revision moves so that pages are rebuilt.
+TEST_F(LoginControllerTest, ARefusedKeyringKeepsTheLoginForTheRunAndSaysSo) {
+    const QString runOnly =
+        QStringLiteral("وارد شدید، اما جاکلید سیستم ورود را ذخیره نکرد؛ پس از بستن برنامه باید دوباره وارد شوید.");
     auto c = make(fastTimings());
     keyring->setMode(MemoryCredentialStore::Mode::failing);
+    const int before = sessionRevision();
     c->verifyLoginCode(sample::kVipCode);
-    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
-    EXPECT_EQ(errors[0], QStringLiteral("خطا در بررسی کد."));
+    ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
+    EXPECT_EQ(errors, QStringList{runOnly});
     EXPECT_FALSE(c->busy());
-    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
+    EXPECT_EQ(sessionRevision(), before + 1);
+    EXPECT_EQ(invalidations, 1);
+}
+
+// During fast login a refused save ends the polling: no further checks, and so
+// no keyring prompt every few seconds.
+TEST_F(LoginControllerTest, ARefusedKeyringEndsFastLoginPolling) {
+    keyring->setMode(MemoryCredentialStore::Mode::failing);
+    auto c = make(fastTimings());
+    c->startFastLogin();
+    ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
+    EXPECT_FALSE(c->isPolling());
+    EXPECT_EQ(errors.size(), 1);
+    const size_t checks = requestCount(kLoginCheckPath);
+    pumpEvents(300);  // several poll intervals
+    EXPECT_EQ(requestCount(kLoginCheckPath), checks);
+    EXPECT_EQ(successes, 1);
+    EXPECT_TRUE(hasSessionToken());
+}
+
+// A code request answered after the user went back to the id step's start
+// leaves the screen where the user is.
+TEST_F(LoginControllerTest, ACodeAnswerForAStepLeftChangesNothing) {
+    service.overrideRoute(kRequest, RouteOverride{std::nullopt, std::nullopt, "application/json", 300});
+    auto c = make(fastTimings());
+    c->chooseCodeLogin();
+    c->requestLoginCode(sample::kVipUser);
+    EXPECT_TRUE(c->busy());
+    c->goBackOneStep();
+    EXPECT_EQ(c->step(), AuthStep::initial);
+    ASSERT_TRUE(waitUntil([&] { return requestCount(kRequestCodePath) == 1; }));
+    pumpEvents(500);
+    EXPECT_EQ(c->step(), AuthStep::initial);
+    EXPECT_EQ(codesSent, 0);
+    EXPECT_FALSE(c->busy());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(LoginControllerTest, AnswersAfterTheControllerIsGoneChangeNothing) {

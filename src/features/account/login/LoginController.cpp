@@ -25,6 +25,8 @@ const QString kCodeLengthMessage = QStringLiteral("لطفاً کد ۵ رقمی �
 const QString kWrongCodeMessage = QStringLiteral("کد وارد شده اشتباه است یا منقضی شده است.");
 const QString kCheckFailedMessage = QStringLiteral("خطا در بررسی کد.");
 const QString kLaunchFailedMessage = QStringLiteral("خطا! لطفاً مطمئن شوید تلگرام روی گوشی شما نصب است.");
+const QString kRunOnlyLoginMessage =
+    QStringLiteral("وارد شدید، اما جاکلید سیستم ورود را ذخیره نکرد؛ پس از بستن برنامه باید دوباره وارد شوید.");
 const QString kFastLoginExpiredMessage =
     QStringLiteral("زمان انتظار برای تایید در ربات به پایان رسید. لطفاً دوباره تلاش کنید.");
 
@@ -150,10 +152,13 @@ void LoginController::requestLoginCode(const QString& id) {
     busy_ = true;
     notify();
     QPointer<LoginController> self(this);
+    // An answer that arrives after the user left the step changes nothing.
+    const int seq = ++codeRequestSeq_;
+    auto current = [self, seq] { return self && seq == self->codeRequestSeq_; };
     whenSettled(
         deps_.auth->requestCode(trimmed), this,
-        [self, trimmed](const nlohmann::json& answer) {
-            if (!self) return;
+        [self, current, trimmed](const nlohmann::json& answer) {
+            if (!current()) return;
             self->busy_ = false;
             if (jsonMember(answer, "status").is_string() && jsonText(jsonMember(answer, "status")) == "success") {
                 self->telegramId_ = trimmed;
@@ -166,8 +171,8 @@ void LoginController::requestLoginCode(const QString& id) {
             self->notify();
             self->fail(stringOr(jsonMember(answer, "message"), kGenericError));
         },
-        [self](const QString&) {
-            if (!self) return;
+        [self, current](const QString&) {
+            if (!current()) return;
             self->busy_ = false;
             self->notify();
             self->fail(kConnectionError);
@@ -210,18 +215,30 @@ void LoginController::finishLogin(const QString& token, std::function<void()> af
     if (loggedIn_) return;
     loggedIn_ = true;
     QPointer<LoginController> self(this);
+    auto succeed = [self, afterSaved] {
+        self->pollTimer_.stop();
+        self->deps_.invalidateWatchlist();
+        if (afterSaved) afterSaved();
+        self->busy_ = false;
+        self->notify();
+        if (!self->disposed_ && self->callbacks_.onSuccess) self->callbacks_.onSuccess();
+    };
     whenSettled(
         deps_.saveToken(token), this,
-        [self, afterSaved] {
-            if (!self) return;
-            self->deps_.invalidateWatchlist();
-            if (afterSaved) afterSaved();
-            self->busy_ = false;
-            self->notify();
-            if (!self->disposed_ && self->callbacks_.onSuccess) self->callbacks_.onSuccess();
+        [self, succeed] {
+            if (self) succeed();
         },
-        [self, onFailed](const QString& error) {
+        [self, succeed, onFailed](const QString& error) {
             if (!self) return;
+            // A keyring that refused the write leaves the session in memory for
+            // this run: the login holds until the client closes, and the user is
+            // told so instead of being asked again by every poll.
+            if (hasSessionToken()) {
+                logLine(QStringLiteral("Login kept for this run only: ") + error);
+                self->fail(kRunOnlyLoginMessage);
+                succeed();
+                return;
+            }
             self->loggedIn_ = false;
             onFailed(error);
         });
@@ -270,6 +287,7 @@ void LoginController::endFastLoginWindow() {
 }
 
 void LoginController::goBackOneStep() {
+    ++codeRequestSeq_;
     switch (step_) {
     case AuthStep::enterCode: step_ = AuthStep::enterUsername; break;
     case AuthStep::enterUsername:

@@ -104,6 +104,7 @@ private:
     qint64 codeExpiresAtMs_ = 0;
     qint64 fastLoginStartedMs_ = 0;
     std::optional<QFuture<void>> fastCheck_;   // the check under way
+    int codeRequestSeq_ = 0;   // the code request whose answer may still apply
     bool loggedIn_ = false;                    // a login succeeded: later answers change nothing
     bool disposed_ = false;
 };
