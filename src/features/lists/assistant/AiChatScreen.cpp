@@ -22,7 +22,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -208,6 +207,15 @@ QWidget* AiChatScreen::buildChat() {
 
 void AiChatScreen::initScreen() {
     scrollController()->attach(list_->verticalScrollBar());
+    // The list keeps to its newest end while the user has not scrolled away from it:
+    // the range grows only after the layout placed a new bubble.
+    QScrollBar* bar = list_->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (followNewest_) showNewest();
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!followingProgrammatically_) followNewest_ = value >= bar->maximum() - 2;
+    });
     if (!controller_) {
         QPointer<AiChatScreen> self(this);
         controller_ = new AiChatController([self](const QString& text) {
@@ -242,30 +250,53 @@ void AiChatScreen::refresh() {
     case View::chat: stack_->setCurrentWidget(chat_); break;
     }
     sending_->setVisible(controller_->sending());
-    rebuildBubbles();
+    syncBubbles();
 }
 
-void AiChatScreen::rebuildBubbles() {
-    const QList<ChatMessage>& messages = controller_->messages();
-    for (ChatBubble* b : bubbles_) delete b->parentWidget();  // the row holding it
-    bubbles_.clear();
+void AiChatScreen::syncBubbles() {
+    // Newest first in the controller, oldest first on the screen.
+    const QList<ChatMessage>& newestFirst = controller_->messages();
+    QList<ChatMessage> target;
+    target.reserve(newestFirst.size());
+    for (qsizetype i = newestFirst.size() - 1; i >= 0; --i) target.append(newestFirst[i]);
+    // The bubbles shown already stay: drop the oldest the conversation let go,
+    // then append what is new. A cleared conversation matches nothing.
+    qsizetype drop = 0;
+    auto keptMatch = [&](qsizetype from) {
+        const qsizetype kept = shown_.size() - from;
+        if (kept > target.size()) return false;
+        for (qsizetype i = 0; i < kept; ++i)
+            if (!(shown_[from + i] == target[i])) return false;
+        return true;
+    };
+    while (drop < shown_.size() && !keptMatch(drop)) ++drop;
+    for (qsizetype i = 0; i < drop; ++i) delete bubbles_[i]->parentWidget();  // the row holding it
+    bubbles_.remove(0, drop);
+    shown_.remove(0, drop);
     QWidget* box = list_->widget();
-    // Newest first in the list, newest at the bottom on the screen.
-    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+    const bool added = shown_.size() < target.size();
+    for (qsizetype i = shown_.size(); i < target.size(); ++i) {
         auto* holder = new QWidget(box);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* bubble = new ChatBubble(messages[i], holder);
+        auto* bubble = new ChatBubble(target[i], holder);
         bubble->fitTo(window()->width());
-        row->addWidget(bubble, 0, (messages[i].isUser() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+        row->addWidget(bubble, 0, (target[i].isUser() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         bubblesLayout_->addWidget(holder);
+        holder->show();
         bubbles_.append(bubble);
+        shown_.append(target[i]);
     }
-    // The list opens, and stays, at its newest end.
-    QPointer<QScrollArea> list(list_);
-    QTimer::singleShot(0, list_, [list] {
-        if (list) list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    });
+    // A new message brings the newest end into view, once the list has its new height.
+    if (added || drop > 0) followNewest_ = true;
+    if (followNewest_) showNewest();
+}
+
+void AiChatScreen::showNewest() {
+    QScrollBar* bar = list_->verticalScrollBar();
+    followingProgrammatically_ = true;
+    bar->setValue(bar->maximum());
+    followingProgrammatically_ = false;
 }
 
 void AiChatScreen::resizeEvent(QResizeEvent* event) {

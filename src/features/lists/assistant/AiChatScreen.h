@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/lists/assistant/ChatMessage.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QList>
@@ -49,7 +50,8 @@ protected:
 private:
     QWidget* buildChat();
     void refresh();
-    void rebuildBubbles();
+    void syncBubbles();
+    void showNewest();
 
     AiChatController* controller_;
     QStackedWidget* stack_ = nullptr;
@@ -63,6 +65,9 @@ private:
     QScrollArea* list_ = nullptr;
     QVBoxLayout* bubblesLayout_ = nullptr;
     QList<ChatBubble*> bubbles_;
+    QList<ChatMessage> shown_;              // what bubbles_ show, oldest first
+    bool followNewest_ = true;              // the list stays at its newest end
+    bool followingProgrammatically_ = false;
     QWidget* sending_ = nullptr;
     QList<QPushButton*> chips_;
     QLineEdit* field_ = nullptr;

@@ -13,6 +13,7 @@ struct ChatMessage {
     static ChatMessage user(const QString& text) { return {QStringLiteral("user"), text}; }
     static ChatMessage assistant(const QString& text) { return {QStringLiteral("ai"), text}; }
     bool isUser() const { return sender == QLatin1String("user"); }
+    bool operator==(const ChatMessage& other) const = default;
 
     nlohmann::json toJson() const;
     // A missing or null sender reads as "ai", a missing or null text as "".
