@@ -457,15 +457,17 @@ TEST_F(LoginControllerTest, ARefusedKeyringEndsFastLoginPolling) {
 // A code request answered after the user went back to the id step's start
 // leaves the screen where the user is.
 TEST_F(LoginControllerTest, ACodeAnswerForAStepLeftChangesNothing) {
-    service.overrideRoute(kRequest, RouteOverride{std::nullopt, std::nullopt, "application/json", 300});
+    auto hold = service.holdRoute(kRequest);
     auto c = make(fastTimings());
     c->chooseCodeLogin();
     c->requestLoginCode(sample::kVipUser);
     EXPECT_TRUE(c->busy());
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }));
     c->goBackOneStep();
     EXPECT_EQ(c->step(), AuthStep::initial);
-    ASSERT_TRUE(waitUntil([&] { return requestCount(kRequestCodePath) == 1; }));
-    pumpEvents(500);
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(kRequest).empty(); }));
+    pumpEvents(300);  // the released answer arrives and is handled
     EXPECT_EQ(c->step(), AuthStep::initial);
     EXPECT_EQ(codesSent, 0);
     EXPECT_FALSE(c->busy());
