@@ -1,8 +1,12 @@
+#include "features/account/login/LoginScreen.h"
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
 #include "features/account/plans/PlansScreen.h"
 #include "features/account/profile/EditProfileScreen.h"
 #include "features/account/profile/ProfileApi.h"
+#include "features/account/profile/ProfileTab.h"
+#include "core/AccountStatusService.h"
+#include "core/Session.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"
 #include "features/lists/assistant/AiChatService.h"
@@ -14,6 +18,7 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +142,44 @@ TEST_F(FailureTextsTest, AiChatSend) {
             [&] { return !screen->controller()->sending(); });
         EXPECT_EQ(shown, expected(f));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An answer saying the login expired ends the session: the profile tab, built
+// again, says so and offers a login instead of an ordinary account's cards.
+TEST_F(FailureTextsTest, AnExpiredLoginShowsTheSignedOutProfileTab) {
+    NavigationService& navigation = *AppServices::instance().navigationService;
+    navigation.switchRootTab(4);
+    ProfileTab* tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tab = findShown<ProfileTab>();
+        return tab && tab->statusCard();
+    }));
+    EXPECT_FALSE(tab->signedOutView()->isVisible());
+
+    service.overrideRoute(kUserProfilePath.toStdString(),
+                          RouteOverride{200, std::string(R"({"status":"error","code":"token_expired"})")});
+    const int before = sessionRevision();
+    (void)AppServices::instance().accountStatusService->fetchCurrentUserProfile();
+    ASSERT_TRUE(waitUntil([&] { return sessionRevision() != before; }));
+    ASSERT_TRUE(waitUntil([&] {
+        tab = findShown<ProfileTab>();
+        return tab && tab->signedOutView()->isVisible();
+    }));
+    pumpEvents(200);
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_EQ(tab->statusCard(), nullptr);
+    EXPECT_FALSE(tab->shortcuts()->isVisible());
+    auto* text = tab->findChild<QLabel*>(QStringLiteral("profile-expired-text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("ورود شما منقضی شده است")));
+    window->grab().save(testPicturePath(QStringLiteral("profile-tab-expired.png")));
+
+    QTest::mouseClick(tab->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return findShown<LoginScreen>() != nullptr; }));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "features/account/profile/ProfileTab.h"
 
+#include "features/account/common/AccountNavigation.h"
 #include "features/account/common/AccountViews.h"
 #include "features/account/profile/ProfileCards.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "ui/components/LoadingViews.h"
+#include "core/Session.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/ScrollController.h"
 #include "ui/foundation/Theme.h"
 
@@ -59,6 +62,26 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     el->addWidget(retry_, 0, Qt::AlignHCenter);
     column_->addWidget(error_);
 
+    // Built without a session: the tab is reachable only with one, so the
+    // session ended (an expired login). Nothing of the account is shown.
+    signedOut_ = new QWidget(content);
+    signedOut_->setObjectName(QStringLiteral("profile-signed-out"));
+    auto* sl = new QVBoxLayout(signedOut_);
+    sl->setContentsMargins(20, 10, 20, 20);
+    sl->setSpacing(14);
+    auto* expired = accountLabel(QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."), 15,
+                                 500, QColor(255, 255, 255, 204), signedOut_);
+    expired->setObjectName(QStringLiteral("profile-expired-text"));
+    expired->setAlignment(Qt::AlignHCenter);
+    expired->setWordWrap(true);
+    sl->addWidget(expired);
+    login_ = new AccountButton(QStringLiteral("ورود به حساب"), AccountButton::Look::filled, signedOut_);
+    login_->setObjectName(QStringLiteral("profile-login"));
+    login_->setFixedSize(170, 45);
+    sl->addWidget(login_, 0, Qt::AlignHCenter);
+    column_->addWidget(signedOut_);
+    connect(login_, &QPushButton::clicked, this, [] { pushAccountRoute(routes::login); });
+
     cardsBox_ = new QWidget(content);
     cards_ = new QVBoxLayout(cardsBox_);
     cards_->setContentsMargins(20, 0, 20, 0);
@@ -75,9 +98,11 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
         w->setObjectName(name);
         return w;
     };
-    column_->addWidget(slot(profileTabSlots().watchlistRail, QStringLiteral("profile-watchlist-rail")));
+    rail_ = slot(profileTabSlots().watchlistRail, QStringLiteral("profile-watchlist-rail"));
+    column_->addWidget(rail_);
     column_->addSpacing(10);
-    column_->addWidget(slot(profileTabSlots().supportCard, QStringLiteral("profile-support-card")));
+    support_ = slot(profileTabSlots().supportCard, QStringLiteral("profile-support-card"));
+    column_->addWidget(support_);
     column_->addSpacing(100);
     column_->addStretch(1);
 }
@@ -99,6 +124,15 @@ void ProfileTab::initScreen() {
 
 void ProfileTab::refresh() {
     const ProfileTabController& c = *controller_;
+    const bool signedOut = !hasSessionToken();
+    signedOut_->setVisible(signedOut);
+    for (QWidget* w : {static_cast<QWidget*>(shortcuts_), rail_, support_}) w->setVisible(!signedOut);
+    if (signedOut) {
+        loading_->hide();
+        error_->hide();
+        cardsBox_->hide();
+        return;
+    }
     loading_->setVisible(c.isLoading());
     error_->setVisible(!c.isLoading() && c.loadFailed());
     const bool showCards = !c.isLoading() && !c.loadFailed();

@@ -41,6 +41,9 @@ public:
     WatchStatsCard* statsCard() const { return stats_; }
     ProfileShortcuts* shortcuts() const { return shortcuts_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // Shown in place of the account when the tab was built without a session.
+    QWidget* signedOutView() const { return signedOut_; }
+    AccountButton* loginButton() const { return login_; }
 
 protected:
     void initScreen() override;
@@ -59,4 +62,8 @@ private:
     AccountStatusCard* status_ = nullptr;
     WatchStatsCard* stats_ = nullptr;
     ProfileShortcuts* shortcuts_ = nullptr;
+    QWidget* rail_ = nullptr;
+    QWidget* support_ = nullptr;
+    QWidget* signedOut_ = nullptr;
+    AccountButton* login_ = nullptr;
 };
