@@ -17,6 +17,7 @@
 #include <QDateTime>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,6 +107,18 @@ TEST_F(LoginScreenTest, EachStepAndTheCodeLogin) {
     EXPECT_TRUE(screen->countdownRow()->isVisible());
     EXPECT_FALSE(screen->resendButton()->isVisible());
 
+    // A pasted code keeps its digits, blanks and line breaks around or inside dropped.
+    screen->codeField()->setFocus();
+    for (const QString& pasted : {QStringLiteral(" 12345"), QStringLiteral("12 345"), QStringLiteral("12345\n"),
+                                  QStringLiteral("۱۲۳ ۴۵۶")}) {
+        screen->codeField()->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(screen->codeField(), QKeySequence::Paste);
+        EXPECT_EQ(screen->codeField()->text(),
+                  pasted.startsWith(QChar(0x06F1)) ? QStringLiteral("۱۲۳۴۵") : QStringLiteral("12345"))
+            << pasted.toStdString();
+    }
+    screen->codeField()->clear();
     // The field takes digits only, five at most, Persian ones included.
     typeText(screen->codeField(), QStringLiteral("۱2a3۴5678"));
     EXPECT_EQ(screen->codeField()->text(), QStringLiteral("۱23۴5"));

@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QSvgRenderer>
@@ -83,6 +83,30 @@ void AuthBackground::paintEvent(QPaintEvent*) {
 }
 
 // ---- LoginScreen ----
+
+namespace {
+// Keeps the digits of what is typed or pasted (Persian and Arabic-Indic digits
+// too) and cuts them to 5: a pasted " 12345" or "12 345" gives "12345".
+class CodeDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        QString digits;
+        int digitsBeforeCursor = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            const bool digit = (c >= u'0' && c <= u'9') || (c >= QChar(0x06F0) && c <= QChar(0x06F9)) ||
+                               (c >= QChar(0x0660) && c <= QChar(0x0669));
+            if (!digit || digits.size() == 5) continue;
+            digits.append(c);
+            if (i < pos) ++digitsBeforeCursor;
+        }
+        input = digits;
+        pos = digitsBeforeCursor;
+        return Acceptable;
+    }
+};
+}  // namespace
 
 LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("login-screen"));
@@ -265,14 +289,11 @@ QWidget* LoginScreen::buildCodeStep() {
     codeField_->setObjectName(QStringLiteral("code-field"));
     codeField_->setAlignment(Qt::AlignCenter);
     codeField_->setLayoutDirection(Qt::LeftToRight);
-    codeField_->setMaxLength(5);
     QFont spaced = uiFont(24, 700);
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     codeField_->setFont(spaced);
     codeField_->setInputMethodHints(Qt::ImhDigitsOnly);
-    // Digits only; Persian and Arabic-Indic digits count as digits.
-    codeField_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]{0,5}")), codeField_));
+    codeField_->setValidator(new CodeDigitsValidator(codeField_));
     connect(codeField_, &QLineEdit::returnPressed, this, [this] { verify_->click(); });
     l->addWidget(codeField_);
     l->addSpacing(20);
