@@ -271,12 +271,15 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kAdded; }, kSlow));
     add->addButtons()[1]->click();
     ASSERT_TRUE(waitUntil([&] { return requestsWithActionCount("add_item") == 2; }, kSlow));
-    // Back on the playlist's page: it keeps its own copy, still empty.
+    // Back on the playlist's page: it shows what the playlist now holds.
     EXPECT_TRUE(h.nested->maybePop());
     ASSERT_TRUE(waitUntil([&] { return h.top() == detail; }, kSlow));
-    EXPECT_TRUE(detail->controller()->items().isEmpty());
-    // Back again ("refresh"): my playlists reloads and the playlist holds both.
-    EXPECT_TRUE(h.nested->maybePop());
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == 2; }, kSlow));
+    ASSERT_NE(detail->grid(), nullptr);
+    EXPECT_EQ(detail->controller()->items()[0].id, found[0].id);
+    // Back again by a plain pop (the shell's back button, no result): my
+    // playlists still reloads, since the playlist changed meanwhile.
+    h.nested->pop();
     ASSERT_TRUE(waitUntil([&] {
         return h.top() == mine && !mine->controller()->playlists().isEmpty() &&
                mine->controller()->playlists()[0].items.size() == 2;

@@ -65,6 +65,7 @@ QFuture<void> AddToPlaylistController::addToPlaylist(qint64 contentId) {
     whenSettled(
         deps_.service->addPlaylistItemRequest(contentId, playlistId_), this,
         [self, promise] {
+            if (self) self->deps_.service->noteChange();
             if (self && self->onMessage_) self->onMessage_(playlisttexts::kAdded);
             promise->finish();
         },

@@ -12,6 +12,7 @@
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTextField.h"
+#include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/MyPlaylistsController.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"
@@ -302,11 +303,15 @@ QFuture<void> MyPlaylistsScreen::openPlaylistDetail(const UserPlaylist& playlist
     QWidget* page = createPage(routes::playlistDetail, args);
     if (!page) return QtFuture::makeReadyFuture();
     QPointer<MyPlaylistsScreen> self(this);
+    // A playlist changed while the page was open (titles added on the add page,
+    // then the shell's back button) is reloaded as well.
+    const int before = AppServices::instance().playlistService->changes();
     return AppServices::instance()
         .navigationService->pushPage(page, NavigationService::PushOptions{false, listTimings().openPageMs})
-        .then(this, [self](const QVariant& result) {
+        .then(this, [self, before](const QVariant& result) {
             const QString r = result.toString();
-            if (self && (r == QLatin1String("refresh") || r == QLatin1String("delete_playlist")))
+            const bool changed = AppServices::instance().playlistService->changes() != before;
+            if (self && (changed || r == QLatin1String("refresh") || r == QLatin1String("delete_playlist")))
                 self->controller_->loadMyPlaylists();
         });
 }

@@ -29,6 +29,7 @@ QFuture<void> PlaylistDetailController::removeFromPlaylist(qint64 contentId) {
         deps_.service->removePlaylistItemRequest(contentId, playlistId_), this,
         [self, promise, contentId] {
             if (self) {
+                self->deps_.service->noteChange();
                 self->items_.removeIf([contentId](const MediaCard& c) { return c.id == contentId; });
                 Q_EMIT self->changed();
             }
@@ -48,6 +49,7 @@ QFuture<void> PlaylistDetailController::deletePlaylist() {
     whenSettled(
         deps_.service->deletePlaylistRequest(playlistId_), this,
         [self, promise] {
+            if (self) self->deps_.service->noteChange();
             if (self && self->onDeleted_) {
                 auto onDeleted = self->onDeleted_;
                 onDeleted();
@@ -56,6 +58,30 @@ QFuture<void> PlaylistDetailController::deletePlaylist() {
         },
         [promise](const QString& error) {
             logLine(QStringLiteral("Error deleting playlist: ") + error);
+            promise->finish();
+        });
+    return promise->future();
+}
+
+int PlaylistDetailController::serviceChanges() const { return deps_.service->changes(); }
+
+QFuture<void> PlaylistDetailController::reloadItems() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const int seq = ++reloadSeq_;
+    QPointer<PlaylistDetailController> self(this);
+    whenSettled(
+        deps_.service->fetchUserPlaylists(), this,
+        [self, promise, seq](const QList<UserPlaylist>& playlists) {
+            if (self && seq == self->reloadSeq_) {
+                for (const UserPlaylist& p : playlists)
+                    if (p.id == self->playlistId_) self->items_ = p.items;
+                Q_EMIT self->changed();
+            }
+            promise->finish();
+        },
+        [promise](const QString& error) {
+            logLine(QStringLiteral("Error fetching playlists: ") + error);
             promise->finish();
         });
     return promise->future();

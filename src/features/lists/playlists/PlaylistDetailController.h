@@ -32,6 +32,11 @@ public:
     QFuture<void> removeFromPlaylist(qint64 contentId);
     // On success runs onDeleted; a failure is logged only.
     QFuture<void> deletePlaylist();
+    // Reads the playlist's titles from the service again (after titles were added
+    // elsewhere); the latest reload applies, a failure is logged and keeps the list.
+    QFuture<void> reloadItems();
+    // The service's change count, to tell whether a copy may be stale.
+    int serviceChanges() const;
 
 Q_SIGNALS:
     void changed();
@@ -42,4 +47,5 @@ private:
     QList<MediaCard> items_;
     std::function<void()> onDeleted_;
     bool editing_ = false;
+    int reloadSeq_ = 0;
 };

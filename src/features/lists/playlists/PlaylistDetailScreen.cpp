@@ -144,11 +144,16 @@ void PlaylistDetailScreen::refresh() {
     add_->setObjectName(QStringLiteral("add-title"));
     add_->setFixedHeight(42);
     const qint64 id = playlistId_;
-    connect(add_, &QAbstractButton::clicked, page, [id] {
+    connect(add_, &QAbstractButton::clicked, page, [self = QPointer<PlaylistDetailScreen>(this), id] {
         PageArgs args;
         args.id = QString::number(id);
-        if (QWidget* addPage = createPage(routes::playlistSearch, args))
-            AppServices::instance().navigationService->pushPage(addPage);
+        QWidget* addPage = createPage(routes::playlistSearch, args);
+        if (!addPage || !self) return;
+        // Back from the add page, the titles it added are shown here too.
+        const int before = self->controller_->serviceChanges();
+        AppServices::instance().navigationService->pushPage(addPage).then(self, [self, before](const QVariant&) {
+            if (self && self->controller_->serviceChanges() != before) self->controller_->reloadItems();
+        });
     });
     toolbar->addWidget(add_);
     toolbar->addStretch(1);

@@ -4,10 +4,16 @@
 
 // Every playlist request of the client, forwarded to PlaylistApi unchanged:
 // no caching, no login check, no error handling (callers check the session).
+// The pages that change a playlist count their changes here, so that a page
+// showing a copy knows to read it again.
 class PlaylistService {
 public:
     explicit PlaylistService(PlaylistApi* api) : api_(api) {}
     PlaylistApi* api() const { return api_; }
+
+    // Raised by every title added or removed and every playlist deleted.
+    int changes() const { return changes_; }
+    void noteChange() { ++changes_; }
 
     QFuture<QList<UserPlaylist>> fetchUserPlaylists() const { return api_->fetchUserPlaylists(); }
     QFuture<void> createPlaylistRequest(const QString& name) const { return api_->createPlaylistRequest(name); }
@@ -29,4 +35,5 @@ public:
 
 private:
     PlaylistApi* api_;
+    int changes_ = 0;
 };
