@@ -21,6 +21,11 @@ QString NotificationSettingsController::notLoadedMessage() {
 }
 
 void NotificationSettingsController::reloadNotificationSettings() {
+    if (loadFailed_) {
+        loadFailed_ = false;
+        isLoading_ = true;
+        Q_EMIT changed();
+    }
     account_.isLoggedIn()
         .then(this,
               [this](bool loggedIn) -> QFuture<void> {
@@ -32,10 +37,14 @@ void NotificationSettingsController::reloadNotificationSettings() {
               })
         .unwrap()
         .onFailed(this,
-                  [](const std::exception& e) {
+                  [this](const std::exception& e) {
+                      loadFailed_ = true;
                       logLine(QStringLiteral("Error fetching notif settings: ") + describeLaunchError(e));
                   })
-        .onFailed(this, [] { logLine(QStringLiteral("Error fetching notif settings: unknown error")); })
+        .onFailed(this, [this] {
+            loadFailed_ = true;
+            logLine(QStringLiteral("Error fetching notif settings: unknown error"));
+        })
         .then(this, [this] {
             isLoading_ = false;
             Q_EMIT changed();

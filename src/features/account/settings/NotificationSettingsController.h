@@ -26,6 +26,8 @@ public:
     bool isSaving() const { return isSaving_; }
     // Whether the switches came from the server (a logged-out page never loads them).
     bool hasLoaded() const { return loaded_; }
+    // The last load failed: the page shows the failure and a retry, not the switches.
+    bool loadFailed() const { return loadFailed_; }
 
     void reloadNotificationSettings();
     void updateNotificationSettings(const NotificationSettings& settings);
@@ -51,5 +53,6 @@ private:
     bool isLoading_ = true;
     bool isSaving_ = false;
     bool loaded_ = false;
+    bool loadFailed_ = false;
     bool saveAfterLoad_ = false;
 };

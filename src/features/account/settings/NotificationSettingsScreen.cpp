@@ -1,5 +1,6 @@
 #include "features/account/settings/NotificationSettingsScreen.h"
 
+#include "features/account/common/AccountViews.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/NotificationSettingsController.h"
 #include "features/account/settings/SettingsPageColumn.h"
@@ -32,6 +33,10 @@ NotificationSettingsScreen::NotificationSettingsScreen(NotificationSettingsContr
     outer->addWidget(scroll_);
 }
 
+QString notificationSettingsLoadFailedText() {
+    return QStringLiteral("دریافت تنظیمات اعلانات از سرور انجام نشد.");
+}
+
 NotificationSettingsScreen::~NotificationSettingsScreen() {
     delete controller_;
     controller_ = nullptr;
@@ -56,6 +61,24 @@ void NotificationSettingsScreen::initScreen() {
     auto* lcol = new QVBoxLayout(loading_);
     lcol->addWidget(new PageLoadingIndicator(theme::color(theme::kAccent), loading_));
     body_->addWidget(loading_);
+
+    failed_ = new QWidget(body_);
+    failed_->setObjectName(QStringLiteral("notification-settings-failed"));
+    auto* fcol = new QVBoxLayout(failed_);
+    fcol->setContentsMargins(0, 20, 0, 20);
+    fcol->setSpacing(14);
+    auto* failedText = new QLabel(notificationSettingsLoadFailedText(), failed_);
+    failedText->setAlignment(Qt::AlignHCenter);
+    failedText->setWordWrap(true);
+    failedText->setFont(uiFont(15, 500));
+    failedText->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
+    fcol->addWidget(failedText);
+    retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, failed_);
+    retry_->setObjectName(QStringLiteral("notification-settings-retry"));
+    retry_->setFixedSize(150, 42);
+    connect(retry_, &QPushButton::clicked, c, [c] { c->reloadNotificationSettings(); });
+    fcol->addWidget(retry_, 0, Qt::AlignHCenter);
+    body_->addWidget(failed_);
 
     form_ = new QWidget(body_);
     auto* col = new QVBoxLayout(form_);
@@ -97,7 +120,7 @@ void NotificationSettingsScreen::initScreen() {
 
 void NotificationSettingsScreen::refresh() {
     const NotificationSettingsController* c = controller_;
-    body_->setCurrentWidget(c->isLoading() ? loading_ : form_);
+    body_->setCurrentWidget(c->isLoading() ? loading_ : c->loadFailed() ? failed_ : form_);
     const NotificationSettings& s = c->settings();
     ticket_->setValue(s.notif_ticket);
     request_->setValue(s.notif_request);

@@ -2,6 +2,7 @@
 
 #include "ui/navigation/TrackedScreenState.h"
 
+class AccountButton;
 class NotificationSettingsController;
 class PageLoadingIndicator;
 class QScrollArea;
@@ -11,6 +12,9 @@ class SettingsCheckRow;
 class SettingsPageColumn;
 
 // Which account events the chat bot reports: three switches, save and reset.
+// What the page says when the switches could not be read from the server.
+QString notificationSettingsLoadFailedText();
+
 class NotificationSettingsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
@@ -22,6 +26,8 @@ public:
     NotificationSettingsController* controller() const { return controller_; }
     // The panel's spinner while loading.
     QWidget* loadingBox() const { return loading_; }
+    QWidget* failedView() const { return failed_; }
+    AccountButton* retryButton() const { return retry_; }
     SettingsCheckRow* ticketRow() const { return ticket_; }
     SettingsCheckRow* requestRow() const { return request_; }
     SettingsCheckRow* watchlistRow() const { return watchlist_; }
@@ -39,6 +45,8 @@ private:
     SettingsPageColumn* column_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* loading_ = nullptr;
+    QWidget* failed_ = nullptr;
+    AccountButton* retry_ = nullptr;
     QWidget* form_ = nullptr;
     SettingsCheckRow* ticket_ = nullptr;
     SettingsCheckRow* request_ = nullptr;

@@ -121,10 +121,25 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    QTest::mouseClick(page->actionsRow()->saveButton(), Qt::LeftButton);
+    pumpEvents(30);
+    // The page says the switches could not be read instead of showing them all on.
+    EXPECT_TRUE(page->failedView()->isVisible());
+    EXPECT_FALSE(page->ticketRow()->isVisible());
+    EXPECT_FALSE(page->actionsRow()->isVisible());
+    window.grab().save(testPicturePath("notification_settings_failed.png"));
+    c->submitNotificationSettings();
     ASSERT_TRUE(waitUntil([&] { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), NotificationSettingsController::notLoadedMessage());
     for (const auto& r : service.requestsTo("/api/v2/api_notif_settings.php")) EXPECT_EQ(r.method, "GET");
+    // A retry once the server answers shows the server's switches.
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    service.clearOverrides();
+    QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return c->hasLoaded(); }));
+    pumpEvents(30);
+    EXPECT_FALSE(page->failedView()->isVisible());
+    EXPECT_TRUE(page->ticketRow()->isVisible());
+    EXPECT_FALSE(page->requestRow()->value());
 }
 
 TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlayers) {
