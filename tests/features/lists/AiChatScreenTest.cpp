@@ -9,8 +9,11 @@
 #include "features/lists/assistant/ChatBubble.h"
 
 #include <QLineEdit>
+#include <nlohmann/json.hpp>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -108,14 +111,32 @@ TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
     EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
 }
 
+// The card's wrapped text gets the height its lines need at the width it was given.
+void expectWholeVipText(AiChatScreen* screen) {
+    QLabel* text = nullptr;
+    for (QLabel* l : screen->vipCard()->findChildren<QLabel*>())
+        if (l->text().endsWith(QStringLiteral("دارید."))) text = l;
+    ASSERT_NE(text, nullptr);
+    pumpEvents(30);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GE(text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, text->text()).height(),
+              2 * text->fontMetrics().height());
+    // The card holds the label whole.
+    const QRect inCard(text->mapTo(screen->vipCard(), QPoint(0, 0)), text->size());
+    EXPECT_TRUE(screen->vipCard()->rect().contains(inCard));
+}
+
 TEST_F(AiChatScreenTest, WhoMayNotUseItSeesTheVipCard) {
     AiChatScreen* out = open();
     EXPECT_EQ(out->view(), AiChatScreen::View::vipCard);  // not a login prompt
+    expectWholeVipText(out);
     QTest::mouseClick(out->vipCard()->buyButton(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{"subscription"});
 
     loginWith(sample::kFreeToken);
-    EXPECT_EQ(open()->view(), AiChatScreen::View::vipCard);
+    AiChatScreen* free = open();
+    EXPECT_EQ(free->view(), AiChatScreen::View::vipCard);
+    expectWholeVipText(free);
 
     // A refusal during the conversation turns the page to the card.
     loginWith(sample::kVipToken);
@@ -126,6 +147,7 @@ TEST_F(AiChatScreenTest, WhoMayNotUseItSeesTheVipCard) {
     vip->sendText(QStringLiteral("سلام"));
     waitReply(vip);
     EXPECT_EQ(vip->view(), AiChatScreen::View::vipCard);
+    expectWholeVipText(vip);
     shoot("ai-chat-vip-card.png");
 }
 
@@ -137,6 +159,51 @@ TEST_F(AiChatScreenTest, AFailedAccountReadOffersARetryNotTheVipCard) {
     service.clearOverrides();
     QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->view() == AiChatScreen::View::chat; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A long stored conversation opens at its newest message; a send appends two
+// bubbles (the question, then the reply) without rebuilding the others, and
+// the view follows them down.
+TEST_F(AiChatScreenTest, ALongConversationOpensAndStaysAtItsNewestMessage) {
+    loginWith(sample::kVipToken);
+    window.resize(1000, 800);
+    nlohmann::json stored = nlohmann::json::array();
+    for (int i = 150; i > 0; --i)  // newest first
+        stored.push_back({{"sender", i % 2 ? "user" : "ai"}, {"text", QStringLiteral("پیام شماره %1").arg(i).toStdString()}});
+    ASSERT_TRUE(Preferences::instance().setString(kAiChatHistoryKey, QString::fromStdString(stored.dump())));
+    AiChatScreen* screen = open();
+    ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
+    ASSERT_EQ(screen->bubbles().size(), 150);
+    QScrollBar* bar = screen->messageList()->verticalScrollBar();
+    const QWidget* viewport = screen->messageList()->viewport();
+    auto inView = [&](ChatBubble* b) {
+        const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
+        return viewport->rect().contains(r);
+    };
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    EXPECT_TRUE(inView(screen->bubbles().last()));
+    EXPECT_FALSE(inView(screen->bubbles().first()));
+
+    const QPointer<ChatBubble> oldest = screen->bubbles().first();
+    auto hold = service.holdRoute(kAiChatPath.toStdString());
+    typeInto(screen->textField(), QStringLiteral("یه فیلم ترسناک"));
+    QTest::keyClick(screen->textField(), Qt::Key_Return);
+    ASSERT_EQ(screen->bubbles().size(), 151);
+    EXPECT_EQ(screen->bubbles().first(), oldest.data());  // appended, the others kept
+    ASSERT_TRUE(waitUntil([&] { return inView(screen->bubbles().last()); }));
+    EXPECT_TRUE(screen->bubbles().last()->isUser());
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }));
+    hold->release();
+    waitReply(screen);
+    ASSERT_EQ(screen->bubbles().size(), 152);
+    EXPECT_FALSE(oldest.isNull());
+    ASSERT_TRUE(waitUntil([&] { return inView(screen->bubbles().last()) && bar->value() == bar->maximum(); }));
+    EXPECT_FALSE(screen->bubbles().last()->isUser());
+    shoot("ai-chat-long-after-send.png");
 }
 
 }  // namespace

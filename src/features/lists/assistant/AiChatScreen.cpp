@@ -85,7 +85,13 @@ AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     vl->setContentsMargins(20, 130, 20, 130);
     vipCard_ = new AssistantVipCard(vipContent);
     vipCard_->setMaximumWidth(520);
-    vl->addWidget(vipCard_, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment: an aligned item gets its hinted
+    // height, which cuts off the wrapped text's last line at the width it is given.
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(vipCard_, 100);
+    centre->addStretch(1);
+    vl->addLayout(centre);
     vl->addStretch(1);
     setSeeThroughContent(static_cast<QScrollArea*>(vipView_), vipContent);
     stack_->addWidget(vipView_);
