@@ -53,6 +53,14 @@ TEST(FilterAndSortCardsTest, GenreScoreAndSortTable) {
         EXPECT_EQ(idsOf(filterAndSortCards(cards, QString::fromUtf8(r.genre), r.minImdb, r.sort)), r.ids)
             << r.genre << " " << r.minImdb << " " << r.sort.toStdString();
     EXPECT_EQ(cards.size(), 6);  // the input is not changed
+
+    // Scores that are not finite numbers read as missing: they pass no minimum
+    // and sort last, in a well-defined order.
+    const QList<MediaCard> odd = {card(1, "nan", {}), card(2, "7.5", {}), card(3, "inf", {}), card(4, "-inf", {}),
+                                  card(5, "8.0", {}), card(6, "NaN", {})};
+    EXPECT_EQ(idsOf(filterAndSortCards(odd, QString(), 1, mediaSortLabel(MediaSort::defaultSort))), (QList<qint64>{2, 5}));
+    EXPECT_EQ(idsOf(filterAndSortCards(odd, QString(), 0, mediaSortLabel(MediaSort::imdb))),
+              (QList<qint64>{5, 2, 1, 3, 4, 6}));
 }
 
 class WatchlistRepositoryTest : public ListsServiceTest {};

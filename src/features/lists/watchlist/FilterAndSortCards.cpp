@@ -3,11 +3,14 @@
 #include "features/catalogue/listing/MediaSort.h"
 
 #include <algorithm>
+#include <cmath>
 
 double cardRatingValue(const MediaCard& card) {
     bool ok = false;
     const double value = card.rating.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    // "nan" and "inf" read as numbers: a missing score, else they pass every
+    // minimum and break the sort's ordering.
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 QList<MediaCard> filterAndSortCards(const QList<MediaCard>& cards, const QString& genre, int minImdb,
