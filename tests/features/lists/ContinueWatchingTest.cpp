@@ -287,14 +287,30 @@ TEST_F(ContinueWatchingTest, NothingRunsAfterTheRailIsGone) {
     EXPECT_TRUE(players.empty());
 }
 
-TEST_F(ContinueWatchingTest, Picture) {
-    store_({entry(2001, 200101, 2, 3, 3725, 4000), entry(1001, 10011, 0, 0, 1500, 5400),
-            entry(3001, 300101, 1, 12, 600, 1400)});
+// The rail as a user sees it: cards from the right edge leftwards, none over
+// another, and stored positions outside 0..duration shown at their nearest end.
+TEST_F(ContinueWatchingTest, CardsStandInReadingOrderAndShowPositionsWithinTheDuration) {
+    store_({entry(2001, 200101, 2, 3, 3725, 4000), entry(1001, 10011, 0, 0, -50, 5400),
+            entry(3001, 300101, 1, 12, 9000, 1400), entry(4001, 400101, 0, 0, 75, 1)});
     ContinueWatchingController controller(deps());
     ContinueWatchingSection* s = section(&controller);
     s->setStyleSheet(QStringLiteral("background:#151515;"));
     window->setStyleSheet(QStringLiteral("background:#151515;"));
     pumpEvents(100);
+    ASSERT_EQ(s->cards().size(), 4);
+    EXPECT_EQ(s->cards()[1]->detailText(), QStringLiteral("دیده شده: 0 ثانیه"));
+    EXPECT_EQ(s->cards()[2]->detailText(), QStringLiteral("فصل 1 قسمت 12\nدیده شده: 23 دقیقه و 20 ثانیه"));  // 1400 s
+    EXPECT_EQ(s->cards()[3]->detailText(), QStringLiteral("دیده شده: 1 دقیقه و 15 ثانیه"));  // duration unknown: not bounded
+    EXPECT_DOUBLE_EQ(s->cards()[1]->progress(), 0.0);
+    EXPECT_DOUBLE_EQ(s->cards()[2]->progress(), 1.0);
+    QList<QRect> rects;
+    for (ContinueWatchingCard* c : s->cards()) rects << QRect(c->mapTo(window.get(), QPoint(0, 0)), c->size());
+    const QRect rail(s->mapTo(window.get(), QPoint(0, 0)), s->size());
+    EXPECT_GE(rects[0].right(), rail.right() - 40);  // the newest at the right edge
+    for (int i = 1; i < rects.size(); ++i) {
+        EXPECT_LT(rects[i].right(), rects[i - 1].left()) << i;
+        EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;
+    }
     s->grab().save(testPicturePath(QStringLiteral("continue_watching.png")));
 }
 

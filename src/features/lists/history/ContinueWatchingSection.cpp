@@ -100,7 +100,11 @@ QString ContinueWatchingCard::detailText() const {
     QString text;
     if (entry_.season > 0 && entry_.episode > 0)
         text = QStringLiteral("فصل %1 قسمت %2\n").arg(entry_.season).arg(entry_.episode);
-    return text + QStringLiteral("دیده شده: ") + formatWatchedDuration(entry_.progressSeconds);
+    // A stored position outside 0..duration (a bad save, a changed file) shows as its
+    // nearest end; a duration of 1 means it was unknown and bounds nothing.
+    qint64 shown = std::max<qint64>(0, entry_.progressSeconds);
+    if (entry_.totalSeconds > 1) shown = std::min(shown, entry_.totalSeconds);
+    return text + QStringLiteral("دیده شده: ") + formatWatchedDuration(shown);
 }
 
 double ContinueWatchingCard::progress() const {
