@@ -129,6 +129,10 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
     EXPECT_TRUE(messages.isEmpty());
 
     // The crypto option only announces itself; the bank gateway stays chosen.
+    // The label keeps its letters ("بزودی", not "به‌زودی").
+    QStringList optionTexts;
+    for (QLabel* l : screen->cryptoOption()->findChildren<QLabel*>()) optionTexts << l->text();
+    EXPECT_TRUE(optionTexts.contains(QStringLiteral("رمز ارز (بزودی)"))) << optionTexts.join('|').toStdString();
     QTest::mouseClick(screen->cryptoOption(), Qt::LeftButton);
     EXPECT_EQ(snack(), QStringLiteral("پرداخت ارزی به زودی فعال می‌شود."));
     EXPECT_FALSE(screen->cryptoOption()->isChosen());

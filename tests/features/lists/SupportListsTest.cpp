@@ -42,6 +42,8 @@ TEST(HelpContentTest, ItemsAndExpansion) {
     EXPECT_EQ(help.faqItems().size(), 10);
     EXPECT_EQ(help.rulesItems().size(), 7);
     EXPECT_EQ(help.faqItems()[6].heading, QStringLiteral("چرا در تلویزیون زیرنویس نمایش داده نمی شود؟"));
+    // Restoring a zero-width non-joiner never adds a letter: the text keeps "بدلیل".
+    EXPECT_TRUE(help.faqItems()[6].body.startsWith(QStringLiteral("بدلیل اینکه تلویزیون "))) << help.faqItems()[6].body.toStdString();
     EXPECT_TRUE(help.rulesItems()[0].heading.startsWith(QStringLiteral("قانون شماره ۱")));
     EXPECT_TRUE(help.faqItems()[3].body.contains("\n\n"));
     HelpItemsController c(help.faqItems());

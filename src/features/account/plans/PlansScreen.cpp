@@ -144,7 +144,7 @@ void PlansScreen::build() {
     methods->addWidget(new PaymentMethodOption(QStringLiteral("درگاه بانکی"), true, [] {}, card->body()));
     methods->addStretch(1);
     QPointer<PlansScreen> self(this);
-    crypto_ = new PaymentMethodOption(QStringLiteral("رمز ارز (به‌زودی)"), false, [self] {
+    crypto_ = new PaymentMethodOption(QStringLiteral("رمز ارز (بزودی)"), false, [self] {
         if (self) showSnack(self, QStringLiteral("پرداخت ارزی به زودی فعال می‌شود."));
     }, card->body());
     crypto_->setObjectName(QStringLiteral("payment-crypto"));
