@@ -177,6 +177,11 @@ qint64 NetworkImageLoader::memoryCacheBytesUsed() const { return qint64(memory_.
 
 void NetworkImageLoader::clearMemoryCache() { memory_.clear(); }
 
+void NetworkImageLoader::forget(const QString& address) {
+    memory_.remove(address);
+    if (disk_) disk_->remove(address);
+}
+
 void NetworkImageLoader::insertMemory(const QString& key, const QPixmap& pm) {
     if (pm.isNull()) return;
     const qint64 cost = std::max<qint64>(1, pixmapBytes(pm));

@@ -64,6 +64,9 @@ public:
     bool isShutDown() const { return stopped_; }
     // The decoded pixmap when it is already in memory, else a null pixmap.
     QPixmap cached(const QString& address) const;
+    // Drops what is kept for `address`, in memory and on disk: a picture that
+    // changed behind the same address (a new avatar) is fetched again.
+    void forget(const QString& address);
 
     // Resource path (":/assets/...") for an asset address, or "" when it is refused:
     // anything but a relative path below "assets/" without "..", "\" or ":".

@@ -22,7 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -129,6 +132,41 @@ TEST_F(LoginScreenTest, EachStepAndTheCodeLogin) {
     EXPECT_EQ(navigator->depth(), 1);  // only the login page closed
 }
 
+// Each step is as tall as its own content: the polling step's two texts stand
+// 12 px apart, and the empty code field keeps its hint while it has the focus.
+TEST_F(LoginScreenTest, StepsKeepTheirOwnHeightAndTheCodeHintStaysWithTheFocus) {
+    service.overrideRoute(kLoginCheckPath.toStdString(), RouteOverride{200, std::string(R"({"status":"pending"})")});
+    QPointer<LoginScreen> screen = open();
+    QTest::mouseClick(screen->fastLoginButton(), Qt::LeftButton);
+    ASSERT_EQ(screen->stepViews()->currentIndex(), 1);
+    pumpEvents(50);
+    QLabel* waiting = nullptr;
+    QLabel* hint = nullptr;
+    for (QLabel* l : screen->stepViews()->widget(1)->findChildren<QLabel*>()) {
+        if (l->text().startsWith(QStringLiteral("در حال انتظار"))) waiting = l;
+        if (l->text().startsWith(QStringLiteral("لطفاً دکمه Start"))) hint = l;
+    }
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->y() - (waiting->y() + waiting->height()), 12);
+    shoot("login_polling.png");
+    QTest::mouseClick(screen->cancelFastLoginButton(), Qt::LeftButton);
+
+    QTest::mouseClick(screen->codeLoginButton(), Qt::LeftButton);
+    QTest::keyClicks(screen->telegramIdField(), "sara_m");
+    QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->stepViews()->currentIndex() == 3; }));
+    screen->codeField()->setFocus();
+    pumpEvents(30);
+    ASSERT_TRUE(screen->codeField()->hasFocus());
+    const QImage field = screen->codeField()->grab().toImage();
+    int hintInk = 0;
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = field.width() / 4; x < field.width() * 3 / 4; ++x)
+            if (qGray(field.pixel(x, y)) > 80) ++hintInk;
+    EXPECT_GT(hintInk, 20) << "the hint is gone while the field has the focus";
+}
+
 TEST_F(LoginScreenTest, FastLoginWaitsAndCancels) {
     service.overrideRoute(kLoginCheckPath.toStdString(), RouteOverride{200, std::string(R"({"status":"pending"})")});
     LoginScreen* screen = open();
@@ -207,17 +245,26 @@ TEST_F(ProfileTabScreenTest, CardsOfAVipAFreeAccountAndAFailedLoad) {
     EXPECT_TRUE(failedTab->shortcuts()->isVisible());
     shoot("profile_tab_failed.png");
     service.clearOverrides();
+    // A short window, so that the tab scrolls: the retry leaves it where it is.
+    window.resize(1000, 420);
+    pumpEvents(50);
+    QScrollBar* bar = failedTab->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    failedTab->retryButton()->setFocus();
     QTest::mouseClick(failedTab->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return failedTab->statusCard() != nullptr; }));
     EXPECT_TRUE(failedTab->statusCard()->isSubscriber());
     EXPECT_FALSE(failedTab->errorView()->isVisible());
+    pumpEvents(50);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 // ---- edit profile ----
 
 class EditProfileScreenTest : public AccountScreenTest {
 protected:
-    EditProfileScreen* open() {
+    EditProfileScreen* open(EditProfileController::ImagePicker picker = {}) {
         EditProfileController::Dependencies deps;
         deps.profile = profile.get();
         deps.fetchAccount = [this] { return accounts->fetchCurrentUserProfile(); };
@@ -227,7 +274,7 @@ protected:
             [host](const QString& m) {
                 if (host) showSnack(host, m);
             },
-            [] { return QtFuture::makeReadyFuture(std::optional<PickedImage>()); });
+            picker ? picker : [] { return QtFuture::makeReadyFuture(std::optional<PickedImage>()); });
         EditProfileScreen* screen = createTrackedScreen<EditProfileScreen>(controller);
         push(screen);
         return screen;
@@ -292,6 +339,39 @@ TEST_F(EditProfileScreenTest, AFailedLoadShowsRetryAndKeepsTheFormEmpty) {
     QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }));
     EXPECT_EQ(screen->lastNameField()->text(), QStringLiteral("محمدی"));
+}
+
+// The service answers the same address for every upload: the new picture is
+// shown all the same, and the kept one for that address is dropped.
+TEST_F(EditProfileScreenTest, ANewAvatarIsShownAtTheSameAddress) {
+    loginWith(sample::kVipToken);
+    QTemporaryDir dir;
+    auto picture = [&](const QString& name, QColor colour) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(img.save(path));
+        return path;
+    };
+    const QString red = picture(QStringLiteral("red.png"), QColor(220, 20, 20));
+    const QString blue = picture(QStringLiteral("blue.png"), QColor(20, 40, 220));
+    QString next = red;
+    EditProfileScreen* screen =
+        open([&next] { return QtFuture::makeReadyFuture(std::optional<PickedImage>(PickedImage{next})); });
+    ASSERT_TRUE(waitUntil([&] { return screen->fieldsFilled(); }));
+    auto centre = [&] {
+        const QImage img = screen->avatar()->grab().toImage();
+        return img.pixel(img.width() / 2, img.height() / 2);
+    };
+    QTest::mouseClick(screen->changePictureRow(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qRed(centre()) > 180 && qBlue(centre()) < 80; }));
+    const QString address = screen->controller()->avatarUrl();
+    ASSERT_FALSE(address.isEmpty());
+    next = blue;
+    QTest::mouseClick(screen->changePictureRow(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isUploading(); }));
+    EXPECT_EQ(screen->controller()->avatarUrl(), address);  // the same address again
+    ASSERT_TRUE(waitUntil([&] { return qBlue(centre()) > 180 && qRed(centre()) < 80; }));
 }
 
 }  // namespace

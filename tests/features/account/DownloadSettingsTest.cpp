@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -336,4 +337,28 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     dialog->show();
     pumpEvents(50);
     dialog->grab().save(testPicturePath("download_settings_folder_picker.png"));
+}
+
+// The profile picture's dialog: themed as the folder picker, in an existing
+// folder (the home folder when the pictures folder is missing), its name field empty.
+TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
+    QTemporaryDir start;
+    const QString missing = start.filePath(QStringLiteral("Pictures"));
+    for (const QString& folder : {start.path(), missing}) {
+        std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder, nullptr));
+        const QString expected = folder == missing ? QDir::homePath() : start.path();
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(expected).absolutePath());
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+        EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 60);
+        EXPECT_GT(dialog->palette().color(QPalette::Text).lightness(), 200);
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog->resize(700, 450);
+        dialog->show();
+        pumpEvents(50);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+        if (folder == missing) dialog->grab().save(testPicturePath("profile_picture_dialog.png"));
+    }
 }

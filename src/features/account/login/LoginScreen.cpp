@@ -18,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QSvgRenderer>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,8 +29,25 @@ const QColor kErrorRed(0xC6, 0x28, 0x28);
 const QColor kSuccessGreen(0x2E, 0x7D, 0x32);
 const QColor kMuted(255, 255, 255, 179);
 
+// A line edit whose hint stays while it has the focus: Qt hides the hint of a
+// centred, focused field, so an empty code field would show nothing at all.
+class HintedLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty() || !(alignment() & Qt::AlignHCenter)) return;
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(rect(), Qt::AlignCenter, placeholderText());
+    }
+};
+
 QLineEdit* loginField(const QString& hint, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
+    auto* field = new HintedLineEdit(parent);
     field->setPlaceholderText(hint);
     field->setFont(uiFont(16, 500));
     field->setMinimumHeight(54);
@@ -181,6 +198,17 @@ void LoginScreen::buildSteps() {
     steps_->addWidget(buildPollingStep());
     steps_->addWidget(buildUsernameStep());
     steps_->addWidget(buildCodeStep());
+    // Each step keeps its own height: the stack follows the shown step (the
+    // others are ignored), and a step's spare room lies below its content.
+    for (int i = 0; i < steps_->count(); ++i)
+        if (auto* l = qobject_cast<QVBoxLayout*>(steps_->widget(i)->layout())) l->addStretch(1);
+    connect(steps_, &QStackedWidget::currentChanged, this, [this](int shown) {
+        for (int i = 0; i < steps_->count(); ++i)
+            steps_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                             i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        steps_->updateGeometry();
+    });
+    Q_EMIT steps_->currentChanged(steps_->currentIndex());
 }
 
 QWidget* LoginScreen::buildInitialStep() {

@@ -147,6 +147,7 @@ void EditProfileController::uploadAvatar() {
                 [self](const QString& url) {
                     if (!self) return;
                     self->details_.avatarUrl = url;
+                    ++self->avatarUploads_;
                     self->message(QStringLiteral("عکس پروفایل تغییر کرد."));
                     self->isUploading_ = false;
                     Q_EMIT self->changed();

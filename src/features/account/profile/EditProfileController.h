@@ -58,6 +58,9 @@ public:
     const QString& email() const { return details_.email; }
     const QString& gender() const { return details_.gender; }
     const QString& avatarUrl() const { return details_.avatarUrl; }
+    // Raised by every successful upload: the server may answer the same address
+    // for a new picture.
+    int avatarUploads() const { return avatarUploads_; }
     const std::optional<UserStats>& stats() const { return stats_; }
 
     void loadEditProfile();
@@ -80,6 +83,7 @@ private:
     bool loaded_ = false;
     bool isSaving_ = false;
     bool isUploading_ = false;
+    int avatarUploads_ = 0;
     ProfileDetails details_;
     std::optional<UserStats> stats_;
     LatestRequest loads_;

@@ -2,6 +2,7 @@
 
 #include "features/account/common/AccountViews.h"
 #include "features/account/profile/EditProfileController.h"
+#include "features/account/settings/SettingsFolderPicker.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageScaffold.h"
@@ -46,9 +47,11 @@ QPixmap greyscale(const QPixmap& pm) {
 
 // The page's file dialog for one picture.
 QFuture<std::optional<PickedImage>> pickImageWithDialog(QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("انتخاب عکس پروفایل"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        QStringLiteral("تصویر (*.png *.jpg *.jpeg *.webp)"));
+    QFileDialog* dialog =
+        makeImagePickerDialog(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), parent);
+    QString path;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) path = dialog->selectedFiles().first();
+    delete dialog;
     return QtFuture::makeReadyFuture(path.isEmpty() ? std::optional<PickedImage>()
                                                     : std::optional<PickedImage>(PickedImage{path}));
 }
@@ -113,11 +116,15 @@ AvatarView::AvatarView(QWidget* parent) : QWidget(parent) {
     spinner_->hide();
 }
 
-void AvatarView::setPicture(const QString& url, const QString& gender) {
+void AvatarView::setPicture(const QString& url, const QString& gender, int uploads) {
     const QString asset = url.isEmpty() ? (gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
                                                                            : QStringLiteral("assets/images/profilewoman.png"))
                                         : url;
-    if (asset == asset_) return;
+    // A new upload may keep the address: the kept picture is dropped and fetched again.
+    const bool uploaded = uploads != uploads_;
+    uploads_ = uploads;
+    if (uploaded && !url.isEmpty()) NetworkImageLoader::shared().forget(url);
+    if (asset == asset_ && !uploaded) return;
     asset_ = asset;
     picture_ = QPixmap();
     update();
@@ -350,7 +357,7 @@ int EditProfileScreen::shownState() const { return states_->currentIndex(); }
 void EditProfileScreen::refresh() {
     const EditProfileController& c = *controller_;
     states_->setCurrentIndex(c.isLoading() ? 0 : c.loadFailed() ? 1 : 2);
-    avatar_->setPicture(c.avatarUrl(), c.gender());
+    avatar_->setPicture(c.avatarUrl(), c.gender(), c.avatarUploads());
     avatar_->setUploading(c.isUploading());
     changePicture_->setEnabled(!c.isUploading());
     if (!badges_ && c.stats()) {

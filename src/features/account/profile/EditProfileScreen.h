@@ -31,7 +31,7 @@ class AvatarView : public QWidget {
     Q_OBJECT
 public:
     explicit AvatarView(QWidget* parent = nullptr);
-    void setPicture(const QString& url, const QString& gender);
+    void setPicture(const QString& url, const QString& gender, int uploads = 0);
     void setUploading(bool uploading);
     const QString& shownAsset() const { return asset_; }
 
@@ -44,6 +44,7 @@ private:
     QPixmap picture_;
     bool uploading_ = false;
     QWidget* spinner_;
+    int uploads_ = 0;
 };
 
 // The edit-profile page: the picture, the badges, the gender and the five

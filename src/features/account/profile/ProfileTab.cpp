@@ -133,8 +133,12 @@ void ProfileTab::refresh() {
         cardsBox_->hide();
         return;
     }
+    const bool showError = !c.isLoading() && c.loadFailed();
+    // Hiding the focused retry button would pass the focus down the page, and
+    // the list would scroll to it: the list itself keeps the focus instead.
+    if (!showError && retry_->hasFocus()) scroll_->setFocus(Qt::OtherFocusReason);
     loading_->setVisible(c.isLoading());
-    error_->setVisible(!c.isLoading() && c.loadFailed());
+    error_->setVisible(showError);
     const bool showCards = !c.isLoading() && !c.loadFailed();
     delete status_;
     status_ = nullptr;

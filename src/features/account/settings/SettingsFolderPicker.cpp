@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPalette>
 #include <QPromise>
@@ -37,15 +39,32 @@ QPalette darkDialogPalette() {
 }
 }  // namespace
 
+namespace {
+// Used only by Qt's own dialog; a desktop's dialog draws itself.
+void themeDialog(QFileDialog* dialog) {
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setPalette(darkDialogPalette());
+    dialog->setAutoFillBackground(true);
+}
+}  // namespace
+
 QFileDialog* makeFolderPickerDialog(const QString& startFolder, QWidget* parent) {
     auto* dialog = new QFileDialog(parent);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     if (!startFolder.isEmpty()) dialog->setDirectory(startFolder);
-    // Used only by Qt's own dialog; a desktop's dialog draws itself.
-    dialog->setLayoutDirection(Qt::RightToLeft);
-    dialog->setPalette(darkDialogPalette());
-    dialog->setAutoFillBackground(true);
+    themeDialog(dialog);
+    return dialog;
+}
+
+QFileDialog* makeImagePickerDialog(const QString& startFolder, QWidget* parent) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("انتخاب عکس پروفایل"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("تصویر (*.png *.jpg *.jpeg *.webp)"));
+    // A folder that is not there would open the dialog elsewhere with its name typed in.
+    dialog->setDirectory(!startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QDir::homePath());
+    dialog->selectFile(QString());
+    themeDialog(dialog);
     return dialog;
 }
 

@@ -13,6 +13,11 @@ class QWidget;
 // on the dark theme. Not modal to the event loop: it reports through signals.
 QFileDialog* makeFolderPickerDialog(const QString& startFolder, QWidget* parent);
 
+// The profile picture's picker: Qt's file dialog for one picture, themed as the
+// folder picker, opened in `startFolder` when it exists, else in the home folder,
+// with nothing typed in its name field.
+QFileDialog* makeImagePickerDialog(const QString& startFolder, QWidget* parent);
+
 // Shows the picker; the future ends with the chosen folder or none when the
 // user cancels. Main thread only.
 QFuture<std::optional<QString>> showPlatformFolderPicker(const QString& startFolder);
