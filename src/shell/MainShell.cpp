@@ -9,6 +9,7 @@
 #include "shell/LogoutDialog.h"
 #include "shell/MainShellController.h"
 #include "shell/MainShellMenuActions.h"
+#include "shell/MainShellNavigation.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
 #include "shell/MobileBottomNav.h"
@@ -281,6 +282,12 @@ void MainShell::onDashboardMenuSelected(const QString& label) {
         const std::optional<MenuAction> action = menuActionFor(label);
         if (action == MenuAction::dashboard) {
             if (Navigator* holder = Navigator::of(this)) holder->popUntilFirst();
+            return;
+        }
+        // After an expired login, an entry that needs the account asks for a login first.
+        const bool local = label == QStringLiteral("تنظیمات دانلود") || label == QStringLiteral("تنظیمات پخش کننده");
+        if (!local && !hasSessionToken()) {
+            pushLoginScreen(navigation_);
             return;
         }
         if (action == MenuAction::logout) {

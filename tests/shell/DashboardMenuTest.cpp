@@ -178,4 +178,24 @@ TEST_P(DashboardMenuTest, IconsTheSettingsGroupAndEveryEntryInReach) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DashboardMenuTest, ::testing::Values(QSize(1400, 800), QSize(420, 620)));
 
+// Without a session (an expired login), an entry that needs the account opens the
+// login screen instead of an empty page; the download settings open as ever.
+TEST_F(DashboardMenuTest, WithoutASessionAccountEntriesAskForALogin) {
+    ShellHarness h(QSize(1400, 800));
+    openMenu(h);
+    UserDashboardMenu* menu = h.shell->dashboardMenu();
+    clickAt(h, menu->entry(QStringLiteral("لیست تماشا")));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 2000));
+    EXPECT_EQ(h.nested()->depth(), 1);
+    h.root->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1; }, 2000));
+    h.settle(100);
+    openMenu(h);
+    clickAt(h, menu->entry(QStringLiteral("تنظیمات")));
+    ASSERT_TRUE(waitUntil([&] { return menu->entry(QStringLiteral("تنظیمات دانلود"))->parentWidget()->height() == 120; }, 1000));
+    clickAt(h, menu->entry(QStringLiteral("تنظیمات دانلود")));
+    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
+    EXPECT_EQ(h.root->depth(), 1);
+}
+
 }  // namespace

@@ -201,6 +201,7 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
 
 TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
     ShellHarness h;
+    h.logIn();  // without a session the account's entries ask for a login first
     struct Entry {
         const char* label;
         const char* key;
