@@ -138,6 +138,26 @@ TEST_F(DownloadSettingsScreenTest, TappingTheFolderRowPicksAndStoresAFolder) {
     EXPECT_EQ(Preferences::instance().getString("pref_path").value_or(""), "/media/films");
 }
 
+// A long folder is shortened to the width its label has, not to 80 px, and
+// again when that width changes.
+TEST_F(DownloadSettingsScreenTest, ALongFolderFillsItsLabelAndFollowsItsWidth) {
+    const QString longPath = QStringLiteral("/media/films/a-very-long-folder-name/that-keeps-going/and-going/and-going-further/through-more-folders/to-the-very-end");
+    service.setFolderPicker([longPath](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>(longPath)); });
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    QTest::mouseClick(screen->findChild<QWidget*>("settings-folder-row"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->folderLabel()->toolTip() == longPath; }));
+    pumpEvents(30);
+    QLabel* label = screen->folderLabel();
+    auto shownWidth = [&] { return label->fontMetrics().horizontalAdvance(label->text()); };
+    EXPECT_LE(shownWidth(), label->width());
+    EXPECT_GT(shownWidth(), label->width() - 40);  // fills its label
+    EXPECT_GT(shownWidth(), 200);
+    window.resize(600, 1200);
+    pumpEvents(50);
+    EXPECT_LE(shownWidth(), label->width());
+    EXPECT_GT(shownWidth(), label->width() - 40);
+}
+
 namespace {
 // The mean x of the pixels of `img` that `match` accepts, or -1 when none does.
 double meanX(const QImage& img, const std::function<bool(QColor)>& match) {

@@ -39,6 +39,30 @@ const QString kSpeedHint =
     QStringLiteral("محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
 } // namespace
 
+namespace {
+// The folder's path, shortened in its middle to the width the label has now:
+// elided again whenever that width changes, so a path shortened before the
+// first layout does not stay 80 px long.
+class MiddleElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text) {
+        full_ = text;
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(1, width()))); }
+    QString full_;
+};
+}  // namespace
+
 DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("download-settings-screen"));
@@ -121,7 +145,7 @@ void DownloadSettingsScreen::buildContent() {
     folderRow->onTap = [c] { c->pickDownloadFolder(); };
     auto* frow = new QHBoxLayout(folderRow);
     frow->setContentsMargins(16, 0, 16, 0);
-    folder_ = new QLabel(folderRow);
+    folder_ = new MiddleElidedLabel(folderRow);
     folder_->setObjectName(QStringLiteral("settings-folder"));
     folder_->setTextFormat(Qt::PlainText);
     folder_->setFont(uiFont(13));
@@ -183,7 +207,7 @@ void DownloadSettingsScreen::refresh() {
     const bool builtIn = s.downloader == builtInChoiceLabel();
     builtIn_->setVisible(builtIn);
     idm_->setVisible(c->downloaders().isIdmSelected(s.downloader));
-    folder_->setText(folder_->fontMetrics().elidedText(s.folder, Qt::ElideMiddle, std::max(80, folder_->width())));
+    static_cast<MiddleElidedLabel*>(folder_)->setFullText(s.folder);
     folder_->setToolTip(s.folder);
     concurrent_->setValue(s.concurrentCount(), QString::number(s.concurrentCount()) + QStringLiteral(" فایل"));
     threads_->setValue(s.threads, QString::number(s.threads) + QStringLiteral(" ترد"));

@@ -1,3 +1,4 @@
+#include "features/account/common/AccountViews.h"
 #include "features/account/settings/SettingsService.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/NotificationSettingsController.h"
