@@ -107,6 +107,18 @@ TEST_F(SupportScreensTest, TheCardShowsTheFirstTicketAndOpensTheListAndTheForm) 
     ASSERT_NE(card->ticketTile(), nullptr);
     EXPECT_EQ(card->findChildren<TicketTile*>().size(), 1);
     EXPECT_EQ(card->ticketTile()->titleLabel()->text(), QStringLiteral("مشکل در پخش آنلاین"));
+    // "مشاهده همه" is dark: no red anywhere on it, its edge included.
+    {
+        pumpEvents(30);
+        const QImage button = card->allTicketsButton()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x) {
+                const QRgb c = button.pixel(x, y);
+                if (qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90) ++red;
+            }
+        EXPECT_EQ(red, 0);
+    }
 
     // From the list: blank fields send nothing; a good send closes the form and the list.
     QTest::mouseClick(card->allTicketsButton(), Qt::LeftButton);

@@ -43,6 +43,9 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     newTicket_->setObjectName(QStringLiteral("support-new-ticket"));
     all_ = new AccountButton(QStringLiteral("مشاهده همه"), AccountButton::Look::dark, body());
     all_->setObjectName(QStringLiteral("support-all-tickets"));
+    // Dark without the renewal button's red outline.
+    all_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#2A2A2A;border:none;border-radius:12px;"
+                                       "padding:0 10px;}QPushButton:hover{background:#333333;}"));
     for (AccountButton* b : {newTicket_, all_}) {
         b->setFixedHeight(48);
         buttons->addWidget(b, 1);
