@@ -1,5 +1,6 @@
 #include "ListsScreenFixture.h"
 #include "features/account/common/ParagraphView.h"
+#include "ui/foundation/ViewPaint.h"
 #include "features/lists/help/AboutContent.h"
 #include "features/lists/help/AboutScreen.h"
 #include "features/lists/help/AboutViews.h"
@@ -116,6 +117,64 @@ TEST_F(AboutScreenTest, TheLayoutFollowsTheDeviceType) {
     shoot("about-top.png");
     about->scrollArea()->verticalScrollBar()->setValue(about->scrollArea()->verticalScrollBar()->maximum());
     shoot("about-bottom.png");
+}
+
+// The runs of blank columns between the ink of a picture's rows [top, bottom).
+int inkGaps(const QImage& img, int top, int bottom) {
+    int gaps = 0;
+    bool inInk = false, seenInk = false;
+    for (int x = 0; x < img.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y) ink = qGray(img.pixel(x, y)) > 90;
+        if (ink && !inInk && seenInk) ++gaps;
+        if (ink) seenInk = true;
+        inInk = ink;
+    }
+    return gaps;
+}
+
+// Justified Persian widens the spaces between words only: the first line of the
+// second feature card has as many gaps as when drawn unjustified, but is wider.
+TEST_F(AboutScreenTest, JustifiedPersianSpreadsOnlyTheSpaces) {
+    auto* about = createTrackedScreen<AboutScreen>(&launcher);
+    push(about);
+    window.resize(1000, 900);
+    pumpEvents(60);
+    ParagraphView* shown = about->featureCards()[1]->findChild<ParagraphView*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->text().contains(QStringLiteral("از عاشقان هیجان و وحشت تا")));
+    // The card's paragraph at a card's width, drawn on its own.
+    ParagraphView paragraph(shown->text(), uiFont(13.5, 400), Qt::white, 1.85);
+    ParagraphView* text = &paragraph;
+    text->resize(260, text->heightForWidth(260));
+    const int line = int(QFontMetricsF(uiFont(13.5, 400)).height() * 1.85);
+    auto firstLine = [&] {
+        QImage img(text->size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        text->render(&img);
+        return img;
+    };
+    const QImage justified = firstLine();
+    text->setJustified(false);
+    const QImage plain = firstLine();
+    text->setJustified(true);
+    auto inkWidth = [&](const QImage& img) {
+        int left = img.width(), right = -1;
+        for (int y = 0; y < line; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    EXPECT_GE(inkWidth(justified), text->width() - 6);  // the line spans the width
+    // No new gaps inside words, in any full line.
+    const int lines = text->height() / line;
+    ASSERT_GE(lines, 3);
+    for (int i = 0; i + 1 < lines; ++i)
+        EXPECT_EQ(inkGaps(justified, i * line, (i + 1) * line), inkGaps(plain, i * line, (i + 1) * line)) << i;
+    shoot("about-features.png");
 }
 
 }  // namespace

@@ -56,11 +56,10 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTextDirection(textDirectionFor(para));
-        // Justify alone: mixed with a side it no longer stretches the lines. A paragraph's
-        // last line then sits at its start, right for right-to-left text.
-        option.setAlignment(justified_ ? Qt::Alignment(Qt::AlignJustify)
-                                       : Qt::AlignAbsolute | (textDirectionFor(para) == Qt::RightToLeft ? Qt::AlignRight
-                                                                                                          : Qt::AlignLeft));
+        // Lines sit at the paragraph's start side; justified ones are widened below by
+        // their spaces only (the layout's own justification spreads Persian letters apart).
+        const bool rtl = textDirectionFor(para) == Qt::RightToLeft;
+        option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
         layout.setTextOption(option);
         layout.beginLayout();
         QList<QTextLine> lines;
@@ -98,11 +97,41 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
                               int(Qt::AlignVCenter) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute),
                               elided);
             painter->restore();
+        } else if (justified_) {
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i + 1 == lines.size()) {
+                    lines[i].draw(painter, QPointF(0, 0));  // a paragraph's last line is not stretched
+                    continue;
+                }
+                drawJustifiedLine(painter, para.mid(lines[i].textStart(), lines[i].textLength()).trimmed(), lines[i],
+                                  width, rtl);
+            }
         } else {
             layout.draw(painter, QPointF(0, 0));
         }
     }
     return y;
+}
+
+// Draws one line across `width`, its spare width shared by its spaces alone.
+void ParagraphView::drawJustifiedLine(QPainter* painter, const QString& text, const QTextLine& line, int width,
+                                      bool rtl) const {
+    const int spaces = int(text.count(QLatin1Char(' ')));
+    const double spare = width - QFontMetricsF(font_).horizontalAdvance(text);
+    if (spaces == 0 || spare <= 0) {
+        line.draw(painter, QPointF(0, 0));
+        return;
+    }
+    QFont spread = font_;
+    spread.setWordSpacing(spare / spaces);
+    painter->save();
+    painter->setFont(spread);
+    painter->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    painter->drawText(QRectF(0, line.y(), width, line.height()),
+                      int(Qt::AlignVCenter) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute) |
+                          int(Qt::TextSingleLine),
+                      text);
+    painter->restore();
 }
 
 int ParagraphView::heightForWidth(int width) const { return int(std::ceil(layoutHeight(width, nullptr))); }

@@ -31,6 +31,8 @@ protected:
 
 private:
     double layoutHeight(int width, class QPainter* painter, bool* cut = nullptr) const;
+    void drawJustifiedLine(class QPainter* painter, const QString& text, const class QTextLine& line, int width,
+                           bool rtl) const;
     QString text_;
     QFont font_;
     QColor colour_;
