@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -204,6 +205,38 @@ TEST_F(AiChatScreenTest, ALongConversationOpensAndStaysAtItsNewestMessage) {
     ASSERT_TRUE(waitUntil([&] { return inView(screen->bubbles().last()) && bar->value() == bar->maximum(); }));
     EXPECT_FALSE(screen->bubbles().last()->isUser());
     shoot("ai-chat-long-after-send.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The suggestion chips scroll sideways under a plain mouse wheel, so the last
+// one can be reached where the row is wider than the page.
+TEST_F(AiChatScreenTest, APlainWheelScrollsTheSuggestions) {
+    loginWith(sample::kVipToken);
+    window.resize(700, 800);
+    AiChatScreen* screen = open();
+    ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
+    auto* row = screen->findChild<QScrollArea*>(QStringLiteral("ai-chat-suggestions"));
+    ASSERT_NE(row, nullptr);
+    pumpEvents(30);
+    QScrollBar* bar = row->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the chips fit: nothing to scroll";
+    QPushButton* last = screen->suggestionChips().last();
+    auto lastInView = [&] {
+        const QRect r(last->mapTo(row->viewport(), QPoint(0, 0)), last->size());
+        return row->viewport()->rect().contains(r);
+    };
+    EXPECT_FALSE(lastInView());
+    for (int i = 0; i < 40 && !lastInView(); ++i) {
+        const QPointF at(row->viewport()->width() / 2.0, 20);
+        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(row->viewport(), &wheel);
+        pumpEvents(5);
+    }
+    EXPECT_TRUE(lastInView());
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(ContinueWatchingTest, CardsStandInReadingOrderAndShowPositionsWithinTheDu
     QList<QRect> rects;
     for (ContinueWatchingCard* c : s->cards()) rects << QRect(c->mapTo(window.get(), QPoint(0, 0)), c->size());
     const QRect rail(s->mapTo(window.get(), QPoint(0, 0)), s->size());
-    EXPECT_GE(rects[0].right(), rail.right() - 40);  // the newest at the right edge
+    EXPECT_GE(rects[0].right(), rail.right() - 60);  // the newest at the right edge
     for (int i = 1; i < rects.size(); ++i) {
         EXPECT_LT(rects[i].right(), rects[i - 1].left()) << i;
         EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 // Room under the input bar for the floating bottom navigation (97 plus 20).
@@ -51,6 +52,29 @@ protected:
         p.setLayoutDirection(Qt::RightToLeft);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+};
+
+// A plain mouse wheel turns a sideways row: its vertical turn moves the row.
+class WheelScrollsSideways : public QObject {
+public:
+    explicit WheelScrollsSideways(QScrollArea* area) : QObject(area), area_(area) {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (delta.y() == 0 || delta.x() != 0) return false;
+        QScrollBar* bar = area_->horizontalScrollBar();
+        // A turn towards the user moves on through the row, in either direction of reading.
+        bar->setValue(bar->value() - delta.y() / 2);
+        return true;
+    }
+
+private:
+    QScrollArea* area_;
 };
 
 QScrollArea* plainScroll(QWidget* parent, Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPolicy vertical) {
@@ -159,7 +183,9 @@ QWidget* AiChatScreen::buildChat() {
     chatLayout_->addSpacing(6);
 
     auto* chipsScroll = plainScroll(chat, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
+    chipsScroll->setObjectName(QStringLiteral("ai-chat-suggestions"));
     chipsScroll->setFixedHeight(40);
+    new WheelScrollsSideways(chipsScroll);
     chipsScroll->setWidgetResizable(true);
     auto* chipsBox = new QWidget;
     auto* chips = new QHBoxLayout(chipsBox);
