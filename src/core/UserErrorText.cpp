@@ -29,13 +29,3 @@ QString userErrorText(const std::exception& error, const QString& fallback) {
     const auto* api = dynamic_cast<const ApiException*>(&error);
     return api && isReadableMessage(api->message()) ? api->message().trimmed() : fallback;
 }
-
-CaughtError::CaughtError(std::exception_ptr error) : error_(std::move(error)) {
-    try {
-        if (error_) std::rethrow_exception(error_);
-    } catch (const std::exception& e) {
-        logText_ = QString::fromUtf8(e.what());
-    } catch (...) {
-        logText_ = QStringLiteral("unknown error");
-    }
-}

@@ -13,19 +13,3 @@ inline const QString kConnectionErrorText = QStringLiteral("خطا در ارتب
 // shows `fallback`. Never an address, an exception's name or English.
 QString userErrorText(const std::exception_ptr& error, const QString& fallback = kConnectionErrorText);
 QString userErrorText(const std::exception& error, const QString& fallback = kConnectionErrorText);
-
-// A failure caught from a future: its log form and the text a user reads.
-// Converts to its log form, so a handler that only logs takes a QString.
-class CaughtError {
-public:
-    explicit CaughtError(std::exception_ptr error);
-
-    const QString& logText() const { return logText_; }
-    QString userText(const QString& fallback = kConnectionErrorText) const { return userErrorText(error_, fallback); }
-    const std::exception_ptr& error() const { return error_; }
-    operator QString() const { return logText_; }
-
-private:
-    std::exception_ptr error_;
-    QString logText_;
-};
