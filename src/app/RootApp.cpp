@@ -4,8 +4,10 @@
 #include "core/PlatformInfo.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/foundation/AppScrollBehavior.h"
+#include "ui/foundation/AppStyle.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
+#include "ui/navigation/BackGesture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -14,7 +16,6 @@
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 void RootApp::applyApplicationTheme() {
@@ -23,7 +24,7 @@ void RootApp::applyApplicationTheme() {
     applied = true;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    AppStyle::install();
     // The default light scheme with the dark page background; screens set their own colours.
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, theme::color(theme::kBackground));
@@ -37,6 +38,7 @@ RootApp::RootApp(PageFactory firstPage, QWidget* parent) : QWidget(parent) {
     applyApplicationTheme();
     AppScrollBehavior::install();
     KeyboardFocus::install();
+    BackGesture::install();
     setWindowTitle(theme::kAppTitle);
     setLayoutDirection(Qt::RightToLeft);
     fillWithPageBackground(this);

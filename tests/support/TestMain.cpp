@@ -3,6 +3,7 @@
 #include "core/CredentialStore.h"
 #include "core/Preferences.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/AppStyle.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kavoro-tests"));
     // libmpv refuses to start under any other numeric locale; the application object set the user's.
     std::setlocale(LC_NUMERIC, "C");
+    // The application's own style, as the client installs it at start-up.
+    AppStyle::install();
     initAppResources();
     registerAppPages();
     QStandardPaths::setTestModeEnabled(true);

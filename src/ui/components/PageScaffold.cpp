@@ -18,9 +18,7 @@ QScrollArea* makePageScrollArea(QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:vertical{width:6px;background:transparent;}"
-                                         "QScrollBar::handle:vertical{background:rgba(255,255,255,40);border-radius:3px;}"
-                                         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     return scroll;
 }
 

@@ -30,9 +30,6 @@ QScrollArea* makeMenuScrollArea(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"
-        "QScrollBar:vertical{width:4px;background:transparent;margin:0;}"
-        "QScrollBar::handle:vertical{background:rgba(255,255,255,30);border-radius:2px;}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"));
+        "QScrollArea{background:transparent;} QScrollArea>QWidget>QWidget{background:transparent;}"));
     return scroll;
 }

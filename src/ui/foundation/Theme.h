@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <cmath>
+#include <QFont>
+#include <QFontInfo>
 #include <QString>
+#include <cmath>
 
 // Colours, sizes and fonts shared by the whole interface. Screens that draw
 // their own dark surfaces take their values from here.
@@ -52,5 +54,14 @@ inline QColor color(QRgb rgba) { return QColor::fromRgba(rgba); }
 inline QColor accent() { return color(kAccent); }
 // White at `opacity` (0 to 1), the light ink of the dark pages.
 inline QColor whiteAt(double opacity) { return QColor(255, 255, 255, int(std::round(255 * opacity))); }
+
+// The distance between the baselines of a paragraph's lines, in pixels, for a
+// line height given as a multiple of the font size (1.6 on 13 px text: 20.8 px),
+// not of the font's own line spacing, which is already half as much again.
+inline double lineStepPx(double fontPx, double lineHeight) { return fontPx * lineHeight; }
+inline double fontPx(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+inline double lineStepPx(const QFont& font, double lineHeight) { return lineStepPx(fontPx(font), lineHeight); }
 
 } // namespace theme

@@ -30,11 +30,9 @@ AccountButton::AccountButton(const QString& label, Look look, QWidget* parent)
     : QPushButton(label, parent), look_(look), label_(label) {
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(look == Look::text ? 14 : 15, 700));
-    spinner_ = new PageLoadingIndicator(look == Look::filled || look == Look::grey ? QColor(Qt::white)
-                                                                                     : theme::color(theme::kAccent),
-                                        this);
-    spinner_->setFixedSize(22, 22);
-    spinner_->hide();
+    spinner_ = new ButtonBusyRing(this,
+                                  look == Look::filled || look == Look::grey ? QColor(Qt::white) : theme::color(theme::kAccent),
+                                  22);
     applyLook();
 }
 
@@ -47,14 +45,10 @@ void AccountButton::setBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
     setText(busy ? QString() : label_);
-    spinner_->setVisible(busy);
+    spinner_->setBusy(busy);
     setEnabled(!busy);
 }
 
-void AccountButton::resizeEvent(QResizeEvent* event) {
-    QPushButton::resizeEvent(event);
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-}
 
 void AccountButton::applyLook() {
     QString css;

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QLabel;
-class PageLoadingIndicator;
+class ButtonBusyRing;
 
 // Small views shared by the account screens.
 
@@ -28,15 +28,12 @@ public:
     bool isBusy() const { return busy_; }
     void setIcon(const QString& asset);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void applyLook();
     Look look_;
     QString label_;
     bool busy_ = false;
-    PageLoadingIndicator* spinner_ = nullptr;
+    ButtonBusyRing* spinner_ = nullptr;
 };
 
 // A rounded outlined card whose caption (an icon and a title) sits on its top

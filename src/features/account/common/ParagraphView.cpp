@@ -1,6 +1,7 @@
 #include "features/account/common/ParagraphView.h"
 
 #include "core/TextUtils.h"
+#include "ui/foundation/Theme.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -42,7 +43,7 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
     if (cut) *cut = false;
     if (width <= 0) return 0;
     const QFontMetricsF fm(font_);
-    const double step = fm.height() * lineHeight_;
+    const double step = theme::lineStepPx(font_, lineHeight_);
     double y = 0;
     int shown = 0;
     const QStringList paragraphs = text_.split(QLatin1Char('\n'));

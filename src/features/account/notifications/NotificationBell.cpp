@@ -72,7 +72,6 @@ NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller,
     // The thin bar stays inside the card's border, clear of its round corners.
     outer->setContentsMargins(kInset, 0, kInset, 0);
     QScrollArea* scroll = makePageScrollArea(this);
-    scroll->setStyleSheet(scroll->styleSheet() + QStringLiteral("QScrollBar:vertical{margin:18px 0 18px 0;}"));
     scroll->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
     auto* bl = new QVBoxLayout(body_);

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRed = theme::color(theme::kAccent);
 using theme::whiteAt;
 
 class HeartButton : public QAbstractButton {
@@ -47,7 +46,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         drawTintedSvg(p, QRectF(10, 10, 20, 20),
                       liked_ ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg"),
-                      liked_ ? kRed : QColor(Qt::white));
+                      liked_ ? theme::accent() : QColor(Qt::white));
     }
 
 private:
@@ -68,7 +67,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(uiFont(13, 700));
-        p.setPen(kRed);
+        p.setPen(theme::accent());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -171,7 +170,7 @@ void PeopleGridPage::refresh() {
     controls->addStretch(1);
     col->addLayout(controls);
     if (c->loading()) {
-        auto* spin = new PageLoadingIndicator(kRed, page);
+        auto* spin = new PageLoadingIndicator(theme::accent(), page);
         spin->setMinimumHeight(240);
         col->addWidget(spin, 1);
     } else if (c->error()) {
@@ -228,7 +227,7 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     likes->addStretch(1);
     likes->addWidget(plainLabel(QString::number(c->likeCount()), 13, 500, Qt::white, this));
     likes->addWidget(new TintedIcon(c->liked() ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg"),
-                                    18, c->liked() ? kRed : QColor(Qt::white), this));
+                                    18, c->liked() ? theme::accent() : QColor(Qt::white), this));
     names->addLayout(likes);
     names->addStretch(1);
     top->addLayout(names, 1);

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRed = theme::color(theme::kAccent);
 using theme::whiteAt;
 constexpr int kPageStep = 5;
 
@@ -49,7 +48,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(isChecked() ? Qt::NoPen : QPen(whiteAt(0.5), 1.5));
-        p.setBrush(isChecked() ? kRed : QColor(0x2A, 0x2A, 0x2A));
+        p.setBrush(isChecked() ? theme::accent() : QColor(0x2A, 0x2A, 0x2A));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const double d = isChecked() ? r.height() - 6 : r.height() - 10;
         // On: the knob at the end (left in a right-to-left view).
@@ -79,13 +78,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = active_ ? kRed : whiteAt(0.6);
+        const QColor ink = active_ ? theme::accent() : whiteAt(0.6);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF icon(rtl ? width() - 4 - iconSize_ : 4, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
         drawTintedSvg(p, icon, icon_, ink);
         if (text().isEmpty()) return;
         p.setFont(uiFont(12));
-        p.setPen(active_ ? kRed : whiteAt(0.7));
+        p.setPen(active_ ? theme::accent() : whiteAt(0.7));
         const QRectF t = rtl ? QRectF(0, 0, icon.left() - 5, height()) : QRectF(icon.right() + 5, 0, width(), height());
         p.drawText(t, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
     }
@@ -125,7 +124,7 @@ private:
 };
 
 QWidget* spoilerBadge(QWidget* parent) {
-    auto* badge = plainLabel(QStringLiteral("اسپویل"), 10, 700, kRed, parent);
+    auto* badge = plainLabel(QStringLiteral("اسپویل"), 10, 700, theme::accent(), parent);
     badge->setObjectName(QStringLiteral("spoiler-badge"));
     badge->setStyleSheet(QStringLiteral("background:rgba(211,47,47,38);border-radius:6px;padding:2px 8px;"));
     return badge;
@@ -448,8 +447,9 @@ ReplyDialog::ReplyDialog(const QString& authorName, qint64 parentId, TitleCommen
     col->addLayout(head);
     text_ = makeTextBox(QStringLiteral("متن پاسخ..."), 100, this);
     col->addWidget(text_);
-    send_ = filledButton(QStringLiteral("ارسال پاسخ"), kRed, Qt::white, 46, this);
+    send_ = filledButton(QStringLiteral("ارسال پاسخ"), theme::accent(), Qt::white, 46, this);
     send_->setObjectName(QStringLiteral("reply-send"));
+    sendRing_ = new ButtonBusyRing(send_, Qt::white);
     connect(send_, &QPushButton::clicked, this, [this] { submitReply(); });
     col->addWidget(send_);
     QTimer::singleShot(0, text_, [t = text_] { t->setFocus(); });
@@ -470,7 +470,8 @@ void ReplyDialog::submitReply() {
     if (text.trimmed().isEmpty() || sending_ || !controller_) return;
     sending_ = true;
     send_->setEnabled(false);
-    send_->setText(QStringLiteral("..."));
+    send_->setText(QString());
+    sendRing_->setBusy(true);
     QPointer<ReplyDialog> self(this);
     QPointer<QWidget> context = messageContext_;
     QPointer<TitleCommentsController> controller = controller_;
@@ -487,6 +488,7 @@ void ReplyDialog::submitReply() {
             self->sending_ = false;
             self->send_->setEnabled(true);
             self->send_->setText(QStringLiteral("ارسال پاسخ"));
+            self->sendRing_->setBusy(false);
             showSnack(context ? context.data() : self.data(), commenttexts::kReplyFailed);
         }
     });
@@ -586,11 +588,9 @@ void TitleCommentsSection::build() {
     rate->setVisible(texts_.showsRating);
     rate_ = rate;
     connect(rate, &QPushButton::clicked, this, [this] { showRatingSheet(); });
-    send_ = filledButton(texts_.sendLabel, kRed, Qt::white, texts_.showsRating ? 46 : 48, this);
+    send_ = filledButton(texts_.sendLabel, theme::accent(), Qt::white, texts_.showsRating ? 46 : 48, this);
     send_->setObjectName(QStringLiteral("comments-send"));
-    sendSpinner_ = new PageLoadingIndicator(Qt::white, send_);
-    sendSpinner_->setFixedSize(20, 20);
-    sendSpinner_->hide();
+    sendSpinner_ = new ButtonBusyRing(send_, Qt::white);
     connect(send_, &QPushButton::clicked, this, [this] { submitFromComposer(); });
     if (texts_.showsRating) buttons->addWidget(rate, 1);
     buttons->addWidget(send_, 1);
@@ -610,8 +610,7 @@ void TitleCommentsSection::refresh() {
     const bool busy = controller_->submitting();
     send_->setEnabled(!busy);
     send_->setText(busy ? QString() : texts_.sendLabel);
-    sendSpinner_->move((send_->width() - 20) / 2, (send_->height() - 20) / 2);
-    sendSpinner_->setVisible(busy);
+    sendSpinner_->setBusy(busy);
     refreshList();
 }
 
@@ -628,7 +627,7 @@ void TitleCommentsSection::refreshList() {
     more_ = nullptr;
     QList<TitleCommentItem*> keep;
     if (next == QLatin1String("loading")) {
-        auto* spin = new PageLoadingIndicator(kRed, box);
+        auto* spin = new PageLoadingIndicator(theme::accent(), box);
         spin->setFixedHeight(80);
         col->addWidget(spin);
     } else if (next == QLatin1String("error") || next == QLatin1String("empty")) {

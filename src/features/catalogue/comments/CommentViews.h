@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QAbstractButton;
+class ButtonBusyRing;
 
 // "حاوی اسپویل" and an on/off switch at 0.8 of its size (accent red when on).
 QWidget* buildSpoilerSwitch(bool value, std::function<void(bool)> onChange, QWidget* parent = nullptr);
@@ -109,6 +110,7 @@ private:
     QPointer<QWidget> messageContext_;
     QPlainTextEdit* text_;
     QPushButton* send_;
+    ButtonBusyRing* sendRing_;
     QAbstractButton* close_;
     bool sending_ = false;
     bool markSpoiler_ = false;
@@ -162,7 +164,7 @@ private:
     QString shown_;
     QPlainTextEdit* composer_ = nullptr;
     QPushButton* send_ = nullptr;
-    QWidget* sendSpinner_ = nullptr;
+    ButtonBusyRing* sendSpinner_ = nullptr;
     QAbstractButton* rate_ = nullptr;
     QWidget* switchBox_ = nullptr;
     QWidget* list_ = nullptr;

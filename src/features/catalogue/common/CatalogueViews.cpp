@@ -1,6 +1,7 @@
 #include "features/catalogue/common/CatalogueViews.h"
 
 #include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QFontMetricsF>
@@ -164,7 +165,7 @@ ParagraphText::ParagraphText(const QString& text, double px, const QColor& colou
     QTextCursor cursor(doc_);
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    format.setLineHeight(theme::lineStepPx(px, lineHeight), QTextBlockFormat::FixedHeight);
     format.setAlignment(alignment);
     cursor.mergeBlockFormat(format);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -30,7 +30,6 @@
 
 namespace {
 const QColor kPage = theme::color(theme::kBackground);
-const QColor kRed = theme::color(theme::kAccent);
 constexpr double kMaxWidth = 1100;
 
 using theme::whiteAt;
@@ -165,12 +164,12 @@ QWidget* ratingBadge(const QString& asset, const QString& rating, QWidget* paren
 }
 
 QWidget* genreChip(const QString& name, QWidget* parent) {
-    QColor border = kRed;
+    QColor border = theme::accent();
     border.setAlphaF(0.5);
     auto* chip = new Pill(QColor(0, 0, 0, 128), border, 14, parent);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 5, 12, 5);
-    auto* label = plainLabel(name, 12, 500, kRed, chip);
+    auto* label = plainLabel(name, 12, 500, theme::accent(), chip);
     label->setObjectName(QStringLiteral("genre"));
     row->addWidget(label);
     return chip;
@@ -254,7 +253,7 @@ void TrailerButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(state_ == TrailerState::playable ? kRed : QColor(0x2A, 0x2A, 0x2A));
+    p.setBrush(state_ == TrailerState::playable ? theme::accent() : QColor(0x2A, 0x2A, 0x2A));
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 
     const int icon = compact_ ? 22 : 24;
@@ -288,7 +287,7 @@ void TrailerButton::paintEvent(QPaintEvent*) {
 // --- WatchlistButton
 
 WatchlistButton::WatchlistButton(bool compact, QWidget* parent)
-    : QAbstractButton(parent), spinner_(new PageLoadingIndicator(kRed, this)) {
+    : QAbstractButton(parent), spinner_(new PageLoadingIndicator(theme::accent(), this)) {
     const int side = compact ? 56 : 52;
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
@@ -308,9 +307,9 @@ void WatchlistButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (inWatchlist_ && !checking_) {
-        QColor fill = kRed;
+        QColor fill = theme::accent();
         fill.setAlphaF(0.15);
-        p.setPen(QPen(kRed, 1));
+        p.setPen(QPen(theme::accent(), 1));
         p.setBrush(fill);
     } else {
         p.setPen(QPen(whiteAt(0.24), 1));
@@ -320,7 +319,7 @@ void WatchlistButton::paintEvent(QPaintEvent*) {
     if (checking_) return;
     const QRectF icon((width() - 26) / 2.0, (height() - 26) / 2.0, 26, 26);
     if (inWatchlist_)
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark_bold.svg"), kRed);
+        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark_bold.svg"), theme::accent());
     else
         drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark.svg"), Qt::white);
 }
@@ -450,7 +449,7 @@ QWidget* DetailHeader::buildInfoPanel() {
         col->addWidget(fa);
     }
     if (content_.top250Rank() > 0) {
-        auto* pill = new Pill(kRed, Qt::transparent, 14, panel);
+        auto* pill = new Pill(theme::accent(), Qt::transparent, 14, panel);
         top250_ = pill;
         pill->setObjectName(QStringLiteral("top250-badge"));
         pill->setLayoutDirection(Qt::LeftToRight);

@@ -56,9 +56,7 @@ RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(pare
     buttons->setSpacing(12);
     submit_ = filledButton(QStringLiteral("ثبت امتیاز"), theme::color(theme::kAccent), Qt::white, kButtonHeight, this);
     cancel_ = filledButton(QStringLiteral("انصراف"), QColor(0x42, 0x42, 0x42), Qt::white, kButtonHeight, this);
-    spinner_ = new PageLoadingIndicator(Qt::white, submit_);
-    spinner_->setFixedSize(22, 22);
-    spinner_->hide();
+    spinner_ = new ButtonBusyRing(submit_, Qt::white, 22);
     buttons->addWidget(submit_, 1);
     buttons->addWidget(cancel_, 1);
     column->addLayout(buttons);
@@ -77,8 +75,7 @@ void RatingSheet::setSubmitting(bool on) {
     submitting_ = on;
     submit_->setEnabled(!on);
     submit_->setText(on ? QString() : QStringLiteral("ثبت امتیاز"));
-    spinner_->move((submit_->width() - spinner_->width()) / 2, (submit_->height() - spinner_->height()) / 2);
-    spinner_->setVisible(on);
+    spinner_->setBusy(on);
 }
 
 void RatingSheet::submit() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class ButtonBusyRing;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -42,7 +43,7 @@ private:
     QLabel* scoreLabel_;
     QPushButton* submit_;
     QPushButton* cancel_;
-    QWidget* spinner_;
+    ButtonBusyRing* spinner_;
 };
 
 // Opens the sheet over the window with a transparent sheet background (the

@@ -1,6 +1,7 @@
 #include "features/catalogue/home/ClampedText.h"
 
 #include "core/TextUtils.h"
+#include "ui/foundation/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,7 +23,7 @@ void ClampedText::setText(const QString& text) {
     update();
 }
 
-double ClampedText::lineStep() const { return QFontMetricsF(font_).height() * lineHeight_; }
+double ClampedText::lineStep() const { return theme::lineStepPx(font_, lineHeight_); }
 
 QStringList ClampedText::linesFor(int width) const {
     QStringList lines;
@@ -99,9 +100,10 @@ void ClampedText::paintEvent(QPaintEvent*) {
             y += step;
             continue;
         }
+        // A Latin title reads left to right but starts at the row's side, as a Persian one does.
+        const Qt::Alignment rowStart = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         Qt::Alignment h = alignment_ & Qt::AlignHorizontal_Mask;
-        if (h == Qt::AlignLeading || h == 0) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-        if (h == Qt::AlignJustify) h = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        if (h == Qt::AlignLeading || h == 0 || h == Qt::AlignJustify) h = rowStart;
         // Absolute: under a right-to-left painter AlignRight would otherwise mean the left side.
         p.drawText(r, int(h | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine, line);
         y += step;

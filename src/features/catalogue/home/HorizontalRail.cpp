@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 HorizontalRail::HorizontalRail(int height, int spacing, std::optional<int> fixedInset, QWidget* parent)
@@ -16,10 +15,6 @@ HorizontalRail::HorizontalRail(int height, int spacing, std::optional<int> fixed
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->horizontalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:horizontal { height: 4px; background: transparent; }"
-        "QScrollBar::handle:horizontal { background: rgba(255,255,255,40); border-radius: 2px; min-width: 30px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"));
     // Transparent down to the strip, also under a page that carries a style sheet of its own.
     strip_->setObjectName(QStringLiteral("railStrip"));
     scroll_->setStyleSheet(QStringLiteral(

@@ -158,11 +158,7 @@ void LiveSearchPanel::rebuild() {
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setStyleSheet(QStringLiteral(
-            "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"
-            "QScrollBar:vertical{width:6px;background:transparent;margin:12px 2px;}"
-            "QScrollBar::handle:vertical{background:rgba(255,255,255,51);border-radius:3px;min-height:30px;}"
-            "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
-            "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
+            "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
         auto* list = new QWidget;
         auto* l = new QVBoxLayout(list);
         l->setContentsMargins(10, 10, 10, 10);

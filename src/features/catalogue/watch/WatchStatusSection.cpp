@@ -19,10 +19,9 @@
 
 namespace {
 WatchStatusTimings g_timings;
-const QColor kRed = theme::color(theme::kAccent);
 using theme::whiteAt;
 QColor faintRed() {
-    QColor c = kRed;
+    QColor c = theme::accent();
     c.setAlphaF(0.15);
     return c;
 }
@@ -122,7 +121,7 @@ void WatchStatusSection::refresh() {
     auto* col = new QVBoxLayout(box);
     if (next == QLatin1String("loading")) {
         col->setContentsMargins(0, 0, 0, 0);
-        auto* spin = new PageLoadingIndicator(kRed, box);
+        auto* spin = new PageLoadingIndicator(theme::accent(), box);
         spin->setFixedHeight(60);
         col->addWidget(spin);
     } else if (next == QLatin1String("nothing")) {
@@ -146,7 +145,7 @@ void WatchStatusSection::refresh() {
                 },
                 box);
             row->setObjectName(QStringLiteral("movie-mark"));
-            row->setLook(watched ? faintRed() : QColor(0x2A, 0x2A, 0x2A), watched ? kRed : QColor(Qt::transparent));
+            row->setLook(watched ? faintRed() : QColor(0x2A, 0x2A, 0x2A), watched ? theme::accent() : QColor(Qt::transparent));
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(14, 12, 14, 12);
             line->addWidget(plainLabel(QStringLiteral("این فیلم را تماشا کرده‌ام"), 14, 400,
@@ -154,7 +153,7 @@ void WatchStatusSection::refresh() {
             line->addStretch(1);
             line->addWidget(new TintedIcon(watched ? QStringLiteral("assets/icons/check_box.svg")
                                                    : QStringLiteral("assets/icons/check_box_empty.svg"),
-                                           22, watched ? kRed : whiteAt(0.54), row));
+                                           22, watched ? theme::accent() : whiteAt(0.54), row));
             movieMark_ = row;
             col->addWidget(row);
         } else {
@@ -164,7 +163,7 @@ void WatchStatusSection::refresh() {
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             scroll->setWidgetResizable(true);
             scroll->setFixedHeight(48);
-            scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;} QScrollBar:horizontal{height:3px;}"));
+            scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
             scroll->viewport()->setAutoFillBackground(false);
             auto* chips = new QWidget;
             chips->setAutoFillBackground(false);
@@ -179,7 +178,7 @@ void WatchStatusSection::refresh() {
                 const bool selected = c->selectedSeason() == season;
                 auto* chip = new TapCard({}, chips);
                 chip->setCursor(Qt::ArrowCursor);
-                QColor border = kRed;
+                QColor border = theme::accent();
                 border.setAlphaF(0.5);
                 chip->setLook(selected ? QColor(0x3A, 0x3A, 0x3A) : QColor(0x2A, 0x2A, 0x2A),
                               watched ? border : QColor(Qt::transparent));
@@ -197,7 +196,7 @@ void WatchStatusSection::refresh() {
                 markRow->setSpacing(6);
                 markRow->addWidget(new TintedIcon(watched ? QStringLiteral("assets/icons/check_box.svg")
                                                           : QStringLiteral("assets/icons/check_box_empty.svg"),
-                                                  18, watched ? kRed : whiteAt(0.54), mark));
+                                                  18, watched ? theme::accent() : whiteAt(0.54), mark));
                 markRow->addWidget(plainLabel(QStringLiteral("فصل ") + QString::number(season), 13, watched ? 700 : 400,
                                               watched ? QColor(Qt::white) : whiteAt(0.7), mark));
                 line->addWidget(mark);
@@ -268,7 +267,7 @@ void WatchStatusSection::rebuildPanel() {
                 },
                 content);
             chip->setObjectName(QStringLiteral("episode-%1").arg(episode));
-            chip->setLook(watched ? faintRed() : QColor(0x2E, 0x2E, 0x2E), watched ? kRed : QColor(Qt::transparent), 8);
+            chip->setLook(watched ? faintRed() : QColor(0x2E, 0x2E, 0x2E), watched ? theme::accent() : QColor(Qt::transparent), 8);
             auto* line = new QHBoxLayout(chip);
             line->setContentsMargins(10, 6, 10, 6);
             line->setSpacing(6);
@@ -276,7 +275,7 @@ void WatchStatusSection::rebuildPanel() {
                                        watched ? QColor(Qt::white) : whiteAt(0.7), chip));
             line->addWidget(new TintedIcon(watched ? QStringLiteral("assets/icons/check_circle_bold.svg")
                                                    : QStringLiteral("assets/icons/circle_empty.svg"),
-                                           16, watched ? kRed : whiteAt(0.38), chip));
+                                           16, watched ? theme::accent() : whiteAt(0.38), chip));
             flow->addWidget(chip);
         }
         panel_->layout()->addWidget(content);

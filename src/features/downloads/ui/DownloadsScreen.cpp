@@ -207,7 +207,8 @@ void DownloadsScreen::confirmClearHistory() {
     auto* text = new QLabel(card);
     text->setTextFormat(Qt::RichText);
     // Line height 1.5 needs the rich-text engine; the fixed text is escaped all the same.
-    text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>")
+    text->setText(QStringLiteral("<div style=\"line-height:%1px;\">%2</div>")
+                      .arg(theme::lineStepPx(13, 1.5))
                       .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایل‌ها از این رایانه پاک نمی‌شوند)")
                                .toHtmlEscaped()));
     text->setWordWrap(true);

@@ -18,7 +18,7 @@
 
 namespace {
 const QColor kTileGrey(0xBD, 0xBD, 0xBD);
-constexpr int kPadding = 15;
+constexpr int kTilePadding = 15;
 
 // Ease-out: the cubic curve (0, 0, 0.58, 1).
 QEasingCurve easeOut() {
@@ -38,7 +38,7 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     setObjectName(QStringLiteral("help-item"));
     setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    col->setContentsMargins(kTilePadding, kTilePadding, kTilePadding, kTilePadding);
     col->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
@@ -112,7 +112,7 @@ void HelpItemTile::applyState() {
 
 // The answer shows `fraction_` of its height, anchored at the top.
 void HelpItemTile::applyFraction() {
-    const int inner = qMax(0, width() - 2 * kPadding);
+    const int inner = qMax(0, width() - 2 * kTilePadding);
     const int full = bodyBox_->layout()->heightForWidth(inner > 0 ? inner : 300);
     bodyBox_->setVisible(fraction_ > 0);
     bodyBox_->setFixedHeight(qRound(full * fraction_));

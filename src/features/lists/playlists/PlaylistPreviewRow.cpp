@@ -38,7 +38,7 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:horizontal{height:4px;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(int(posterCardHeight(parent ? parent : this)) + 11 + 6);
     auto* strip = new QWidget;

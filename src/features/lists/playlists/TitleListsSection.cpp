@@ -177,7 +177,7 @@ void TitleListsSection::refresh() {
     auto* scroll = new QScrollArea(body_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollBar:horizontal{height:4px;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("title-lists-strip"));

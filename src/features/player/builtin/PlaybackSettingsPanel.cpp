@@ -117,11 +117,7 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
-                                         " QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
-    " QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:3px;min-height:30px;}"
-    " QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
-    " QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
     auto* content = new QWidget;
     auto* rowsColumn = new QVBoxLayout(content);
     rowsColumn->setContentsMargins(0, 4, 0, 4);

@@ -291,7 +291,12 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     durationText_ = plainLabel(QStringLiteral("00:00"), this, 13);
     seek_ = playerSlider(this);
     connect(seek_, &QSlider::sliderPressed, this, [this] { seekDragging_ = true; });
-    connect(seek_, &QSlider::sliderReleased, this, [this] { seekDragging_ = false; });
+    // A click jumps the knob to the clicked time (the app style) without a move
+    // of the pointer: the release seeks there, after a drag too.
+    connect(seek_, &QSlider::sliderReleased, this, [this] {
+        seekDragging_ = false;
+        if (controller_) controller_->seekTo(qint64(seek_->sliderPosition()) * 1000000);
+    });
     connect(seek_, &QSlider::sliderMoved, this, [this](int seconds) {
         if (controller_) controller_->seekTo(qint64(seconds) * 1000000);
     });

@@ -75,11 +75,7 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
-                                         " QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
-    " QScrollBar::handle:vertical{background:rgba(255,255,255,60);border-radius:3px;min-height:30px;}"
-    " QScrollBar::add-line,QScrollBar::sub-line{height:0;width:0;}"
-    " QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
     auto* flow = new QWidget;
     // A wrapping flow of 300-wide entries: two columns fit the 720-wide box.
     auto* grid = new QGridLayout(flow);

@@ -163,9 +163,7 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text,
     setStyleSheet(QStringLiteral("#link-button{background:%1;color:white;border:none;border-radius:10px;}"
                                  "#link-button:hover{background:%2;}")
                       .arg(theme::color(theme::kAccent).name(), theme::color(theme::kAccentDark).name()));
-    spinner_ = new PageLoadingIndicator(Qt::white, this);
-    spinner_->setFixedSize(20, 20);
-    spinner_->hide();
+    spinner_ = new ButtonBusyRing(this, Qt::white);
     connect(this, &QPushButton::clicked, this, [this] {
         if (!loading_) Q_EMIT activated();
     });
@@ -175,11 +173,7 @@ void LinkButton::setLoading(bool loading) {
     if (loading_ == loading) return;
     loading_ = loading;
     setText(loading ? QString() : label_);
-    spinner_->setVisible(loading);
+    spinner_->setBusy(loading);
 }
 
-void LinkButton::resizeEvent(QResizeEvent* event) {
-    QPushButton::resizeEvent(event);
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-}
 

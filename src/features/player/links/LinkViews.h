@@ -9,7 +9,7 @@
 #include <functional>
 
 class AnchoredDropdown;
-class PageLoadingIndicator;
+class ButtonBusyRing;
 
 // The small views of the links tabs.
 
@@ -67,12 +67,9 @@ public:
 Q_SIGNALS:
     void activated();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QString label_;
     bool loading_ = false;
-    PageLoadingIndicator* spinner_;
+    ButtonBusyRing* spinner_;
 };
 
