@@ -126,3 +126,13 @@ Qt::LayoutDirection textDirectionFor(const QString& text) {
 QString ltrIsolate(const QString& text) {
     return QChar(0x2066) + text + QChar(0x2069);
 }
+
+QString isolateIfLatin(const QString& text) {
+    if (text.isEmpty() || textDirectionFor(text) == Qt::RightToLeft) return text;
+    return ltrIsolate(text);
+}
+
+QString signedIsolated(double value, int decimals, const QString& unit) {
+    const QString sign = value > 0 ? QStringLiteral("+") : value < 0 ? QStringLiteral("-") : QString();
+    return ltrIsolate(sign + QString::number(std::abs(value), 'f', decimals) + unit);
+}

@@ -36,3 +36,8 @@ QString toPersianDigits(const QString& text);
 Qt::LayoutDirection textDirectionFor(const QString& text);
 // The text between U+2066 (left-to-right isolate) and U+2069 (pop directional isolate).
 QString ltrIsolate(const QString& text);
+// A user's or server's text to be joined into a Persian line: isolated when it
+// reads left to right ("++C", "Breaking Bad 2"), unchanged when it is Persian.
+QString isolateIfLatin(const QString& text);
+// A signed value with its unit ("+5s", "-0.5s") as one left-to-right run.
+QString signedIsolated(double value, int decimals, const QString& unit);

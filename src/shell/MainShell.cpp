@@ -24,6 +24,7 @@
 #include "ui/foundation/ShellAnimationController.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
+#include "ui/navigation/BackGesture.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -73,6 +74,9 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     ShellBackHandler::Hooks back;
     back.nestedCanPop = [this] { return nested_ && nested_->canPop(); };
     back.popNested = [this] { navigation_.popPage(); };
+    back.maybePopNested = [this] {
+        if (nested_) nested_->maybePop();
+    };
     back.confirmExitApp = [this] { return showExitAppDialog(this); };
     back.quitApplication = [this] { hooks_.quitApplication(); };
     backHandler_ = std::make_unique<ShellBackHandler>(shellController_, this, back);
@@ -83,12 +87,11 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     connect(nested_, &Navigator::routePushed, this, &MainShell::refresh);
     connect(nested_, &Navigator::routePopped, this, &MainShell::refresh);
     connect(nested_, &Navigator::transitionFinished, this, &MainShell::refresh);
-    qApp->installEventFilter(this);
+    BackGesture::install();
     refresh();
 }
 
 MainShell::~MainShell() {
-    qApp->removeEventFilter(this);
     disconnect(&navigation_.navController(), nullptr, this, nullptr);
     disconnect(shellController_, nullptr, this, nullptr);
     disconnect(nested_, nullptr, this, nullptr);
@@ -238,32 +241,9 @@ void MainShell::installRouteBackHandler() {
     if (!route) return;
     QPointer<MainShell> self(this);
     route->setBackHandler([self] {
-        if (self) self->backHandler_->handleShellBack();
+        if (self) self->backHandler_->handleBackGesture();
         return true;
     });
-}
-
-bool MainShell::takesBackRequests() const {
-    if (!isVisible()) return false;
-    if (PageRoute* route = Navigator::modalRouteOf(this); route && !route->isCurrent()) return false;
-    if (OverlayLayer* layer = OverlayLayer::of(window())) {
-        for (OverlayEntry* e : layer->entries())
-            if (e->options().modal && !e->isClosing()) return false; // a dialog or sheet takes its own
-    }
-    return true;
-}
-
-bool MainShell::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type t = event->type();
-    if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window()) return false;
-    bool isBack = false;
-    if (t == QEvent::KeyPress) isBack = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-    else isBack = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
-    if (!isBack || !takesBackRequests()) return false;
-    backHandler_->handleShellBack();
-    return true;
 }
 
 void MainShell::openSearchResults(const QString& query, const FilterQueryPairs& filter) {

@@ -73,14 +73,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void refresh();
     void relayout();
     void installRouteBackHandler();
-    bool takesBackRequests() const;
 
     NavigationService& navigation_;
     Hooks hooks_;

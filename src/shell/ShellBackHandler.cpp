@@ -20,7 +20,15 @@ QFuture<bool> ShellBackHandler::confirmExitApp() {
     return hooks_.confirmExitApp();
 }
 
-QFuture<bool> ShellBackHandler::handleShellBack() {
+QFuture<bool> ShellBackHandler::handleShellBack() { return handle(false); }
+
+QFuture<bool> ShellBackHandler::handleBackGesture() { return handle(true); }
+
+QFuture<bool> ShellBackHandler::handle(bool gesture) {
+    if (gesture && shellController_ && shellController_->searchOpen()) {
+        shellController_->setSearchOpen(false);
+        return QtFuture::makeReadyFuture(true);
+    }
     if (shellController_ && shellController_->filterPanelOpen()) {
         shellController_->setFilterPanelOpen(false);
         return QtFuture::makeReadyFuture(true);
@@ -30,7 +38,8 @@ QFuture<bool> ShellBackHandler::handleShellBack() {
         return QtFuture::makeReadyFuture(true);
     }
     if (hooks_.nestedCanPop && hooks_.nestedCanPop()) {
-        if (hooks_.popNested) hooks_.popNested();
+        if (gesture && hooks_.maybePopNested) hooks_.maybePopNested();
+        else if (hooks_.popNested) hooks_.popNested();
         return QtFuture::makeReadyFuture(true);
     }
     if (!context_) return QtFuture::makeReadyFuture(true);

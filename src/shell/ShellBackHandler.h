@@ -13,6 +13,9 @@ public:
     struct Hooks {
         std::function<bool()> nestedCanPop;            // false when there is no nested navigator
         std::function<void()> popNested;
+        // The platform's back gesture on a page: its route may answer first
+        // (a playlist page leaves with "refresh"); unset: popNested.
+        std::function<void()> maybePopNested;
         std::function<QFuture<bool>()> confirmExitApp; // the exit dialog's answer
         std::function<void()> quitApplication;
     };
@@ -22,11 +25,16 @@ public:
     ShellBackHandler(MainShellController* shellController, QObject* context, Hooks hooks);
 
     bool canGoBack() const;
-    // Always answers true.
+    // The shell's own back button: closes what is open, else pops the page
+    // directly. Always answers true.
     QFuture<bool> handleShellBack();
+    // Escape, Alt+Left and the mouse's back button: the live search closes
+    // first, and the page's own back handler runs. Always answers true.
+    QFuture<bool> handleBackGesture();
     QFuture<bool> confirmExitApp();
 
 private:
+    QFuture<bool> handle(bool gesture);
     QPointer<MainShellController> shellController_;
     QPointer<QObject> context_;
     Hooks hooks_;

@@ -269,7 +269,7 @@ OverlayEntry* OverlayLayer::showDialog(QWidget* content, const DialogOptions& di
     OverlayOptions options;
     options.barrierColor = dialog.barrierColor;
     options.dismissOnBarrierTap = dialog.barrierDismissible;
-    options.dismissOnEscape = dialog.barrierDismissible;
+    options.dismissOnEscape = dialog.escapeDismissible;
     OverlayEntry* entry = add(content, OverlayEntry::Kind::dialog, options);
     auto* surface = new OverlaySurface(entry, content, Qt::transparent, 0, 0);
     auto* fx = new QGraphicsOpacityEffect(surface);

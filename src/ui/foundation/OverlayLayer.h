@@ -91,6 +91,8 @@ struct SheetOptions {
 struct DialogOptions {
     QColor barrierColor = QColor::fromRgba(0x8A000000);
     bool barrierDismissible = true;
+    // Escape closes a dialog with none even when a tap beside it does not.
+    bool escapeDismissible = true;
 };
 
 // The overlay layer of one top-level window: sheets, dropdown lists, panels

@@ -1,5 +1,6 @@
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
+#include "core/TextUtils.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "support/TestSupport.h"
@@ -176,8 +177,8 @@ TEST_F(PlayerControllerTest, HideTimerRules) {
 TEST_F(PlayerControllerTest, RateStepsAndTheirEnds) {
     PlayerController& c = ready();
     struct Case { double from; int dir; std::optional<double> to; QString osd; } cases[] = {
-        {1.1, +1, 1.25, "سرعت: 1.25x"}, {1.0, -1, 0.75, "سرعت: 0.75x"}, {1.5, +1, 2.0, "سرعت: 2.0x"},
-        {0.75, -1, 0.5, "سرعت: 0.5x"}, {2.0, +1, std::nullopt, ""}, {0.5, -1, std::nullopt, ""},
+        {1.1, +1, 1.25, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("1.25x"))}, {1.0, -1, 0.75, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.75x"))}, {1.5, +1, 2.0, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("2.0x"))},
+        {0.75, -1, 0.5, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.5x"))}, {2.0, +1, std::nullopt, ""}, {0.5, -1, std::nullopt, ""},
     };
     for (const auto& k : cases) {
         c.setPlaybackRate(k.from);
@@ -237,7 +238,7 @@ TEST_F(PlayerControllerTest, VolumeStepsClampAndMuteRestoresFull) {
     rig.engine->emitVolume(98);
     c.stepVolume(5);
     EXPECT_EQ(rig.engine->last("volume"), QStringLiteral("volume 100"));
-    EXPECT_EQ(c.osdText(), QStringLiteral("صدا: 100%"));
+    EXPECT_EQ(c.osdText(), QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("100%")));
     rig.engine->emitVolume(3);
     c.stepVolume(-5);
     EXPECT_EQ(rig.engine->last("volume"), QStringLiteral("volume 0"));

@@ -1,5 +1,6 @@
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
+#include "core/TextUtils.h"
 #include "features/player/builtin/PlayerGestures.h"
 #include "support/TestSupport.h"
 
@@ -58,7 +59,7 @@ TEST_F(PlayerGesturesTest, VerticalDragsCoverTheRangeIn200Pixels) {
     g::verticalDragUpdate(c(), 300);  // -0.5
     EXPECT_DOUBLE_EQ(c().brightness(), 0.5);
     EXPECT_DOUBLE_EQ(ScreenBrightness::instance().value(), 0.5);
-    EXPECT_EQ(c().osdText(), QStringLiteral("نور: 50%"));
+    EXPECT_EQ(c().osdText(), QStringLiteral("نور: ") + ltrIsolate(QStringLiteral("50%")));
     g::verticalDragEnd(c());
 
     // Right half: volume, each update adds d x 100 to the volume the engine last reported.
@@ -66,7 +67,7 @@ TEST_F(PlayerGesturesTest, VerticalDragsCoverTheRangeIn200Pixels) {
     g::verticalDragStart(c(), 600, 300, 1000);
     g::verticalDragUpdate(c(), 260);  // +0.2
     EXPECT_EQ(rig.engine->last("volume"), "volume 60");
-    EXPECT_EQ(c().osdText(), QStringLiteral("صدا: 60%"));
+    EXPECT_EQ(c().osdText(), QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("60%")));
     g::verticalDragUpdate(c(), 500);  // -1.2: clamped at 0
     EXPECT_EQ(rig.engine->last("volume"), "volume 0");
     EXPECT_EQ(c().osdIcon(), PlayerIcon::volumeOff);

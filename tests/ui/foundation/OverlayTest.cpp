@@ -98,7 +98,6 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind(), OverlayEntry::Kind::dialog);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::keyClick(entry, Qt::Key_Escape);
     pumpEvents(20);
     EXPECT_FALSE(answer.isFinished());
     ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
@@ -162,4 +161,20 @@ TEST(SnackbarTimingTest, RealDurationIsFourSeconds) {
     window.grab().save(picturePath(QStringLiteral("snackbar")));
     ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 2000));
     EXPECT_GE(clock.elapsed(), 4000);
+}
+
+// A tap beside such a dialog leaves it, but Escape closes it with no answer:
+// no dialog holds the user with no key to leave it.
+TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
+    DialogOptions options;
+    options.barrierDismissible = false;
+    auto answer = showDialogOver(root, sheetContent(QStringLiteral("yes")), options);
+    OverlayEntry* entry = OverlayLayer::of(window.get())->topEntry();
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
+    pumpEvents(20);
+    EXPECT_FALSE(answer.isFinished());
+    QTest::keyClick(entry, Qt::Key_Escape);
+    ASSERT_TRUE(waitForFuture(answer, 2000));
+    EXPECT_FALSE(answer.result().isValid());
 }

@@ -46,7 +46,7 @@ SearchResultsController::SearchResultsController(QString query, std::optional<Se
 
 QString SearchResultsController::title() const {
     if (filter_ && query_.isEmpty()) return QStringLiteral("نتایج فیلتر پیشرفته");
-    if (!query_.isEmpty()) return QStringLiteral("جستجو: ") + query_;
+    if (!query_.isEmpty()) return QStringLiteral("جستجو: ") + isolateIfLatin(query_);
     return QStringLiteral("نتایج جستجو");
 }
 

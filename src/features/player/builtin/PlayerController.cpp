@@ -275,8 +275,7 @@ void PlayerController::seekRelative(double seconds) {
 void PlayerController::seekStep(int seconds) {
     if (!isReady_) return;
     seekRelative(seconds);
-    showOsd(ltrIsolate((seconds > 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(seconds)) +
-                       QStringLiteral("s")),
+    showOsd(signedIsolated(seconds, 0, QStringLiteral("s")),
             seconds > 0 ? PlayerIcon::fastForward : PlayerIcon::fastRewind);
 }
 
@@ -302,7 +301,7 @@ void PlayerController::stepVolume(double step) {
     const double v = std::clamp(volume_ + step, 0.0, 100.0);
     if (player_) player_->setVolume(v);
     restartHideTimer();
-    showOsd(QStringLiteral("صدا: ") + QString::number(int(v)) + QStringLiteral("%"),
+    showOsd(QStringLiteral("صدا: ") + ltrIsolate(QString::number(int(v)) + QStringLiteral("%")),
             v == 0 ? PlayerIcon::volumeOff : PlayerIcon::volumeUp);
 }
 
@@ -315,7 +314,7 @@ void PlayerController::toggleMuteWithOsd() {
     const bool muting = volume_ > 0;
     toggleMute();
     if (muting) showOsd(QStringLiteral("بی‌صدا"), PlayerIcon::volumeOff);
-    else showOsd(QStringLiteral("صدا: 100%"), PlayerIcon::volumeUp);
+    else showOsd(QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("100%")), PlayerIcon::volumeUp);
 }
 
 QFuture<void> PlayerController::setPlaybackRate(double rate) {
@@ -342,7 +341,7 @@ void PlayerController::stepPlaybackRate(int direction) {
     const int j = std::clamp(i + direction, 0, int(std::size(kRates)) - 1);
     if (j == i) return;
     setPlaybackRate(kRates[j]);
-    showOsd(QStringLiteral("سرعت: ") + formatRate(kRates[j]) + QStringLiteral("x"), PlayerIcon::speed);
+    showOsd(QStringLiteral("سرعت: ") + ltrIsolate(formatRate(kRates[j]) + QStringLiteral("x")), PlayerIcon::speed);
 }
 
 void PlayerController::resetPlaybackRate() {
@@ -378,7 +377,7 @@ void PlayerController::showSubtitleDelayOsd() {
     const double d = subtitleDelaySeconds_;
     QString text = QStringLiteral("هماهنگی زیرنویس: ");
     if (d == 0) text += QStringLiteral("پیش‌فرض");
-    else text += ltrIsolate((d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral("s"));
+    else text += signedIsolated(d, 1, QStringLiteral("s"));
     showOsd(text, PlayerIcon::sync);
 }
 

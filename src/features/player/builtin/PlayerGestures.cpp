@@ -25,10 +25,10 @@ void doubleTap(PlayerController& c, double x, double width) {
     if (!isUsable(c)) return;
     if (x < width / 2) {
         c.seekRelative(-10);
-        c.showOsd(ltrIsolate(QStringLiteral("-10s")), PlayerIcon::replay10);
+        c.showOsd(signedIsolated(-10, 0, QStringLiteral("s")), PlayerIcon::replay10);
     } else {
         c.seekRelative(10);
-        c.showOsd(ltrIsolate(QStringLiteral("+10s")), PlayerIcon::forward10);
+        c.showOsd(signedIsolated(10, 0, QStringLiteral("s")), PlayerIcon::forward10);
     }
 }
 
@@ -80,12 +80,12 @@ void verticalDragUpdate(PlayerController& c, double y) {
     c.dragLastY = y;
     if (c.dragAdjustsBrightness) {
         c.setBrightness(c.brightness() + d);
-        c.setOsd(QStringLiteral("نور: ") + QString::number(int(c.brightness() * 100)) + QStringLiteral("%"),
+        c.setOsd(QStringLiteral("نور: ") + ltrIsolate(QString::number(int(c.brightness() * 100)) + QStringLiteral("%")),
                  PlayerIcon::brightness, true);
     } else {
         const double v = std::clamp(c.volume() + d * 100, 0.0, 100.0);
         if (c.player()) c.player()->setVolume(v);
-        c.setOsd(QStringLiteral("صدا: ") + QString::number(int(v)) + QStringLiteral("%"),
+        c.setOsd(QStringLiteral("صدا: ") + ltrIsolate(QString::number(int(v)) + QStringLiteral("%")),
                  v == 0 ? PlayerIcon::volumeOff : PlayerIcon::volumeUp, true);
     }
     c.notify();

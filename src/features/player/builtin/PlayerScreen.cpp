@@ -9,6 +9,8 @@
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -186,7 +188,18 @@ void PlayerScreen::focusKeyboardScope() {
     if (!scope_->hasFocus()) scope_->setFocus(Qt::OtherFocusReason);
 }
 
-void PlayerScreen::showEvent(QShowEvent*) { focusKeyboardScope(); }
+void PlayerScreen::showEvent(QShowEvent*) {
+    focusKeyboardScope();
+    // The back gesture (Escape, Alt+Left, the mouse's back button) takes the
+    // player's own steps: the help, the settings, full screen, then leaving.
+    if (PageRoute* route = Navigator::modalRouteOf(this)) {
+        QPointer<PlayerScreen> self(this);
+        route->setBackHandler([self] {
+            if (self && self->controller_) handlePlayerEscape(*self->controller_, [self] { if (self) self->leavePlayer(); });
+            return true;
+        });
+    }
+}
 
 void PlayerScreen::resizeEvent(QResizeEvent*) { layoutLayers(); }
 

@@ -122,7 +122,7 @@ QString linkSizeLabel(const QList<MediaLink>& links, bool singleFile) {
     if (links.isEmpty()) return unknown;
     if (singleFile) {
         const QString& size = links.first().size;
-        return size.isEmpty() ? unknown : QStringLiteral("حجم فایل: ") + ltrIsolate(size);
+        return size.isEmpty() ? unknown : QStringLiteral("حجم فایل: ") + isolateIfLatin(size);
     }
     double total = 0;
     int counted = 0;

@@ -1,4 +1,5 @@
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingControllers.h"
 #include "features/catalogue/listing/ListingPageSize.h"
@@ -213,7 +214,7 @@ TEST_F(ListingControllersTest, TheFilterSheetOnATextSearch) {
     const int everyType = int(c.items().size());
     EXPECT_GE(everyType, 3);  // a film, a series and the new films
     c.setFilter(QString(), 0);
-    EXPECT_EQ(c.title(), QStringLiteral("جستجو: Harbor"));
+    EXPECT_EQ(c.title(), QStringLiteral("جستجو: ") + ltrIsolate(QStringLiteral("Harbor")));
     settleLoad(c);
     const RecordedRequest sent = lastFilter();
     EXPECT_EQ(sent.queryValue("type"), "movie");

@@ -1,4 +1,5 @@
 #include "features/catalogue/CatalogueHarness.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
@@ -49,7 +50,7 @@ TEST_F(ListingScreensTest, SearchResultsGridAndPageBarAtDesktopWidth) {
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("جستجو"));
     auto* header = screen->findChild<ListingResultsHeader*>();
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->title(), QStringLiteral("جستجو: a"));
+    EXPECT_EQ(header->title(), QStringLiteral("جستجو: ") + ltrIsolate(QStringLiteral("a")));
     const int n = int(screen->controller()->items().size());
     ASSERT_GT(n, 30);
     EXPECT_EQ(header->countText(), QString::number(n) + QStringLiteral(" نتیجه"));

@@ -1,5 +1,6 @@
 #include "core/TextUtils.h"
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"

@@ -1,6 +1,7 @@
 #include "core/TextUtils.h"
 #include "LinksTestFixture.h"
 
+#include "core/TextUtils.h"
 #include "core/ApiException.h"
 #include "core/Preferences.h"
 #include "features/player/links/WatchOnlineController.h"

@@ -1,6 +1,7 @@
 #include "core/TextUtils.h"
 #include "features/player/links/LinkRules.h"
 
+#include "core/TextUtils.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
