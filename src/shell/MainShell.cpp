@@ -31,7 +31,13 @@
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/ScrollController.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,9 +169,10 @@ void MainShell::refresh() {
         if (scroll)
             scrollConn_ = connect(scroll, &ScrollController::scrolled, topBar_, [this] {
                 if (topBar_->backgroundValue() > 0) topBar_->scheduleBackdropRefresh();
+                updateScrollToTop();
             });
     }
-    scrollTop_->setShown(nav.showScrollToTop());
+    updateScrollToTop();
 
     const bool filterOpen = shellController_->filterPanelOpen();
     if (filterOpen != lastFilterOpen_) {
@@ -188,6 +195,29 @@ void MainShell::refresh() {
     filterOverlay_->raise();
     menuBarrier_->raise();
     dashboard_->raise();
+}
+
+// The button stays away while it would lie over one of the page's controls
+// (a download button, the comment send button): it never takes their presses.
+void MainShell::updateScrollToTop() {
+    const bool wanted = navigation_.navController().showScrollToTop();
+    bool overControl = false;
+    if (wanted) {
+        const int m = ScrollToTopButton::kGlowMargin;
+        const QRect square = scrollTop_->geometry().adjusted(m, m, -m, -m);
+        for (const QPoint& p : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight(), square.center()}) {
+            for (QWidget* w = nested_->childAt(nested_->mapFrom(pageArea_, p)); w && w != nested_; w = w->parentWidget()) {
+                if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                    qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+                    overControl = !qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                                  qobject_cast<QTextEdit*>(w);
+                    break;
+                }
+            }
+            if (overControl) break;
+        }
+    }
+    scrollTop_->setShown(wanted && !overControl);
 }
 
 void MainShell::relayout() {

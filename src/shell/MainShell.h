@@ -78,6 +78,7 @@ private:
     void build();
     void refresh();
     void relayout();
+    void updateScrollToTop();
     void installRouteBackHandler();
 
     NavigationService& navigation_;

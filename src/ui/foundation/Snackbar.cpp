@@ -126,6 +126,14 @@ void SnackbarHost::startExit() {
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void SnackbarHost::dismissAllIn(QWidget* widget) {
+    if (!widget) return;
+    auto* host = widget->window()->findChild<SnackbarHost*>(QLatin1String(kHostName), Qt::FindDirectChildrenOnly);
+    if (!host) return;
+    host->queue_.clear();
+    host->hideCurrent();
+}
+
 void SnackbarHost::hideCurrent() {
     if (current_) {
         current_->hide();

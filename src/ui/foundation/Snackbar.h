@@ -32,6 +32,9 @@ public:
     int pendingCount() const { return queue_.size(); }
     // Removes the current snackbar at once and shows the next one.
     void hideCurrent();
+    // A page change: the snackbars shown or waiting for the page left go.
+    // Does nothing in a window that never showed one.
+    static void dismissAllIn(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/PageTree.h"
 #include "ui/foundation/RouteTransition.h"
+#include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/RouteObserver.h"
@@ -112,6 +113,7 @@ QFuture<QVariant> Navigator::push(std::unique_ptr<PageRoute> owned) {
         notifyPush(route, nullptr);
         return result;
     }
+    SnackbarHost::dismissAllIn(this);
     notifyPush(route, previous);
     startTransition(route, previous, true);
     return result;
@@ -142,6 +144,7 @@ bool Navigator::pop(const QVariant& result) {
     if (!canPop()) return false;
     finishTransition();
     frames::FrameScope frame;
+    SnackbarHost::dismissAllIn(this);
     PageRoute* route = routes_.takeLast();
     PageRoute* previous = topRoute();
     route->popping_ = true;

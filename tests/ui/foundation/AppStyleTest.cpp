@@ -3,7 +3,10 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -49,6 +52,16 @@ double meanLightness(const QImage& image, const QRect& r) {
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x, ++n) sum += QColor(image.pixel(x, y)).lightnessF();
     return n ? sum / n : 0;
+}
+
+// Key presses that type `text`, one letter each, as a Persian keyboard sends them.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, &release);
+    }
 }
 
 } // namespace
@@ -131,5 +144,58 @@ TEST(AppStyleTest, SliderClickGoesToTheClickedValue) {
         QTest::qWaitForWindowExposed(&window);
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(400 * c.at), 15));
         EXPECT_NEAR(slider->value(), c.expected, 3);
+    }
+}
+
+// Inputs follow what they hold: right while empty and for Persian, left for Latin.
+TEST(AppStyleTest, TextInputsAlignByTheirTextsDirection) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&window);
+    auto* line = new QLineEdit;
+    auto* box = new QPlainTextEdit;
+    layout->addWidget(line);
+    layout->addWidget(box);
+    window.resize(400, 200);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    const auto side = [](Qt::Alignment a) { return a & (Qt::AlignLeft | Qt::AlignRight); };
+    const auto boxSide = [&] { return side(box->document()->defaultTextOption().alignment()); };
+    EXPECT_EQ(side(line->alignment()), Qt::AlignRight);
+    EXPECT_EQ(boxSide(), Qt::AlignRight);
+    QTest::keyClicks(line, QStringLiteral("Harbor"));
+    QTest::keyClicks(box, QStringLiteral("Harbor"));
+    EXPECT_EQ(side(line->alignment()), Qt::AlignLeft);
+    EXPECT_EQ(boxSide(), Qt::AlignLeft);
+    line->clear();
+    box->clear();
+    typeText(line, QStringLiteral("بندر"));
+    typeText(box, QStringLiteral("بندر"));
+    EXPECT_EQ(side(line->alignment()), Qt::AlignRight);
+    EXPECT_EQ(boxSide(), Qt::AlignRight);
+}
+
+// A Latin name in a right-to-left row starts at the row's right, as a Persian one does.
+TEST(AppStyleTest, LatinLabelsSitAtTheRowsSide) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    fillWithPageBackground(&window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* latin = new QLabel(QStringLiteral("Breaking Bad"));
+    auto* persian = new QLabel(QStringLiteral("برکینگ بد"));
+    for (QLabel* l : {latin, persian}) {
+        l->setStyleSheet(QStringLiteral("color:white;"));
+        layout->addWidget(l);
+    }
+    window.resize(500, 100);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    const QImage picture = window.grab().toImage();
+    picture.save(testPicturePath(QStringLiteral("app-style-latin-label.png")));
+    for (QLabel* l : {latin, persian}) {
+        const QRect r(l->mapTo(&window, QPoint(0, 0)), l->size());
+        const double left = meanLightness(picture, QRect(r.left(), r.top(), r.width() / 2, r.height()));
+        const double right = meanLightness(picture, QRect(r.center().x(), r.top(), r.width() / 2, r.height()));
+        EXPECT_GT(right, left) << l->text().toStdString();
     }
 }

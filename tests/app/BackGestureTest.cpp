@@ -1,0 +1,144 @@
+#include "support/WholeClientFixture.h"
+#include "shell/MainShell.h"
+#include "shell/MainShellController.h"
+#include "ui/foundation/OverlayLayer.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The client after its splash, a page deep or on its home tab, with the
+// user's back gesture sent where the keyboard's focus is.
+class BackGestureTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        WholeClientTest::SetUp();
+        openClient(0.05);
+        ASSERT_TRUE(waitUntil([&] { return shell() != nullptr && shell()->isVisible(); }, 5000));
+        pumpEvents(200);
+    }
+
+public:
+    MainShell* shell() const { return window->findChild<MainShell*>(); }
+    Navigator* nested() const { return shell()->nestedNavigator(); }
+    QWidget* keyTarget() const {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == window.get() ? f : window.get();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(keyTarget(), key, mods);
+        pumpEvents(150);
+    }
+    void mouseBack() {
+        QWidget* under = window->childAt(window->width() / 2, window->height() / 2);
+        QTest::mouseClick(under ? under : window.get(), Qt::BackButton, {}, QPoint(2, 2));
+        pumpEvents(150);
+    }
+    QFuture<QVariant> openPage(const QString& route, const PageArgs& args) {
+        QWidget* page = createPage(route, args);
+        EXPECT_NE(page, nullptr);
+        auto done = AppServices::instance().navigationService->pushPage(page);
+        pumpEvents(300);
+        return done;
+    }
+    OverlayEntry* topLayer() const {
+        OverlayLayer* layer = OverlayLayer::of(window.get());
+        return layer ? layer->topEntry() : nullptr;
+    }
+    QWidget* shown(const QString& name) const {
+        for (QWidget* w : window->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+PageArgs playlistArgs() {
+    PageArgs args;
+    args.id = QStringLiteral("31");
+    args.text = QStringLiteral("جنایی‌های محبوب من");
+    return args;
+}
+
+// The notification panel over a page closes first; the page goes next.
+TEST_F(BackGestureTest, EscapeClosesTheNotificationPanelBeforeThePage) {
+    openPage(routes::playlistDetail, playlistArgs());
+    const int depth = nested()->depth();
+    ASSERT_GE(depth, 2);
+    QWidget* bell = shown(QStringLiteral("notification-bell"));
+    ASSERT_NE(bell, nullptr);
+    QTest::mouseClick(bell, Qt::LeftButton, {}, bell->rect().center());
+    pumpEvents(200);
+    ASSERT_NE(topLayer(), nullptr);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(topLayer(), nullptr);
+    EXPECT_EQ(nested()->depth(), depth);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(nested()->depth(), depth - 1);
+}
+
+// The back gesture lets a playlist page answer "refresh", so the list behind
+// it reloads; the shell's own back button pops it directly.
+TEST_F(BackGestureTest, GesturesLetThePlaylistPageAnswerTheBackButtonPopsIt) {
+    const struct {
+        const char* name;
+        std::function<void(BackGestureTest*)> back;
+        bool refresh;
+    } cases[] = {
+        {"escape", [](BackGestureTest* t) { t->press(Qt::Key_Escape); }, true},
+        {"alt+left", [](BackGestureTest* t) { t->press(Qt::Key_Left, Qt::AltModifier); }, true},
+        {"mouse back", [](BackGestureTest* t) { t->mouseBack(); }, true},
+        {"shell back button", [](BackGestureTest* t) {
+             QWidget* b = t->shown(QStringLiteral("desktop-back-button"));
+             ASSERT_NE(b, nullptr);
+             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+             pumpEvents(150);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFuture<QVariant> done = openPage(routes::playlistDetail, playlistArgs());
+        const int depth = nested()->depth();
+        c.back(this);
+        ASSERT_TRUE(waitForFuture(done, 3000));
+        EXPECT_EQ(nested()->depth(), depth - 1);
+        EXPECT_EQ(done.result().toString() == QLatin1String("refresh"), c.refresh);
+        pumpEvents(200);
+    }
+}
+
+// At a root tab Escape asks whether to leave; Escape closes that question too.
+TEST_F(BackGestureTest, EscapeClosesTheExitDialog) {
+    ASSERT_EQ(nested()->depth(), 1);
+    press(Qt::Key_Escape);
+    ASSERT_NE(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    press(Qt::Key_Escape);
+    pumpEvents(300);
+    EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(nested()->depth(), 1);
+}
+
+// An open live search closes first, on a page and at a root tab alike.
+TEST_F(BackGestureTest, EscapeClosesTheLiveSearchFirst) {
+    for (bool onPage : {false, true}) {
+        SCOPED_TRACE(onPage ? "page" : "root tab");
+        if (onPage) openPage(routes::playlistDetail, playlistArgs());
+        const int depth = nested()->depth();
+        QWidget* search = shown(QStringLiteral("frosted-search-button"));
+        ASSERT_NE(search, nullptr);
+        QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
+        pumpEvents(300);
+        ASSERT_TRUE(shell()->shellController()->searchOpen());
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(shell()->shellController()->searchOpen());
+        EXPECT_EQ(nested()->depth(), depth);
+        EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    }
+}
+
+} // namespace
