@@ -142,6 +142,8 @@ const std::vector<CheckerCase>& checkerCases() {
          [](QWidget* w) {
              auto* edit = plainEdit(w, QStringLiteral("سلام"));
              edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+             // Kept as set: the app style would side it by its text.
+             edit->setProperty("kavoroFixedAlignment", true);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},
@@ -149,6 +151,8 @@ const std::vector<CheckerCase>& checkerCases() {
          [](QWidget* w) {
              auto* edit = plainEdit(w, QString());
              edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+             // Kept as set: the app style would side it by its text.
+             edit->setProperty("kavoroFixedAlignment", true);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},
@@ -164,6 +168,8 @@ const std::vector<CheckerCase>& checkerCases() {
          [](QWidget* w) {
              auto* edit = plainEdit(w, QStringLiteral("سلام"));
              edit->setAlignment(Qt::AlignRight);
+             // Kept as set: the app style would side it by its text.
+             edit->setProperty("kavoroFixedAlignment", true);
              edit->setGeometry(100, 300, 300, 40);
          },
          {K::inputAlignment}},

@@ -134,7 +134,7 @@ void AppStyle::polish(QWidget* widget) {
         // A screen's style sheet reaches its scroll bars too ("background:
         // transparent" on all descendants) and would draw them itself, light and
         // with arrows: the bar's own sheet takes those declarations back.
-        if (bar->style() != this && bar->styleSheet() != QLatin1String(kNeutralBarSheet))
+        if (bar->style() != this && bar->styleSheet().isEmpty())
             bar->setStyleSheet(QLatin1String(kNeutralBarSheet));
     }
 }
