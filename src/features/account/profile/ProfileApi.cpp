@@ -45,6 +45,12 @@ QFuture<QString> ProfileApi::uploadAvatarFile(const PickedImage& file) const {
     });
 }
 
+QFuture<QList<MyCommentItem>> ProfileApi::requestMyComments() const {
+    return apiGetChecked(kMyCommentsPath).then([](const nlohmann::json& body) {
+        return parseProfileDataList<MyCommentItem>(body, &MyCommentItem::fromJson);
+    });
+}
+
 QFuture<QList<SupportTicket>> ProfileApi::fetchTickets() const {
     return apiGetChecked(kTicketsPath, {{QStringLiteral("action"), QStringLiteral("get")}})
         .then([](const nlohmann::json& body) {

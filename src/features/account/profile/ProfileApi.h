@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/account/profile/ProfileDetails.h"
+#include "features/catalogue/mycomments/MyCommentItem.h"
 #include "features/lists/requests/MovieRequest.h"
 #include "features/lists/support/SupportTicket.h"
 #include "core/ApiClient.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 inline const QString kEditProfilePath = QStringLiteral("/api/v2/api_edit_profile.php");
+inline const QString kMyCommentsPath = QStringLiteral("/api/v2/api_my_comments.php");
 inline const QString kTicketsPath = QStringLiteral("/api/v2/api_tickets.php");
 inline const QString kMovieRequestsPath = QStringLiteral("/api/v2/api_movie_requests.php");
 // Pictures above this many bytes are not sent.
@@ -28,9 +30,8 @@ struct PickedImage {
 template <typename T>
 QList<T> parseProfileDataList(const nlohmann::json& answer, const std::function<T(const nlohmann::json&)>& fromJson);
 
-// The account's own requests: profile details, profile update and the avatar
-// upload. Later account features (own comments, tickets, movie requests) add
-// their calls here, each one a method beside these.
+// The account's own requests: profile details, profile update, the avatar
+// upload, the user's own comments, tickets and movie requests.
 class ProfileApi : public ApiClient {
 public:
     using ApiClient::ApiClient;
@@ -46,6 +47,9 @@ public:
     // ("" when none). No body: ApiException "خطا در هاست! پوشه avatars سطح دسترسی ندارد.";
     // another answer: ApiException with its message, else "خطا در آپلود".
     QFuture<QString> uploadAvatarFile(const PickedImage& file) const;
+    // GET without parameters through apiGetChecked, the `data` list (empty when
+    // absent) read comment by comment; every item must be an object.
+    QFuture<QList<MyCommentItem>> requestMyComments() const;
 
     // GET ?action=get through apiGetChecked, the `data` list read ticket by ticket.
     QFuture<QList<SupportTicket>> fetchTickets() const;

@@ -17,6 +17,7 @@ public:
         return api_->updateProfile(firstName, lastName, phone, email, password, gender);
     }
     QFuture<QString> uploadAvatarFile(const PickedImage& file) const { return api_->uploadAvatarFile(file); }
+    QFuture<QList<MyCommentItem>> fetchMyComments() const { return api_->requestMyComments(); }
     QFuture<QList<SupportTicket>> fetchTickets() const { return api_->fetchTickets(); }
     QFuture<void> postTicket(const QString& message, const QString& subject) const {
         return api_->postTicket(message, subject);

@@ -1,45 +1,16 @@
 #include "features/catalogue/mycomments/MyComments.h"
 
-#include "features/catalogue/common/ClientPaging.h"
 #include "core/AccountStatusService.h"
-#include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
-#include "core/TextUtils.h"
+#include "features/account/profile/ProfileService.h"
+#include "features/catalogue/common/ClientPaging.h"
 
 #include <QPointer>
 
-using nlohmann::json;
-
-MyCommentItem::State MyCommentItem::state() const {
-    if (status == QLatin1String("pending")) return State::pending;
-    if (status == QLatin1String("approved")) return State::approved;
-    return State::unknown;
-}
-
-MyCommentItem MyCommentItem::fromJson(const json& o) {
-    if (!o.is_object()) throwMalformed(QStringLiteral("comment is not an object"));
-    MyCommentItem item;
-    item.movieTitle = jsonText(jsonMember(o, "movieTitle"));
-    item.image = jsonText(jsonMember(o, "image"));
-    item.myComment = jsonText(jsonMember(o, "myComment"));
-    item.status = jsonText(jsonMember(o, "status"));
-    const json& data = jsonMember(o, "movieData");
-    if (data.is_object()) item.movieData = data;
-    return item;
-}
-
-QList<MyCommentItem> parseMyComments(const json& list) {
-    QList<MyCommentItem> out;
-    if (list.is_null()) return out;
-    if (!list.is_array()) throwMalformed(QStringLiteral("my comments data is not a list"));
-    for (const json& item : list) out.append(MyCommentItem::fromJson(item));
-    return out;
-}
-
-MyCommentsController::MyCommentsController(Fetch fetch, AccountStatusService* account, QObject* parent)
+MyCommentsController::MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent)
     : QObject(parent),
-      fetch_(std::move(fetch)),
+      profile_(profile ? profile : &*AppServices::instance().profileService),
       account_(account ? account : &*AppServices::instance().accountStatusService) {
     loadMyComments();
 }
@@ -65,8 +36,8 @@ void MyCommentsController::loadMyComments() {
         .then(this,
               [self, fail](bool loggedIn) {
                   if (!self) return;
-                  if (!loggedIn || !self->fetch_) return fail();
-                  self->fetch_()
+                  if (!loggedIn) return fail();
+                  self->profile_->fetchMyComments()
                       .then(self,
                             [self](const QList<MyCommentItem>& items) {
                                 self->items_ = items;

@@ -18,11 +18,6 @@
 
 namespace {
 using theme::whiteAt;
-MyCommentsController::Fetch& defaultFetch() {
-    static MyCommentsController::Fetch fetch;
-    return fetch;
-}
-
 // The panel with its caption sitting on the top border near the right edge.
 class CaptionPanel : public QWidget {
 public:
@@ -69,10 +64,7 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
     b->setContentsMargins(15, 15, 15, 0);
     b->setSpacing(0);
     auto* head = new QHBoxLayout;
-    const MyCommentItem::State state = item.state();
-    const QColor chipColour = state == MyCommentItem::State::pending    ? QColor(0xFF, 0x98, 0x00)
-                              : state == MyCommentItem::State::approved ? QColor(0x4C, 0xAF, 0x50)
-                                                                        : QColor(0x9E, 0x9E, 0x9E);
+    const QColor chipColour = item.pending() ? QColor(0xFF, 0x98, 0x00) : QColor(0x4C, 0xAF, 0x50);
     auto* chip = plainLabel(statusText(), 11, 700, chipColour, body);
     chip->setObjectName(QStringLiteral("status-chip"));
     chip->setStyleSheet(QStringLiteral("#status-chip{background:rgba(%1,%2,%3,30);border:1px solid rgba(%1,%2,%3,128);"
@@ -94,12 +86,7 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
 }
 
 QString MyCommentTile::statusText() const {
-    switch (item_.state()) {
-    case MyCommentItem::State::pending: return QStringLiteral("در انتظار تایید");
-    case MyCommentItem::State::approved: return QStringLiteral("تایید شده");
-    case MyCommentItem::State::unknown: return QStringLiteral("نامشخص");
-    }
-    return {};
+    return item_.pending() ? QStringLiteral("در انتظار تایید") : QStringLiteral("تایید شده");
 }
 
 void MyCommentTile::paintEvent(QPaintEvent*) {
@@ -117,8 +104,6 @@ void MyCommentTile::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
-void MyCommentsScreen::setFetch(MyCommentsController::Fetch fetch) { defaultFetch() = std::move(fetch); }
-
 MyCommentsScreen::MyCommentsScreen(MyCommentsController* controller, QWidget* parent)
     : CataloguePage(parent), controller_(controller), own_(!controller) {
     setObjectName(QStringLiteral("my-comments"));
@@ -133,7 +118,7 @@ QList<MyCommentTile*> MyCommentsScreen::tiles() const {
 }
 
 void MyCommentsScreen::initScreen() {
-    if (own_) controller_ = new MyCommentsController(defaultFetch());
+    if (own_) controller_ = new MyCommentsController;
     connect(controller_, &MyCommentsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

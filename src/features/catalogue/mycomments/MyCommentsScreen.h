@@ -32,8 +32,6 @@ public:
     PageDescriptor pageDescriptor() const override { return pages::myComments(); }
     MyCommentsController* controller() const { return controller_; }
     QList<MyCommentTile*> tiles() const;
-    // The request the screen's own controller uses (the profile service's by default).
-    static void setFetch(MyCommentsController::Fetch fetch);
 
 protected:
     void rerender() override { refresh(); }

@@ -102,16 +102,14 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
 
 TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     loginWith("token-mine");
-    MyCommentsScreen::setFetch([] {
-        return AppServices::instance().httpClient->get("/api/v2/api_my_comments.php").then([](const ApiResponse& r) {
-            return parseMyComments(jsonMember(*r.body, "data"));
-        });
-    });
     Harness h(QSize(1200, 1000));
     auto* mine = qobject_cast<MyCommentsScreen*>(openRoute(h, routes::myComments));
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
+    ASSERT_FALSE(mine->controller()->error());
     ASSERT_EQ(mine->tiles().size(), 5);
+    EXPECT_EQ(mine->tiles()[3]->statusText(), QStringLiteral("تایید شده"));  // "rejected": only "pending" waits
+    EXPECT_EQ(mine->tiles()[2]->statusText(), QStringLiteral("در انتظار تایید"));
     pumpEvents(300);
     savePicture(h.window.get(), "my_comments");
     // The tile of a title that no longer exists opens nothing.
@@ -120,7 +118,6 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     EXPECT_EQ(h.top(), mine);
     QTest::mouseClick(mine->tiles()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.top() != mine; }));
-    MyCommentsScreen::setFetch({});
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "features/catalogue/mycomments/MyCommentItem.h"
+
+#include "core/ApiException.h"
+#include "core/TextUtils.h"
+
+using nlohmann::json;
+
+MyCommentItem MyCommentItem::fromJson(const json& o) {
+    if (!o.is_object()) throwMalformed(QStringLiteral("comment is not an object"));
+    MyCommentItem item;
+    item.movieTitle = jsonText(jsonMember(o, "movieTitle"));
+    item.image = jsonText(jsonMember(o, "image"));
+    item.myComment = jsonText(jsonMember(o, "myComment"));
+    item.status = jsonText(jsonMember(o, "status"));
+    const json& data = jsonMember(o, "movieData");
+    if (data.is_object()) item.movieData = data;
+    return item;
+}
