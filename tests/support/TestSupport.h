@@ -31,6 +31,9 @@ void tapAt(QWidget* w, QPointF at);
 // tapAt the centre of `w`.
 void tapCentre(QWidget* w);
 
+// Types `text` into `w` one key press at a time, any script (QTest's key clicks take only ASCII).
+void typeInto(QWidget* w, const QString& text);
+
 // Waits (running the event loop) for a future to finish; answers whether it did in time.
 template <typename T>
 bool waitForFuture(const QFuture<T>& f, int timeoutMs = 10000) {

@@ -4,7 +4,7 @@
 #include <QList>
 
 // Lays its items out in rows that wrap, each row centred, with fixed gaps;
-// in a right-to-left widget the first item is on the right.
+// in a right-to-left widget the first item is on the right; inside its margins.
 class CentredFlowLayout : public QLayout {
 public:
     explicit CentredFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
@@ -15,7 +15,8 @@ public:
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    // Margins included.
+    int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;

@@ -1,15 +1,17 @@
 #include "ui/foundation/PixelRatioTracker.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
 
 PixelRatioTracker::PixelRatioTracker(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
-    if (child) {
-        child->setParent(this);
-        child->show();
-    }
+    // In a layout, so that every later change of the child's size (a header
+    // that grows once it is placed) reaches the page that holds the tracker.
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    if (child) box->addWidget(child);
     ratio_ = devicePixelRatioF();
 }
 
@@ -18,11 +20,11 @@ bool PixelRatioTracker::updateRatio(double ratio) {
     ratio_ = ratio;
     ++relayouts_;
     if (child_) {
-        child_->setGeometry(rect());
         if (QLayout* l = child_->layout()) l->invalidate();
         child_->updateGeometry();
         child_->update();
     }
+    layout()->invalidate();
     updateGeometry();
     return true;
 }
@@ -53,12 +55,3 @@ bool PixelRatioTracker::event(QEvent* event) {
     }
     return r;
 }
-
-void PixelRatioTracker::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (child_) child_->setGeometry(rect());
-}
-
-QSize PixelRatioTracker::sizeHint() const { return child_ ? child_->sizeHint() : QSize(); }
-
-QSize PixelRatioTracker::minimumSizeHint() const { return child_ ? child_->minimumSizeHint() : QSize(); }

@@ -5,6 +5,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextDocument>
+
+QString plainToolTip(const QString& text) {
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
 
 QFont uiFont(double px, int weight) {
     QFont f(theme::kFontFamily);

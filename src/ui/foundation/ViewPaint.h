@@ -10,6 +10,10 @@ class QPainter;
 
 // Small painting helpers shared by the custom-drawn views.
 
+// A tooltip that shows `text` exactly as written, markup included: server texts
+// (names, titles) are never read as rich text. Empty stays empty (no tooltip).
+QString plainToolTip(const QString& text);
+
 // The interface font ("IRANSansX") at a size in logical pixels (fractions kept) and a weight (400, 500, 700).
 QFont uiFont(double px, int weight = 400);
 

@@ -45,7 +45,7 @@ public:
     PopularCard(const PopularItem& item, std::function<void()> onTap, QWidget* parent)
         : Tappable(std::move(onTap), parent), item_(item) {
         setFixedSize(160, 110);
-        setToolTip(item.title);
+        setToolTip(plainToolTip(item.title));
         if (!item.image.isEmpty()) {
             QPointer<PopularCard> self(this);
             NetworkImageLoader::shared().load(item.image).then(this, [self](const QPixmap& pm) {
@@ -96,7 +96,7 @@ public:
     GenreCell(QString text, std::function<void()> onTap, QWidget* parent)
         : Tappable(std::move(onTap), parent), text_(std::move(text)) {
         setMinimumHeight(30);
-        setToolTip(text_);
+        setToolTip(plainToolTip(text_));
     }
     void setSelected(bool on) {
         selected_ = on;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using theme::whiteAt;
@@ -78,6 +79,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled()) p.setOpacity(0.35);
         const QColor ink = active_ ? theme::accent() : whiteAt(0.6);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF icon(rtl ? width() - 4 - iconSize_ : 4, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
@@ -134,7 +136,7 @@ QLabel* elidedName(const QString& name, double px, QWidget* parent) {
     auto* label = plainLabel(name, px, 700, Qt::white, parent);
     label->setMinimumWidth(20);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setToolTip(name);
+    label->setToolTip(plainToolTip(name));
     return label;
 }
 
@@ -183,36 +185,41 @@ ReactionView LocalReactions::shown(qint64 id, qint64 likes, qint64 dislikes, con
     return v;
 }
 
-void LocalReactions::apply(qint64 id, qint64 likes, qint64 dislikes, const QString& kind,
-                           const std::optional<QString>& action) {
-    const ReactionView v = shown(id, likes, dislikes, action);
-    // Counts never go below 0, whatever the server sent.
+namespace {
+// The values a tap of `kind` turns `v` into; counts never go below 0, whatever the server sent.
+ReactionView afterTap(ReactionView v, const QString& kind) {
     auto lower = [](qint64 n) { return std::max<qint64>(0, n - 1); };
-    if (kind == QLatin1String("like")) {
-        if (v.liked) {
-            liked_[id] = false;
-            likeCount_[id] = lower(v.likes);
-        } else {
-            liked_[id] = true;
-            likeCount_[id] = std::max<qint64>(0, v.likes) + 1;
-            if (v.disliked) {
-                disliked_[id] = false;
-                dislikeCount_[id] = lower(v.dislikes);
-            }
-        }
+    auto raise = [](qint64 n) { return std::max<qint64>(0, n) + 1; };
+    const bool like = kind == QLatin1String("like");
+    bool& mine = like ? v.liked : v.disliked;
+    qint64& mineCount = like ? v.likes : v.dislikes;
+    bool& other = like ? v.disliked : v.liked;
+    qint64& otherCount = like ? v.dislikes : v.likes;
+    if (mine) {
+        mine = false;
+        mineCount = lower(mineCount);
     } else {
-        if (v.disliked) {
-            disliked_[id] = false;
-            dislikeCount_[id] = lower(v.dislikes);
-        } else {
-            disliked_[id] = true;
-            dislikeCount_[id] = std::max<qint64>(0, v.dislikes) + 1;
-            if (v.liked) {
-                liked_[id] = false;
-                likeCount_[id] = lower(v.likes);
-            }
+        mine = true;
+        mineCount = raise(mineCount);
+        if (other) {
+            other = false;
+            otherCount = lower(otherCount);
         }
     }
+    return v;
+}
+}  // namespace
+
+void LocalReactions::show(qint64 id, const ReactionView& v) {
+    liked_[id] = v.liked;
+    disliked_[id] = v.disliked;
+    likeCount_[id] = v.likes;
+    dislikeCount_[id] = v.dislikes;
+}
+
+void LocalReactions::apply(qint64 id, qint64 likes, qint64 dislikes, const QString& kind,
+                           const std::optional<QString>& action) {
+    show(id, afterTap(shown(id, likes, dislikes, action), kind));
 }
 
 void LocalReactions::clear(qint64 id) {
@@ -220,6 +227,29 @@ void LocalReactions::clear(qint64 id) {
     disliked_.remove(id);
     likeCount_.remove(id);
     dislikeCount_.remove(id);
+    held_.remove(id);
+    sent_.remove(id);
+}
+
+int LocalReactions::send(qint64 id, qint64 likes, qint64 dislikes, const QString& kind,
+                         const std::optional<QString>& action) {
+    apply(id, likes, dislikes, kind, action);
+    sent_[id].append({++nextTap_, kind});
+    return nextTap_;
+}
+
+void LocalReactions::settle(qint64 id, int tap, bool accepted, qint64 likes, qint64 dislikes,
+                            const std::optional<QString>& action) {
+    QList<SentTap>& sent = sent_[id];
+    const auto it = std::find_if(sent.begin(), sent.end(), [tap](const SentTap& s) { return s.tap == tap; });
+    if (it == sent.end()) return;
+    const QString kind = it->kind;
+    sent.erase(it);
+    const ReactionView base = held_.contains(id) ? held_.value(id) : LocalReactions().shown(id, likes, dislikes, action);
+    if (accepted) held_[id] = afterTap(base, kind);
+    ReactionView v = held_.contains(id) ? held_.value(id) : base;
+    for (const SentTap& s : sent) v = afterTap(v, s.kind);
+    show(id, v);
 }
 
 // --- TitleCommentItem
@@ -254,32 +284,32 @@ void TitleCommentItem::applyOptimisticReaction(qint64 key, qint64 likes, qint64 
 void TitleCommentItem::clearLocalReaction(qint64 key) { reactions_.clear(key); }
 
 void TitleCommentItem::reactToTitleComment(int replyIndex, const QString& kind) {
-    const qint64 key = reactionKey(replyIndex);
     const bool isReply = replyIndex >= 0;
     const qint64 serverId = isReply ? comment_.replies[replyIndex].id : comment_.id;
+    // A comment the server sent without an id cannot be named to it: its controls are off.
+    if (serverId <= 0 || !controller_) return;
+    const qint64 key = reactionKey(replyIndex);
     const qint64 likes = isReply ? comment_.replies[replyIndex].likes : comment_.likes;
     const qint64 dislikes = isReply ? comment_.replies[replyIndex].dislikes : comment_.dislikes;
     const auto action = isReply ? comment_.replies[replyIndex].userAction : comment_.userAction;
-    applyOptimisticReaction(key, likes, dislikes, kind, action);
+    const int tap = reactions_.send(key, likes, dislikes, kind, action);
     rebuild();
-    // A comment the server sent without an id cannot be named to it: the tap stays local.
-    if (serverId <= 0 || !controller_) return;
     QPointer<TitleCommentItem> self(this);
-    controller_->sendCommentReaction(serverId, kind).then(this, [self, key, kind](const CommentFlowResult& r) {
-        if (!self) return;
-        if (r.status == DetailActionStatus::needsLogin) {
-            if (self->controller_) self->controller_->resetCommentsStatus();
-            showSnack(self, kind == QLatin1String("like") ? commenttexts::kLikeNeedsLogin : commenttexts::kDislikeNeedsLogin);
-            self->clearLocalReaction(key);
-            self->rebuild();
-            return;
-        }
-        // A refused or failed reaction is taken back: the item shows the server's values again.
-        if (!r.accepted) {
-            self->clearLocalReaction(key);
-            self->rebuild();
-        }
-    });
+    controller_->sendCommentReaction(serverId, kind)
+        .then(this, [self, key, tap, kind, likes, dislikes, action](const CommentFlowResult& r) {
+            if (!self) return;
+            if (r.status == DetailActionStatus::needsLogin) {
+                if (self->controller_) self->controller_->resetCommentsStatus();
+                showSnack(self, kind == QLatin1String("like") ? commenttexts::kLikeNeedsLogin
+                                                              : commenttexts::kDislikeNeedsLogin);
+                self->clearLocalReaction(key);
+                self->rebuild();
+                return;
+            }
+            // A refused or failed tap is taken back to what the server last took.
+            self->reactions_.settle(key, tap, r.accepted, likes, dislikes, action);
+            if (!r.accepted) self->rebuild();
+        });
 }
 
 void TitleCommentItem::showReplyDialog(const QString& authorName) {
@@ -347,6 +377,12 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
                                                    : QStringLiteral("assets/icons/dislike.svg"),
                                         QString::number(v.dislikes), v.disliked, icon, row);
     dislike->setObjectName(QStringLiteral("dislike%1").arg(replyIndex));
+    // Without an id the server cannot be told of a reaction: the controls say so by being off.
+    const qint64 id = replyIndex < 0 ? comment_.id : comment_.replies[replyIndex].id;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(like), static_cast<QAbstractButton*>(dislike)}) {
+        b->setEnabled(id > 0);
+        if (id <= 0) b->unsetCursor();
+    }
     connect(like, &QAbstractButton::clicked, this, [self, replyIndex] {
         if (self) QTimer::singleShot(0, self, [self, replyIndex] { if (self) self->reactToTitleComment(replyIndex, QStringLiteral("like")); });
     });

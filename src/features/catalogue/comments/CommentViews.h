@@ -33,10 +33,25 @@ public:
     void apply(qint64 id, qint64 likes, qint64 dislikes, const QString& kind, const std::optional<QString>& userAction);
     void clear(qint64 id);
     bool has(qint64 id) const { return liked_.contains(id) || disliked_.contains(id); }
+    // A tap on its way to the server, applied at once; answers the tap's number for settle.
+    int send(qint64 id, qint64 likes, qint64 dislikes, const QString& kind, const std::optional<QString>& userAction);
+    // The server's answer to a sent tap. A taken tap becomes part of what the
+    // server holds; a refused or failed one is dropped. The shown values are
+    // then what the server holds with the taps still on their way over it.
+    void settle(qint64 id, int tap, bool accepted, qint64 likes, qint64 dislikes,
+                const std::optional<QString>& userAction);
 
 private:
+    struct SentTap {
+        int tap;
+        QString kind;
+    };
+    void show(qint64 id, const ReactionView& v);
     QHash<qint64, bool> liked_, disliked_;
     QHash<qint64, qint64> likeCount_, dislikeCount_;
+    QHash<qint64, ReactionView> held_;  // the last state the server took, once it took a tap
+    QHash<qint64, QList<SentTap>> sent_;
+    int nextTap_ = 0;
 };
 
 // One comment with its replies, reactions and reply button. Items are keyed

@@ -4,9 +4,11 @@
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,7 +47,7 @@ CastMemberTile::CastMemberTile(const json& entry, const QString& role, QWidget* 
     name_->setAlignment(Qt::AlignCenter);
     name_->setLayoutDirection(textDirectionFor(name));
     name_->setText(QFontMetrics(name_->font()).elidedText(name, Qt::ElideRight, 80));
-    name_->setToolTip(name);
+    name_->setToolTip(plainToolTip(name));
     col->addWidget(name_, 0, Qt::AlignHCenter);
     col->addStretch(1);
 }
@@ -103,8 +105,11 @@ QWidget* factInfoRow(const FactRow& fact, QWidget* parent) {
     layout->addWidget(label);
     auto* value = plainLabel(fact.value, 13, 400, QColor(255, 255, 255, 179), row);
     value->setObjectName(QStringLiteral("fact-value"));
-    // The value starts at the left edge.
-    value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The value sits beside its label whatever its script: a Latin value ("PG-13")
+    // would otherwise take its own direction's start, the row's far side.
+    // (The row takes the page's direction only once placed: the application's is the one to go by.)
+    value->setAlignment(Qt::AlignAbsolute | (QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
     value->setWordWrap(true);
     layout->addWidget(value, 1);
     return row;

@@ -239,6 +239,17 @@ void WatchStatusSection::refresh() {
     update();
 }
 
+int WatchStatusSection::panelHeight() const {
+    if (!panelFlow_) return 0;
+    return panelFlow_->heightForWidth(std::max(200, panel_->width() > 0 ? panel_->width() : width() - 36));
+}
+
+void WatchStatusSection::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool animating = panelAnimation_ && panelAnimation_->state() == QAbstractAnimation::Running;
+    if (panel_ && panelFlow_ && !animating) panel_->setFixedHeight(panelHeight());
+}
+
 void WatchStatusSection::rebuildPanel() {
     WatchStatusController* c = controller_;
     const std::optional<qint64> season = c->selectedSeason();
@@ -248,6 +259,7 @@ void WatchStatusSection::rebuildPanel() {
         panelContent_->deleteLater();
     }
     panelContent_ = nullptr;
+    panelFlow_ = nullptr;
     int target = 0;
     if (season) {
         auto* content = new QWidget(panel_);
@@ -256,6 +268,7 @@ void WatchStatusSection::rebuildPanel() {
         content->setAttribute(Qt::WA_StyledBackground);
         content->setStyleSheet(QStringLiteral("#episode-panel-content{background:#181818;border-radius:12px;}"));
         auto* flow = new CentredFlowLayout(content, 10, 10);
+        panelFlow_ = flow;
         flow->setContentsMargins(12, 12, 12, 12);
         QPointer<WatchStatusSection> self(this);
         const qint64 s = *season;
@@ -280,8 +293,7 @@ void WatchStatusSection::rebuildPanel() {
         }
         panel_->layout()->addWidget(content);
         content->show();
-        const int w = std::max(200, panel_->width() > 0 ? panel_->width() : width() - 36);
-        target = flow->heightForWidth(w) + 24;
+        target = panelHeight();
     }
     // Only opening, closing or switching the season animates the height.
     const bool seasonChanged = !panelBuilt_ || season != panelSeason_;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CentredFlowLayout;
 class QVariantAnimation;
 class WatchStatusController;
 
@@ -34,9 +35,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    // The open panel's height for its width: its chips may take another line.
+    int panelHeight() const;
     void afterToggle(DetailActionStatus status);
     void rebuildPanel();
 
@@ -46,6 +50,7 @@ private:
     QWidget* movieMark_ = nullptr;
     QWidget* panel_ = nullptr;
     QWidget* panelContent_ = nullptr;
+    CentredFlowLayout* panelFlow_ = nullptr;
     QVariantAnimation* panelAnimation_ = nullptr;
     std::optional<qint64> panelSeason_;
     bool panelBuilt_ = false;

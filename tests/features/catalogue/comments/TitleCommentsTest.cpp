@@ -310,12 +310,10 @@ TEST_F(CommentsViewTest, CommentsWithoutIdsKeepApart) {
     TitleCommentItem* b = s->items()[1];
     EXPECT_NE(a->reactionKey(), b->reactionKey());
     EXPECT_LT(a->reactionKey(), 0);
-    tapButton(a->likeButton());
-    pumpEvents(100);
-    EXPECT_EQ(a->shownReaction().likes, 2);
+    // Nothing names an id-less comment to the server: no reaction, no reply.
+    EXPECT_FALSE(a->likeButton()->isEnabled());
+    EXPECT_EQ(a->shownReaction().likes, 1);
     EXPECT_EQ(b->shownReaction().likes, 0);
-    // Nothing names an id-less comment to the server, and it offers no reply.
-    EXPECT_TRUE(service.requestsTo("/api/v2/api_comment_like.php").empty());
     EXPECT_FALSE(a->replyButton()->isVisible());
     TitleCommentItem* c = s->items()[2];
     EXPECT_NE(c->reactionKey(0), a->reactionKey());

@@ -1,5 +1,7 @@
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/comments/CommentViews.h"
+#include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailController.h"
@@ -7,6 +9,8 @@
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "features/catalogue/info/TitleFactsCard.h"
 #include "features/catalogue/info/SimilarTitlesSection.h"
+#include "features/catalogue/watch/WatchStatusController.h"
+#include "features/catalogue/watch/WatchStatusSection.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/NavigationTimings.h"
@@ -17,13 +21,20 @@
 #include "ui/navigation/PageRoute.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using nlohmann::json;
@@ -84,6 +95,282 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
         ASSERT_TRUE(waitUntil([&] { return similar->shownState() == "list"; }));
         EXPECT_FALSE(similar->cards().isEmpty());
     }
+}
+
+// Where a widget sits in its window.
+QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+TEST_F(TitleDetailScreenTest, HeaderTakesItsRealHeightWithTheButtonsBelowThePoster) {
+    loginWith("vip-token");
+    struct Width {
+        QSize size;
+        int backdrop;
+        const char* picture;
+    };
+    const Width widths[] = {{QSize(1400, 900), 900, "title_header_desktop"},
+                            {QSize(800, 900), 680, "title_header_tablet"},
+                            {QSize(420, 900), 550, "title_header_mobile"}};
+    for (const Width& w : widths) {
+        Harness h(w.size);
+        for (const qint64 id : {1001, 2002, 3001, 1006, 2003}) {
+            SCOPED_TRACE(testing::Message() << w.size.width() << " px, title " << id);
+            TitleDetailScreen* s = open(h, id);
+            ASSERT_EQ(s->shownState(), "page");
+            DetailHeader* header = s->header();
+            pumpEvents(100);
+            const QRect headerBox = windowRect(header);
+            const QRect backdrop = windowRect(header->backdrop()).intersected(headerBox);
+            EXPECT_EQ(backdrop.height(), w.backdrop);
+            const QRect poster = windowRect(header->poster());
+            const QRect info = windowRect(header->infoPanel());
+            const QRect trailer = windowRect(header->trailerButton());
+            const QRect watchlist = windowRect(header->watchlistButton());
+            for (const QRect& r : {poster, info, trailer, watchlist}) EXPECT_TRUE(headerBox.contains(r)) << r.y();
+            // The buttons stand under the poster (under the information on mobile), never over it.
+            const QRect above = w.size.width() < 600 ? info : poster;
+            EXPECT_GT(trailer.top(), above.bottom());
+            EXPECT_GT(watchlist.top(), above.bottom());
+            EXPECT_FALSE(trailer.intersects(info));
+            EXPECT_FALSE(trailer.intersects(watchlist));
+            // What follows the header starts below it.
+            EXPECT_GT(windowRect(s->tabBar()).top(), headerBox.bottom());
+            if (id == 1001) savePicture(h.window.get(), QString::fromLatin1(w.picture));
+        }
+    }
+}
+
+// A click where the user sees the button: scrolled into the page's view first.
+void clickOnPage(TitleDetailScreen* s, QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    s->scrollArea()->ensureWidgetVisible(w, 0, 80);
+    pumpEvents(10);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    pumpEvents(10);
+}
+
+TEST_F(TitleDetailScreenTest, AFailedReactionReturnsToWhatTheServerLastTook) {
+    loginWith("token-react");
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+    auto item = [&] { return comments->items()[1]; };  // 3 likes, not liked
+    ASSERT_EQ(item()->shownReaction().likes, 3);
+    const std::string like = "/api/v2/api_comment_like.php";
+    clickOnPage(s, item()->likeButton());
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(like).size() == 1; }));
+    pumpEvents(100);
+    EXPECT_EQ(item()->shownReaction().likes, 4);
+    EXPECT_TRUE(item()->shownReaction().liked);
+
+    // The withdraw fails: the server still holds the like.
+    service.overrideRoute(like, RouteOverride{500, "{}"});
+    clickOnPage(s, item()->likeButton());
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(like).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return item()->shownReaction().liked; }));
+    EXPECT_EQ(item()->shownReaction().likes, 4);
+
+    // So the next tap withdraws, as the user sees it.
+    service.clearOverrides();
+    clickOnPage(s, item()->likeButton());
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(like).size() == 3; }));
+    pumpEvents(100);
+    EXPECT_FALSE(item()->shownReaction().liked);
+    EXPECT_EQ(item()->shownReaction().likes, 3);
+    EXPECT_EQ(service.requestsTo(like).back().form.at("type"), "like");
+}
+
+TEST_F(TitleDetailScreenTest, CommentsWithoutAnIdOfferNoReaction) {
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "visitor");
+        if (signedIn) loginWith("token-no-id");
+        Harness h(QSize(1400, 1000));
+        TitleDetailScreen* s = open(h, 2001);
+        auto* comments = s->findChild<TitleCommentsSection*>();
+        ASSERT_NE(comments, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+        TitleCommentItem* first = comments->items()[0];
+        ASSERT_LT(first->reactionKey(), 0);
+        EXPECT_FALSE(first->likeButton()->isEnabled());
+        EXPECT_FALSE(first->dislikeButton()->isEnabled());
+        const ReactionView before = first->shownReaction();
+        clickOnPage(s, first->likeButton());
+        clickOnPage(s, first->dislikeButton());
+        pumpEvents(100);
+        EXPECT_EQ(comments->items()[0]->shownReaction().likes, before.likes);
+        EXPECT_EQ(comments->items()[0]->shownReaction().dislikes, before.dislikes);
+        EXPECT_TRUE(service.requestsTo("/api/v2/api_comment_like.php").empty());
+    }
+}
+
+// The text a user reads in the tooltip that `w` shows when the pointer rests on it.
+QString shownToolTip(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    QLabel* tip = nullptr;
+    waitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+        return tip != nullptr;
+    }, 2000);
+    if (!tip) return QStringLiteral("(no tooltip)");
+    QTextDocument shown;  // as the tooltip's label renders its text
+    const bool rich = tip->textFormat() == Qt::RichText ||
+                      (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+    if (rich) shown.setHtml(tip->text());
+    else shown.setPlainText(tip->text());
+    QToolTip::hideText();
+    pumpEvents(20);
+    return shown.toPlainText();
+}
+
+TEST_F(TitleDetailScreenTest, ServerNamesInTooltipsStayPlainText) {
+    const QString crafted = QStringLiteral("<h1 style=\"color:red\">Boss</h1><a href=\"http://x\">here</a>");
+    json& titles = service.data("catalogue/comments")["titles"];
+    titles["1001"][0]["author"] = crafted.toStdString();
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+    TitleCommentItem* first = comments->items()[0];
+    QLabel* author = nullptr;
+    for (QLabel* l : first->findChildren<QLabel*>())
+        if (l->text() == crafted) author = l;
+    ASSERT_NE(author, nullptr);
+    EXPECT_EQ(author->textFormat(), Qt::PlainText);
+    EXPECT_EQ(shownToolTip(author), crafted);
+
+    // The reply dialog's header names the author.
+    clickOnPage(s, first->replyButton());
+    ReplyDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = h.window->findChild<ReplyDialog*>()) != nullptr; }));
+    QLabel* header = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (l->text().endsWith(crafted)) header = l;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(shownToolTip(header), QStringLiteral("پاسخ به ") + crafted);
+
+    // A cast member's name.
+    CastMemberTile cast(json{{"name", crafted.toStdString()}}, QStringLiteral("بازیگر"));
+    cast.show();
+    EXPECT_EQ(shownToolTip(cast.nameLabel()), crafted);
+}
+
+TEST_F(TitleDetailScreenTest, EpisodeChipsKeepInsideTheirPanelAtEveryWidth) {
+    ScopedWatchStatusTimings fast(WatchStatusTimings{30});
+    loginWith("token-chips");
+    Harness h(QSize(800, 900));
+    TitleDetailScreen* s = open(h, 3001);
+    auto* watch = s->findChild<WatchStatusSection*>();
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return watch->shownState() == "seasons"; }));
+    const QList<qint64> episodes = watch->controller()->seasonEpisodes().value(1);
+    ASSERT_EQ(episodes.size(), 6);
+    clickOnPage(s, watch->seasonExpandArea(1));
+    ASSERT_TRUE(waitUntil([&] { return watch->episodeChip(episodes.last()) != nullptr; }));
+    for (const QSize size : {QSize(800, 900), QSize(420, 900)}) {
+        SCOPED_TRACE(size.width());
+        h.window->resize(size);
+        pumpEvents(200);
+        s = h.topAs<TitleDetailScreen>();
+        watch = s->findChild<WatchStatusSection*>();
+        ASSERT_NE(watch->episodeChip(episodes.first()), nullptr);
+        s->scrollArea()->ensureWidgetVisible(watch->episodePanel(), 0, 50);
+        pumpEvents(50);
+        const QRect panel = windowRect(watch->episodePanel());
+        QSet<int> rows;
+        for (qint64 e : episodes) {
+            const QRect chip = windowRect(watch->episodeChip(e));
+            rows.insert(chip.top());
+            EXPECT_TRUE(panel.contains(chip)) << "episode " << e;
+            EXPECT_GE(chip.top() - panel.top(), 12) << "episode " << e;  // clear of the panel's top edge
+            EXPECT_GE(panel.bottom() - chip.bottom(), 12) << "episode " << e;
+        }
+        if (size.width() < 600) {
+            EXPECT_GE(rows.size(), 2);
+            savePicture(h.window.get(), "title_series_episode_chips");
+        }
+    }
+}
+
+TEST_F(TitleDetailScreenTest, SendingACommentLeavesThePageWhereTheUserHasIt) {
+    loginWith("token-send");
+    Harness h(QSize(1400, 900));
+    TitleDetailScreen* s = open(h, 1001);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+    // The send button at the bottom of the view, the comments below it out of sight.
+    QScrollBar* bar = s->scrollArea()->verticalScrollBar();
+    QWidget* content = s->scrollArea()->widget();
+    QPushButton* send = comments->sendButton();
+    const int sendBottom = send->mapTo(content, QPoint(0, send->height())).y();
+    bar->setValue(sendBottom - s->scrollArea()->viewport()->height() + 10);
+    pumpEvents(50);
+    const int kept = bar->value();
+    ASSERT_GT(kept, 0);
+    QTest::mouseClick(comments->composer()->viewport(), Qt::LeftButton, {},
+                      comments->composer()->viewport()->rect().center());
+    typeInto(comments->composer(), QStringLiteral("نظر من"));
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_submit_comment.php").empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !comments->controller()->submitting(); }));
+    pumpEvents(100);
+    EXPECT_EQ(bar->value(), kept);
+}
+
+// Where a label's text is drawn, in window coordinates: the columns whose pixels
+// stand out from the label's background (its most common colour).
+std::pair<int, int> litColumns(QLabel* label) {
+    const QImage img = label->window()->grab(windowRect(label)).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background)) background = it.key();
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (std::abs(qGray(img.pixel(x, y)) - qGray(background)) > 60) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    const int at = label->mapTo(label->window(), QPoint()).x();
+    const double scale = img.width() / double(std::max(1, label->width()));
+    return {at + int(first / scale), at + int(last / scale)};
+}
+
+TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
+    loginWith("vip-token");
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    clickOnPage(s, s->tabBar()->tabAt(2));
+    auto* facts = qobject_cast<TitleFactsCard*>(s->tabBody());
+    ASSERT_NE(facts, nullptr);
+    s->scrollArea()->ensureWidgetVisible(facts, 0, 0);
+    pumpEvents(100);
+    bool latin = false;
+    for (QWidget* row : facts->findChildren<QWidget*>(QStringLiteral("fact-row"))) {
+        auto* label = row->findChild<QLabel*>(QStringLiteral("fact-label"));
+        auto* value = row->findChild<QLabel*>(QStringLiteral("fact-value"));
+        ASSERT_TRUE(label && value);
+        SCOPED_TRACE(value->text().toStdString());
+        latin = latin || (!value->text().isEmpty() && value->text()[0].script() == QChar::Script_Latin) ||
+                value->text()[0].isDigit();
+        const int labelLeft = label->mapTo(h.window.get(), QPoint()).x();
+        const auto [first, last] = litColumns(value);
+        ASSERT_GE(first, 0);
+        // Right to left: the value's text ends a gap's width left of its label.
+        EXPECT_LE(labelLeft - last, 8 + 6);
+        EXPECT_GT(labelLeft - last, 0);
+    }
+    EXPECT_TRUE(latin);
+    savePicture(h.window.get(), "title_facts_values");
 }
 
 TEST_F(TitleDetailScreenTest, FreeAccountSeesTheVipBoxAndTheUnknownIdItsRetry) {
