@@ -1,0 +1,110 @@
+#include "app/RegisterPages.h"
+#include "features/catalogue/CatalogueHarness.h"
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeRails.h"
+#include "features/catalogue/home/HomeScreen.h"
+#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/foundation/AppScrollBehavior.h"
+#include "ui/navigation/NavigationService.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The home page opened by its route, with the application's scrolling, as the client runs it.
+class RailScrollTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        AppScrollBehavior::install();
+        registerAppPages();
+    }
+    HomeScreen* openHome(Harness& h) {
+        auto* home = qobject_cast<HomeScreen*>(createPage(routes::home));
+        EXPECT_NE(home, nullptr);
+        if (!home) return nullptr;
+        AppServices::instance().navigationService->pushPage(home);
+        EXPECT_TRUE(waitUntil([&] { return h.top() == home && !home->controller()->loading(); }));
+        pumpEvents(100);
+        return home;
+    }
+    // A left-button drag of `dx` pixels across the viewport, as a mouse makes it, then the fling's end.
+    static void drag(QWidget* viewport, int dx) {
+        QPoint at(viewport->width() / 2, viewport->height() / 2);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        const int steps = 16;
+        for (int i = 0; i < steps; ++i) {
+            at.rx() += dx / steps;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            pumpEvents(8);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        waitUntil([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000);
+        pumpEvents(20);
+    }
+    // One notch of a mouse wheel (no sideways wheel, no pixel deltas) turned towards the user.
+    static void wheelDown(QWidget* viewport) {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        pumpEvents(20);
+    }
+};
+
+TEST_F(RailScrollTest, ADraggedRailFollowsThePointer) {
+    Harness h(QSize(1400, 900));
+    HomeScreen* home = openHome(h);
+    ASSERT_NE(home, nullptr);
+    QScrollArea* rail = home->movies()->rail()->scrollArea();
+    home->scrollArea()->ensureWidgetVisible(rail);
+    pumpEvents(50);
+    QWidget* card = home->movies()->rail()->items().at(1);
+    auto cardX = [&] { return card->mapTo(h.window.get(), QPoint()).x(); };
+    QScrollBar* along = rail->horizontalScrollBar();
+    ASSERT_GT(along->maximum(), 200);
+    ASSERT_EQ(along->value(), 0);
+
+    // At the reading start (the right), dragging towards the left has nothing to show: the rail stays.
+    const int start = cardX();
+    drag(rail->viewport(), -80);
+    EXPECT_EQ(along->value(), 0);
+    EXPECT_EQ(cardX(), start);
+
+    // Dragging towards the right brings the cards along with the pointer.
+    drag(rail->viewport(), 80);
+    EXPECT_GE(along->value(), 60);
+    EXPECT_GE(cardX(), start + 60);
+}
+
+TEST_F(RailScrollTest, TheWheelOverARailMovesTheRailThenThePage) {
+    Harness h(QSize(1400, 900));
+    HomeScreen* home = openHome(h);
+    ASSERT_NE(home, nullptr);
+    QScrollArea* rail = home->movies()->rail()->scrollArea();
+    home->scrollArea()->ensureWidgetVisible(rail);
+    pumpEvents(50);
+    QScrollBar* page = home->scrollArea()->verticalScrollBar();
+    QScrollBar* along = rail->horizontalScrollBar();
+    const int pageAt = page->value();
+    wheelDown(rail->viewport());
+    EXPECT_GT(along->value(), 0);
+    EXPECT_EQ(page->value(), pageAt);
+
+    // At the rail's end the wheel scrolls the page on.
+    along->setValue(along->maximum());
+    wheelDown(rail->viewport());
+    EXPECT_EQ(along->value(), along->maximum());
+    EXPECT_TRUE(waitUntil([&] { return page->value() > pageAt; }, 2000)) << pageAt << " of " << page->maximum();
+}
+
+}  // namespace
