@@ -273,6 +273,8 @@ void DesktopTopBar::buildSearchRow() {
     row->addWidget(divider);
     row->addSpacing(10);
     auto* filter = new IconButton(QStringLiteral("assets/icons/filter.svg"), 24, Qt::white, [this] {
+        // The results would lie over the filter form: they go, the typed text stays.
+        hideLiveSearchOverlay();
         if (callbacks_.onOpenFilter) callbacks_.onOpenFilter();
     }, searchBox_);
     filter->setObjectName(QStringLiteral("search-filter-button"));

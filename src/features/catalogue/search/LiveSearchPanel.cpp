@@ -194,12 +194,17 @@ void LiveSearchPanel::rebuild() {
         failed->setObjectName(QStringLiteral("live-failed"));
         col->addWidget(failed);
     } else {
-        auto* text = plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), body_);
+        // The 20 around the text belong to a box of its own: a label's own
+        // margins are reset by the style once it is parented.
+        auto* box = new QWidget(body_);
+        auto* around = new QVBoxLayout(box);
+        around->setContentsMargins(20, 20, 20, 20);
+        auto* text = plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), box);
         text->setObjectName(QStringLiteral("live-empty"));
         text->setAlignment(Qt::AlignCenter);
-        text->setContentsMargins(20, 20, 20, 20);
+        around->addWidget(text);
         empty_ = text;
-        col->addWidget(text);
+        col->addWidget(box);
     }
     if (!results.isEmpty()) {
         auto* all = new TapBox([this] { Q_EMIT showAllRequested(); }, body_);

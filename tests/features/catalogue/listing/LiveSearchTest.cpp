@@ -1,5 +1,6 @@
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/listing/ListingTimings.h"
 #include "features/catalogue/media/MediaApi.h"
 #include "features/catalogue/media/MediaService.h"
@@ -226,7 +227,9 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     QTest::mouseClick(panel->resultRows()[0], Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     ASSERT_TRUE(waitUntil([&] { return h.top() != before; }));
-    EXPECT_EQ(h.top()->property("pageKey").toString().isEmpty(), h.top()->property("pageKey").toString().isEmpty());
+    auto* detail = h.topAs<TitleDetailScreen>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->pageDescriptor().key, QStringLiteral("detail_1001"));
 
     // No matches: the empty text and no show-all row.
     service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(json::array())});

@@ -11,6 +11,7 @@
 #include "shell/MainShellController.h"
 #include "shell/MainShellTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +93,49 @@ TEST_F(ShellSearchTest, ASubmitOrCloseStopsThePendingWait) {
     EXPECT_TRUE(service.requestsTo(kSearchRoute).size() <= 1u);  // only the results page's own request
     ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_Harbor"); }));
     EXPECT_TRUE(panel->controller()->results().isEmpty());
+}
+
+TEST_F(ShellSearchTest, OpeningTheFilterClosesTheResults) {
+    ScopedListingTimings fast(quick());
+    auto h = open(QSize(1400, 860));
+    DesktopTopBar* bar = h->shell->topBar();
+    h->shell->shellController()->setSearchOpen(true);
+    h->settle();
+    typeInto(bar->searchField(), QStringLiteral("بندر"));
+    auto* results = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !results->controller()->isLoading() && !results->resultRows().isEmpty(); }));
+    h->settle(100);
+    auto* filterButton = bar->findChild<QWidget*>(QStringLiteral("search-filter-button"));
+    ASSERT_NE(filterButton, nullptr);
+    QTest::mouseClick(filterButton, Qt::LeftButton, {}, filterButton->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return h->shell->shellController()->filterPanelOpen(); }));
+    h->settle(300);
+    auto* filter = qobject_cast<AdvancedFilterPanel*>(h->shell->filterPanel()->panel());
+    ASSERT_NE(filter, nullptr);
+    QWidget* shown = bar->resultsPanel();
+    EXPECT_TRUE(shown == nullptr || !shown->isVisible());
+    savePicture(h->window.get(), QStringLiteral("shell-filter-over-search"));
+}
+
+TEST_F(ShellSearchTest, NoMatchesShowTheirTextWithRoomAroundIt) {
+    ScopedListingTimings fast(quick());
+    auto h = open(QSize(1400, 860));
+    DesktopTopBar* bar = h->shell->topBar();
+    h->shell->shellController()->setSearchOpen(true);
+    h->settle();
+    QTest::keyClicks(bar->searchField(), QStringLiteral("qqqzzz"));
+    auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && panel->showsEmptyText(); }));
+    h->settle(200);
+    auto* text = panel->findChild<QLabel*>(QStringLiteral("live-empty"));
+    ASSERT_NE(text, nullptr);
+    const QRect box(text->mapTo(panel, QPoint(0, 0)), text->size());
+    EXPECT_GE(text->height(), text->fontMetrics().height());
+    EXPECT_GE(box.top(), 20);
+    EXPECT_GE(panel->height() - 1 - box.bottom(), 20);
+    savePicture(h->window.get(), QStringLiteral("top-bar-live-search-empty"));
 }
 
 TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
