@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -35,7 +36,11 @@ namespace {
 using theme::whiteAt;
 
 // Lays out plain text in at most `maxLines` lines of `width`, the last one elided.
-QStringList wrapLines(const QString& text, const QFont& font, double width, int maxLines) {
+// A line break of the text starts a new line (a run of them, one): the layout
+// itself breaks only at U+2028 and would keep a "\n" inside a line.
+QStringList wrapLines(const QString& raw, const QFont& font, double width, int maxLines) {
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    const QString text = raw.trimmed().replace(breaks, QString(QChar::LineSeparator));
     QStringList lines;
     QTextLayout layout(text, font);
     QTextOption option;
@@ -43,7 +48,6 @@ QStringList wrapLines(const QString& text, const QFont& font, double width, int 
     option.setTextDirection(textDirectionFor(text));
     layout.setTextOption(option);
     layout.beginLayout();
-    int start = 0;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
@@ -52,11 +56,9 @@ QStringList wrapLines(const QString& text, const QFont& font, double width, int 
             lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        start = line.textStart() + line.textLength();
+        lines.append(text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
     }
     layout.endLayout();
-    (void)start;
     return lines;
 }
 
@@ -178,6 +180,10 @@ NewsCard::NewsCard(const NewsItem& news, std::function<void()> onTap, QWidget* p
     setMinimumHeight(362);
 }
 
+QStringList NewsCard::descriptionLines() const {
+    return wrapLines(news_.desc, uiFont(13), width() - 2 * 15.0, 3);
+}
+
 void NewsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -211,7 +217,7 @@ void NewsCard::paintEvent(QPaintEvent*) {
     const QFont descFont = uiFont(13);
     p.setFont(descFont);
     p.setPen(whiteAt(0.7));
-    for (const QString& line : wrapLines(news_.desc, descFont, w, 3)) {
+    for (const QString& line : descriptionLines()) {
         p.drawText(QRectF(inset, y, w, 21), align, line);
         y += 21;
     }

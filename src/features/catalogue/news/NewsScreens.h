@@ -3,6 +3,7 @@
 #include "features/catalogue/common/CataloguePage.h"
 #include "features/catalogue/news/NewsItem.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,8 @@ class NewsCard : public QWidget {
 public:
     NewsCard(const NewsItem& news, std::function<void()> onTap, QWidget* parent = nullptr);
     const NewsItem& news() const { return news_; }
+    // The summary as the card draws it: at most three lines, the last elided.
+    QStringList descriptionLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 #include "features/catalogue/ranking/RankingScreens.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include "core/TextUtils.h"
 
@@ -55,6 +56,40 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     detail->scrollArea()->verticalScrollBar()->setValue(700);
     pumpEvents(100);
     savePicture(h.window.get(), "news_page_comments");
+}
+
+TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
+    Harness h(QSize(1400, 1000));
+    auto* news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && !news->cards().isEmpty(); }));
+    // The films' news: its first item's text has a paragraph break.
+    auto* categories = news->findChild<QWidget*>(QStringLiteral("news-category"));
+    ASSERT_NE(categories, nullptr);
+    QTest::mouseClick(categories, Qt::LeftButton, {}, QPoint(categories->width() / 4, categories->height() / 2));
+    ASSERT_TRUE(waitUntil([&] {
+        return !news->controller()->loading() && !news->cards().isEmpty() &&
+               news->controller()->category() == QStringLiteral("فیلم/سریال");
+    }));
+    NewsCard* card = nullptr;
+    for (NewsCard* c : news->cards())
+        if (c->news().desc.contains(QLatin1Char('\n'))) card = c;
+    ASSERT_NE(card, nullptr);
+    pumpEvents(300);
+    const QStringList lines = card->descriptionLines();
+    ASSERT_EQ(lines.size(), 3);
+    const QFontMetricsF metrics(uiFont(13));
+    QStringList shownWords;
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i].contains(QLatin1Char('\n'))) << i;
+        EXPECT_LE(metrics.horizontalAdvance(lines[i]), card->width() - 30 + 0.5) << i;
+        if (i < lines.size() - 1) shownWords += lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    // The first lines hold the text's first words, none lost.
+    const QStringList words = card->news().desc.simplified().split(QLatin1Char(' '));
+    ASSERT_GE(words.size(), shownWords.size());
+    EXPECT_EQ(words.mid(0, shownWords.size()), shownWords);
+    savePicture(card, "news_card_line_break");
 }
 
 TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
