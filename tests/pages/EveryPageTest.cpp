@@ -145,23 +145,12 @@ struct KnownFault {
 };
 
 // Reasons that several entries share.
-constexpr const char* kOneColumn = "being mended (desktop): the title page's one centred column below 600 px";
 constexpr const char* kNarrowHero = "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
 constexpr const char* kInputDirection = "being mended (look): inputs align by their text's direction";
 constexpr const char* kAppScrollBars = "being mended (look): one app-wide style draws every scroll bar";
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"title_detail", "", Kind::overlap, "DetailHeader#detail-header/RemotePicture",
-         "being mended (catalogue): the header keeps its first height, so the trailer and watchlist buttons lie over "
-         "the poster"},
-        {"title_detail", "", Kind::cutOff, "DetailHeader#detail-header/RemotePicture",
-         "being mended (catalogue): the header keeps its first height and cuts its backdrop and poster short"},
-        {"title_detail", "mobile", Kind::squashedLabel, "top250-text",
-         kOneColumn},
-        {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QLabel#genre",
-         kOneColumn},
-        {"title_detail", "mobile", Kind::cutOff, "DetailHeader#detail-header/QAbstractButton", kOneColumn},
         {"home", "mobile", Kind::underTopBar, "HeroSlider",
          kNarrowHero},
         {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton",
