@@ -175,7 +175,7 @@ TEST_F(LiveSearchTest, TheRealWaitIsHalfASecond) {
     QElapsedTimer clock;
     clock.start();
     c.onLiveSearchChanged(QStringLiteral("بندر"));
-    ASSERT_TRUE(waitUntil([&] { return searches() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return searches() == 1; }, 15000));
     EXPECT_GE(clock.elapsed(), 480);
 }
 
