@@ -1,5 +1,6 @@
 #include "ListsScreenFixture.h"
 #include "features/account/common/ParagraphView.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "features/lists/help/AboutContent.h"
 #include "features/lists/help/AboutScreen.h"
@@ -147,7 +148,7 @@ TEST_F(AboutScreenTest, JustifiedPersianSpreadsOnlyTheSpaces) {
     ParagraphView paragraph(shown->text(), uiFont(13.5, 400), Qt::white, 1.85);
     ParagraphView* text = &paragraph;
     text->resize(260, text->heightForWidth(260));
-    const int line = int(QFontMetricsF(uiFont(13.5, 400)).height() * 1.85);
+    const int line = int(theme::lineStepPx(13.5, 1.85));
     auto firstLine = [&] {
         QImage img(text->size(), QImage::Format_RGB32);
         img.fill(Qt::black);
