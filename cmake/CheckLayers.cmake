@@ -66,53 +66,14 @@ while(grew)
   endforeach()
 endwhile()
 
-# Cross-feature widget includes still to be taken apart (the shared views among them move to ui/components,
-# the shared models to core; another feature's screen is opened by route); no new one may join them.
+# Cross-feature widget includes still to be taken apart (the filter sheet and the filter-sort bar go to the
+# components, the profile tab's slots to a header of their own); no new one may join them.
 set(known_feature_widget_includes
-  "features/lists/assistant/AiChatScreen.cpp features/account/common/AccountViews.h"
-  "features/lists/assistant/AssistantVipCard.cpp features/account/common/AccountViews.h"
-  "features/lists/assistant/ChatBubble.cpp features/account/common/ParagraphView.h"
-  "features/lists/common/ListsViews.cpp features/account/common/AccountViews.h"
-  "features/lists/help/AboutScreen.cpp features/account/common/ParagraphView.h"
-  "features/lists/help/AboutViews.cpp features/account/common/AccountViews.h"
-  "features/lists/help/AboutViews.cpp features/account/common/ParagraphView.h"
-  "features/lists/help/HelpItemTile.cpp features/account/common/AccountViews.h"
-  "features/lists/help/HelpItemTile.cpp features/account/common/ParagraphView.h"
-  "features/lists/history/ContinueWatchingSection.cpp features/catalogue/common/HomeSectionHeader.h"
-  "features/lists/history/ContinueWatchingSection.cpp features/catalogue/home/HorizontalRail.h"
-  "features/lists/playlists/AddToPlaylistScreen.cpp features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/AddToPlaylistScreen.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/FollowedPlaylistsScreen.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/FollowedPlaylistsScreen.h features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/MyPlaylistsScreen.cpp features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/MyPlaylistsScreen.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/PlaylistDetailScreen.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/PlaylistDetailScreen.cpp features/catalogue/detail/TitleDetailScreen.h"
-  "features/lists/playlists/PlaylistDetailScreen.h features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/PlaylistHeaderCard.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/PlaylistPreviewRow.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/playlists/PublicPlaylistScreen.cpp features/catalogue/common/CatalogueViews.h"
   "features/lists/playlists/PublicPlaylistScreen.cpp features/catalogue/filter/AdvancedFilterSheet.h"
   "features/lists/playlists/PublicPlaylistScreen.cpp features/catalogue/listing/ListingViews.h"
-  "features/lists/playlists/PublicPlaylistScreen.h features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/TitleListsSection.cpp features/catalogue/common/CataloguePage.h"
-  "features/lists/playlists/TitleListsSection.cpp features/catalogue/common/CatalogueViews.h"
-  "features/lists/registration/ListPages.cpp features/account/profile/ProfileTab.h"
-  "features/lists/requests/MovieRequestDialogs.cpp features/account/common/AccountViews.h"
-  "features/lists/requests/MovieRequestTile.cpp features/account/common/AccountViews.h"
-  "features/lists/requests/MovieRequestTile.cpp features/account/common/ParagraphView.h"
-  "features/lists/requests/MyRequestsScreen.cpp features/account/common/AccountViews.h"
-  "features/lists/support/NewTicketForm.cpp features/account/common/AccountViews.h"
-  "features/lists/support/ProfileSupportCard.h features/account/common/AccountViews.h"
-  "features/lists/support/TicketTile.cpp features/account/common/AccountViews.h"
-  "features/lists/support/TicketTile.cpp features/account/common/ParagraphView.h"
-  "features/lists/support/TicketsScreen.cpp features/account/common/AccountViews.h"
-  "features/lists/watchlist/ProfileWatchlistRail.cpp features/catalogue/common/CataloguePage.h"
-  "features/lists/watchlist/ProfileWatchlistRail.cpp features/catalogue/detail/TitleDetailScreen.h"
-  "features/lists/watchlist/WatchlistScreen.cpp features/catalogue/common/CatalogueViews.h"
   "features/lists/watchlist/WatchlistScreen.cpp features/catalogue/filter/AdvancedFilterSheet.h"
   "features/lists/watchlist/WatchlistScreen.cpp features/catalogue/listing/ListingViews.h"
-  "features/lists/watchlist/WatchlistScreen.h features/catalogue/common/CataloguePage.h"
+  "features/lists/registration/ListPages.cpp features/account/profile/ProfileTab.h"
 )
 foreach(src IN LISTS sources)
   layer_of(${src} own)

@@ -15,7 +15,7 @@
 #include "features/lists/support/ProfileSupportCard.h"
 #include "features/lists/support/TicketsScreen.h"
 #include "app/MainWindow.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "features/catalogue/registration/CataloguePages.h"
 #include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/home/HomeScreen.h"

@@ -1,6 +1,8 @@
 #include "ui/navigation/PageRegistry.h"
 
+#include "core/ContentRef.h"
 #include "core/Log.h"
+#include "core/MediaCard.h"
 
 #include <QHash>
 
@@ -31,3 +33,10 @@ QWidget* createPage(const QString& route, const PageArgs& args) {
 }
 
 void clearPageRegistry() { table().clear(); }
+
+PageArgs titleDetailArgs(const MediaCard& card) {
+    PageArgs args;
+    args.id = QString::number(card.id);
+    args.data = contentRefFromCard(card).raw();
+    return args;
+}

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 class QWidget;
+struct MediaCard;
 
 // What a page is opened with. Each route reads the fields it needs.
 struct PageArgs {
@@ -75,5 +76,8 @@ bool hasPage(const QString& route);
 QStringList registeredRoutes();
 // A fresh page for `route`; none (logged) for a route nobody registered.
 QWidget* createPage(const QString& route, const PageArgs& args = {});
+
+// What routes::titleDetail is opened with for a card of a list.
+PageArgs titleDetailArgs(const MediaCard& card);
 // Forgets every registration (tests).
 void clearPageRegistry();

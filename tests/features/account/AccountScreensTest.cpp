@@ -1,6 +1,6 @@
 #include "PageWindowFixture.h"
 #include "features/account/common/AccountNavigation.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/login/LoginController.h"
 #include "features/account/login/LoginScreen.h"
 #include "features/account/profile/EditProfileController.h"

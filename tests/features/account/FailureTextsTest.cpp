@@ -13,7 +13,7 @@
 #include "core/RemoteConfig.h"
 #include "core/UserErrorText.h"
 #include "support/WholeClientFixture.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"

@@ -1,6 +1,6 @@
 #include "PageWindowFixture.h"
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "features/account/notifications/NotificationBell.h"
 #include "features/account/notifications/NotificationsApi.h"
 #include "features/account/notifications/NotificationsPanelController.h"

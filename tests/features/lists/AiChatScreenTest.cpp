@@ -1,6 +1,6 @@
 #include "ListsScreenFixture.h"
 #include "features/account/common/AccountNavigation.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "core/Preferences.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"

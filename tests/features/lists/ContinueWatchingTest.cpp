@@ -1,5 +1,5 @@
 #include "app/InitServices.h"
-#include "features/catalogue/common/HomeSectionHeader.h"
+#include "ui/components/HomeSectionHeader.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "core/CoreTestFixture.h"

@@ -1,5 +1,5 @@
 #include "ListsScreenFixture.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "features/lists/help/AboutContent.h"

@@ -8,7 +8,7 @@
 #include "features/lists/playlists/PlaylistTexts.h"
 #include "features/lists/playlists/PublicPlaylistController.h"
 #include "features/lists/playlists/TitleListsController.h"
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 
 #include <QPromise>

@@ -1,5 +1,5 @@
 #include "ListsScreenFixture.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/PaginationBar.h"
 #include "features/lists/requests/MovieRequestDialogs.h"
 #include "features/lists/requests/MovieRequestTile.h"

@@ -1,6 +1,6 @@
 #include "ListsScreenFixture.h"
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/components/PaginationBar.h"
 #include "features/lists/support/NewTicketForm.h"
 #include "features/lists/support/ProfileSupportCard.h"

@@ -4,7 +4,7 @@
 #include "app/InitServices.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistController.h"
 

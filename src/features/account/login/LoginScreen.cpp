@@ -1,6 +1,6 @@
 #include "features/account/login/LoginScreen.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/login/LoginController.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
@@ -220,9 +220,9 @@ QWidget* LoginScreen::buildInitialStep() {
     logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/logologinreg.png")));
     l->addWidget(logo, 0, Qt::AlignHCenter);
     l->addSpacing(24);
-    l->addWidget(centred(accountLabel(QStringLiteral("ورود سریع به کاورو"), 24, 700, Qt::white, page)));
+    l->addWidget(centred(plainLabel(QStringLiteral("ورود سریع به کاورو"), 24, 700, Qt::white, page)));
     l->addSpacing(10);
-    l->addWidget(centred(accountLabel(QStringLiteral("روش ورود به حساب کاربری خود را انتخاب کنید:"), 15, 400, kMuted,
+    l->addWidget(centred(plainLabel(QStringLiteral("روش ورود به حساب کاربری خود را انتخاب کنید:"), 15, 400, kMuted,
                                       page)));
     l->addSpacing(32);
     fastLogin_ = new AccountButton(QStringLiteral("ورود سریع با تلگرام"), AccountButton::Look::filled, page);
@@ -243,7 +243,7 @@ QWidget* LoginScreen::buildInitialStep() {
     };
     dl->addWidget(line(), 1);
     dl->addSpacing(12);
-    dl->addWidget(accountLabel(QStringLiteral("یا"), 14, 500, kMuted, divider));
+    dl->addWidget(plainLabel(QStringLiteral("یا"), 14, 500, kMuted, divider));
     dl->addSpacing(12);
     dl->addWidget(line(), 1);
     l->addWidget(divider);
@@ -263,10 +263,10 @@ QWidget* LoginScreen::buildPollingStep() {
     spinner->setFixedSize(56, 56);
     l->addWidget(spinner, 0, Qt::AlignHCenter);
     l->addSpacing(28);
-    l->addWidget(centred(accountLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700,
+    l->addWidget(centred(plainLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700,
                                       Qt::white, page)));
     l->addSpacing(12);
-    l->addWidget(centred(accountLabel(QStringLiteral("لطفاً دکمه Start را در ربات تلگرام بزنید."), 15, 400, kMuted,
+    l->addWidget(centred(plainLabel(QStringLiteral("لطفاً دکمه Start را در ربات تلگرام بزنید."), 15, 400, kMuted,
                                       page)));
     l->addSpacing(32);
     cancelFast_ = new AccountButton(QStringLiteral("انصراف و بازگشت"), AccountButton::Look::text, page);
@@ -280,9 +280,9 @@ QWidget* LoginScreen::buildPollingStep() {
 QWidget* LoginScreen::buildUsernameStep() {
     QVBoxLayout* l = nullptr;
     QWidget* page = stepPage(steps_, &l);
-    l->addWidget(centred(accountLabel(QStringLiteral("دریافت کد تایید در تلگرام"), 22, 700, Qt::white, page)));
+    l->addWidget(centred(plainLabel(QStringLiteral("دریافت کد تایید در تلگرام"), 22, 700, Qt::white, page)));
     l->addSpacing(14);
-    usernameHint_ = centred(accountLabel(QStringLiteral("آیدی تلگرام خود را وارد کنید:\n(باید ربات @") +
+    usernameHint_ = centred(plainLabel(QStringLiteral("آیدی تلگرام خود را وارد کنید:\n(باید ربات @") +
                                              ClientSettings::chatBotName() +
                                              QStringLiteral(" را از قبل استارت کرده باشید)"),
                                          14, 400, kMuted, page));
@@ -308,9 +308,9 @@ QWidget* LoginScreen::buildUsernameStep() {
 QWidget* LoginScreen::buildCodeStep() {
     QVBoxLayout* l = nullptr;
     QWidget* page = stepPage(steps_, &l);
-    l->addWidget(centred(accountLabel(QStringLiteral("کد تایید را وارد کنید"), 22, 700, Qt::white, page)));
+    l->addWidget(centred(plainLabel(QStringLiteral("کد تایید را وارد کنید"), 22, 700, Qt::white, page)));
     l->addSpacing(14);
-    codeHint_ = centred(accountLabel(QString(), 14, 400, kMuted, page));
+    codeHint_ = centred(plainLabel(QString(), 14, 400, kMuted, page));
     l->addWidget(codeHint_);
     l->addSpacing(24);
     codeField_ = loginField(QStringLiteral("• • • • •"), page);
@@ -339,7 +339,7 @@ QWidget* LoginScreen::buildCodeStep() {
     cl->addStretch(1);
     cl->addWidget(accountIcon(QStringLiteral("assets/icons/timer.svg"), 18, kMuted, countdownRow_));
     cl->addSpacing(6);
-    countdownText_ = accountLabel(QString(), 14, 500, kMuted, countdownRow_);
+    countdownText_ = plainLabel(QString(), 14, 500, kMuted, countdownRow_);
     cl->addWidget(countdownText_);
     cl->addStretch(1);
     l->addWidget(countdownRow_);

@@ -1,7 +1,7 @@
 #include "features/account/notifications/NotificationBell.h"
 
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "features/account/notifications/NotificationsPanelController.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
@@ -49,10 +49,10 @@ NotificationTile::NotificationTile(const QString& title, const QString& dateText
     col->setSpacing(8);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    title_ = accountLabel(twoLines(title, uiFont(14, 700), NotificationsPanel::kWidth - 30 - 90), 14, 700, kRed, this);
+    title_ = plainLabel(twoLines(title, uiFont(14, 700), NotificationsPanel::kWidth - 30 - 90), 14, 700, kRed, this);
     title_->setWordWrap(true);
     row->addWidget(title_, 1);
-    date_ = accountLabel(dateText, 12, 500, kRed, this);
+    date_ = plainLabel(dateText, 12, 500, kRed, this);
     date_->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(date_, 0, Qt::AlignTop);
     col->addLayout(row);
@@ -101,7 +101,7 @@ void NotificationsPanel::refresh() {
             spinner->setFixedSize(40, 40);
             bl->addWidget(spinner, 0, Qt::AlignCenter);
         } else {
-            stateLabel_ = accountLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500,
+            stateLabel_ = plainLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500,
                                        kGrey, body_);
             stateLabel_->setAlignment(Qt::AlignCenter);
             stateLabel_->setWordWrap(true);

@@ -1,6 +1,6 @@
 #include "features/account/plans/PlansScreen.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/plans/PlansController.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
@@ -60,7 +60,7 @@ PaymentMethodOption::PaymentMethodOption(const QString& label, bool chosen, std:
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(accountLabel(label, 14, 500, Qt::white, this));
+    row->addWidget(plainLabel(label, 14, 500, Qt::white, this));
     auto* box = new Box(this);
     row->addWidget(box);
     // The box takes its look in 200 ms.
@@ -121,10 +121,10 @@ void PlansScreen::build() {
     dl->setContentsMargins(20, 6, 20, 22);
     dl->setSpacing(0);
     dl->addStretch(1);
-    days_ = accountLabel(QString(), 24, 700, Qt::white, daysCard->body());
+    days_ = plainLabel(QString(), 24, 700, Qt::white, daysCard->body());
     days_->setObjectName(QStringLiteral("plans-days"));
     dl->addWidget(days_);
-    dl->addWidget(accountLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, kDim, daysCard->body()));
+    dl->addWidget(plainLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, kDim, daysCard->body()));
     dl->addStretch(1);
     col->addWidget(daysCard);
     col->addSpacing(40);
@@ -177,7 +177,7 @@ void PlansScreen::build() {
     discount->addWidget(apply_);
     cl->addLayout(discount);
     cl->addSpacing(12);
-    discountLine_ = accountLabel(QString(), 14, 700, QColor(0x66, 0xBB, 0x6A), card->body());
+    discountLine_ = plainLabel(QString(), 14, 700, QColor(0x66, 0xBB, 0x6A), card->body());
     discountLine_->setObjectName(QStringLiteral("discount-line"));
     discountLine_->setAlignment(Qt::AlignHCenter);
     discountLine_->setWordWrap(true);
@@ -225,10 +225,10 @@ void PlansScreen::rebuildTiles() {
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(6);
-        row->addWidget(accountLabel(plan.title, 15, 700, Qt::white, tile));
+        row->addWidget(plainLabel(plan.title, 15, 700, Qt::white, tile));
         row->addStretch(1);
         if (plan.originalPriceText) {
-            QLabel* original = accountLabel(*plan.originalPriceText + QStringLiteral(" تومان"), 12, 400,
+            QLabel* original = plainLabel(*plan.originalPriceText + QStringLiteral(" تومان"), 12, 400,
                                             QColor(255, 255, 255, 150), tile);
             QFont f = original->font();
             f.setStrikeOut(true);
@@ -236,9 +236,9 @@ void PlansScreen::rebuildTiles() {
             row->addWidget(original);
             row->addSpacing(8);
         }
-        row->addWidget(accountLabel(plan.priceText, 16, 700, Qt::white, tile));
+        row->addWidget(plainLabel(plan.priceText, 16, 700, Qt::white, tile));
         row->addSpacing(4);
-        row->addWidget(accountLabel(QStringLiteral("تومان"), 12, 400, Qt::white, tile));
+        row->addWidget(plainLabel(QStringLiteral("تومان"), 12, 400, Qt::white, tile));
         tilesLayout_->addWidget(tile);
         tilesLayout_->addSpacing(15);
         tiles_.append(tile);

@@ -1,6 +1,6 @@
 #include "features/account/profile/EditProfileScreen.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/profile/EditProfileController.h"
 #include "features/account/settings/SettingsFolderPicker.h"
 #include "ui/components/LoadingViews.h"
@@ -77,7 +77,7 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(20);
-    auto* title = accountLabel(QStringLiteral("افتخارات شما"), 16, 700, Qt::white, this);
+    auto* title = plainLabel(QStringLiteral("افتخارات شما"), 16, 700, Qt::white, this);
     title->setAlignment(Qt::AlignHCenter);
     col->addWidget(title);
     auto* row = new QHBoxLayout;
@@ -97,7 +97,7 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
         const QPixmap pm(QStringLiteral(":/") + badge.image);
         image->setPixmap(badge.earned ? pm : greyscale(pm));
         tl->addWidget(image, 0, Qt::AlignHCenter);
-        auto* name = accountLabel(badge.title, 12, 700, badge.earned ? QColor(Qt::white) : QColor(255, 255, 255, 97),
+        auto* name = plainLabel(badge.title, 12, 700, badge.earned ? QColor(Qt::white) : QColor(255, 255, 255, 97),
                                   tile);
         name->setAlignment(Qt::AlignHCenter);
         name->setWordWrap(true);
@@ -205,7 +205,7 @@ EditProfileScreen::EditProfileScreen(EditProfileController* controller, QWidget*
     auto* fl = new QVBoxLayout(failed);
     fl->setContentsMargins(0, 60, 0, 60);
     fl->setSpacing(14);
-    auto* failedText = accountLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500, kMuted, failed);
+    auto* failedText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500, kMuted, failed);
     failedText->setAlignment(Qt::AlignHCenter);
     fl->addWidget(failedText);
     retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, failed);
@@ -240,7 +240,7 @@ QWidget* EditProfileScreen::buildForm() {
     cl->setSpacing(6);
     cl->addWidget(accountIcon(QStringLiteral("assets/icons/editinformation.svg"), 18, theme::color(theme::kAccent),
                               changePicture_));
-    cl->addWidget(accountLabel(QStringLiteral("تغییر عکس"), 14, 700, theme::color(theme::kAccent), changePicture_));
+    cl->addWidget(plainLabel(QStringLiteral("تغییر عکس"), 14, 700, theme::color(theme::kAccent), changePicture_));
     l->addWidget(changePicture_, 0, Qt::AlignHCenter);
     l->addSpacing(25);
     badgesSlot_ = new QVBoxLayout;
@@ -260,9 +260,9 @@ QWidget* EditProfileScreen::buildForm() {
         auto* row = new QHBoxLayout(c);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(8);
-        auto* text = accountLabel(label, 14, 700, Qt::white, c);
+        auto* text = plainLabel(label, 14, 700, Qt::white, c);
         text->setObjectName(QStringLiteral("chip-text"));
-        auto* sign = accountLabel(symbol, 16, 700, Qt::white, c);
+        auto* sign = plainLabel(symbol, 16, 700, Qt::white, c);
         sign->setObjectName(QStringLiteral("chip-sign"));
         row->addWidget(text);
         row->addWidget(sign);
@@ -282,7 +282,7 @@ QWidget* EditProfileScreen::buildForm() {
                              QStringLiteral("email"), QStringLiteral("password")};
     for (int i = 0; i < 5; ++i) {
         if (i > 0) l->addSpacing(20);
-        l->addWidget(accountLabel(labels[i], 14, 500, kMuted, form));
+        l->addWidget(plainLabel(labels[i], 14, 500, kMuted, form));
         l->addSpacing(8);
         QLineEdit* field = profileField(form);
         field->setObjectName(names[i] + QStringLiteral("-field"));

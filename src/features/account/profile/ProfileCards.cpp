@@ -32,11 +32,11 @@ AccountStatusCard::AccountStatusCard(const QString& accountType, qint64 daysLeft
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
     if (subscriber_) {
-        text_ = accountLabel(QString::number(daysLeft) + QStringLiteral(" روز "), 17, 700, kRed, textBox);
+        text_ = plainLabel(QString::number(daysLeft) + QStringLiteral(" روز "), 17, 700, kRed, textBox);
         tl->addWidget(text_);
-        tl->addWidget(accountLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, Qt::white, textBox));
+        tl->addWidget(plainLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, Qt::white, textBox));
     } else {
-        text_ = accountLabel(QStringLiteral("حساب کاربری عادی"), 16, 700, Qt::white, textBox);
+        text_ = plainLabel(QStringLiteral("حساب کاربری عادی"), 16, 700, Qt::white, textBox);
         tl->addWidget(text_);
     }
     tl->addStretch(1);
@@ -73,9 +73,9 @@ WatchStatsCard::WatchStatsCard(const UserStats& stats, QWidget* parent)
         auto* cl = new QVBoxLayout(cell);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(6);
-        auto* label = accountLabel(cells[i].first, 13, 500, kRed, cell);
+        auto* label = plainLabel(cells[i].first, 13, 500, kRed, cell);
         label->setAlignment(Qt::AlignHCenter);
-        auto* value = accountLabel(cells[i].second, 16, 700, Qt::white, cell);
+        auto* value = plainLabel(cells[i].second, 16, 700, Qt::white, cell);
         value->setAlignment(Qt::AlignHCenter);
         cl->addWidget(label);
         cl->addWidget(value);
@@ -120,7 +120,7 @@ ProfileShortcuts::ProfileShortcuts(QWidget* parent) : QWidget(parent) {
         tl->setContentsMargins(6, 14, 6, 12);
         tl->setSpacing(8);
         tl->addWidget(accountIcon(entries[i].icon, 28, Qt::white, tile), 0, Qt::AlignHCenter);
-        auto* label = accountLabel(entries[i].label, 13, 500, Qt::white, tile);
+        auto* label = plainLabel(entries[i].label, 13, 500, Qt::white, tile);
         label->setAlignment(Qt::AlignHCenter);
         tl->addWidget(label);
         tiles_.append(tile);

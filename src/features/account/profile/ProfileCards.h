@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "core/UserProfile.h"
 
 class AccountButton;

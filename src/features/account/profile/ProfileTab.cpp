@@ -1,7 +1,7 @@
 #include "features/account/profile/ProfileTab.h"
 
 #include "features/account/common/AccountNavigation.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/profile/ProfileCards.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "ui/components/LoadingViews.h"
@@ -52,7 +52,7 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     auto* el = new QVBoxLayout(error_);
     el->setContentsMargins(20, 10, 20, 20);
     el->setSpacing(12);
-    auto* errorText = accountLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+    auto* errorText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
                                    QColor(255, 255, 255, 179), error_);
     errorText->setAlignment(Qt::AlignHCenter);
     el->addWidget(errorText);
@@ -69,7 +69,7 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     auto* sl = new QVBoxLayout(signedOut_);
     sl->setContentsMargins(20, 10, 20, 20);
     sl->setSpacing(14);
-    auto* expired = accountLabel(QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."), 15,
+    auto* expired = plainLabel(QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."), 15,
                                  500, QColor(255, 255, 255, 204), signedOut_);
     expired->setObjectName(QStringLiteral("profile-expired-text"));
     expired->setAlignment(Qt::AlignHCenter);

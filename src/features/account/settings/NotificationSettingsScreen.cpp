@@ -1,6 +1,6 @@
 #include "features/account/settings/NotificationSettingsScreen.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/NotificationSettingsController.h"
 #include "features/account/settings/SettingsPageColumn.h"

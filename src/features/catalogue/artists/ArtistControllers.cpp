@@ -1,7 +1,7 @@
 #include "features/catalogue/artists/ArtistControllers.h"
 
 #include "features/catalogue/artists/ArtistsApi.h"
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/components/LoadFailedView.h"
 #include "features/catalogue/artists/ArtistControllers.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"

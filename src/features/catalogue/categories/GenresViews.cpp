@@ -1,6 +1,6 @@
 #include "features/catalogue/categories/GenresViews.h"
 
-#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/foundation/ResponsiveLayout.h"

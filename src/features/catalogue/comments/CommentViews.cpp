@@ -1,6 +1,6 @@
 #include "features/catalogue/comments/CommentViews.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/catalogue/comments/TitleComment.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/catalogue/detail/DetailHeaderState.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "core/DeviceType.h"
 
 #include <QAbstractButton>

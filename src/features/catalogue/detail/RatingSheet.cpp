@@ -1,6 +1,6 @@
 #include "features/catalogue/detail/RatingSheet.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "core/AppServices.h"
 #include "ui/foundation/OverlayLayer.h"

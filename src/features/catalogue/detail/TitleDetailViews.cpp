@@ -1,6 +1,6 @@
 #include "features/catalogue/detail/TitleDetailViews.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "core/AppServices.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"

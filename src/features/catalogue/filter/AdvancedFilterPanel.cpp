@@ -1,6 +1,6 @@
 #include "features/catalogue/filter/AdvancedFilterPanel.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/filter/AdvancedFilterPanelController.h"
 #include "features/catalogue/listing/ListingTimings.h"
 #include "ui/components/AnchoredDropdown.h"

@@ -1,6 +1,6 @@
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 #include "ui/components/LoadingViews.h"
 #include "core/AppServices.h"

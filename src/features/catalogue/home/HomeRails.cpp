@@ -1,9 +1,9 @@
 #include "features/catalogue/home/HomeRails.h"
 
-#include "features/catalogue/common/PosterCardSize.h"
+#include "ui/components/PosterCardSize.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/home/ClampedText.h"
-#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "core/TextUtils.h"

@@ -1,6 +1,6 @@
 #include "features/catalogue/home/HomeScreen.h"
 
-#include "features/catalogue/common/HomeSectionHeader.h"
+#include "ui/components/HomeSectionHeader.h"
 #include "features/catalogue/common/PushCataloguePage.h"
 #include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeController.h"

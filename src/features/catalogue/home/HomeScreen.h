@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/common/CataloguePage.h"
+#include "ui/components/CataloguePage.h"
 
 class HeroSlider;
 class HomeController;

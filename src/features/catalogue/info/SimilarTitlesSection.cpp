@@ -1,7 +1,7 @@
 #include "features/catalogue/info/SimilarTitlesSection.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
-#include "features/catalogue/common/PosterCardSize.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/PosterCardSize.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/info/SimilarTitlesController.h"
 #include "ui/components/LoadingViews.h"

@@ -1,6 +1,6 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/catalogue/info/TitleFacts.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 
 #include <QWidget>
 

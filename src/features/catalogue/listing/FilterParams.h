@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/catalogue/listing/MediaSort.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/MediaSort.h"
+#include "core/ContentRef.h"
 #include "core/HttpClient.h"
 
 #include <QHashFunctions>

@@ -1,6 +1,6 @@
 #include "features/catalogue/listing/ListingControllers.h"
 
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/media/MediaService.h"
 #include "core/AppServices.h"

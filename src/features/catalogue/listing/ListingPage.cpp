@@ -1,7 +1,7 @@
 #include "features/catalogue/listing/ListingPage.h"
 
-#include "features/catalogue/common/CataloguePage.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/listing/ListingViews.h"
 #include "ui/components/PaginationBar.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/catalogue/common/CataloguePage.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "ui/components/CataloguePage.h"
+#include "core/ContentRef.h"
 
 class FilteredListingController;
 class GenreListingController;

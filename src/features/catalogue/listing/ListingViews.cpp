@@ -1,6 +1,6 @@
 #include "features/catalogue/listing/ListingViews.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"

@@ -2,7 +2,7 @@
 
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/listing/FilterParams.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "features/catalogue/ranking/RankingModels.h"
 #include "features/catalogue/search/LiveSearchResult.h"
 #include "features/catalogue/search/SearchRequest.h"

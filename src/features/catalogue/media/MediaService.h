@@ -4,7 +4,7 @@
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/search/LiveSearchResult.h"
 #include "features/catalogue/search/SearchRequest.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "features/catalogue/ranking/RankingModels.h"
 #include "core/MediaCard.h"
 

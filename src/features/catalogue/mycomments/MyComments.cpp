@@ -4,7 +4,7 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/account/profile/ProfileService.h"
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 
 #include <QPointer>
 

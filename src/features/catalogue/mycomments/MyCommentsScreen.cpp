@@ -1,7 +1,7 @@
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
 
 #include "ui/components/LoadFailedView.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/ResponsiveLayout.h"

@@ -1,7 +1,7 @@
 #include "features/catalogue/news/NewsControllers.h"
 
 #include "features/catalogue/comments/TitleCommentsController.h"
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/news/NewsService.h"
 #include "core/AccountStatusService.h"

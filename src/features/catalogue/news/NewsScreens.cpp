@@ -2,7 +2,7 @@
 
 #include "ui/components/LoadFailedView.h"
 #include "features/catalogue/comments/CommentViews.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/common/PushCataloguePage.h"
 #include "features/catalogue/news/NewsControllers.h"
 #include "ui/components/NetworkImageLoader.h"

@@ -1,8 +1,8 @@
 #include "features/catalogue/ranking/RankingScreens.h"
 
 #include "ui/components/LoadFailedView.h"
-#include "features/catalogue/common/CatalogueViews.h"
-#include "features/catalogue/common/ClientPaging.h"
+#include "ui/components/CatalogueViews.h"
+#include "core/ClientPaging.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/media/MediaService.h"
 #include "ui/components/NetworkImageLoader.h"

@@ -1,6 +1,6 @@
 #include "features/catalogue/search/LiveSearchPanel.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/search/LiveSearchController.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"

@@ -1,9 +1,9 @@
 #include "features/catalogue/search/SearchResultsController.h"
 
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/listing/ListingPageSize.h"
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 #include "features/catalogue/media/MediaService.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"

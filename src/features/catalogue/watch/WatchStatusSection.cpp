@@ -1,6 +1,6 @@
 #include "features/catalogue/watch/WatchStatusSection.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/components/LoadingViews.h"

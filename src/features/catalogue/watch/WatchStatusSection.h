@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "core/ScopedOverride.h"
 
 #include <QWidget>

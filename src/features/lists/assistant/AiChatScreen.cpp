@@ -1,6 +1,6 @@
 #include "features/lists/assistant/AiChatScreen.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "features/lists/assistant/AiChatController.h"
@@ -126,7 +126,7 @@ AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     auto* el = new QVBoxLayout(errorView_);
     el->setContentsMargins(20, 130, 20, 20);
     el->setSpacing(12);
-    QLabel* errorText = accountLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+    QLabel* errorText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
                                      QColor(255, 255, 255, 179), errorView_);
     errorText->setAlignment(Qt::AlignHCenter);
     el->addWidget(errorText);

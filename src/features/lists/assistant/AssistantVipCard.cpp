@@ -1,7 +1,7 @@
 #include "features/lists/assistant/AssistantVipCard.h"
 
 #include "features/account/common/AccountNavigation.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/lists/common/ListsViews.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/PageRegistry.h"
@@ -17,7 +17,7 @@ AssistantVipCard::AssistantVipCard(QWidget* parent) : QWidget(parent) {
     col->setSpacing(14);
     col->addWidget(accountIcon(QStringLiteral("assets/icons/sparkles.svg"), 64, theme::color(theme::kAccent), this), 0,
                    Qt::AlignHCenter);
-    QLabel* title = accountLabel(QStringLiteral("مخصوص کاربران ویژه"), 20, 700, Qt::white, this);
+    QLabel* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 20, 700, Qt::white, this);
     title->setAlignment(Qt::AlignHCenter);
     col->addWidget(title);
     QLabel* text = wrappedLabel(QStringLiteral("برای استفاده از دستیار هوشمند اختصاصی کاورو و دریافت پیشنهادات جذاب "

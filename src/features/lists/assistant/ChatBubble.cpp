@@ -1,6 +1,6 @@
 #include "features/lists/assistant/ChatBubble.h"
 
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 

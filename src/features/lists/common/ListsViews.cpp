@@ -1,6 +1,6 @@
 #include "features/lists/common/ListsViews.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/foundation/AnimationType.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -69,7 +69,7 @@ void ChipLabel::paintEvent(QPaintEvent* event) {
 }
 
 QLabel* wrappedLabel(const QString& text, double px, int weight, const QColor& colour, QWidget* parent) {
-    QLabel* label = accountLabel(text, px, weight, colour, parent);
+    QLabel* label = plainLabel(text, px, weight, colour, parent);
     label->setWordWrap(true);
     // Persian text starts at the right whatever the widget's direction.
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);

@@ -1,6 +1,6 @@
 #include "features/lists/help/AboutScreen.h"
 
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/ParagraphView.h"
 #include "features/account/common/UrlLauncher.h"
 #include "ui/components/PageScaffold.h"
 #include "features/lists/help/AboutContent.h"

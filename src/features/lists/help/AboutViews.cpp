@@ -1,7 +1,7 @@
 #include "features/lists/help/AboutViews.h"
 
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -90,7 +90,7 @@ AboutSectionTitle::AboutSectionTitle(const QString& title, QWidget* parent) : QW
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("background:#D32F2F;border-radius:2px;"));
     row->addWidget(bar);  // first: at the right, before the title
-    row->addWidget(accountLabel(title, 20, 800, Qt::white, this));
+    row->addWidget(plainLabel(title, 20, 800, Qt::white, this));
     row->addStretch(1);
 }
 
@@ -140,7 +140,7 @@ QuoteCard::QuoteCard(const QString& quote, const QString& author, QWidget* paren
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 18, 28, 22);
     col->setSpacing(8);
-    QLabel* mark = accountLabel(QStringLiteral("\u201D"), 48, 900, kRedPink, this);
+    QLabel* mark = plainLabel(QStringLiteral("\u201D"), 48, 900, kRedPink, this);
     mark->setFixedHeight(44);
     col->addWidget(mark, 0, Qt::AlignLeading);
     col->addWidget(new ParagraphView(quote, uiFont(18, 700), Qt::white, 1.9, this));
@@ -150,7 +150,7 @@ QuoteCard::QuoteCard(const QString& quote, const QString& author, QWidget* paren
     line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(QStringLiteral("background:#E6B450;"));
     col->addWidget(line, 0, Qt::AlignLeading);
-    QLabel* name = accountLabel(author, 14, 700, kGold, this);
+    QLabel* name = plainLabel(author, 14, 700, kGold, this);
     name->setObjectName(QStringLiteral("quote-author"));
     col->addWidget(name, 0, Qt::AlignLeading);
 }
@@ -211,8 +211,8 @@ ContactLinkCard::ContactLinkCard(const ContactLink& link, std::function<void(con
     row->addWidget(new TintedIconBox(link.icon, QColor::fromRgba(link.colour), this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(accountLabel(link.title, 12.5, 400, QColor(0x9E, 0x9E, 0x9E), this));
-    handle_ = accountLabel(link.handle, 15, 700, Qt::white, this);
+    texts->addWidget(plainLabel(link.title, 12.5, 400, QColor(0x9E, 0x9E, 0x9E), this));
+    handle_ = plainLabel(link.handle, 15, 700, Qt::white, this);
     handle_->setObjectName(QStringLiteral("contact-handle"));
     // Handles and addresses read left to right, even on a right-to-left page.
     handle_->setLayoutDirection(Qt::LeftToRight);

@@ -1,7 +1,7 @@
 #include "features/lists/help/HelpItemTile.h"
 
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/help/HelpTimings.h"
 #include "ui/foundation/Theme.h"

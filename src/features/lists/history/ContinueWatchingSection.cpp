@@ -1,7 +1,7 @@
 #include "features/lists/history/ContinueWatchingSection.h"
 
-#include "features/catalogue/common/HomeSectionHeader.h"
-#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/HomeSectionHeader.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "core/TextUtils.h"

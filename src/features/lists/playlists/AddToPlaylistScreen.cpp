@@ -1,7 +1,7 @@
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 
-#include "features/catalogue/common/CataloguePage.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "features/lists/common/LayoutReset.h"

@@ -1,7 +1,7 @@
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 
 #include "features/account/common/AsyncSteps.h"
-#include "features/catalogue/common/ClientPaging.h"
+#include "core/ClientPaging.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"

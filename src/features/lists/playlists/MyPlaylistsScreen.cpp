@@ -1,8 +1,8 @@
 #include "features/lists/playlists/MyPlaylistsScreen.h"
 
 #include "ui/components/LoadFailedView.h"
-#include "features/catalogue/common/CataloguePage.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"

@@ -1,9 +1,7 @@
 #include "features/lists/playlists/PlaylistDetailScreen.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
-#include "features/catalogue/detail/TitleDetailScreen.h"
-#include "features/catalogue/media/ContentRef.h"
 #include "ui/components/TitledPanel.h"
 #include "core/AppServices.h"
 #include "features/lists/common/ListButton.h"
@@ -190,9 +188,9 @@ void PlaylistDetailScreen::refresh() {
         PlaylistPosterGrid::CardAction onRemove;
         if (c->editing()) onRemove = [ctl](const MediaCard& card) { if (ctl) ctl->removeFromPlaylist(card.id); };
         grid_ = new PlaylistPosterGrid(snapshot, [](const MediaCard& card) {
-            AppServices::instance().navigationService->pushPage(
-                createTrackedScreen<TitleDetailScreen>(contentRefFromCard(card)),
-                NavigationService::PushOptions{false, listTimings().openTitleFromDetailMs});
+            if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
+                AppServices::instance().navigationService->pushPage(
+                    page, NavigationService::PushOptions{false, listTimings().openTitleFromDetailMs});
         }, onRemove, this);
         body = grid_;
     }

@@ -1,6 +1,6 @@
 #include "features/lists/playlists/PlaylistHeaderCard.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/TitledPanel.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"

@@ -1,7 +1,7 @@
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
-#include "features/catalogue/common/PosterCardSize.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/PosterCardSize.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PageScaffold.h"
 

@@ -1,6 +1,6 @@
 #include "features/lists/playlists/PublicPlaylistScreen.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/listing/ListingViews.h"

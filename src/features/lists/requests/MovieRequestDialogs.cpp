@@ -1,6 +1,6 @@
 #include "features/lists/requests/MovieRequestDialogs.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/requests/MyRequestsController.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -34,7 +34,7 @@ QWidget* heading(const QString& text, const QString& icon, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(accountIcon(icon, 22, theme::color(theme::kAccent), box));
-    row->addWidget(accountLabel(text, 17, 700, Qt::white, box));
+    row->addWidget(plainLabel(text, 17, 700, Qt::white, box));
     row->addStretch(1);
     return box;
 }
@@ -46,7 +46,7 @@ QWidget* caption(const QString& text, const QString& icon, const QColor& colour,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     if (!icon.isEmpty()) row->addWidget(accountIcon(icon, 16, colour, box));
-    row->addWidget(accountLabel(text, 13, 700, colour, box));
+    row->addWidget(plainLabel(text, 13, 700, colour, box));
     row->addStretch(1);
     return box;
 }

@@ -1,7 +1,7 @@
 #include "features/lists/requests/MovieRequestTile.h"
 
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 
 #include "ui/components/LoadFailedView.h"
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/common/AsyncSteps.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
@@ -68,7 +68,7 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->addWidget(accountLabel(QStringLiteral("درخواست های من"), 18, 700, Qt::white, column_));
+    header->addWidget(plainLabel(QStringLiteral("درخواست های من"), 18, 700, Qt::white, column_));
     header->addStretch(1);
     newRequest_ = new AccountButton(QStringLiteral("درخواست جدید"), AccountButton::Look::filled, column_);
     newRequest_->setObjectName(QStringLiteral("requests-new"));
@@ -78,7 +78,7 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     col->addSpacing(20);
     loading_ = new LoadingView(200, column_);
     col->addWidget(loading_);
-    empty_ = accountLabel(QStringLiteral("شما هنوز درخواستی ثبت نکرده‌اید."), 14, 400, QColor(0x9E, 0x9E, 0x9E), column_);
+    empty_ = plainLabel(QStringLiteral("شما هنوز درخواستی ثبت نکرده‌اید."), 14, 400, QColor(0x9E, 0x9E, 0x9E), column_);
     empty_->setObjectName(QStringLiteral("requests-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);

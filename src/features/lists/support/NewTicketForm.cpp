@@ -1,6 +1,6 @@
 #include "features/lists/support/NewTicketForm.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/common/AsyncSteps.h"
 #include "ui/components/PageScaffold.h"
 #include "features/lists/common/ListsViews.h"

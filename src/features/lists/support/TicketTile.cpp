@@ -1,7 +1,7 @@
 #include "features/lists/support/TicketTile.h"
 
-#include "features/account/common/AccountViews.h"
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -23,11 +23,11 @@ TicketTile::TicketTile(const SupportTicket& ticket, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     const QColor red = theme::color(theme::kAccent);
-    title_ = accountLabel(ticket.title, 15, 700, red, this);
+    title_ = plainLabel(ticket.title, 15, 700, red, this);
     title_->setObjectName(QStringLiteral("ticket-title"));
     title_->setWordWrap(true);
     title_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    date_ = accountLabel(ticket.date, 12, 700, red, this);
+    date_ = plainLabel(ticket.date, 12, 700, red, this);
     date_->setObjectName(QStringLiteral("ticket-date"));
     top->addWidget(title_, 1);  // first: at the right
     top->addWidget(date_, 0, Qt::AlignVCenter);

@@ -2,7 +2,7 @@
 
 #include "ui/components/LoadFailedView.h"
 
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
 #include "features/lists/common/ListsViews.h"
@@ -58,7 +58,7 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     scroll_->setWidgetResizable(true);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(accountLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
+    header->addWidget(plainLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
     header->addStretch(1);
     newTicket_ = new AccountButton(QStringLiteral("تیکت جدید"), AccountButton::Look::filled, content);
     newTicket_->setObjectName(QStringLiteral("tickets-new-ticket"));
@@ -67,7 +67,7 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     col->addLayout(header);
     col->addSpacing(20);
 
-    empty_ = accountLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), content);
+    empty_ = plainLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), content);
     empty_->setObjectName(QStringLiteral("tickets-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);

@@ -1,6 +1,6 @@
 #include "features/lists/watchlist/FilterAndSortCards.h"
 
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,8 @@
 #include "features/lists/watchlist/ProfileWatchlistRail.h"
 
 #include "features/account/common/AsyncSteps.h"
-#include "features/catalogue/common/CataloguePage.h"
-#include "features/catalogue/common/PosterCardSize.h"
-#include "features/catalogue/detail/TitleDetailScreen.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/PosterCardSize.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
@@ -104,9 +102,9 @@ void ProfileWatchlistRail::refresh() {
         bandLayout_->addWidget(new PlaylistPreviewRow(
             items_,
             [](const MediaCard& card) {
-                AppServices::instance().navigationService->pushPage(
-                    createTrackedScreen<TitleDetailScreen>(contentRefFromCard(card)),
-                    NavigationService::PushOptions{false, listTimings().railOpenTitleMs});
+                if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
+                    AppServices::instance().navigationService->pushPage(
+                        page, NavigationService::PushOptions{false, listTimings().railOpenTitleMs});
             },
             kMaxCards, QString(), band_));
     }

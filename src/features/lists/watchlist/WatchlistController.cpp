@@ -1,8 +1,8 @@
 #include "features/lists/watchlist/WatchlistController.h"
 
 #include "features/account/common/AsyncSteps.h"
-#include "features/catalogue/common/ClientPaging.h"
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/ClientPaging.h"
+#include "core/MediaSort.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"

@@ -1,7 +1,7 @@
 #include "features/lists/watchlist/WatchlistScreen.h"
 
 #include "ui/components/LoadFailedView.h"
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/listing/ListingPageSize.h"

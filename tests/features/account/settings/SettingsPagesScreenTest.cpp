@@ -1,4 +1,4 @@
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 #include "features/account/settings/SettingsService.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/NotificationSettingsController.h"

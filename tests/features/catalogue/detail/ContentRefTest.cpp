@@ -1,4 +1,4 @@
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "core/MediaCard.h"
 
 #include <gtest/gtest.h>

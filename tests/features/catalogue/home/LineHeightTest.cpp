@@ -1,4 +1,4 @@
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/home/ClampedText.h"
 #include "ui/foundation/ViewPaint.h"
 

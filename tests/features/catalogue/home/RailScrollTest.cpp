@@ -4,7 +4,7 @@
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/home/HomeScreen.h"
-#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/navigation/NavigationService.h"
 

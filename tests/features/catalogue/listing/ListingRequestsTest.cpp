@@ -1,7 +1,7 @@
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingTimings.h"
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 #include "features/catalogue/media/MediaApi.h"
 #include "features/catalogue/media/MediaService.h"
 #include "ui/components/SortSheet.h"

@@ -2,7 +2,7 @@
 #include "features/player/PlayerTestSupport.h"
 #include "core/CoreTestFixture.h"
 #include "core/HttpClient.h"
-#include "features/catalogue/media/ContentRef.h"
+#include "core/ContentRef.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/links/LinkRules.h"

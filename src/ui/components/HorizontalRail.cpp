@@ -1,4 +1,4 @@
-#include "features/catalogue/home/HorizontalRail.h"
+#include "ui/components/HorizontalRail.h"
 
 #include "ui/foundation/ResponsiveLayout.h"
 

@@ -1,6 +1,6 @@
-#include "features/catalogue/common/CataloguePage.h"
+#include "ui/components/CataloguePage.h"
 
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/ResponsiveLayout.h"

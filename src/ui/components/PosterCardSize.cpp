@@ -1,4 +1,4 @@
-#include "features/catalogue/common/PosterCardSize.h"
+#include "ui/components/PosterCardSize.h"
 
 #include "ui/foundation/ResponsiveLayout.h"
 

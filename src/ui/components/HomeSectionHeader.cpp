@@ -1,4 +1,4 @@
-#include "features/catalogue/common/HomeSectionHeader.h"
+#include "ui/components/HomeSectionHeader.h"
 
 #include "ui/components/GradientTitleChip.h"
 #include "ui/foundation/ResponsiveLayout.h"

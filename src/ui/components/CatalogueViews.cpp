@@ -1,4 +1,4 @@
-#include "features/catalogue/common/CatalogueViews.h"
+#include "ui/components/CatalogueViews.h"
 
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"

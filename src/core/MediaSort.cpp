@@ -1,4 +1,4 @@
-#include "features/catalogue/listing/MediaSort.h"
+#include "core/MediaSort.h"
 
 #include <QDebug>
 #include <array>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/CatalogueViews.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPushButton>
@@ -9,10 +11,8 @@
 class QLabel;
 class ButtonBusyRing;
 
-// Small views shared by the account screens.
+// Small views shared by the account and lists screens (plainLabel, from CatalogueViews, for their labels).
 
-// A plain-text label in the interface font.
-QLabel* accountLabel(const QString& text, double px, int weight, const QColor& colour, QWidget* parent);
 // A label showing an SVG asset tinted in one colour.
 QLabel* accountIcon(const QString& asset, int size, const QColor& colour, QWidget* parent);
 

@@ -1,4 +1,4 @@
-#include "features/account/common/ParagraphView.h"
+#include "ui/components/ParagraphView.h"
 
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"

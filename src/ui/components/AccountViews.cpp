@@ -1,4 +1,4 @@
-#include "features/account/common/AccountViews.h"
+#include "ui/components/AccountViews.h"
 
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/ViewPaint.h"
@@ -8,16 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-QLabel* accountLabel(const QString& text, double px, int weight, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(uiFont(px, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
 
 QLabel* accountIcon(const QString& asset, int size, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
