@@ -61,6 +61,30 @@ struct RouteOverride {
     // Above 0: an answer that never ends: the status and headers at once, then
     // one byte every this many milliseconds until the service stops.
     int trickleEveryMs = 0;
+
+    // The fields in order, each with its default: `RouteOverride{500, "x"}` names the leading ones.
+    RouteOverride(std::optional<int> status = std::nullopt, std::optional<std::string> body = std::nullopt,
+                  std::string contentType = "application/json", int delayMs = 0, bool hang = false,
+                  std::map<std::string, std::string> whenQuery = {})
+        : status(status), body(std::move(body)), contentType(std::move(contentType)), delayMs(delayMs), hang(hang),
+          whenQuery(std::move(whenQuery)) {}
+    RouteOverride(std::optional<int> status, const char* body, std::string contentType = "application/json",
+                  int delayMs = 0, bool hang = false, std::map<std::string, std::string> whenQuery = {})
+        : RouteOverride(status, std::string(body), std::move(contentType), delayMs, hang, std::move(whenQuery)) {}
+
+    // An answer of this status and body.
+    static RouteOverride answer(int status, std::string body, std::string contentType = "application/json") {
+        return RouteOverride(status, std::move(body), std::move(contentType));
+    }
+    // The route's own answer, `ms` late.
+    static RouteOverride delay(int ms) { return RouteOverride(std::nullopt, std::nullopt, "application/json", ms); }
+    // No answer until the service stops.
+    static RouteOverride hanging() { return RouteOverride(std::nullopt, std::nullopt, "application/json", 0, true); }
+    // This override for requests whose query holds each pair only.
+    RouteOverride when(std::map<std::string, std::string> query) && {
+        whenQuery = std::move(query);
+        return std::move(*this);
+    }
 };
 
 // One held request: the route's next matching request is answered as at its

@@ -6,9 +6,8 @@
 #include <deque>
 #include <mutex>
 
-namespace {
-
-// Lives on the listener's thread; a posted call to it drains the channel there.
+// Lives on the listener's thread; a posted call to it drains the channel there. Not in an anonymous
+// namespace: PortChannel, declared in the header, holds one.
 class PortDispatcher : public QObject {
 public:
     explicit PortDispatcher(std::weak_ptr<PortChannel> channel) : channel_(std::move(channel)) {}
@@ -18,8 +17,6 @@ public:
 private:
     std::weak_ptr<PortChannel> channel_;
 };
-
-}  // namespace
 
 class PortChannel {
 public:
