@@ -68,9 +68,11 @@ struct RouteOverride {
                   std::map<std::string, std::string> whenQuery = {})
         : status(status), body(std::move(body)), contentType(std::move(contentType)), delayMs(delayMs), hang(hang),
           whenQuery(std::move(whenQuery)) {}
+    // A literal body; `{}` in its place (a null pointer) is the route's own body.
     RouteOverride(std::optional<int> status, const char* body, std::string contentType = "application/json",
                   int delayMs = 0, bool hang = false, std::map<std::string, std::string> whenQuery = {})
-        : RouteOverride(status, std::string(body), std::move(contentType), delayMs, hang, std::move(whenQuery)) {}
+        : RouteOverride(status, body ? std::optional<std::string>(body) : std::nullopt, std::move(contentType), delayMs,
+                        hang, std::move(whenQuery)) {}
 
     // An answer of this status and body.
     static RouteOverride answer(int status, std::string body, std::string contentType = "application/json") {
