@@ -2,9 +2,9 @@
 
 // What the benchmarks that start real programs read about them from outside, through /proc.
 
+#include <cstdio>
 #include <QFile>
 #include <QList>
-#include <cstdio>
 #include <unistd.h>
 
 struct ProcessSample {

@@ -23,32 +23,32 @@
 //      parsing its text with nlohmann::json
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
-#include "FakeService.h"
 #include "core/Preferences.h"
+#include "FakeService.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/manager/DownloadRegistry.h"
-#include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/ports/MessagePort.h"
+#include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "features/downloads/worker/SegmentFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <csignal>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,9 +81,7 @@ double cpuSeconds(int who) {
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long long statusKiB(const char* key) {
     std::ifstream in("/proc/self/status");
@@ -103,9 +101,7 @@ double loadAverage() {
     return one;
 }
 
-void resetPeakRss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The local service in a process of its own.
 class ServiceProcess {
@@ -339,8 +335,8 @@ void BM_Throttled256MiB_Aria2c(benchmark::State& state) {
         fs::remove(out);
         report(state,
                runProgram("aria2c -q -x8 -s8 -k1M --allow-overwrite=true --auto-file-renaming=false "
-                          "--file-allocation=none -d '" + workDir().string() + "' -o aria.bin '" +
-                          fileUrl("b2.bin", kThrottledSize, kThrottle) + "'"),
+                          "--file-allocation=none -d '" +
+                          workDir().string() + "' -o aria.bin '" + fileUrl("b2.bin", kThrottledSize, kThrottle) + "'"),
                kThrottledSize);
     }
     fs::remove(out);
@@ -488,7 +484,7 @@ void BM_SmallFiles64KiB_CurlKeptAlive(benchmark::State& state) {
     std::string cmd = "curl -s";
     for (int i = 0; i < kSmallFiles; ++i)
         cmd += " -o '" + (workDir() / ("c" + std::to_string(i) + ".bin")).string() + "' '" +
-               fileUrl("s" + std::to_string(i) + ".bin", kSmallSize) + "'";
+            fileUrl("s" + std::to_string(i) + ".bin", kSmallSize) + "'";
     for (auto _ : state) {
         serviceConnections(true);
         const RunResult r = runProgram(cmd);
@@ -617,8 +613,8 @@ void runLoadedSeries(benchmark::State& state, const std::string& url, long long 
         state.counters["single_at_curl_speed_slowdown_over_curl"] =
             loaded.singleAtCurlSpeed.seconds / idle.singleAtCurlSpeed.seconds / curl;
         state.counters["loaded_single_over_loaded_curl_speed"] = loaded.curl.seconds / loaded.single.seconds;
-        if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok || !loaded.curl.ok ||
-            !idle.singleAtCurlSpeed.ok || !loaded.singleAtCurlSpeed.ok)
+        if (!idle.single.ok || !idle.seg8.ok || !idle.curl.ok || !loaded.single.ok || !loaded.seg8.ok ||
+            !loaded.curl.ok || !idle.singleAtCurlSpeed.ok || !loaded.singleAtCurlSpeed.ok)
             state.SkipWithError("transfer failed");
     }
 }
@@ -704,8 +700,9 @@ public:
         fs::create_directories(dir_ / "www");
         const std::string d = dir_.string();
         if (std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                         "-addext subjectAltName=IP:127.0.0.1 -keyout '" + d + "/key.pem' -out '" + d +
-                         "/cert.pem' >/dev/null 2>&1").c_str()) != 0) {
+                         "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                         d + "/key.pem' -out '" + d + "/cert.pem' >/dev/null 2>&1")
+                            .c_str()) != 0) {
             why_ = "no certificate";
             return;
         }
@@ -746,7 +743,9 @@ public:
     }
     bool ok() const { return ok_; }
     const std::string& why() const { return why_; }
-    std::string url() const { return (plain_ ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(port_) + "/h.bin"; }
+    std::string url() const {
+        return (plain_ ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(port_) + "/h.bin";
+    }
 
 private:
     static int freePort() {
@@ -783,8 +782,9 @@ private:
             std::ofstream out(bundle);
             out << std::ifstream(system).rdbuf() << std::ifstream(dir_ / "cert.pem").rdbuf();
         }
-        const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount(bundle.c_str(), system, nullptr, MS_BIND, nullptr) == 0;
+        const bool ok = ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount(bundle.c_str(), system, nullptr, MS_BIND, nullptr) == 0;
         return ok;
     }
 
@@ -889,8 +889,8 @@ const fs::path& resumeSource(const std::string& name, const std::string& extra) 
 
 // Leaves `target` as a pause leaves it: one stream with all but the last MiB, or 8 parts
 // each lacking its last MiB beside their plan. Answers the one stream's start offset.
-qint64 leavePaused(const fs::path& source, const fs::path& target, int segments, const std::string& url, bool validators,
-                   const std::string& name) {
+qint64 leavePaused(const fs::path& source, const fs::path& target, int segments, const std::string& url,
+                   bool validators, const std::string& name) {
     for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
     fs::remove(target.string() + ".kvdl");
     fs::remove(target);
@@ -970,7 +970,8 @@ void BM_Restore20000TaskRegistry_VsParseOnly(benchmark::State& state) {
         DownloadTask t;
         t.id = QString::number(1718000000000LL + i) + u'_' + QString::number(i);
         t.title = QStringLiteral("فیلم شماره ") + QString::number(i);
-        t.url = QStringLiteral("https://dl.example.com/files/movie-") + QString::number(i) + QStringLiteral(".mkv?token=abcdef");
+        t.url = QStringLiteral("https://dl.example.com/files/movie-") + QString::number(i) +
+            QStringLiteral(".mkv?token=abcdef");
         t.savePath = QStringLiteral("/home/user/Downloads/Kavoro/movie-") + QString::number(i) + QStringLiteral(".mkv");
         t.quality = QStringLiteral("1080p");
         t.status = i % 3 == 0 ? DownloadStatus::completed : DownloadStatus::paused;
@@ -1015,26 +1016,67 @@ void BM_Restore20000TaskRegistry_VsParseOnly(benchmark::State& state) {
         state.counters["blocking_restore_ms"] = seconds * 1000;
         state.counters["parse_only_ms"] = parseSeconds * 1000;
         state.counters["blocking_restore_over_parse_only"] = seconds / parseSeconds;
-        if (blocking.taskCount() != kTasks || started.taskCount() != kTasks) state.SkipWithError("not every task came back");
+        if (blocking.taskCount() != kTasks || started.taskCount() != kTasks)
+            state.SkipWithError("not every task came back");
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_Restore20000TaskRegistry_VsParseOnly)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resume64MiB_OneStream_OverlapCheckVsValidators)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resume64MiB_8Segments_OverlapCheckVsValidators)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore20000TaskRegistry_VsParseOnly)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume64MiB_OneStream_OverlapCheckVsValidators)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume64MiB_8Segments_OverlapCheckVsValidators)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Https1GiB_OursAndCurl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadedMachineNginx1GiB_SlowdownOursAndCurl)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unthrottled1GiB_Our8Segments)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedMachineNginx1GiB_SlowdownOursAndCurl)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unthrottled1GiB_OurSingleStream)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unthrottled1GiB_Our8Segments)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_CurlO)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Throttled256MiB_OneConnection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Throttled256MiB_Our8Segments)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throttled256MiB_Our8Segments)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Throttled256MiB_Aria2c)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerPeakMemoryGrowth64MiBTo1GiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge1GiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);

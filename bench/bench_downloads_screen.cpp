@@ -11,14 +11,14 @@
 #include "features/downloads/ui/DownloadTile.h"
 #include "ui/navigation/NavController.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -99,8 +99,8 @@ void BM_DownloadsTabTick(benchmark::State& state) {
 
         QElapsedTimer t;
         t.start();
-        screen->buildDownloadList();         // what the 700 ms tick's notification runs
-        QCoreApplication::processEvents();   // layout and paint of what changed
+        screen->buildDownloadList();  // what the 700 ms tick's notification runs
+        QCoreApplication::processEvents();  // layout and paint of what changed
         worst = std::max(worst, t.nsecsElapsed() / 1e6);
     }
     state.counters["worst_ms"] = worst;
@@ -140,7 +140,7 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadsTabFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

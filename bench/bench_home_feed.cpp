@@ -7,29 +7,29 @@
 
 #include "app/AppResources.h"
 #include "app/InitServices.h"
-#include "features/catalogue/news/NewsApi.h"
+#include "core/AppServices.h"
+#include "core/PlatformInfo.h"
+#include "FakeService.h"
 #include "features/catalogue/home/HomeApi.h"
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/home/HomeService.h"
+#include "features/catalogue/news/NewsApi.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PlaceholderPages.h"
-#include "core/AppServices.h"
-#include "core/PlatformInfo.h"
 #include "ui/navigation/PageRegistry.h"
-#include "FakeService.h"
 
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <ctime>
-#include <memory>
 
 namespace {
 
@@ -62,7 +62,8 @@ QList<MediaCard> rail(int first, int count) {
         MediaCard c;
         c.id = 5000 + i;
         c.title = QStringLiteral("عنوان نمونه شماره %1").arg(i + 1);
-        c.image = base() + QStringLiteral("/media/posters/poster%1.jpg?v=%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i);
+        c.image =
+            base() + QStringLiteral("/media/posters/poster%1.jpg?v=%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i);
         c.rating = QStringLiteral("7.%1").arg(i % 10);
         c.genres = {QStringLiteral("درام"), QStringLiteral("جنایی")};
         c.isAnime = i % 4 == 3;
@@ -82,7 +83,8 @@ HomeFeed sampleFeed() {
         s.image = base() + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
         s.backdrop = base() + QStringLiteral("/media/backdrops/backdrop%1.jpg").arg(i % 8 + 1, 2, 10, QLatin1Char('0'));
         s.rating = QStringLiteral("8.1");
-        s.desc = QStringLiteral("خلاصه‌ای کوتاه از داستان این عنوان که در چند خط نشان داده می‌شود.");
+        s.desc = QStringLiteral(
+            "خلاصه‌ای کوتاه از داستان این عنوان که در چند خط نشان داده می‌شود.");
         s.genres = {QStringLiteral("درام"), QStringLiteral("هیجان‌انگیز")};
         feed.slides.append(s);
     }
@@ -94,7 +96,8 @@ HomeFeed sampleFeed() {
         NewsItem n;
         n.id = 200 + i;
         n.title = QStringLiteral("خبر شماره %1").arg(i + 1);
-        n.desc = QStringLiteral("متن کوتاه خبر که در چهار خط بریده می‌شود و ادامه آن در صفحه خبر خوانده می‌شود.");
+        n.desc = QStringLiteral(
+            "متن کوتاه خبر که در چهار خط بریده می‌شود و ادامه آن در صفحه خبر خوانده می‌شود.");
         n.image = base() + QStringLiteral("/media/news/news%1.jpg").arg(i % 6 + 1, 2, 10, QLatin1Char('0'));
         n.date = QStringLiteral("1405/09/%1").arg(20 - i);
         feed.news.append(n);
@@ -171,10 +174,12 @@ void BM_HomeFeedPaintWithPictures(benchmark::State& state) {
     page.window.render(&frame);
     for (auto* card : page.screen->findChildren<MediaPosterCard*>()) card->grab();  // asks for every poster
     for (auto* card : page.screen->findChildren<HomeNewsCard*>()) card->grab();
-    const bool arrived = waitUntil([&] {
-        const auto cards = page.screen->findChildren<MediaPosterCard*>();
-        return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); });
-    }, 60000);
+    const bool arrived = waitUntil(
+        [&] {
+            const auto cards = page.screen->findChildren<MediaPosterCard*>();
+            return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); });
+        },
+        60000);
     if (!arrived) {
         state.SkipWithError("pictures did not arrive");
         return;

@@ -7,14 +7,14 @@
 #include "FakeService.h"
 #include "ProcessSample.h"
 
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <benchmark/benchmark.h>
-#include <algorithm>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {

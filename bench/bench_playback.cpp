@@ -11,12 +11,18 @@
 // Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
 // it says which is missing and skips.
 
-#include "ProcessSample.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/media/VideoOutputWidget.h"
+#include "ProcessSample.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <httplib.h>
+#include <memory>
+#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,12 +33,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
-#include <clocale>
-#include <cstdio>
-#include <httplib.h>
-#include <memory>
-#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -255,11 +255,12 @@ Run runMpv(const QString& display, const QString& mpv, const QString& url) {
     QProcess p;
     p.setProcessEnvironment(displayEnv(display));
     p.setProcessChannelMode(QProcess::MergedChannels);  // its messages and status line, in order
-    p.start(mpv, {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
-                  "--no-audio-display", "--term-playing-msg=PLAYING",
-                  "--term-status-msg=STAT est=${=estimated-frame-number} decoder_drops=${=frame-drop-count} "
-                  "output_drops=${=vo-drop-frame-count}",
-                  url});
+    p.start(mpv,
+            {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
+             "--no-audio-display", "--term-playing-msg=PLAYING",
+             "--term-status-msg=STAT est=${=estimated-frame-number} decoder_drops=${=frame-drop-count} "
+             "output_drops=${=vo-drop-frame-count}",
+             url});
     if (!p.waitForStarted() || !waitForLine(p, "PLAYING", 30000)) {
         p.kill();
         p.waitForFinished();
@@ -346,7 +347,7 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     opened.start(clientProgram(), {"--idle", url, "3"});
     never.start(clientProgram(), {"--idle", "", "0"});
     const bool up = opened.waitForStarted() && never.waitForStarted() && waitForLine(opened, "CLOSED", 60000) &&
-                    waitForLine(never, "CLOSED", 30000);
+        waitForLine(never, "CLOSED", 30000);
     if (up) {
         QThread::msleep(3000);  // the engine's teardown runs off the main thread
         const ProcessSample o0 = sampleProcess(opened.processId()), n0 = sampleProcess(never.processId());
@@ -373,9 +374,29 @@ QString makeClip(const QString& ffmpeg) {
     if (QFileInfo(path).size() > 0) return path;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ffmpeg, {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi",
-                     "-i", "sine=frequency=440", "-t", "20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-                     "yuv420p", "-c:a", "aac", path});
+    p.start(ffmpeg,
+            {"-y",
+             "-loglevel",
+             "error",
+             "-f",
+             "lavfi",
+             "-i",
+             "testsrc2=size=1920x1080:rate=30",
+             "-f",
+             "lavfi",
+             "-i",
+             "sine=frequency=440",
+             "-t",
+             "20",
+             "-c:v",
+             "libx264",
+             "-preset",
+             "veryfast",
+             "-pix_fmt",
+             "yuv420p",
+             "-c:a",
+             "aac",
+             path});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) return {};
     return path;
 }

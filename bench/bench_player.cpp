@@ -1,18 +1,18 @@
 // The built-in player over the local service, with the real libmpv and null
 // outputs: time from opening the sample video to its first position, and the
 // CPU the player (engine and controller) takes while the video plays.
-#include "FakeService.h"
 #include "core/Preferences.h"
+#include "FakeService.h"
 #include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <benchmark/benchmark.h>
 
 #include <clocale>
 #include <ctime>

@@ -6,19 +6,19 @@
 // address per card.
 
 #include "app/AppResources.h"
+#include "FakeService.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "FakeService.h"
 
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <ctime>
-#include <memory>
 
 namespace {
 
@@ -45,8 +45,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
 QString posterAddress(int i, int distinct) {
     if (distinct == 0) return {};  // no pictures: the cost of everything else
     const int n = i % 12 + 1;
-    QString url = QString::fromStdString(g_service->baseUrl()) + QStringLiteral("/media/posters/poster%1.jpg")
-                                                                   .arg(n, 2, 10, QLatin1Char('0'));
+    QString url = QString::fromStdString(g_service->baseUrl()) +
+        QStringLiteral("/media/posters/poster%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
     if (distinct > 12) url += QStringLiteral("?v=%1").arg(i % distinct);
     return url;
 }
@@ -110,9 +110,12 @@ void BM_PosterGridBuildAndLayout(benchmark::State& state) {
 bool readyGrid(PosterGrid& grid, int distinct) {
     grid.grid->layout()->activate();
     for (auto* card : grid.cards) card->grab();  // asks for every picture
-    return distinct == 0 || waitUntil([&] { return std::all_of(grid.cards.begin(), grid.cards.end(),
-                                                              [](auto* c) { return c->hasPicture(); }); },
-                                      120000);
+    return distinct == 0 ||
+        waitUntil(
+               [&] {
+                   return std::all_of(grid.cards.begin(), grid.cards.end(), [](auto* c) { return c->hasPicture(); });
+               },
+               120000);
 }
 
 void BM_PosterGridFullRepaint(benchmark::State& state) {

@@ -4,21 +4,21 @@
 // what it uncovered, as the window would paint it). Reports the worst and the
 // mean frame in CPU time of the main thread, with and without pictures.
 
-#include "FakeService.h"
 #include "app/AppResources.h"
+#include "FakeService.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <algorithm>
-#include <ctime>
-#include <memory>
 
 namespace {
 
@@ -77,7 +77,8 @@ struct Listing {
             MediaPosterCardProps p;
             p.title = QStringLiteral("عنوان نمونه شماره %1 با نامی نسبتا طولانی").arg(i + 1);
             if (distinct > 0) {
-                p.imageUrl = base + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+                p.imageUrl =
+                    base + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
                 if (distinct > 12) p.imageUrl += QStringLiteral("?v=%1").arg(i % distinct);
             }
             p.rating = QStringLiteral("7.%1").arg(i % 10);
@@ -115,8 +116,8 @@ bool warmUp(Listing& l, bool pictures) {
     bar->setValue(0);
     QCoreApplication::processEvents();
     if (!pictures) return true;
-    return waitUntil([&] { return std::all_of(l.cards.begin(), l.cards.end(), [](auto* c) { return c->hasPicture(); }); },
-                     120000);
+    return waitUntil(
+        [&] { return std::all_of(l.cards.begin(), l.cards.end(), [](auto* c) { return c->hasPicture(); }); }, 120000);
 }
 
 void BM_PosterListingScroll(benchmark::State& state) {

@@ -8,13 +8,13 @@
 #include "FakeService.h"
 #include "ProcessSample.h"
 
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 namespace {
 

@@ -2,12 +2,12 @@
 // (QT_QPA_GENERIC_PLUGINS=kavorofirstframe): when the widget named in KAVORO_PROBE_WIDGET has
 // painted its first frame, it prints the moment and ends the process. Neither the client nor the
 // peer carries any benchmark code of its own.
+#include <cstdio>
+#include <ctime>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
 #include <QWidget>
-#include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace {

@@ -13,12 +13,12 @@
 #include "core/ProfileLock.h"
 #include "features/player/media/MpvLibrary.h"
 
+#include <clocale>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <clocale>
 
 namespace {
 // Tells the user why this copy does not start; the running copy keeps the profile.

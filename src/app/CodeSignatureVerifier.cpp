@@ -1,9 +1,9 @@
 #include "app/CodeSignatureVerifier.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <softpub.h>
 #include <wincrypt.h>
+#include <windows.h>
 #include <wintrust.h>
 #ifdef _MSC_VER
 #pragma comment(lib, "wintrust.lib")
@@ -40,7 +40,8 @@ public:
         const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
         Result result;
         if (status != ERROR_SUCCESS) {
-            result.reason = QStringLiteral("signature not trusted (0x%1)").arg(static_cast<quint32>(status), 8, 16, QLatin1Char('0'));
+            result.reason = QStringLiteral("signature not trusted (0x%1)")
+                                .arg(static_cast<quint32>(status), 8, 16, QLatin1Char('0'));
         } else {
             const QString signer = signerName(data.hWVTStateData);
             if (signer.isEmpty()) {

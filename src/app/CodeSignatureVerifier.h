@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 // Checks a downloaded program's code signature before it may be opened.
 class CodeSignatureVerifier {

@@ -2,6 +2,8 @@
 
 #include "core/WebAddress.h"
 
+#include <cerrno>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +13,6 @@
 #include <QPromise>
 #include <QTimer>
 #include <QUrl>
-#include <cerrno>
-#include <memory>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -40,7 +40,7 @@ bool preparePrivateFolder(const QString& folder, QString* error) {
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return fail(QStringLiteral("cannot create ") + folder);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(native.constData(), &st) != 0) return fail(QStringLiteral("cannot inspect ") + folder);
     // In a shared temporary folder another user could have placed a link or a
     // folder of theirs under our name beforehand.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QString>
-#include <functional>
 #include <stdexcept>
 
 // Why the installer could not be fetched or kept.

@@ -8,9 +8,7 @@ namespace {
 // The platform's "open this file" (the shell's default action for the file type).
 class DesktopInstallerLauncher final : public InstallerLauncher {
 public:
-    bool open(const QString& filePath) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    }
+    bool open(const QString& filePath) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath)); }
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 // Opens a verified installer. The path is handed over as the file to open,
 // never as a command line, and no arguments are passed.

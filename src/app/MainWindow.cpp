@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <memory>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <memory>
 
 WindowService& WindowService::instance() {
     static WindowService service;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QPointer>
 #include <QSize>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -42,8 +42,7 @@ struct WindowOptions {
 // Waits until the window can be shown, leaves full screen, un-maximises,
 // restores a minimised window, centres it on the screen under the pointer (else
 // the primary screen), applies the options, then runs `ready`.
-QFuture<void> prepareMainWindow(QWidget* window, const WindowOptions& options,
-                                std::function<QFuture<void>()> ready);
+QFuture<void> prepareMainWindow(QWidget* window, const WindowOptions& options, std::function<QFuture<void>()> ready);
 // Restores a minimised window, shows it in front, focuses it and sets its icon.
 QFuture<void> showMainWindow(QWidget* window);
 

@@ -1,33 +1,33 @@
 #include "app/RegisterPages.h"
 
-#include "features/account/settings/DownloadSettingsScreen.h"
+#include "app/MainWindow.h"
+#include "core/ContentRef.h"
 #include "features/account/login/LoginScreen.h"
-#include "features/account/settings/NotificationSettingsScreen.h"
-#include "features/account/settings/PlayerSettingsScreen.h"
 #include "features/account/notifications/NotificationBell.h"
 #include "features/account/plans/PlansScreen.h"
 #include "features/account/profile/EditProfileScreen.h"
 #include "features/account/profile/ProfileTab.h"
+#include "features/account/settings/DownloadSettingsScreen.h"
+#include "features/account/settings/NotificationSettingsScreen.h"
+#include "features/account/settings/PlayerSettingsScreen.h"
+#include "features/catalogue/categories/GenresScreen.h"
+#include "features/catalogue/home/HomeScreen.h"
+#include "features/catalogue/registration/CataloguePages.h"
+#include "features/downloads/ui/DownloadsScreen.h"
 #include "features/lists/assistant/AiChatScreen.h"
 #include "features/lists/help/AboutScreen.h"
 #include "features/lists/help/HelpScreens.h"
+#include "features/lists/history/ContinueWatchingSection.h"
+#include "features/lists/registration/ListPages.h"
 #include "features/lists/requests/MyRequestsScreen.h"
 #include "features/lists/support/ProfileSupportCard.h"
 #include "features/lists/support/TicketsScreen.h"
-#include "app/MainWindow.h"
-#include "core/ContentRef.h"
-#include "features/catalogue/registration/CataloguePages.h"
-#include "features/catalogue/categories/GenresScreen.h"
-#include "features/catalogue/home/HomeScreen.h"
-#include "ui/components/PlaceholderPages.h"
-#include "features/lists/registration/ListPages.h"
-#include "features/lists/history/ContinueWatchingSection.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/links/DownloadLinksTab.h"
 #include "features/player/links/WatchOnlineTab.h"
 #include "features/player/platform/WindowFullscreen.h"
-#include "features/downloads/ui/DownloadsScreen.h"
+#include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/TrackedScreenState.h"
 
@@ -59,19 +59,19 @@ void registerAppPages() {
     registerPage(routes::faq, [](const PageArgs&) -> QWidget* { return createTrackedScreen<FaqScreen>(); });
     registerPage(routes::rules, [](const PageArgs&) -> QWidget* { return createTrackedScreen<RulesScreen>(); });
     registerPage(routes::aboutUs, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AboutScreen>(); });
-    registerPage(routes::myRequests, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyRequestsScreen>(); });
+    registerPage(routes::myRequests,
+                 [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyRequestsScreen>(); });
     registerPage(routes::aiChat, [](const PageArgs&) -> QWidget* { return createTrackedScreen<AiChatScreen>(); });
     profileTabSlots().supportCard = makeProfileSupportSlot;
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return new NotificationBell; });
-    registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
-        return new PlayerScreen(PlayerArgs::fromJson(args.data));
-    });
+    registerPage(routes::player,
+                 [](const PageArgs& args) -> QWidget* { return new PlayerScreen(PlayerArgs::fromJson(args.data)); });
     // The player's full screen switches the client's one window, through the window service.
-    WindowFullscreen::instance().setOptions(WindowFullscreen::Options{
-        150,
-        [] {
-            QWidget* w = WindowService::instance().mainWindow();
-            return w ? w->window()->windowHandle() : nullptr;
-        },
-        [] { return ensureWindowManager(); }});
+    WindowFullscreen::instance().setOptions(
+        WindowFullscreen::Options{150,
+                                  [] {
+                                      QWidget* w = WindowService::instance().mainWindow();
+                                      return w ? w->window()->windowHandle() : nullptr;
+                                  },
+                                  [] { return ensureWindowManager(); }});
 }

@@ -1,8 +1,8 @@
 #include "app/RootApp.h"
 
-#include "ui/components/PageScaffold.h"
 #include "core/PlatformInfo.h"
 #include "ui/components/KeyboardFocus.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/AppStyle.h"
 #include "ui/foundation/ResponsiveScope.h"

@@ -2,11 +2,11 @@
 
 #include "core/Log.h"
 
+#include <cmath>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cmath>
 #include <vector>
 
 namespace {

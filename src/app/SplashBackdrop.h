@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
-#include <functional>
 
 class QObject;
 

@@ -1,10 +1,10 @@
 #include "app/SplashHandOver.h"
 
-#include "ui/components/PageScaffold.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 #include "shell/MainShell.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -44,7 +44,8 @@ void replaceWithMainShell(NavigationService& navigation, const StartupTimings& t
     }
     QWidget* shell = mainShellFactory()(navigation, kSplashHandOverTab);
     if (!shell) return;
-    root->pushReplacement(buildPageRoute(shell, AnimationType::slideUp, timings.shellForwardMs, timings.shellReverseMs));
+    root->pushReplacement(
+        buildPageRoute(shell, AnimationType::slideUp, timings.shellForwardMs, timings.shellReverseMs));
 }
 
 void openMainShellFromSplash(QWidget* splash, NavigationService& navigation, const StartupTimings& timings) {

@@ -6,15 +6,15 @@
 #include "core/AppServices.h"
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -133,7 +133,8 @@ void SplashScreen::buildContent() {
     version_ = new QLabel(startingArea_);
     version_->setTextFormat(Qt::PlainText);
     version_->setAlignment(Qt::AlignCenter);
-    version_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 14px; background: transparent;"));
+    version_->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 14px; background: transparent;"));
     starting->addWidget(version_);
     col->addWidget(startingArea_);
 
@@ -141,7 +142,8 @@ void SplashScreen::buildContent() {
     failed_->setTextFormat(Qt::PlainText);
     failed_->setAlignment(Qt::AlignCenter);
     failed_->setWordWrap(true);
-    failed_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 200); font-size: 14px; background: transparent;"));
+    failed_->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, 200); font-size: 14px; background: transparent;"));
     failed_->hide();
     col->addWidget(failed_);
     column_ = col;
@@ -169,7 +171,7 @@ void SplashScreen::refresh() {
     const auto& info = controller_->updateInfo();
     if (info) {
         ensureUpdateDialog()->setState(*info, controller_->updateDownloading(), controller_->updateProgress(),
-                                controller_->installerPath());
+                                       controller_->installerPath());
         if (!cardShown_) {
             cardShown_ = true;
             startingArea_->hide();
@@ -207,9 +209,7 @@ void SplashScreen::setVisibleCharacters(int n) {
 
 double SplashScreen::contentOpacity() const { return contentOpacity_->opacity(); }
 
-double SplashScreen::backgroundScale() const {
-    return controller_ && controller_->startupReady() ? pulseValue_ : 1.0;
-}
+double SplashScreen::backgroundScale() const { return controller_ && controller_->startupReady() ? pulseValue_ : 1.0; }
 
 void SplashScreen::resizeEvent(QResizeEvent*) {
     content_->setGeometry(rect());

@@ -4,8 +4,8 @@
 #include "app/StartupController.h"
 #include "app/StartupTimings.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -25,8 +25,8 @@ class SplashScreen : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("کاورو");
-    static inline const QString kStartupFailedText =
-        QStringLiteral("راه‌اندازی برنامه ممکن نشد. لطفاً برنامه را دوباره اجرا کنید.");
+    static inline const QString kStartupFailedText = QStringLiteral(
+        "راه‌اندازی برنامه ممکن نشد. لطفاً برنامه را دوباره اجرا کنید.");
 
     struct Options {
         StartupSteps steps = defaultStartupSteps();

@@ -3,13 +3,13 @@
 #include "app/SplashBackdrop.h"
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <cmath>
 
 SplashSpinner::SplashSpinner(int introMs, QWidget* parent) : QWidget(parent) {
     setFixedSize(sizeHint());
@@ -128,8 +128,10 @@ SplashErrorSnackbar::SplashErrorSnackbar(int durationMs, QWidget* parent) : QWid
     label_ = new QLabel(this);
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
-    label_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
-    label_->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(theme::kSnackFontPx));
+    label_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight |
+                         Qt::AlignVCenter);  // the right edge, not the trailing one
+    label_->setStyleSheet(
+        QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(theme::kSnackFontPx));
     layout->addWidget(label_);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

@@ -3,9 +3,9 @@
 #include "app/UpdateService.h"
 #include "core/Log.h"
 
+#include <exception>
 #include <QPointer>
 #include <QTimer>
-#include <exception>
 #include <type_traits>
 
 namespace {
@@ -80,8 +80,8 @@ void useUpdateService(StartupSteps& steps, std::function<UpdateService&()> servi
     steps.canInstallUpdates = [service] { return service().canInstallUpdates(); };
 }
 
-StartupController::StartupController(std::function<void()> onOpenMainShell, StartupSteps steps,
-                                     StartupTimings timings, QObject* parent)
+StartupController::StartupController(std::function<void()> onOpenMainShell, StartupSteps steps, StartupTimings timings,
+                                     QObject* parent)
     : QObject(parent), onOpenMainShell_(std::move(onOpenMainShell)), steps_(std::move(steps)), timings_(timings) {
     startupSequence();
 }
@@ -102,21 +102,23 @@ void StartupController::startupSequence() {
     setVersionLabel(version_.isEmpty() ? QString() : QStringLiteral("نسخه ") + version_);
 
     QFuture<void> config = steps_.fetchRemoteConfig ? startStep<void>(steps_.fetchRemoteConfig) : readyVoid();
-    onSettled(config, this, [this] { afterRemoteConfig(); },
-              [this](const QString& why) {
-                  logLine(QStringLiteral("Startup: remote configuration failed: ") + why);
-                  afterRemoteConfig();
-              });
+    onSettled(
+        config, this, [this] { afterRemoteConfig(); },
+        [this](const QString& why) {
+            logLine(QStringLiteral("Startup: remote configuration failed: ") + why);
+            afterRemoteConfig();
+        });
 }
 
 void StartupController::afterRemoteConfig() {
     if (disposed_) return;
     QFuture<void> token = steps_.loadSessionToken ? startStep<void>(steps_.loadSessionToken) : readyVoid();
-    onSettled(token, this, [this] { afterSessionToken(); },
-              [this](const QString& why) {
-                  logLine(QStringLiteral("Startup: session token unavailable: ") + why);
-                  afterSessionToken();
-              });
+    onSettled(
+        token, this, [this] { afterSessionToken(); },
+        [this](const QString& why) {
+            logLine(QStringLiteral("Startup: session token unavailable: ") + why);
+            afterSessionToken();
+        });
 }
 
 void StartupController::afterSessionToken() {
@@ -188,19 +190,20 @@ void StartupController::checkForUpdate(const QString& currentVersion) {
         failed(currentExceptionText());
         return;
     }
-    onSettled(check, this,
-              [this](std::optional<UpdateInfo> info) {
-                  if (disposed_) return;
-                  if (info && steps_.canInstallUpdates && !steps_.canInstallUpdates()) {
-                      logLine(QStringLiteral("Update ") + info->latestVersion +
-                              QStringLiteral(" announced; this build cannot install it, the client opens as usual"));
-                      info.reset();
-                  }
-                  setUpdateInfo(info);
-                  notify();
-                  if (!info) startShellTimer();
-              },
-              failed);
+    onSettled(
+        check, this,
+        [this](std::optional<UpdateInfo> info) {
+            if (disposed_) return;
+            if (info && steps_.canInstallUpdates && !steps_.canInstallUpdates()) {
+                logLine(QStringLiteral("Update ") + info->latestVersion +
+                        QStringLiteral(" announced; this build cannot install it, the client opens as usual"));
+                info.reset();
+            }
+            setUpdateInfo(info);
+            notify();
+            if (!info) startShellTimer();
+        },
+        failed);
 }
 
 void StartupController::downloadAnnouncedUpdate() {
@@ -238,14 +241,15 @@ void StartupController::downloadUpdate(const QString& address) {
         failed(currentExceptionText());
         return;
     }
-    onSettled(download, this,
-              [this](const QString& path) {
-                  if (disposed_) return;
-                  setInstallerPath(path);
-                  setUpdateDownloading(false);
-                  notify();
-              },
-              failed);
+    onSettled(
+        download, this,
+        [this](const QString& path) {
+            if (disposed_) return;
+            setInstallerPath(path);
+            setUpdateDownloading(false);
+            notify();
+        },
+        failed);
 }
 
 void StartupController::installUpdate() {

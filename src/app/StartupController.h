@@ -3,22 +3,22 @@
 #include "app/StartupTimings.h"
 #include "app/UpdateInfo.h"
 
+#include <functional>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class QTimer;
 class UpdateService;
 
 // The start-up steps the controller runs, each replaceable (tests use fakes).
 struct StartupSteps {
-    std::function<QString()> readVersion;            // the application's version text
+    std::function<QString()> readVersion;  // the application's version text
     std::function<QFuture<void>()> fetchRemoteConfig;
     std::function<QFuture<void>()> loadSessionToken;
     std::function<void()> initServices;
-    std::function<void()> startDownloadManager;      // started, not awaited
+    std::function<void()> startDownloadManager;  // started, not awaited
     // The self-update, run only once the container is built (UpdateService).
     std::function<QFuture<std::optional<UpdateInfo>>(const QString& currentVersion)> checkUpdate;
     std::function<QFuture<QString>(const QString& address, std::function<void(double)> onProgress)> downloadInstaller;

@@ -2,9 +2,9 @@
 
 #include "app/UpdateInfo.h"
 
+#include <optional>
 #include <QFuture>
 #include <QString>
-#include <optional>
 
 class HttpClient;
 

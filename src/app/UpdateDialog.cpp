@@ -2,6 +2,7 @@
 
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,9 +12,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSvgRenderer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -124,12 +124,16 @@ UpdateDialog::UpdateDialog(int introMs, QWidget* parent) : QWidget(parent) {
     col->addWidget(icon_);
     col->addSpacing(14);
 
-    heading_ = makeLabel(card_, QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent; border: none;"));
+    heading_ = makeLabel(
+        card_,
+        QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent; border: none;"));
     heading_->setText(QStringLiteral("بروزرسانی اجباری"));
     col->addWidget(heading_);
     col->addSpacing(10);
 
-    message_ = makeLabel(card_, QStringLiteral("color: rgba(255, 255, 255, 179); font-size: 13px; background: transparent; border: none;"));
+    message_ = makeLabel(
+        card_,
+        QStringLiteral("color: rgba(255, 255, 255, 179); font-size: 13px; background: transparent; border: none;"));
     col->addWidget(message_);
     col->addSpacing(22);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QString>
 
 // The update check's answer: the announced release.
 struct UpdateInfo {

@@ -5,11 +5,11 @@
 #include "app/InstallerLauncher.h"
 #include "app/UpdateInfo.h"
 
-#include <QFuture>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QFuture>
+#include <QString>
 
 class UpdateApi;
 

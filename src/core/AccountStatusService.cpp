@@ -21,5 +21,6 @@ QFuture<std::optional<UserProfile>> AccountStatusService::fetchCurrentUserProfil
         p.finish();
         return p.future();
     }
-    return api_->fetchUserProfile().then([](const UserProfile& profile) { return std::optional<UserProfile>(profile); });
+    return api_->fetchUserProfile().then(
+        [](const UserProfile& profile) { return std::optional<UserProfile>(profile); });
 }

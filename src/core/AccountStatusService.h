@@ -2,8 +2,8 @@
 
 #include "core/UserProfile.h"
 
-#include <QFuture>
 #include <optional>
+#include <QFuture>
 
 class AccountStatusApi;
 

@@ -14,13 +14,20 @@ constexpr qint64 kHomeAnswerBytes = 4096 * kKiB;
 // Logins, ratings, toggles, settings, links: one small object.
 constexpr qint64 kActionAnswerBytes = 256 * kKiB;
 const QStringList kActionPaths = {
-    QStringLiteral("/api/v2/api_login_check.php"),      QStringLiteral("/api/v2/api_request_code.php"),
-    QStringLiteral("/api/v2/api_rate.php"),             QStringLiteral("/api/v2/api_comment_like.php"),
-    QStringLiteral("/api/v2/api_submit_comment.php"),   QStringLiteral("/api/v2/api_watchlist_toggle.php"),
-    QStringLiteral("/api/v2/api_notif_settings.php"),   QStringLiteral("/api/v2/api_check_discount.php"),
-    QStringLiteral("/api/v2/api_buy_plan.php"),         QStringLiteral("/api/v2/api_download.php"),
-    QStringLiteral("/api/v2/api_ad.php"),               QStringLiteral("/api/v2/api_check_update.php"),
-    QStringLiteral("/api/v2/api_edit_profile.php"),     QStringLiteral("/api/v2/api_user_profile.php"),
+    QStringLiteral("/api/v2/api_login_check.php"),
+    QStringLiteral("/api/v2/api_request_code.php"),
+    QStringLiteral("/api/v2/api_rate.php"),
+    QStringLiteral("/api/v2/api_comment_like.php"),
+    QStringLiteral("/api/v2/api_submit_comment.php"),
+    QStringLiteral("/api/v2/api_watchlist_toggle.php"),
+    QStringLiteral("/api/v2/api_notif_settings.php"),
+    QStringLiteral("/api/v2/api_check_discount.php"),
+    QStringLiteral("/api/v2/api_buy_plan.php"),
+    QStringLiteral("/api/v2/api_download.php"),
+    QStringLiteral("/api/v2/api_ad.php"),
+    QStringLiteral("/api/v2/api_check_update.php"),
+    QStringLiteral("/api/v2/api_edit_profile.php"),
+    QStringLiteral("/api/v2/api_user_profile.php"),
 };
 }  // namespace
 
@@ -38,7 +45,8 @@ QFuture<ApiResponse> ApiClient::apiGet(const QString& path, const QueryParams& q
     return client_->send(std::move(r));
 }
 
-QFuture<ApiResponse> ApiClient::apiPost(const QString& path, const FormData& data, const RequestOptions& options) const {
+QFuture<ApiResponse> ApiClient::apiPost(const QString& path, const FormData& data,
+                                        const RequestOptions& options) const {
     HttpRequest r;
     r.method = "POST";
     r.path = path;

@@ -19,8 +19,7 @@ public:
 
     QFuture<ApiResponse> apiGet(const QString& path, const QueryParams& query = {}) const;
     // A multipart form unless options ask for kUrlEncodedContentType.
-    QFuture<ApiResponse> apiPost(const QString& path, const FormData& data,
-                                 const RequestOptions& options = {}) const;
+    QFuture<ApiResponse> apiPost(const QString& path, const FormData& data, const RequestOptions& options = {}) const;
     // The whole decoded body when its `status` is "success"; otherwise (an absent
     // body included) throws ApiException "Request to <path> failed".
     // HttpException passes through unchanged.
@@ -30,7 +29,6 @@ private:
     HttpClient* client_;
 };
 
-inline QFuture<nlohmann::json> apiGetChecked(const ApiClient& api, const QString& path,
-                                             const QueryParams& query = {}) {
+inline QFuture<nlohmann::json> apiGetChecked(const ApiClient& api, const QString& path, const QueryParams& query = {}) {
     return api.apiGetChecked(path, query);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QException>
 #include <QString>
-#include <optional>
 
 // The error the API layer throws: a failed envelope, an unexpected answer shape
 // or a model that cannot be read from the answer. Its text form is

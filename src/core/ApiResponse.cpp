@@ -12,9 +12,7 @@ bool isSuccessEnvelope(const nlohmann::json& body) {
     return it != body.end() && it->is_string() && it->get_ref<const std::string&>() == "success";
 }
 
-bool isSuccessEnvelope(const ApiResponse& response) {
-    return response.hasBody() && isSuccessEnvelope(*response.body);
-}
+bool isSuccessEnvelope(const ApiResponse& response) { return response.hasBody() && isSuccessEnvelope(*response.body); }
 
 QString envelopeMessageOr(const ApiResponse& response, const QString& fallback) {
     const nlohmann::json* map = response.map();

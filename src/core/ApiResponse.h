@@ -1,19 +1,19 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <nlohmann/json.hpp>
-#include <optional>
 
 // One HTTP answer as the API layer hands it on: status, headers and the body
 // decoded from JSON. nlohmann::json keeps 5, 5.0 and "5" apart.
 struct ApiResponse {
     int status = 0;
-    QUrl url;                                        // the address the request went to
-    QList<QPair<QByteArray, QByteArray>> headers;    // as received
+    QUrl url;  // the address the request went to
+    QList<QPair<QByteArray, QByteArray>> headers;  // as received
     QByteArray rawBody;
     // The decoded body. Absent when the answer had no body or the body was not
     // JSON; a literal `null` body decodes to a present JSON null.

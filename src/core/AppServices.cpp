@@ -9,10 +9,6 @@ AppServices& AppServices::instance() {
 }
 
 namespace appservices_detail {
-void failUnsetField(const char* name) {
-    qFatal("AppServices.%s read before initServices set it", name);
-}
-void failFieldSetTwice(const char* name) {
-    qFatal("AppServices.%s assigned twice", name);
-}
+void failUnsetField(const char* name) { qFatal("AppServices.%s read before initServices set it", name); }
+void failFieldSetTwice(const char* name) { qFatal("AppServices.%s assigned twice", name); }
 }  // namespace appservices_detail

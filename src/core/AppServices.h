@@ -95,46 +95,47 @@ public:
     static AppServices& instance();
 
     // Declared in the container's field order; initServices fills them in its own order.
-    ServiceField<HttpClient> httpClient{"httpClient"};                        //  1
-    ServiceField<MediaApi> mediaApi{"mediaApi"};                              //  3
-    ServiceField<MediaService> mediaService{"mediaService"};                  //  4
-    ServiceField<PlansApi> plansApi{"plansApi"};                              //  5
-    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};      //  6
+    ServiceField<HttpClient> httpClient{"httpClient"};  //  1
+    ServiceField<MediaApi> mediaApi{"mediaApi"};  //  3
+    ServiceField<MediaService> mediaService{"mediaService"};  //  4
+    ServiceField<PlansApi> plansApi{"plansApi"};  //  5
+    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};  //  6
     ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
-    ServiceField<NewsApi> newsApi{"newsApi"};                                 // 12
-    ServiceField<NewsService> newsService{"newsService"};                     // 13
-    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};      // 14
+    ServiceField<NewsApi> newsApi{"newsApi"};  // 12
+    ServiceField<NewsService> newsService{"newsService"};  // 13
+    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};  // 14
     ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};  // 15
-    ServiceField<NavigationService> navigationService{"navigationService"};   // 19
-    ServiceField<HelpContentService> helpContentService{"helpContentService"};// 20
-    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};            // 21
-    ServiceField<ArtistsApi> artistsApi{"artistsApi"};                        // 22
-    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};   // 23
-    ServiceField<UpdateApi> updateApi{"updateApi"};                           // 24
-    ServiceField<UpdateService> updateService{"updateService"};               // 25
-    ServiceField<AuthApi> authApi{"authApi"};                                 // 26
-    ServiceField<AuthService> authService{"authService"};                     // 27
-    ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};      // 28
+    ServiceField<NavigationService> navigationService{"navigationService"};  // 19
+    ServiceField<HelpContentService> helpContentService{"helpContentService"};  // 20
+    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};  // 21
+    ServiceField<ArtistsApi> artistsApi{"artistsApi"};  // 22
+    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};  // 23
+    ServiceField<UpdateApi> updateApi{"updateApi"};  // 24
+    ServiceField<UpdateService> updateService{"updateService"};  // 25
+    ServiceField<AuthApi> authApi{"authApi"};  // 26
+    ServiceField<AuthService> authService{"authService"};  // 27
+    ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};  // 28
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
-    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};                  // 30
+    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};  // 30
     ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};  // 31
-    ServiceField<PlansService> plansService{"plansService"};                  // 32
-    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};                           // 33
-    ServiceField<AiChatService> aiChatService{"aiChatService"};               // 34
-    ServiceField<ProfileApi> profileApi{"profileApi"};                        // 35
-    ServiceField<ProfileService> profileService{"profileService"};            // 36
-    ServiceField<PlaylistApi> playlistApi{"playlistApi"};                     // 37
-    ServiceField<PlaylistService> playlistService{"playlistService"};         // 38
+    ServiceField<PlansService> plansService{"plansService"};  // 32
+    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};  // 33
+    ServiceField<AiChatService> aiChatService{"aiChatService"};  // 34
+    ServiceField<ProfileApi> profileApi{"profileApi"};  // 35
+    ServiceField<ProfileService> profileService{"profileService"};  // 36
+    ServiceField<PlaylistApi> playlistApi{"playlistApi"};  // 37
+    ServiceField<PlaylistService> playlistService{"playlistService"};  // 38
     ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};  // 39
-    ServiceField<SettingsService> settingsService{"settingsService"};         // 40
-    ServiceField<AdApi> adApi{"adApi"};                                       // 41
-    ServiceField<PlayerService> playerService{"playerService"};              // 42
+    ServiceField<SettingsService> settingsService{"settingsService"};  // 40
+    ServiceField<AdApi> adApi{"adApi"};  // 41
+    ServiceField<PlayerService> playerService{"playerService"};  // 42
     ServiceField<ExternalPlayerService> externalPlayerService{"externalPlayerService"};  // 43
     ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};  // 44
-    ServiceField<DownloadManagerService> downloadManagerService{"downloadManagerService"};  // 45 (the process's one instance)
+    ServiceField<DownloadManagerService> downloadManagerService{
+        "downloadManagerService"};  // 45 (the process's one instance)
     ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
-    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};      // 47
-    ServiceField<NotificationsService> notificationsService{"notificationsService"};// 48
+    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};  // 47
+    ServiceField<NotificationsService> notificationsService{"notificationsService"};  // 48
     ServiceField<CategoryDataCache> categoryDataCache{"categoryDataCache"};
     ServiceField<FilterDataCache> filterDataCache{"filterDataCache"};
     ServiceField<CategoryDataApi> categoryDataApi{"categoryDataApi"};
@@ -142,9 +143,9 @@ public:
     ServiceField<HomeApi> homeApi{"homeApi"};
     ServiceField<HomeFeedCache> homeFeedCache{"homeFeedCache"};
     ServiceField<HomeService> homeService{"homeService"};
-    ServiceField<NavController> navController{"navController"};               // 49 (home tab current)
+    ServiceField<NavController> navController{"navController"};  // 49 (home tab current)
 
-    bool initialized = false;                                                 // 50
+    bool initialized = false;  // 50
 
     AppServices() = default;
     AppServices(const AppServices&) = delete;

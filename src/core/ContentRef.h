@@ -1,10 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
-#include <optional>
 
 struct MediaCard;
 
@@ -24,20 +24,20 @@ public:
     const nlohmann::json& value(const char* key) const;
 
     qint64 contentId() const;
-    QString contentType() const;       // default "movie"
-    QString englishTitle() const;      // "title_en", else "title"
-    QString persianTitle() const;      // "title_fa", else englishTitle
+    QString contentType() const;  // default "movie"
+    QString englishTitle() const;  // "title_en", else "title"
+    QString persianTitle() const;  // "title_fa", else englishTitle
     QString posterUrl() const;
     QString backdropUrl() const;
-    QString trailerUrl() const;        // trimmed
+    QString trailerUrl() const;  // trimmed
     bool hasTrailer() const;
-    bool trailerLocked() const;        // a trailer exists but its address is withheld
+    bool trailerLocked() const;  // a trailer exists but its address is withheld
     QString imdbRating() const;
     QString malRating() const;
     QString appRating() const;
     QStringList titleGenres() const;
-    QString summaryText() const;       // "summary", else "description"
-    qint64 top250Rank() const;         // 0: not ranked
+    QString summaryText() const;  // "summary", else "description"
+    qint64 top250Rank() const;  // 0: not ranked
     QString titleFactRomajiTitle() const;
     QStringList titleFactCountries() const;
     QString titleFactDuration() const;
@@ -47,7 +47,7 @@ public:
     QString titleFactStatus() const;
     QString titleFactNetwork() const;
     nlohmann::json titleFactDirectors() const;  // always an array
-    nlohmann::json titleFactActors() const;     // always an array
+    nlohmann::json titleFactActors() const;  // always an array
     // The "downloads" value when it is an array, else an empty array.
     nlohmann::json downloadsJson() const;
 

@@ -25,8 +25,8 @@ QFuture<void> done() {
 // bus, no secret service registered, or a service that never replies.
 bool meansNoKeyringService(const QString& message) {
     static const char* const markers[] = {
-        "autolaunch",                      // no session bus to start one
-        "dbus-launch",                     // the bus launcher itself is not installed
+        "autolaunch",  // no session bus to start one
+        "dbus-launch",  // the bus launcher itself is not installed
         "not connected to d-bus",
         "d-bus is not running",
         "failed to connect to socket",
@@ -50,14 +50,12 @@ bool meansNoKeyringService(const QString& message) {
 KeyringFailure classifyKeyringError(int error, const QString& message) {
     switch (error) {
     case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-        return KeyringFailure::unavailable;
+    case QKeychain::NotImplemented: return KeyringFailure::unavailable;
     case QKeychain::OtherError:
         // The library reports a missing bus or service as OtherError with the
         // bus's own text; every other OtherError is a keyring that failed the call.
         return meansNoKeyringService(message) ? KeyringFailure::unavailable : KeyringFailure::refused;
-    default:
-        return KeyringFailure::refused;  // denied, could not delete, and anything new
+    default: return KeyringFailure::refused;  // denied, could not delete, and anything new
     }
 }
 
@@ -130,8 +128,10 @@ QFuture<void> KeychainCredentialStore::remove(const QString& key) {
 // ---- in memory ----
 
 QFuture<std::optional<QString>> MemoryCredentialStore::read(const QString& key) {
-    if (mode_ == Mode::unavailable) return failed<std::optional<QString>>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
-    if (mode_ == Mode::failing) return failed<std::optional<QString>>(CredentialStoreError(QStringLiteral("read failed")));
+    if (mode_ == Mode::unavailable)
+        return failed<std::optional<QString>>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
+    if (mode_ == Mode::failing)
+        return failed<std::optional<QString>>(CredentialStoreError(QStringLiteral("read failed")));
     QPromise<std::optional<QString>> p;
     p.start();
     p.addResult(stored(key));
@@ -141,7 +141,8 @@ QFuture<std::optional<QString>> MemoryCredentialStore::read(const QString& key) 
 
 QFuture<void> MemoryCredentialStore::write(const QString& key, const QString& secret) {
     if (mode_ == Mode::unavailable) return failed<void>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
-    if (mode_ == Mode::failing || failWrites_) return failed<void>(CredentialStoreError(QStringLiteral("write failed")));
+    if (mode_ == Mode::failing || failWrites_)
+        return failed<void>(CredentialStoreError(QStringLiteral("write failed")));
     values_[key] = secret;
     ++writes_;
     return done();
@@ -149,7 +150,8 @@ QFuture<void> MemoryCredentialStore::write(const QString& key, const QString& se
 
 QFuture<void> MemoryCredentialStore::remove(const QString& key) {
     if (mode_ == Mode::unavailable) return failed<void>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
-    if (mode_ == Mode::failing || failRemovals_) return failed<void>(CredentialStoreError(QStringLiteral("remove failed")));
+    if (mode_ == Mode::failing || failRemovals_)
+        return failed<void>(CredentialStoreError(QStringLiteral("remove failed")));
     values_.remove(key);
     return done();
 }

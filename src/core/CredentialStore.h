@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <QException>
 #include <QFuture>
 #include <QMap>
 #include <QString>
-#include <memory>
-#include <optional>
 
 // Thrown by a credential store whose backing service cannot be reached
 // (no keyring on this desktop). The session then lasts for the run only.

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/WebAddress.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -13,10 +14,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
 #include <string_view>
 
 using nlohmann::json;
@@ -191,8 +191,9 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
 
     const QUrl url = request.resolvedUrl();
     if (!isHttpAddress(url.toString(QUrl::FullyEncoded)))
-        return failedFuture(HttpException(HttpException::Kind::invalidRequest,
-                                          QStringLiteral("not an http(s) address: ") + url.toString(QUrl::RemoveQuery)));
+        return failedFuture(
+            HttpException(HttpException::Kind::invalidRequest,
+                          QStringLiteral("not an http(s) address: ") + url.toString(QUrl::RemoveQuery)));
 
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -201,8 +202,8 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
     QNetworkReply* reply = nullptr;
     if (request.form) {
         const FormData& form = *request.form;
-        const bool urlEncoded = request.contentType &&
-            request.contentType->startsWith(kUrlEncodedContentType, Qt::CaseInsensitive);
+        const bool urlEncoded =
+            request.contentType && request.contentType->startsWith(kUrlEncodedContentType, Qt::CaseInsensitive);
         if (urlEncoded) {
             if (!form.files.isEmpty())
                 return failedFuture(HttpException(HttpException::Kind::invalidRequest,
@@ -307,9 +308,8 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     ApiResponse resp;
     resp.url = reply->url();
     if (p->tooLarge || (p->maxBytes > 0 && reply->isOpen() && reply->bytesAvailable() > p->maxBytes)) {
-        p->promise.setException(std::make_exception_ptr(
-            ApiException(QStringLiteral("Answer too large from ") +
-                         resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))));
+        p->promise.setException(std::make_exception_ptr(ApiException(
+            QStringLiteral("Answer too large from ") + resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))));
         p->promise.finish();
         return;
     }
@@ -324,10 +324,11 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
         return;
     }
     const QByteArray raw = resp.rawBody;
-    QtConcurrent::run([raw] { return decodeBody(raw); })
-        .then(this, [this, p, resp = std::move(resp)](Decoded decoded) mutable {
-            completeReply(p, std::move(resp), std::move(decoded));
-        });
+    QtConcurrent::run([raw] {
+        return decodeBody(raw);
+    }).then(this, [this, p, resp = std::move(resp)](Decoded decoded) mutable {
+        completeReply(p, std::move(resp), std::move(decoded));
+    });
 }
 
 void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse resp, Decoded decoded) {
@@ -350,7 +351,7 @@ void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse re
     }
     if (resp.status == 0) {
         fail(p->error == QNetworkReply::OperationCanceledError ? HttpException::Kind::cancelled
-                                                              : HttpException::Kind::connection,
+                                                               : HttpException::Kind::connection,
              p->errorString);
         return;
     }
@@ -387,7 +388,7 @@ int effectivePort(const QUrl& u) {
 }
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+        a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 }  // namespace
 

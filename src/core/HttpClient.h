@@ -2,6 +2,9 @@
 
 #include "core/ApiResponse.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QByteArray>
 #include <QException>
 #include <QFuture>
@@ -10,9 +13,6 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -40,15 +40,21 @@ struct FormData {
 
     FormData() = default;
     FormData(QueryParams f) : fields(std::move(f)) {}  // NOLINT: a map of fields reads naturally
-    FormData& add(const QString& name, const QVariant& value) { fields.append({name, value}); return *this; }
-    FormData& addFile(FilePart part) { files.append(std::move(part)); return *this; }
+    FormData& add(const QString& name, const QVariant& value) {
+        fields.append({name, value});
+        return *this;
+    }
+    FormData& addFile(FilePart part) {
+        files.append(std::move(part));
+        return *this;
+    }
 };
 
 inline const QString kUrlEncodedContentType = QStringLiteral("application/x-www-form-urlencoded");
 
 // Per-request options merged over the client's.
 struct RequestOptions {
-    std::optional<QString> contentType;              // e.g. kUrlEncodedContentType
+    std::optional<QString> contentType;  // e.g. kUrlEncodedContentType
     QList<QPair<QByteArray, QByteArray>> headers;
 };
 
@@ -61,7 +67,7 @@ struct HttpRequest {
     QString baseUrl;
     QueryParams query;
     QList<QPair<QByteArray, QByteArray>> headers;
-    std::optional<FormData> form;                    // POST body
+    std::optional<FormData> form;  // POST body
     std::optional<QString> contentType;
     // Narrows the client's maxAnswerBytes for this request (each kind of API
     // answer has its own bound).
@@ -109,8 +115,8 @@ struct HttpInterceptor {
 };
 
 struct HttpClientOptions {
-    int connectTimeoutMs = 15000;   // until the request has been sent
-    int receiveTimeoutMs = 15000;   // longest silence while waiting for and reading the answer
+    int connectTimeoutMs = 15000;  // until the request has been sent
+    int receiveTimeoutMs = 15000;  // longest silence while waiting for and reading the answer
     // A larger answer is abandoned before it is decoded, so a huge body never
     // holds the interface up; the request fails with ApiException.
     qint64 maxAnswerBytes = qint64(20) << 20;

@@ -9,13 +9,9 @@ long long mod(long long a, long long b) {
     return r < 0 ? r + b : r;
 }
 // Division rounding toward minus infinity, the partner of mod().
-long long floorDiv(long long a, long long b) {
-    return (a - mod(a, b)) / b;
-}
+long long floorDiv(long long a, long long b) { return (a - mod(a, b)) / b; }
 
-bool isGregorianLeap(long long y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool isGregorianLeap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int gregorianDaysInMonth(long long y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -39,8 +35,8 @@ QString toJalaliDate(int gy, int gm, int gd) {
     static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const int monthIndex = static_cast<int>(mod(gm - 1, 12));
     const long long gy2 = gm > 2 ? gy + 1LL : gy;
-    long long days = 355666 + 365LL * gy + floorDiv(gy2 + 3, 4) - floorDiv(gy2 + 99, 100) +
-                     floorDiv(gy2 + 399, 400) + gd + before[monthIndex];
+    long long days = 355666 + 365LL * gy + floorDiv(gy2 + 3, 4) - floorDiv(gy2 + 99, 100) + floorDiv(gy2 + 399, 400) +
+        gd + before[monthIndex];
     long long jy = -1595 + 33 * floorDiv(days, 12053);
     days = mod(days, 12053);
     jy += 4 * (days / 1461);
@@ -57,10 +53,7 @@ QString toJalaliDate(int gy, int gm, int gd) {
         jm = 7 + (days - 186) / 30;
         jd = 1 + (days - 186) % 30;
     }
-    return QStringLiteral("%1/%2/%3")
-        .arg(jy)
-        .arg(jm, 2, 10, QChar(u'0'))
-        .arg(jd, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1/%2/%3").arg(jy).arg(jm, 2, 10, QChar(u'0')).arg(jd, 2, 10, QChar(u'0'));
 }
 
 QString formatApiDateJalali(const QString& text) {

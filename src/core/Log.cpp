@@ -1,7 +1,7 @@
 #include "core/Log.h"
 
-#include <QDebug>
 #include <mutex>
+#include <QDebug>
 
 namespace {
 std::mutex& sinkMutex() {

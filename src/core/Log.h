@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <exception>
 #include <functional>
+#include <QString>
 
 // The client's debug log. Infrastructure writes upper-case prefixes
 // ("DOWNLOAD PERSIST FAILED: ..."), feature code sentence case. Safe to call

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json_fwd.hpp>
 
 // One title in a list or rail (home rails, listings, search results, top lists,
 // artist works, similar titles).

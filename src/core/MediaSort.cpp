@@ -1,7 +1,7 @@
 #include "core/MediaSort.h"
 
-#include <QDebug>
 #include <array>
+#include <QDebug>
 
 namespace {
 struct SortRow {

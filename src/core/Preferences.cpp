@@ -3,6 +3,7 @@
 #include "core/JsonLimits.h"
 #include "core/Log.h"
 
+#include <nlohmann/json.hpp>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 using nlohmann::json;
@@ -38,8 +38,7 @@ struct Preferences::Impl {
         json parsed = parseJsonLimitedOrDiscarded(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (parsed.is_discarded() || !parsed.is_object()) {
             // Keep the unreadable file for inspection rather than overwrite it.
-            quarantined = path + QStringLiteral(".corrupt-") +
-                          QString::number(QDateTime::currentMSecsSinceEpoch());
+            quarantined = path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
             QFile::rename(path, quarantined);
             logLine(QStringLiteral("PREFERENCES CORRUPT: moved aside to ") + quarantined);
             return;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QString>
 
 // The client's key-value preference store: typed values (text, integer, real)
 // that survive restarts. Backed by one JSON object file written atomically

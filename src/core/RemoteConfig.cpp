@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/WebAddress.h"
 
+#include <nlohmann/json.hpp>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,7 +13,6 @@
 #include <QPromise>
 #include <QTimer>
 #include <QUrl>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace {
@@ -45,16 +45,14 @@ std::optional<QString> acceptableMember(const nlohmann::json& doc, const char* k
 // The saved addresses where they are acceptable; the current ones otherwise.
 void useSavedAddresses() {
     Preferences& prefs = Preferences::instance();
-    if (auto saved = prefs.getString(kApiUrlPreference); saved && isAcceptableBaseUrl(*saved))
-        addresses().api = *saved;
+    if (auto saved = prefs.getString(kApiUrlPreference); saved && isAcceptableBaseUrl(*saved)) addresses().api = *saved;
     if (auto saved = prefs.getString(kDownloadUrlPreference); saved && isAcceptableBaseUrl(*saved))
         addresses().download = *saved;
 }
 
 // Applies a 200 answer; false when the document cannot be used or saved.
 bool applyDocument(const QByteArray& body) {
-    const nlohmann::json doc =
-        parseJsonLimitedOrDiscarded(std::string_view(body.constData(), size_t(body.size())));
+    const nlohmann::json doc = parseJsonLimitedOrDiscarded(std::string_view(body.constData(), size_t(body.size())));
     if (doc.is_discarded() || !doc.is_object()) return false;
     // Taken in the document's order: an address read before a member turns out
     // missing or unusable stays where no saved address replaces it.

@@ -16,7 +16,7 @@ inline const QString kApiUrlPreference = QStringLiteral("api_url");
 inline const QString kDownloadUrlPreference = QStringLiteral("dl_url");
 
 struct RemoteConfigOptions {
-    QString documentUrl;        // empty: ClientSettings::configUrl()
+    QString documentUrl;  // empty: ClientSettings::configUrl()
     int timeoutMs = 5000;
 };
 

@@ -4,8 +4,8 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 
-#include <QPromise>
 #include <exception>
+#include <QPromise>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 // The one login session of the client: a bearer token held in memory and kept
 // across restarts in the protected credential store (credentialStore()), under

@@ -1,7 +1,7 @@
 #include "core/TextUtils.h"
 
-#include <QList>
 #include <nlohmann/json.hpp>
+#include <QList>
 
 #include <cmath>
 #include <limits>
@@ -18,12 +18,9 @@ const json& jsonMember(const json& object, const char* key) {
 QString jsonText(const json& value) {
     switch (value.type()) {
     case json::value_t::null:
-    case json::value_t::discarded:
-        return {};
-    case json::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    case json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::value_t::discarded: return {};
+    case json::value_t::string: return QString::fromStdString(value.get_ref<const std::string&>());
+    case json::value_t::boolean: return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     default:
         // Numbers keep their kind: 5 -> "5", 5.0 -> "5.0", 7.5 -> "7.5".
         return QString::fromStdString(value.dump());
@@ -65,10 +62,11 @@ qint64 parseTextForm(const json& value) {
 }  // namespace
 
 qint64 parseIntLoose(const json& value) {
-    if (value.is_number_integer()) return value.is_number_unsigned()
-        ? static_cast<qint64>(std::min<json::number_unsigned_t>(value.get<json::number_unsigned_t>(),
-                                                                 std::numeric_limits<qint64>::max()))
-        : value.get<qint64>();
+    if (value.is_number_integer())
+        return value.is_number_unsigned()
+            ? static_cast<qint64>(std::min<json::number_unsigned_t>(value.get<json::number_unsigned_t>(),
+                                                                    std::numeric_limits<qint64>::max()))
+            : value.get<qint64>();
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (!std::isfinite(d)) return 0;
@@ -123,9 +121,7 @@ Qt::LayoutDirection textDirectionFor(const QString& text) {
     return Qt::LeftToRight;
 }
 
-QString ltrIsolate(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
+QString ltrIsolate(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
 
 QString isolateIfLatin(const QString& text) {
     if (text.isEmpty() || textDirectionFor(text) == Qt::RightToLeft) return text;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QString>
 #include <Qt>
-#include <nlohmann/json_fwd.hpp>
 
 // Lenient readers of JSON values, shared by every model. A missing member is
 // passed as JSON null (see jsonMember).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 // What a user reads when a request got no usable answer: a refused or broken
 // connection, a time-out, an HTTP error status, an answer the client cannot read.

@@ -11,8 +11,7 @@ namespace {
 qint64 strictCount(const json& object, const char* key) {
     const json& v = jsonMember(object, key);
     if (v.is_null()) return 0;
-    if (!v.is_number_integer())
-        throwMalformed(QStringLiteral("stats.%1 is not an integer").arg(QLatin1String(key)));
+    if (!v.is_number_integer()) throwMalformed(QStringLiteral("stats.%1 is not an integer").arg(QLatin1String(key)));
     return parseIntLoose(v);
 }
 }  // namespace

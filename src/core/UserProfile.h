@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <QString>
 
 // The user's activity counts. Strict: each must be a JSON integer when present
 // (missing or null gives 0); any other kind throws ApiException.

@@ -10,7 +10,7 @@ bool passes(const QString& text) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme();
     return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
-           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 
@@ -28,5 +28,5 @@ std::optional<QString> checkedHttpAddress(const QString& text) {
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
     const qsizetype hostStart = at >= authorityStart ? at + 1 : authorityStart;
     return text.left(schemeEnd).toLower() + text.mid(schemeEnd, hostStart - schemeEnd) +
-           text.mid(hostStart, authorityEnd - hostStart).toLower() + text.mid(authorityEnd);
+        text.mid(hostStart, authorityEnd - hostStart).toLower() + text.mid(authorityEnd);
 }

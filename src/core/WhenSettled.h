@@ -1,9 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 // Covers the page area with a blurred, black-tinted snapshot of what lies
 // below it; a tap anywhere runs `onTap`.

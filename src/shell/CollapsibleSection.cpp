@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 CollapsibleSection::CollapsibleSection(int openHeight, int durationMs, QWidget* parent)
-    : QWidget(parent), entries_(new QVBoxLayout(this)),
-      anim_(new ShellAnimationController(durationMs, 0.0, this)), openHeight_(openHeight) {
+    : QWidget(parent), entries_(new QVBoxLayout(this)), anim_(new ShellAnimationController(durationMs, 0.0, this)),
+      openHeight_(openHeight) {
     entries_->setContentsMargins(0, 0, 0, 0);
     entries_->setSpacing(0);
     setMaximumHeight(0);

@@ -1,11 +1,11 @@
 #include "shell/DesktopSideNav.h"
 
-#include "ui/components/TappableItem.h"
 #include "shell/CollapsibleSection.h"
 #include "shell/MainShellNavigation.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
 #include "shell/MenuOpenForwarder.h"
+#include "ui/components/TappableItem.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/ShellAnimationController.h"
 #include "ui/foundation/Theme.h"
@@ -71,7 +71,8 @@ protected:
             p.drawRoundedRect(box, 14, 14);
         }
         const QColor c = highlighted_ ? Qt::white : white(0xB3);
-        const QPixmap icon = tintedSvgPixmap(highlighted_ ? entry_.boldIcon : entry_.icon, QSize(24, 24), c, devicePixelRatioF());
+        const QPixmap icon =
+            tintedSvgPixmap(highlighted_ ? entry_.boldIcon : entry_.icon, QSize(24, 24), c, devicePixelRatioF());
         paintIconRow(p, box.toRect(), icon, 24, entry_.label, uiFont(15, highlighted_ ? 700 : 500), c, 16);
     }
 
@@ -96,7 +97,8 @@ protected:
             // A section entry: text only, indented 22 from the right edge.
             p.setFont(uiFont(13));
             p.setPen(white(0x8A));
-            p.drawText(rect().adjusted(16, 0, -(32 + 22), 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
+            p.drawText(rect().adjusted(16, 0, -(32 + 22), 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                       label_);
             return;
         }
         const QPixmap icon = tintedSvgPixmap(icon_, QSize(22, 22), white(0xB3), devicePixelRatioF());
@@ -121,11 +123,13 @@ protected:
         const bool open = expanded_();
         const QColor c = open ? theme::color(theme::kAccent) : white(0xB3);
         const QRect r = rect().adjusted(16, 0, -16, 0);
-        const QPixmap icon = tintedSvgPixmap(QStringLiteral("assets/icons/menu.svg"), QSize(22, 22), c, devicePixelRatioF());
+        const QPixmap icon =
+            tintedSvgPixmap(QStringLiteral("assets/icons/menu.svg"), QSize(22, 22), c, devicePixelRatioF());
         paintIconRow(p, r, icon, 22, label_, uiFont(14, 700), c, 16);
         // The arrow at the end (left) edge, down while collapsed, up while expanded.
         const QColor arrowColor = open ? theme::color(theme::kAccent) : white(0x62);
-        QPixmap arrow = tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(20, 20), arrowColor, devicePixelRatioF());
+        QPixmap arrow = tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(20, 20), arrowColor,
+                                        devicePixelRatioF());
         p.save();
         p.translate(r.left() + 16 + 10, r.center().y() + 1);
         if (open) p.rotate(180);
@@ -154,12 +158,12 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p.drawPixmap(QPointF(box.center().x() - 11, box.center().y() - 11),
-                     tintedSvgPixmap(QStringLiteral("assets/icons/dashboard.svg"), QSize(22, 22), theme::color(theme::kAccent),
-                                   devicePixelRatioF()));
+                     tintedSvgPixmap(QStringLiteral("assets/icons/dashboard.svg"), QSize(22, 22),
+                                     theme::color(theme::kAccent), devicePixelRatioF()));
         p.setFont(uiFont(22, 700));
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                   QStringLiteral("منو"));
+        p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()),
+                   Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, QStringLiteral("منو"));
     }
 };
 
@@ -174,7 +178,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 DesktopSideNav::DesktopSideNav(MainShellController* shellController, NavigationService& navigation, QWidget* parent)
     : DesktopSideNav(shellController, navigation, makeNavTabActions(navigation), parent) {}
@@ -203,7 +207,8 @@ void DesktopSideNav::build() {
     list->setSpacing(4);
 
     for (int index : {2, 3, 1, 4}) {
-        auto* item = new SideNavTabItem(navTabEntry(index), [this, index] { navHandler_->onNavTabTap(index); }, content);
+        auto* item = new SideNavTabItem(
+            navTabEntry(index), [this, index] { navHandler_->onNavTabTap(index); }, content);
         tabItems_ << item;
         list->addWidget(item);
     }
@@ -214,14 +219,16 @@ void DesktopSideNav::build() {
     sections_ = new CollapsibleSection(40 * navSectionEntries().size(), mainShellTimings().navHighlightMs, content);
     for (const NavPageEntry& e : navSectionEntries()) {
         PageBuilder build = e.build;
-        sections_->entries()->addWidget(new SideNavPageEntry(e, [this, build] { openSideNavEntry(build); }, sections_));
+        sections_->entries()->addWidget(new SideNavPageEntry(
+            e, [this, build] { openSideNavEntry(build); }, sections_));
     }
     list->addWidget(sections_);
 
     for (const NavPageEntry& e : navPageEntries()) {
-        if (e.label == QStringLiteral("دسته بندی ها")) continue; // mobile menu only
+        if (e.label == QStringLiteral("دسته بندی ها")) continue;  // mobile menu only
         PageBuilder build = e.build;
-        list->addWidget(new SideNavPageEntry(e, [this, build] { openSideNavEntry(build); }, content));
+        list->addWidget(new SideNavPageEntry(
+            e, [this, build] { openSideNavEntry(build); }, content));
     }
     list->addStretch(1);
     scroll->setWidget(content);
@@ -250,9 +257,7 @@ int DesktopSideNav::highlightedTab() const {
     return -1;
 }
 
-QWidget* DesktopSideNav::itemByLabel(const QString& label) const {
-    return findChild<QWidget*>(label);
-}
+QWidget* DesktopSideNav::itemByLabel(const QString& label) const { return findChild<QWidget*>(label); }
 
 void DesktopSideNav::refreshHighlight() {
     const int shown = navigation_.navController().shownTab();
@@ -268,7 +273,7 @@ void DesktopSideNav::paintEvent(QPaintEvent*) {
     static const bool hasArt = QFile::exists(QStringLiteral(":/assets/images/tarhauth4.svg"));
     if (hasArt) {
         const QPixmap art = tintedSvgPixmap(QStringLiteral("assets/images/tarhauth4.svg"), QSize(width(), width()),
-                                          QColor(255, 255, 255, 15), devicePixelRatioF());
+                                            QColor(255, 255, 255, 15), devicePixelRatioF());
         p.drawPixmap(0, height() - art.height() / art.devicePixelRatio(), art);
     }
 }

@@ -89,7 +89,8 @@ private:
 class BellPlaceholder : public GlassButton {
 public:
     explicit BellPlaceholder(QWidget* parent)
-        : GlassButton(QStringLiteral("assets/icons/bell.svg"), [this] { toggle(); }, parent) {
+        : GlassButton(
+              QStringLiteral("assets/icons/bell.svg"), [this] { toggle(); }, parent) {
         setObjectName(QStringLiteral("notification-bell"));
     }
     ~BellPlaceholder() override {
@@ -106,7 +107,8 @@ private:
         content->setObjectName(QStringLiteral("notifications-panel"));
         content->setAlignment(Qt::AlignCenter);
         content->setFont(uiFont(14));
-        content->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        content->setStyleSheet(QStringLiteral(
+            "color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
         OverlayOptions o;
         o.modal = false;
         o.dismissOnBarrierTap = true;
@@ -123,13 +125,14 @@ private:
     QPointer<OverlayEntry> panel_;
 };
 
-} // namespace
+}  // namespace
 
 DesktopTopBar::DesktopTopBar(const Values& values, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), values_(values), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("desktop-top-bar"));
     setLayoutDirection(Qt::RightToLeft);
-    background_ = new ShellAnimationController(mainShellTimings().topBarFadeMs, values.scrolledPast50 ? 1.0 : 0.0, this);
+    background_ =
+        new ShellAnimationController(mainShellTimings().topBarFadeMs, values.scrolledPast50 ? 1.0 : 0.0, this);
     background_->setCurve(QEasingCurve::Linear);
     connect(background_, &ShellAnimationController::valueChanged, this, [this] {
         scheduleBackdropRefresh();
@@ -175,9 +178,12 @@ void DesktopTopBar::buildNormalRow() {
         bell_->setParent(normalRow_);
     else
         bell_ = new BellPlaceholder(normalRow_);
-    userMenu_ = new GlassButton(QStringLiteral("assets/icons/menuuser.svg"), [this] {
-        if (callbacks_.onUserMenu) callbacks_.onUserMenu();
-    }, normalRow_);
+    userMenu_ = new GlassButton(
+        QStringLiteral("assets/icons/menuuser.svg"),
+        [this] {
+            if (callbacks_.onUserMenu) callbacks_.onUserMenu();
+        },
+        normalRow_);
     userMenu_->setObjectName(QStringLiteral("user-menu-button"));
     row->addWidget(bell_);
     row->addWidget(userMenu_);
@@ -188,9 +194,12 @@ void DesktopTopBar::buildNormalRow() {
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->setSpacing(0);
     backRow->addSpacing(12);
-    backButton_ = new GlassButton(QStringLiteral("assets/icons/arrow_forward.svg"), [this] {
-        if (callbacks_.onBack) callbacks_.onBack();
-    }, backArea_);
+    backButton_ = new GlassButton(
+        QStringLiteral("assets/icons/arrow_forward.svg"),
+        [this] {
+            if (callbacks_.onBack) callbacks_.onBack();
+        },
+        backArea_);
     backButton_->setObjectName(QStringLiteral("desktop-back-button"));
     backRow->addWidget(backButton_);
     backRow->addStretch(1);
@@ -223,9 +232,11 @@ void DesktopTopBar::buildNormalRow() {
     row->addWidget(logo);
     row->addStretch(1);
 
-    auto* search = new FrostedSearchButton([this] {
-        if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
-    }, normalRow_);
+    auto* search = new FrostedSearchButton(
+        [this] {
+            if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
+        },
+        normalRow_);
     search->setFixedSize(50, 50);
     search->setObjectName(QStringLiteral("frosted-search-button"));
     row->addWidget(search);
@@ -241,20 +252,23 @@ void DesktopTopBar::buildSearchRow() {
     searchBox_ = new QWidget(searchRow_);
     searchBox_->setObjectName(QStringLiteral("search-box"));
     searchBox_->setAttribute(Qt::WA_StyledBackground);
-    searchBox_->setStyleSheet(QStringLiteral("#search-box{background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;}"));
+    searchBox_->setStyleSheet(
+        QStringLiteral("#search-box{background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;}"));
     searchBox_->setFixedHeight(50);
     outer->addWidget(searchBox_);
     auto* row = new QHBoxLayout(searchBox_);
     row->setContentsMargins(15, 0, 15, 0);
     row->setSpacing(0);
-    row->addWidget(new IconButton(QStringLiteral("assets/icons/search.svg"), 24, Qt::white, [this] { submitSearch(); }, searchBox_));
+    row->addWidget(new IconButton(
+        QStringLiteral("assets/icons/search.svg"), 24, Qt::white, [this] { submitSearch(); }, searchBox_));
     row->addSpacing(12);
     field_ = new QLineEdit(searchBox_);
     field_->setObjectName(QStringLiteral("search-field"));
     field_->setPlaceholderText(QStringLiteral("جستجو..."));
     field_->setFont(uiFont(16));
     field_->setFrame(false);
-    field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // start of the right-to-left row, for Latin text too
+    field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute |
+                         Qt::AlignVCenter);  // start of the right-to-left row, for Latin text too
     field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:white;border:none;}"));
     QPalette pal = field_->palette();
     pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 138));
@@ -263,8 +277,9 @@ void DesktopTopBar::buildSearchRow() {
     row->addWidget(field_, 1);
     connect(field_, &QLineEdit::textEdited, this, &DesktopTopBar::onTextEdited);
     connect(field_, &QLineEdit::returnPressed, this, &DesktopTopBar::submitSearch);
-    row->addWidget(new IconButton(QStringLiteral("assets/icons/close.svg"), 20, QColor(255, 255, 255, 138),
-                                  [this] { closeLiveSearch(); }, searchBox_));
+    row->addWidget(new IconButton(
+        QStringLiteral("assets/icons/close.svg"), 20, QColor(255, 255, 255, 138), [this] { closeLiveSearch(); },
+        searchBox_));
     row->addSpacing(10);
     auto* divider = new QWidget(searchBox_);
     divider->setFixedSize(1, 20);
@@ -272,11 +287,14 @@ void DesktopTopBar::buildSearchRow() {
     divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,31);"));
     row->addWidget(divider);
     row->addSpacing(10);
-    auto* filter = new IconButton(QStringLiteral("assets/icons/filter.svg"), 24, Qt::white, [this] {
-        // The results would lie over the filter form: they go, the typed text stays.
-        hideLiveSearchOverlay();
-        if (callbacks_.onOpenFilter) callbacks_.onOpenFilter();
-    }, searchBox_);
+    auto* filter = new IconButton(
+        QStringLiteral("assets/icons/filter.svg"), 24, Qt::white,
+        [this] {
+            // The results would lie over the filter form: they go, the typed text stays.
+            hideLiveSearchOverlay();
+            if (callbacks_.onOpenFilter) callbacks_.onOpenFilter();
+        },
+        searchBox_);
     filter->setObjectName(QStringLiteral("search-filter-button"));
     row->addWidget(filter);
 }
@@ -358,8 +376,10 @@ void DesktopTopBar::scheduleBackdropRefresh() {
 
 void DesktopTopBar::onTextEdited(const QString& text) {
     if (LiveSearchSurface* surface = liveSearch()) surface->onLiveSearchChanged(text);
-    if (!text.trimmed().isEmpty()) showLiveSearchOverlay();
-    else hideLiveSearchOverlay();
+    if (!text.trimmed().isEmpty())
+        showLiveSearchOverlay();
+    else
+        hideLiveSearchOverlay();
 }
 
 LiveSearchSurface* DesktopTopBar::liveSearch() {
@@ -415,7 +435,8 @@ void DesktopTopBar::showLiveSearchOverlay() {
         label->setObjectName(QStringLiteral("live-search-panel"));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(uiFont(14));
-        label->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        label->setStyleSheet(QStringLiteral(
+            "color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
         panel = label;
     }
     OverlayOptions o;

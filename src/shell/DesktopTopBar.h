@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QGraphicsOpacityEffect;
 class QLineEdit;

@@ -46,15 +46,21 @@ void FilterPanelOverlay::setOpen(bool open) {
 // The feature's advanced filter panel; a plain stand-in when none is provided.
 QWidget* FilterPanelOverlay::buildPanel() {
     QPointer<FilterPanelOverlay> self(this);
-    if (QWidget* provided = createFilterPanel([self] { if (self && self->onClose_) self->onClose_(); },
-                                              [self](const FilterQueryPairs& q) { if (self && self->onApply_) self->onApply_(q); })) {
+    if (QWidget* provided = createFilterPanel(
+            [self] {
+                if (self && self->onClose_) self->onClose_();
+            },
+            [self](const FilterQueryPairs& q) {
+                if (self && self->onApply_) self->onApply_(q);
+            })) {
         provided->setParent(this);
         return provided;
     }
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("advanced-filter-panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#advanced-filter-panel{background:#1E1E1E;border:1px solid rgba(255,255,255,20);border-radius:20px;}"));
+    panel->setStyleSheet(QStringLiteral(
+        "#advanced-filter-panel{background:#1E1E1E;border:1px solid rgba(255,255,255,20);border-radius:20px;}"));
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(24, 24, 24, 24);
     auto* title = new QLabel(QStringLiteral("فیلتر پیشرفته"), panel);
@@ -73,7 +79,8 @@ QWidget* FilterPanelOverlay::buildPanel() {
         b->setCursor(Qt::PointingHandCursor);
     }
     apply->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"));
-    close->setStyleSheet(QStringLiteral("QPushButton{color:rgba(255,255,255,180);background:rgba(255,255,255,20);border:none;border-radius:12px;}"));
+    close->setStyleSheet(QStringLiteral(
+        "QPushButton{color:rgba(255,255,255,180);background:rgba(255,255,255,20);border:none;border-radius:12px;}"));
     row->addWidget(apply);
     row->addWidget(close);
     col->addLayout(row);

@@ -2,9 +2,9 @@
 
 #include "ui/navigation/ShellSurfaces.h"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QGraphicsOpacityEffect;
 class ShellAnimationController;

@@ -3,22 +3,25 @@
 #include "ui/components/ConfirmDialogCard.h"
 #include "ui/foundation/OverlayLayer.h"
 
+#include <memory>
 #include <QPromise>
 #include <QVBoxLayout>
-#include <memory>
 
 LogoutDialog::LogoutDialog(std::function<QFuture<void>()> onConfirm, QWidget* parent)
     : QWidget(parent), onConfirm_(std::move(onConfirm)) {
     setObjectName(QStringLiteral("logout-dialog"));
     auto* card = new ConfirmDialogCard(
-        QStringLiteral("خروج از حساب"), QStringLiteral("آیا مطمئن هستید که می‌خواهید خارج شوید؟"),
+        QStringLiteral("خروج از حساب"),
+        QStringLiteral("آیا مطمئن هستید که می‌خواهید خارج شوید؟"),
         QStringLiteral("assets/icons/logout.svg"), [this] { closeOverlayOf(this, false); },
         [this] { closeOverlayOf(this, true); }, this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(card);
-    if (parent && parent->window()) card->fitToWindow(parent->window()->width());
-    else card->fitToWindow(480);
+    if (parent && parent->window())
+        card->fitToWindow(parent->window()->width());
+    else
+        card->fitToWindow(480);
 }
 
 QFuture<void> LogoutDialog::show(QWidget* anyWidget, std::function<QFuture<void>()> onConfirm) {
@@ -38,9 +41,7 @@ QFuture<void> LogoutDialog::show(QWidget* anyWidget, std::function<QFuture<void>
                 promise->finish();
                 return;
             }
-            onConfirm()
-                .then([promise] { promise->finish(); })
-                .onFailed([promise] { promise->finish(); });
+            onConfirm().then([promise] { promise->finish(); }).onFailed([promise] { promise->finish(); });
         })
         .onCanceled([promise] { promise->finish(); });
     return done;

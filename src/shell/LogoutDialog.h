@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QWidget>
-#include <functional>
 
 // "خروج از حساب": "خیر" closes it; "بله" closes it and then runs `onConfirm`.
 class LogoutDialog : public QWidget {

@@ -31,19 +31,19 @@
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/ScrollController.h"
 
+#include <memory>
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPromise>
+#include <QTextEdit>
 #include <QTimer>
-#include <memory>
 
 namespace {
 const QString kLogoutFailed = QStringLiteral("خطا در خروج از حساب کاربری. دوباره تلاش کنید.");
@@ -140,15 +140,15 @@ void MainShell::build() {
     menuBarrier_ = new BlurBarrier(5, 0.3, pageArea_);
     menuBarrier_->setObjectName(QStringLiteral("menu-barrier"));
     menuBarrier_->setOnTap([this] { shellController_->closeMenus(); });
-    dashboard_ = new UserDashboardMenu(shellController_->dashboardController(),
-                                       [this](const QString& label) { onDashboardMenuSelected(label); },
-                                       dashboardSelectionFor(navigation_.navController().currentPageKey(),
-                                                             navigation_.navController().currentPageTitle()),
-                                       pageArea_);
+    dashboard_ = new UserDashboardMenu(
+        shellController_->dashboardController(), [this](const QString& label) { onDashboardMenuSelected(label); },
+        dashboardSelectionFor(navigation_.navController().currentPageKey(),
+                              navigation_.navController().currentPageTitle()),
+        pageArea_);
 
     sideNav_ = new DesktopSideNav(shellController_, navigation_, this);
-    mobileMenu_ = new MobileMenuPage(shellController_->mobileMenuController(), [this] { shellController_->closeMenus(); },
-                                     navigation_, this);
+    mobileMenu_ = new MobileMenuPage(
+        shellController_->mobileMenuController(), [this] { shellController_->closeMenus(); }, navigation_, this);
     bottomNav_ = new MobileBottomNav(shellController_, navigation_, this);
 }
 
@@ -177,15 +177,19 @@ void MainShell::refresh() {
     const bool filterOpen = shellController_->filterPanelOpen();
     if (filterOpen != lastFilterOpen_) {
         lastFilterOpen_ = filterOpen;
-        if (filterOpen) filterBarrier_->showOver(pageArea_);
-        else filterBarrier_->hide();
+        if (filterOpen)
+            filterBarrier_->showOver(pageArea_);
+        else
+            filterBarrier_->hide();
         filterOverlay_->setOpen(filterOpen);
     }
     const bool menusOpen = shellController_->mobileMenuOpen() || shellController_->dashboardOpen();
     if (menusOpen != lastMenusOpen_) {
         lastMenusOpen_ = menusOpen;
-        if (menusOpen) menuBarrier_->showOver(pageArea_);
-        else menuBarrier_->hide();
+        if (menusOpen)
+            menuBarrier_->showOver(pageArea_);
+        else
+            menuBarrier_->hide();
     }
     dashboard_->setSelected(dashboardSelectionFor(nav.currentPageKey(), nav.currentPageTitle()));
     // Stacking, bottom to top.
@@ -205,12 +209,15 @@ void MainShell::updateScrollToTop() {
     if (wanted) {
         const int m = ScrollToTopButton::kGlowMargin;
         const QRect square = scrollTop_->geometry().adjusted(m, m, -m, -m);
-        for (const QPoint& p : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight(), square.center()}) {
-            for (QWidget* w = nested_->childAt(nested_->mapFrom(pageArea_, p)); w && w != nested_; w = w->parentWidget()) {
-                if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w) ||
-                    qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+        for (const QPoint& p :
+             {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight(), square.center()}) {
+            for (QWidget* w = nested_->childAt(nested_->mapFrom(pageArea_, p)); w && w != nested_;
+                 w = w->parentWidget()) {
+                if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                    qobject_cast<QAbstractSlider*>(w) || qobject_cast<QComboBox*>(w) ||
+                    qobject_cast<QAbstractScrollArea*>(w)) {
                     overControl = !qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                                  qobject_cast<QTextEdit*>(w);
+                        qobject_cast<QTextEdit*>(w);
                     break;
                 }
             }
@@ -353,4 +360,6 @@ QFuture<void> MainShell::performLogout() {
     return done;
 }
 
-QWidget* createMainShell(NavigationService& navigation, int initialTab) { return new MainShell(navigation, initialTab); }
+QWidget* createMainShell(NavigationService& navigation, int initialTab) {
+    return new MainShell(navigation, initialTab);
+}

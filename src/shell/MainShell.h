@@ -2,12 +2,12 @@
 
 #include "ui/navigation/ShellSurfaces.h"
 
+#include <functional>
+#include <memory>
 #include <QFuture>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class BlurBarrier;
 class DesktopSideNav;
@@ -32,7 +32,7 @@ class MainShell : public QWidget {
 public:
     // What the shell needs from elsewhere; tests replace single entries.
     struct Hooks {
-        std::function<void()> quitApplication;      // closes the window (ends the run)
+        std::function<void()> quitApplication;  // closes the window (ends the run)
         std::function<void()> invalidateWatchlist;  // after a logout
         std::function<QFuture<void>()> clearSession;
         std::function<QFuture<void>(const QString&)> restoreSessionToken;

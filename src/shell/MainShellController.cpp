@@ -4,8 +4,7 @@
 #include "ui/foundation/ShellAnimationController.h"
 
 MainShellController::MainShellController(QObject* parent)
-    : QObject(parent),
-      mobileMenuController_(new ShellAnimationController(mainShellTimings().menuSlideMs, 0.0, this)),
+    : QObject(parent), mobileMenuController_(new ShellAnimationController(mainShellTimings().menuSlideMs, 0.0, this)),
       dashboardController_(new ShellAnimationController(mainShellTimings().menuSlideMs, 0.0, this)) {}
 
 MainShellController::~MainShellController() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 // The two user-dashboard entries that are not pages.
 enum class MenuAction { dashboard, logout };

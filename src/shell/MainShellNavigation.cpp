@@ -10,8 +10,8 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
-#include <QPromise>
 #include <memory>
+#include <QPromise>
 #include <stdexcept>
 
 QFuture<void> pushLoginScreen(NavigationService& navigation) {

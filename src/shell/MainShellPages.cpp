@@ -37,7 +37,7 @@ QWidget* searchResults(const QString& query, const QList<QPair<QString, QString>
     args.query = filter;
     return createPage(routes::searchResults, args);
 }
-} // namespace shellpages
+}  // namespace shellpages
 
 std::optional<PageBuilder> dashboardPageFor(const QString& label) {
     static const QHash<QString, PageBuilder> table = {
@@ -105,11 +105,16 @@ const QList<NavPageEntry>& navSectionEntries() {
 
 const QList<NavTabEntry>& navTabEntries() {
     static const QList<NavTabEntry> entries = {
-        {0, QStringLiteral("منو"), QStringLiteral("assets/icons/menu.svg"), QStringLiteral("assets/icons/menu_bold.svg")},
-        {1, QStringLiteral("دانلودها"), QStringLiteral("assets/icons/downloads.svg"), QStringLiteral("assets/icons/downloads_bold.svg")},
-        {2, QStringLiteral("خانه"), QStringLiteral("assets/icons/home.svg"), QStringLiteral("assets/icons/home_bold.svg")},
-        {3, QStringLiteral("دسته‌بندی"), QStringLiteral("assets/icons/categori.svg"), QStringLiteral("assets/icons/categori_bold.svg")},
-        {4, QStringLiteral("پروفایل"), QStringLiteral("assets/icons/profile.svg"), QStringLiteral("assets/icons/profile_bold.svg")},
+        {0, QStringLiteral("منو"), QStringLiteral("assets/icons/menu.svg"),
+         QStringLiteral("assets/icons/menu_bold.svg")},
+        {1, QStringLiteral("دانلودها"), QStringLiteral("assets/icons/downloads.svg"),
+         QStringLiteral("assets/icons/downloads_bold.svg")},
+        {2, QStringLiteral("خانه"), QStringLiteral("assets/icons/home.svg"),
+         QStringLiteral("assets/icons/home_bold.svg")},
+        {3, QStringLiteral("دسته‌بندی"), QStringLiteral("assets/icons/categori.svg"),
+         QStringLiteral("assets/icons/categori_bold.svg")},
+        {4, QStringLiteral("پروفایل"), QStringLiteral("assets/icons/profile.svg"),
+         QStringLiteral("assets/icons/profile_bold.svg")},
     };
     return entries;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -14,11 +14,11 @@ using PageBuilder = std::function<QWidget*()>;
 // The pages the shell's tabs, menus and dashboard open, each built anew per
 // call through the page registry (the application registers the screens).
 namespace shellpages {
-QWidget* downloads();          // root tab 1
-QWidget* home();               // root tab 2
-QWidget* genres();             // root tab 3, and the mobile menu's categories entry
-QWidget* profile();            // root tab 4
-QWidget* login();              // root navigator, not a tracked screen
+QWidget* downloads();  // root tab 1
+QWidget* home();  // root tab 2
+QWidget* genres();  // root tab 3, and the mobile menu's categories entry
+QWidget* profile();  // root tab 4
+QWidget* login();  // root navigator, not a tracked screen
 QWidget* editProfile();
 QWidget* downloadSettings();
 QWidget* notificationSettings();
@@ -42,12 +42,12 @@ QWidget* actors();
 QWidget* directors();
 // text = the query; query = the filter pairs in order (empty: a plain text search).
 QWidget* searchResults(const QString& query, const QList<QPair<QString, QString>>& filter);
-} // namespace shellpages
+}  // namespace shellpages
 
 // An entry of the side navigation or the mobile menu that pushes a page.
 struct NavPageEntry {
     QString label;
-    QString icon; // asset path, empty for the text-only section entries
+    QString icon;  // asset path, empty for the text-only section entries
     PageBuilder build;
 };
 

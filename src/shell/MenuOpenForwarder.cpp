@@ -3,9 +3,9 @@
 #include "core/Log.h"
 #include "shell/MainShellController.h"
 
-#include <QPromise>
 #include <exception>
 #include <memory>
+#include <QPromise>
 #include <stdexcept>
 
 namespace {
@@ -27,12 +27,13 @@ QFuture<void> readyVoid() {
     return p.future();
 }
 
-} // namespace
+}  // namespace
 
 MenuOpenForwarder::MenuOpenForwarder(MainShellController* shellController, NavTabActions actions, QObject* parent)
     : QObject(parent), shellController_(shellController), actions_(std::move(actions)),
       menuOpen_(shellController && shellController->mobileMenuOpen()) {
-    if (shellController) connect(shellController, &MainShellController::changed, this, &MenuOpenForwarder::onShellChanged);
+    if (shellController)
+        connect(shellController, &MainShellController::changed, this, &MenuOpenForwarder::onShellChanged);
 }
 
 void MenuOpenForwarder::onShellChanged() {
@@ -74,7 +75,7 @@ void endChain(QFuture<void> f, Fail fail, Finish finish) {
         .onCanceled([finish] { finish(); });
 }
 
-} // namespace
+}  // namespace
 
 QFuture<void> MenuOpenForwarder::onProfileTabTap() {
     if (actions_.isCurrentTab && actions_.isCurrentTab(4)) {
@@ -109,8 +110,10 @@ QFuture<void> MenuOpenForwarder::onProfileTabTap() {
         if (!self || !self->actions_.isLoggedIn) return finish();
         endChain(self->actions_.isLoggedIn().then(self.data(),
                                                   [switchTo4, finish](bool nowLoggedIn) {
-                                                      if (nowLoggedIn) switchTo4();
-                                                      else finish();
+                                                      if (nowLoggedIn)
+                                                          switchTo4();
+                                                      else
+                                                          finish();
                                                   }),
                  fail, finish);
     };

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 class MainShellController;
 
 // What a navigation bar's root-tab taps need from the navigation and the session.
 struct NavTabActions {
-    std::function<void(bool)> setMenuOpen;         // NavController.setMenuOpen
-    std::function<bool(int)> isCurrentTab;          // NavController.isCurrentTab
-    std::function<void()> scrollCurrentPageToTop;   // NavController.scrollCurrentPageToTop (200 ms)
+    std::function<void(bool)> setMenuOpen;  // NavController.setMenuOpen
+    std::function<bool(int)> isCurrentTab;  // NavController.isCurrentTab
+    std::function<void()> scrollCurrentPageToTop;  // NavController.scrollCurrentPageToTop (200 ms)
     std::function<QFuture<void>(int)> switchRootTab;
     std::function<QFuture<bool>()> isLoggedIn;
-    std::function<QFuture<void>()> pushLoginScreen; // completes when the login route closes
+    std::function<QFuture<void>()> pushLoginScreen;  // completes when the login route closes
 };
 
 // One per navigation bar: mirrors the mobile-menu flag into the navigation and

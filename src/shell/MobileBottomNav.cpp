@@ -17,7 +17,7 @@
 #include <QtMath>
 
 namespace {
-constexpr int kShadowMargin = 20; // room for the bar's shadow around it, painted by the underlay
+constexpr int kShadowMargin = 20;  // room for the bar's shadow around it, painted by the underlay
 }
 
 MobileBottomNav::MobileBottomNav(MainShellController* shellController, NavigationService& navigation, QWidget* parent)
@@ -51,7 +51,7 @@ void MobileBottomNav::place(const QRect& window, int bottomInset) {
     setGeometry(bar);
 }
 
-int MobileBottomNav::slotOf(int index) const { return index; } // slot 0 at the right edge
+int MobileBottomNav::slotOf(int index) const { return index; }  // slot 0 at the right edge
 
 QRect MobileBottomNav::itemRect(int index) const {
     const QRect bar = rect();
@@ -123,13 +123,15 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
         p.setOpacity(t);
         const double s = 0.7 + 0.3 * easeOutBack.valueForProgress(t);
         const double bs = iconSize * s;
-        p.drawPixmap(QRectF(iconCentre.x() - bs / 2, iconCentre.y() - bs / 2, bs, bs), bold, QRectF(QPointF(0, 0), bold.size()));
+        p.drawPixmap(QRectF(iconCentre.x() - bs / 2, iconCentre.y() - bs / 2, bs, bs), bold,
+                     QRectF(QPointF(0, 0), bold.size()));
         p.restore();
         p.setFont(font);
         p.setPen(Qt::white);
         p.save();
         p.setClipRect(item);
-        p.drawText(QRectF(item.left(), top + iconSize + 4, item.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, e.label);
+        p.drawText(QRectF(item.left(), top + iconSize + 4, item.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   e.label);
         p.restore();
     }
 }

@@ -1,9 +1,9 @@
 #include "shell/MobileMenuPage.h"
 
-#include "ui/components/TappableItem.h"
 #include "shell/CollapsibleSection.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
+#include "ui/components/TappableItem.h"
 #include "ui/foundation/ShellAnimationController.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -60,10 +60,10 @@ protected:
         p.setFont(uiFont(18, 700));
         p.setPen(open ? accent : QColor(Qt::white));
         p.drawText(rect().adjusted(40, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
-        const QPixmap icon = open ? tintedSvgPixmap(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24), accent,
-                                                  devicePixelRatioF())
+        const QPixmap icon = open ? tintedSvgPixmap(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24),
+                                                    accent, devicePixelRatioF())
                                   : tintedSvgPixmap(QStringLiteral("assets/icons/menulineclose.svg"), QSize(24, 24),
-                                                  QColor(255, 255, 255, 0x8A), devicePixelRatioF());
+                                                    QColor(255, 255, 255, 0x8A), devicePixelRatioF());
         p.drawPixmap(0, height() / 2 - 12, icon);
     }
 
@@ -86,7 +86,7 @@ private:
     std::function<bool()> expanded_;
 };
 
-} // namespace
+}  // namespace
 
 MobileMenuPage::MobileMenuPage(ShellAnimationController* slideAnimation, std::function<void()> onClose,
                                NavigationService& navigation, QWidget* parent)
@@ -116,12 +116,14 @@ void MobileMenuPage::build() {
     auto* groupCol = new QVBoxLayout(group);
     groupCol->setContentsMargins(0, 0, 0, 0);
     groupCol->setSpacing(0);
-    sectionsHeader_ = new MenuSectionsHeader([this] { return sectionsExpanded(); }, [this] { toggleSections(); }, group);
+    sectionsHeader_ =
+        new MenuSectionsHeader([this] { return sectionsExpanded(); }, [this] { toggleSections(); }, group);
     groupCol->addWidget(sectionsHeader_);
     sections_ = new CollapsibleSection(40 * navSectionEntries().size(), mainShellTimings().menuSlideMs, group);
     for (const NavPageEntry& e : navSectionEntries()) {
         PageBuilder build = e.build;
-        sections_->entries()->addWidget(new MenuPageEntry(e, [this, build] { openMobileMenuEntry(build); }, sections_));
+        sections_->entries()->addWidget(new MenuPageEntry(
+            e, [this, build] { openMobileMenuEntry(build); }, sections_));
     }
     groupCol->addWidget(sections_);
     list->addWidget(group);
@@ -129,7 +131,8 @@ void MobileMenuPage::build() {
     list->addSpacing(20);
     for (const NavPageEntry& e : navPageEntries()) {
         PageBuilder build = e.build;
-        list->addWidget(new MenuPageEntry(e, [this, build] { openMobileMenuEntry(build); }, content));
+        list->addWidget(new MenuPageEntry(
+            e, [this, build] { openMobileMenuEntry(build); }, content));
     }
     list->addStretch(1);
     scroll->setWidget(content);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class CollapsibleSection;
 class NavigationService;
@@ -15,8 +15,8 @@ class MobileMenuPage : public QWidget {
 public:
     // `slideAnimation` is the shell controller's mobile-menu animation;
     // `onClose` closes the mobile menu and the user dashboard.
-    MobileMenuPage(ShellAnimationController* slideAnimation, std::function<void()> onClose, NavigationService& navigation,
-                   QWidget* parent = nullptr);
+    MobileMenuPage(ShellAnimationController* slideAnimation, std::function<void()> onClose,
+                   NavigationService& navigation, QWidget* parent = nullptr);
 
     bool sectionsExpanded() const;
     void toggleSections();

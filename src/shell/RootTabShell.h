@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 
 class NavController;
 class ShellAnimationController;

@@ -40,8 +40,10 @@ double ScrollToTopButton::scale() const { return scale_->curved(); }
 void ScrollToTopButton::setShown(bool visible) {
     if (visible == shown_) return;
     shown_ = visible;
-    if (visible) scale_->forward();
-    else scale_->reverse();
+    if (visible)
+        scale_->forward();
+    else
+        scale_->reverse();
 }
 
 void ScrollToTopButton::place(const QRect& area, bool desktop, int bottomInset) {
@@ -61,11 +63,14 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(theme::kAccent));
     p.drawRoundedRect(box, 15, 15);
-    const QPixmap icon = tintedSvgPixmap(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30), Qt::white, devicePixelRatioF());
+    const QPixmap icon =
+        tintedSvgPixmap(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30), Qt::white, devicePixelRatioF());
     p.drawPixmap(QPointF(-15, -15), icon);
 }
 
 void ScrollToTopButton::mousePressEvent(QMouseEvent* event) {
-    if (scale() > 0.0 && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-    else event->ignore();
+    if (scale() > 0.0 && rect().contains(event->position().toPoint()) && onTap_)
+        onTap_();
+    else
+        event->ignore();
 }

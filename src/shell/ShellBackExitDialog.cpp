@@ -10,7 +10,8 @@ QFuture<bool> showExitAppDialog(QWidget* anyWidget) {
     if (!anyWidget || !anyWidget->window()) return QtFuture::makeReadyFuture(false);
     auto* holder = new QWidget;
     auto* card = new ConfirmDialogCard(
-        QStringLiteral("خروج از برنامه"), QStringLiteral("مطمئنی می‌خوای از برنامه خارج بشی؟"),
+        QStringLiteral("خروج از برنامه"),
+        QStringLiteral("مطمئنی می‌خوای از برنامه خارج بشی؟"),
         QStringLiteral("assets/icons/logout.svg"), [holder] { closeOverlayOf(holder, false); },
         [holder] { closeOverlayOf(holder, true); }, holder);
     card->setObjectName(QStringLiteral("exit-app-dialog"));

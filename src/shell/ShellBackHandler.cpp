@@ -2,15 +2,16 @@
 
 #include "shell/MainShellController.h"
 
-#include <QPromise>
 #include <memory>
+#include <QPromise>
 
 ShellBackHandler::ShellBackHandler(MainShellController* shellController, QObject* context, Hooks hooks)
     : shellController_(shellController), context_(context), hooks_(std::move(hooks)) {}
 
 bool ShellBackHandler::canGoBack() const {
     if (shellController_ &&
-        (shellController_->filterPanelOpen() || shellController_->mobileMenuOpen() || shellController_->dashboardOpen()))
+        (shellController_->filterPanelOpen() || shellController_->mobileMenuOpen() ||
+         shellController_->dashboardOpen()))
         return true;
     return hooks_.nestedCanPop && hooks_.nestedCanPop();
 }
@@ -38,8 +39,10 @@ QFuture<bool> ShellBackHandler::handle(bool gesture) {
         return QtFuture::makeReadyFuture(true);
     }
     if (hooks_.nestedCanPop && hooks_.nestedCanPop()) {
-        if (gesture && hooks_.maybePopNested) hooks_.maybePopNested();
-        else if (hooks_.popNested) hooks_.popNested();
+        if (gesture && hooks_.maybePopNested)
+            hooks_.maybePopNested();
+        else if (hooks_.popNested)
+            hooks_.popNested();
         return QtFuture::makeReadyFuture(true);
     }
     if (!context_) return QtFuture::makeReadyFuture(true);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QPointer>
-#include <functional>
 
 class MainShellController;
 
@@ -11,12 +11,12 @@ class MainShellController;
 class ShellBackHandler {
 public:
     struct Hooks {
-        std::function<bool()> nestedCanPop;            // false when there is no nested navigator
+        std::function<bool()> nestedCanPop;  // false when there is no nested navigator
         std::function<void()> popNested;
         // The platform's back gesture on a page: its route may answer first
         // (a playlist page leaves with "refresh"); unset: popNested.
         std::function<void()> maybePopNested;
-        std::function<QFuture<bool>()> confirmExitApp; // the exit dialog's answer
+        std::function<QFuture<bool>()> confirmExitApp;  // the exit dialog's answer
         std::function<void()> quitApplication;
     };
 

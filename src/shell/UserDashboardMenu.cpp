@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -43,8 +43,7 @@ protected:
         const int right = subEntry_ ? kSubEntryIndent : 0;
         p.drawText(rect().adjusted(0, 0, -right, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
         const QString icon = UserDashboardMenu::iconFor(label_);
-        if (!icon.isEmpty())
-            drawTintedSvg(p, QRectF(0, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon, ink);
+        if (!icon.isEmpty()) drawTintedSvg(p, QRectF(0, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon, ink);
     }
 
 private:
@@ -54,14 +53,22 @@ private:
 
 bool isSubEntry(const QString& label) { return label != kSettingsGroup && label.startsWith(kSettingsGroup); }
 
-} // namespace
+}  // namespace
 
 const QStringList& UserDashboardMenu::entryLabels() {
     static const QStringList labels = {
-        QStringLiteral("داشبورد"),          QStringLiteral("ویرایش اطلاعات"),   kSettingsGroup,
-        QStringLiteral("تنظیمات اعلانات"),  QStringLiteral("تنظیمات دانلود"),   QStringLiteral("تنظیمات پخش کننده"),
-        QStringLiteral("اشتراک"),           QStringLiteral("لیست تماشا"),       QStringLiteral("لیست پخش من"),
-        QStringLiteral("لیست دنبال شده ها"), QStringLiteral("نظرات من"),         QStringLiteral("درخواست های من"),
+        QStringLiteral("داشبورد"),
+        QStringLiteral("ویرایش اطلاعات"),
+        kSettingsGroup,
+        QStringLiteral("تنظیمات اعلانات"),
+        QStringLiteral("تنظیمات دانلود"),
+        QStringLiteral("تنظیمات پخش کننده"),
+        QStringLiteral("اشتراک"),
+        QStringLiteral("لیست تماشا"),
+        QStringLiteral("لیست پخش من"),
+        QStringLiteral("لیست دنبال شده ها"),
+        QStringLiteral("نظرات من"),
+        QStringLiteral("درخواست های من"),
         kLogout,
     };
     return labels;
@@ -106,8 +113,8 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
     QVBoxLayout* groupList = nullptr;
     for (const QString& label : entryLabels()) {
         if (label == kSettingsGroup) {
-            list->addWidget(new DashboardEntry(label, false, [this] { toggleSettings(); },
-                                               [this] { return settingsExpanded_; }, content));
+            list->addWidget(new DashboardEntry(
+                label, false, [this] { toggleSettings(); }, [this] { return settingsExpanded_; }, content));
             group_ = new QWidget(content);
             group_->setObjectName(QStringLiteral("settings-group"));
             groupList = new QVBoxLayout(group_);
@@ -118,10 +125,13 @@ UserDashboardMenu::UserDashboardMenu(ShellAnimationController* slideAnimation,
             continue;
         }
         const bool sub = isSubEntry(label);
-        auto* row = new DashboardEntry(label, sub, [this, label] { select(label); },
-                                       [this, label] { return selected_ == label; }, sub ? group_ : content);
-        if (sub) groupList->addWidget(row);
-        else list->addWidget(row);
+        auto* row = new DashboardEntry(
+            label, sub, [this, label] { select(label); }, [this, label] { return selected_ == label; },
+            sub ? group_ : content);
+        if (sub)
+            groupList->addWidget(row);
+        else
+            list->addWidget(row);
     }
     // The end space lets the last entries scroll clear of the bottom bar.
     list->addSpacing(150);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QVariantAnimation;
 class ShellAnimationController;
@@ -47,8 +47,8 @@ private:
     QPointer<ShellAnimationController> slide_;
     std::function<void(const QString&)> onSelect_;
     QString selected_;
-    QString input_;                         // what the shell passed last
+    QString input_;  // what the shell passed last
     bool settingsExpanded_ = false;
-    QWidget* group_ = nullptr;              // the three sub-entries, clipped by its animated height
+    QWidget* group_ = nullptr;  // the three sub-entries, clipped by its animated height
     QVariantAnimation* groupHeight_ = nullptr;
 };

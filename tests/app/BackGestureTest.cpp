@@ -1,14 +1,14 @@
-#include "support/WholeClientFixture.h"
 #include "shell/MainShell.h"
 #include "shell/MainShellController.h"
+#include "support/WholeClientFixture.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -92,12 +92,14 @@ TEST_F(BackGestureTest, GesturesLetThePlaylistPageAnswerTheBackButtonPopsIt) {
         {"escape", [](BackGestureTest* t) { t->press(Qt::Key_Escape); }, true},
         {"alt+left", [](BackGestureTest* t) { t->press(Qt::Key_Left, Qt::AltModifier); }, true},
         {"mouse back", [](BackGestureTest* t) { t->mouseBack(); }, true},
-        {"shell back button", [](BackGestureTest* t) {
+        {"shell back button",
+         [](BackGestureTest* t) {
              QWidget* b = t->shown(QStringLiteral("desktop-back-button"));
              ASSERT_NE(b, nullptr);
              QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
              pumpEvents(150);
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,4 +143,4 @@ TEST_F(BackGestureTest, EscapeClosesTheLiveSearchFirst) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,6 +2,7 @@
 #include "app/QtTranslations.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -81,11 +81,13 @@ TEST(DesktopEntry, MatchesTheApplicationIdentity) {
     const QString saveName = QCoreApplication::applicationName();
     applyAppIdentity();
     EXPECT_EQ(QGuiApplication::desktopFileName(), kDesktopFileName);
-    const QString entryPath = QStringLiteral(KAVORO_SOURCE_DIR "/dist/") + kDesktopFileName + QStringLiteral(".desktop");
+    const QString entryPath =
+        QStringLiteral(KAVORO_SOURCE_DIR "/dist/") + kDesktopFileName + QStringLiteral(".desktop");
     QFile entry(entryPath);
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << entryPath.toStdString();
     const QString text = QString::fromUtf8(entry.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=") + QCoreApplication::applicationName() + QLatin1Char('\n')));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\nStartupWMClass=") + QCoreApplication::applicationName() + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=") + kDesktopFileName + QLatin1Char('\n')));
     QCoreApplication::setApplicationName(saveName);
 }

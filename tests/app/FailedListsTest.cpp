@@ -1,5 +1,5 @@
-#include "FakeService.h"
 #include "core/HttpClient.h"
+#include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 #include "support/WholeClientFixture.h"
@@ -35,15 +35,16 @@ PageArgs textArgs(const QString& text, nlohmann::json data = nlohmann::json::obj
 // "... خالی است", "0 نتیجه"), which a failed load must never show.
 bool saysEmpty(const QString& text) {
     if (text.contains(QStringLiteral("دریافت"))) return false;  // "not received" is a failure text
-    for (const QString& mark : {QStringLiteral("یافت نشد"), QStringLiteral("هنوز"), QStringLiteral("خالی است"),
-                                QStringLiteral("وجود ندارد")})
+    for (const QString& mark :
+         {QStringLiteral("یافت نشد"), QStringLiteral("هنوز"), QStringLiteral("خالی است"), QStringLiteral("وجود ندارد")})
         if (text.contains(mark)) return true;
     return text.startsWith(QStringLiteral("0 نتیجه"));
 }
 
 QAbstractButton* shownRetry(QWidget* page) {
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(page) && (b->text() == QStringLiteral("تلاش مجدد") || b->text() == QStringLiteral("تلاش دوباره")))
+        if (b->isVisibleTo(page) &&
+            (b->text() == QStringLiteral("تلاش مجدد") || b->text() == QStringLiteral("تلاش دوباره")))
             return b;
     return nullptr;
 }
@@ -89,7 +90,9 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
         {"genre listing", routes::genreListing, textArgs({}, genre), {"/api/v2/api_filter.php"}},
         {"filtered listing", routes::filteredListing, textArgs(listedType), {"/api/v2/api_filter.php"}},
         {"search results", routes::searchResults, textArgs(QStringLiteral("matrix")), {"/api/v2/api_search.php"}},
-        {"profile's watchlist and tickets", routes::profile, {},
+        {"profile's watchlist and tickets",
+         routes::profile,
+         {},
          {"/api/v2/api_watchlist_get.php", "/api/v2/api_tickets.php"}},
     };
     // The box office is kept for the run once loaded.
@@ -116,7 +119,8 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
         } else
             navigation.pushPage(page);
         ASSERT_TRUE(waitUntil([&] { return requestsTo(c.failingPaths) >= before + c.failingPaths.size(); }, kSlow))
-            << service.requestsTo(c.failingPaths.front()).size() << " " << service.requestsTo(c.failingPaths.back()).size() << " before " << before;
+            << service.requestsTo(c.failingPaths.front()).size() << " "
+            << service.requestsTo(c.failingPaths.back()).size() << " before " << before;
         waitUntil([&] { return !stillLoading(page) && shownRetry(page); }, kSlow);
         pumpEvents(100);
         for (QLabel* label : page->findChildren<QLabel*>())

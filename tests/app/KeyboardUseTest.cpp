@@ -1,8 +1,8 @@
 #include "FakeService.h"
 #include "shell/LogoutDialog.h"
 #include "support/WholeClientFixture.h"
-#include "ui/components/MediaPosterCard.h"
 #include "ui/components/KeyboardFocus.h"
+#include "ui/components/MediaPosterCard.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ TEST_F(KeyboardUseTest, TabReachesAPosterCardWithAVisibleRingAndEnterOpensItsTit
 
     const size_t before = service.requestsTo("/api/v2/api_detail.php").size();
     QTest::keyClick(card, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_detail.php").size() > before; }, kKeyboardWaitMs));
+    EXPECT_TRUE(
+        waitUntil([&] { return service.requestsTo("/api/v2/api_detail.php").size() > before; }, kKeyboardWaitMs));
 }
 
 TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {

@@ -54,7 +54,8 @@ TEST(MainWindow, PreparedWindowIsNormalCentredTitledAndShown) {
         const QPoint target = screen->availableGeometry().center();
         const int slack = std::max(2, window.frameGeometry().width() - window.width());
         EXPECT_LE(std::abs(centre.x() - target.x()), slack) << s.name;
-        EXPECT_LE(std::abs(centre.y() - target.y()), std::max(2, window.frameGeometry().height() - window.height())) << s.name;
+        EXPECT_LE(std::abs(centre.y() - target.y()), std::max(2, window.frameGeometry().height() - window.height()))
+            << s.name;
     }
 }
 

@@ -2,10 +2,10 @@
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QScreen>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST_F(OnScreenPixelsTest, EveryRootTabOnScreenMatchesItsWidgetsAfterTheSlide) {
         SCOPED_TRACE(tab);
         navigation.switchRootTab(tab);
         pumpEvents(1200);  // the slide, the tab's load and its pictures
-        const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage onScreen =
+            window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(onScreen.isNull());
         const int differing = clearlyDifferingPixels(onScreen, rendered);

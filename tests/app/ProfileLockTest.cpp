@@ -1,10 +1,11 @@
-#include "core/Preferences.h"
 #include "core/ProfileLock.h"
+#include "core/Preferences.h"
 #include "FakeService.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <csignal>
 #include <sys/types.h>
 
 namespace {
@@ -25,8 +25,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KAVORO_PREFS_DIR"), profile);
-        env.insert(QStringLiteral("KAVORO_CONFIG_URL"),
-                   QString::fromStdString(service.url("/app_config.json")));
+        env.insert(QStringLiteral("KAVORO_CONFIG_URL"), QString::fromStdString(service.url("/app_config.json")));
         env.insert(QStringLiteral("KAVORO_BASE_URL"), QString::fromStdString(service.baseUrl()));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,8 +71,9 @@ QMap<QString, QString> folderState(const QString& folder) {
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         QFile file(f.filePath());
         file.open(QIODevice::ReadOnly);
-        state.insert(f.fileName(), QString::number(f.lastModified().toMSecsSinceEpoch()) + QStringLiteral(" ") +
-                                       QString::fromLatin1(file.readAll().toBase64()));
+        state.insert(f.fileName(),
+                     QString::number(f.lastModified().toMSecsSinceEpoch()) + QStringLiteral(" ") +
+                         QString::fromLatin1(file.readAll().toBase64()));
     }
     return state;
 }
@@ -89,7 +89,7 @@ protected:
         return waitUntil(
             [&] {
                 return configRequests() > requestsBefore &&
-                       QFileInfo::exists(profile.filePath(QStringLiteral("preferences.json")));
+                    QFileInfo::exists(profile.filePath(QStringLiteral("preferences.json")));
             },
             30000);
     }

@@ -1,10 +1,11 @@
-#include "app/RegisterPages.h"
 #include "app/RootApp.h"
-#include "ui/components/PlaceholderPages.h"
+#include "app/RegisterPages.h"
 #include "core/PlatformInfo.h"
 #include "shell/DesktopSideNav.h"
 #include "shell/MainShell.h"
 #include "shell/MobileBottomNav.h"
+#include "support/TestSupport.h"
+#include "ui/components/PlaceholderPages.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -13,14 +14,13 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/TrackedScreenState.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ std::pair<int, int> inkColumns(const QImage& img, const QRect& r) {
             }
     return {left, right};
 }
-} // namespace
+}  // namespace
 
 TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
     NavigationTimings fast;
@@ -107,9 +107,12 @@ TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
     app.resize(1200, 700);
     app.show();
     pumpEvents(2);
-    struct Case { int width; DeviceType type; };
-    const Case cases[] = {{800, DeviceType::tablet}, {599, DeviceType::mobile}, {1100, DeviceType::desktop},
-                          {1099, DeviceType::tablet}};
+    struct Case {
+        int width;
+        DeviceType type;
+    };
+    const Case cases[] = {
+        {800, DeviceType::tablet}, {599, DeviceType::mobile}, {1100, DeviceType::desktop}, {1099, DeviceType::tablet}};
     for (const auto& c : cases) {
         app.resize(c.width, 700);
         pumpEvents(1);

@@ -4,17 +4,16 @@
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <gtest/gtest.h>
-#include <cmath>
 
 namespace {
-
 
 // Stops an animation and shows it at `ms`.
 void freezeAt(QVariantAnimation* a, int ms) {
@@ -230,7 +229,8 @@ TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {
         ASSERT_TRUE(waitUntil([&] { return cardShown(*s); }));
         freezeAt(s->typingAnimation(), 2000);
         freezeAt(s->fadeAnimation(), 800);
-        ASSERT_TRUE(waitUntil([&] { return s->updateDialog()->introAnimation()->state() == QAbstractAnimation::Stopped; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return s->updateDialog()->introAnimation()->state() == QAbstractAnimation::Stopped; }));
         EXPECT_TRUE(s->grab().save(testPicturePath("splash_update_card.png")));
         s->updateDialog()->downloadButton()->click();
         fake.progress(0.62);

@@ -3,11 +3,11 @@
 #include "core/Log.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -64,9 +64,18 @@ struct FakeStartup {
 
     StartupSteps steps() {
         StartupSteps s;
-        s.readVersion = [this] { calls.push_back("version"); return QStringLiteral("1.2.3"); };
-        s.fetchRemoteConfig = [this] { calls.push_back("config"); return readyVoid(); };
-        s.loadSessionToken = [this] { calls.push_back("token"); return readyVoid(); };
+        s.readVersion = [this] {
+            calls.push_back("version");
+            return QStringLiteral("1.2.3");
+        };
+        s.fetchRemoteConfig = [this] {
+            calls.push_back("config");
+            return readyVoid();
+        };
+        s.loadSessionToken = [this] {
+            calls.push_back("token");
+            return readyVoid();
+        };
         s.initServices = [this] { calls.push_back("services"); };
         s.startDownloadManager = [this] { calls.push_back("downloads"); };
         s.checkUpdate = [this](const QString& v) {
@@ -109,8 +118,16 @@ TEST(StartupController, WaitsForEachAwaitedStepBeforeTheNext) {
     auto config = std::make_shared<QPromise<void>>();
     auto token = std::make_shared<QPromise<void>>();
     StartupSteps s = f.steps();
-    s.fetchRemoteConfig = [&, config] { f.calls.push_back("config"); config->start(); return config->future(); };
-    s.loadSessionToken = [&, token] { f.calls.push_back("token"); token->start(); return token->future(); };
+    s.fetchRemoteConfig = [&, config] {
+        f.calls.push_back("config");
+        config->start();
+        return config->future();
+    };
+    s.loadSessionToken = [&, token] {
+        f.calls.push_back("token");
+        token->start();
+        return token->future();
+    };
     auto c = f.make(std::move(s));
     pumpEvents(30);
     EXPECT_EQ(f.calls, (std::vector<std::string>{"version", "config"}));
@@ -141,16 +158,24 @@ TEST(StartupController, FailingStepsDegradeToTheMainShell) {
         std::function<void(StartupSteps&)> breakIt;
     };
     const Case cases[] = {
-        {"version throws", [](StartupSteps& s) { s.readVersion = []() -> QString { throw std::runtime_error("no version"); }; }},
-        {"config throws", [](StartupSteps& s) { s.fetchRemoteConfig = []() -> QFuture<void> { throw std::runtime_error("x"); }; }},
+        {"version throws",
+         [](StartupSteps& s) { s.readVersion = []() -> QString { throw std::runtime_error("no version"); }; }},
+        {"config throws",
+         [](StartupSteps& s) { s.fetchRemoteConfig = []() -> QFuture<void> { throw std::runtime_error("x"); }; }},
         {"config fails", [](StartupSteps& s) { s.fetchRemoteConfig = [] { return failedFuture<void>("offline"); }; }},
-        {"keyring missing", [](StartupSteps& s) { s.loadSessionToken = [] { return failedFuture<void>("no keyring"); }; }},
-        {"download manager throws", [](StartupSteps& s) { s.startDownloadManager = [] { throw std::runtime_error("x"); }; }},
-        {"check fails", [](StartupSteps& s) {
+        {"keyring missing",
+         [](StartupSteps& s) { s.loadSessionToken = [] { return failedFuture<void>("no keyring"); }; }},
+        {"download manager throws",
+         [](StartupSteps& s) { s.startDownloadManager = [] { throw std::runtime_error("x"); }; }},
+        {"check fails",
+         [](StartupSteps& s) {
              s.checkUpdate = [](const QString&) { return failedFuture<std::optional<UpdateInfo>>("timeout"); };
          }},
-        {"check throws", [](StartupSteps& s) {
-             s.checkUpdate = [](const QString&) -> QFuture<std::optional<UpdateInfo>> { throw std::runtime_error("x"); };
+        {"check throws",
+         [](StartupSteps& s) {
+             s.checkUpdate = [](const QString&) -> QFuture<std::optional<UpdateInfo>> {
+                 throw std::runtime_error("x");
+             };
          }},
     };
     for (const auto& k : cases) {
@@ -176,8 +201,15 @@ TEST(StartupController, AServiceContainerThatCannotBeBuiltStopsTheStart) {
     FakeStartup f;
     StartupSteps s = f.steps();
     auto config = std::make_shared<QPromise<void>>();
-    s.fetchRemoteConfig = [&, config] { f.calls.push_back("config"); config->start(); return config->future(); };
-    s.initServices = [&] { f.calls.push_back("services"); throw std::runtime_error("broken"); };
+    s.fetchRemoteConfig = [&, config] {
+        f.calls.push_back("config");
+        config->start();
+        return config->future();
+    };
+    s.initServices = [&] {
+        f.calls.push_back("services");
+        throw std::runtime_error("broken");
+    };
     auto c = f.make(std::move(s));
     QSignalSpy changed(c.get(), &StartupController::changed);
     config->finish();
@@ -193,7 +225,10 @@ TEST(StartupController, TimersThatFireAfterDisposalDoNothing) {
     FakeStartup f;
     auto check = std::make_shared<QPromise<std::optional<UpdateInfo>>>();
     StartupSteps s = f.steps();
-    s.checkUpdate = [check](const QString&) { check->start(); return check->future(); };
+    s.checkUpdate = [check](const QString&) {
+        check->start();
+        return check->future();
+    };
     auto c = f.make(std::move(s));
     QSignalSpy changed(c.get(), &StartupController::changed);
     QSignalSpy ready(c.get(), &StartupController::startupReadyChanged);

@@ -6,13 +6,13 @@
 #include "core/Session.h"
 #include "FakeService.h"
 #include "shell/MainShell.h"
+#include "support/TestSupport.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "FakeService.h"
+#include "StartupTestFakes.h"
+#include "support/TestSupport.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
-#include "StartupTestFakes.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "app/UpdateInfo.h"
 #include "app/UpdateService.h"
 
+#include <memory>
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QPromise>
 #include <QStringList>
-#include <memory>
-#include <optional>
 
 // Futures that are already settled.
 template <typename T>
@@ -101,7 +101,8 @@ struct InstantStartup {
 inline UpdateInfo sampleRelease() {
     UpdateInfo info;
     info.latestVersion = QStringLiteral("1.4.0");
-    info.message = QStringLiteral("نسخه جدید با پخش روان‌تر و دانلود سریع‌تر آماده است. برای ادامه، برنامه را بروزرسانی کنید.");
+    info.message = QStringLiteral(
+        "نسخه جدید با پخش روان‌تر و دانلود سریع‌تر آماده است. برای ادامه، برنامه را بروزرسانی کنید.");
     info.downloadUrl = QStringLiteral("https://dl.example.com/kavoro_setup.exe");
     return info;
 }

@@ -1,18 +1,18 @@
+#include "app/UpdateService.h"
 #include "app/CodeSignatureVerifier.h"
 #include "app/InstallerDownloader.h"
 #include "app/UpdateApi.h"
-#include "app/UpdateService.h"
 #include "core/HttpClient.h"
 #include "core/RemoteConfig.h"
 #include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using nlohmann::json;
@@ -82,8 +82,18 @@ TEST_F(UpdateServiceTest, CheckSendsPlatformAndArchAndOffersOnlyANewerRelease) {
         {"same", [&] { announce("1.2.3"); }, false},
         {"older", [&] { announce("1.0.0"); }, false},
         {"no address", [&] { announce("9.0.0", ""); }, false},
-        {"none announced", [&] { fs.data("update") = {{"available", false}}; }, false},
-        {"failed envelope", [&] { announce("9.0.0"); fs.overrideRoute(kCheckUpdatePath.toStdString(), answer(R"({"status":"error","latest_version":"9.0.0","download_url":"http://x/a.exe"})")); }, false},
+        {"none announced",
+         [&] {
+             fs.data("update") = {{"available", false}};
+         },
+         false},
+        {"failed envelope",
+         [&] {
+             announce("9.0.0");
+             fs.overrideRoute(kCheckUpdatePath.toStdString(),
+                              answer(R"({"status":"error","latest_version":"9.0.0","download_url":"http://x/a.exe"})"));
+         },
+         false},
         {"not json", [&] { fs.overrideRoute(kCheckUpdatePath.toStdString(), answer("<html>")); }, false},
         {"a list", [&] { fs.overrideRoute(kCheckUpdatePath.toStdString(), answer("[1,2]")); }, false},
     };
@@ -226,8 +236,7 @@ TEST_F(UpdateServiceTest, RunInstallerOpensOnlyAnAcceptedFileWithNoArguments) {
         ADD_FAILURE() << "expected a failure";
     } catch (const InstallerRefused&) {
         ADD_FAILURE() << "a start failure is not a refusal";
-    } catch (const InstallerError&) {
-    }
+    } catch (const InstallerError&) {}
     EXPECT_TRUE(QFile::exists(path));
 
     EXPECT_NO_THROW(failing->runInstaller(QString()));  // nothing downloaded: nothing to do

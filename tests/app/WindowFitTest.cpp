@@ -39,8 +39,8 @@ struct ScreenCase {
     int width;
     int height;
     const char* scale;
-    QSize logical;      // the available area the client sees
-    bool fullMinimum;   // whether 1200 x 600 fits
+    QSize logical;  // the available area the client sees
+    bool fullMinimum;  // whether 1200 x 600 fits
 };
 
 TEST(WindowFit, MinimumNeverExceedsTheScreenAndTheWindowOpensInsideIt) {

@@ -49,7 +49,7 @@ TEST_F(AccountStatusTest, FailuresOfTheProfileRequest) {
     struct Case {
         const char* name;
         std::string body;
-        const char* message;   // ApiException message, or nullptr for a malformed-answer ApiException
+        const char* message;  // ApiException message, or nullptr for a malformed-answer ApiException
     };
     const Case cases[] = {
         {"failed envelope", FakeService::failure("x"), "User profile request failed"},

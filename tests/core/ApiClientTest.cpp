@@ -55,7 +55,8 @@ TEST_F(ApiClientTest, AbsoluteAddressIsSentUnchanged) {
 TEST_F(ApiClientTest, BearerHeaderOnlyWithTokenAndOnlyToTheApiOrigin) {
     FakeService foreign;
     ASSERT_GT(foreign.start(), 0);
-    foreign.get("/file.php", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    foreign.get("/file.php",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
 
     struct Case {
         const char* name;
@@ -111,7 +112,8 @@ TEST_F(ApiClientTest, QueryValuesAreFullyEncoded) {
 }
 
 TEST_F(ApiClientTest, PostBodies) {
-    FormData multipart({{QStringLiteral("content_id"), 12}, {QStringLiteral("text"), QStringLiteral("عالی بود & \"خوب\"")}});
+    FormData multipart(
+        {{QStringLiteral("content_id"), 12}, {QStringLiteral("text"), QStringLiteral("عالی بود & \"خوب\"")}});
     await(api->apiPost(QStringLiteral("/api/v2/api_form.php"), multipart));
     RecordedRequest r = service.requests().back();
     EXPECT_EQ(r.method, "POST");
@@ -133,7 +135,8 @@ TEST_F(ApiClientTest, PostBodies) {
     f.write("PNGDATA");
     f.close();
     FormData withFile({{QStringLiteral("name"), QStringLiteral("سارا")}});
-    withFile.addFile(FilePart{QStringLiteral("avatar"), QStringLiteral("avatar.png"), QStringLiteral("image/png"), {}, path});
+    withFile.addFile(
+        FilePart{QStringLiteral("avatar"), QStringLiteral("avatar.png"), QStringLiteral("image/png"), {}, path});
     await(api->apiPost(QStringLiteral("/api/v2/api_form.php"), withFile));
     r = service.requests().back();
     EXPECT_EQ(r.files["avatar"], "avatar.png");
@@ -142,10 +145,13 @@ TEST_F(ApiClientTest, PostBodies) {
 
     // A file part cannot travel url-encoded, and a missing file is refused before sending.
     const auto before = service.requests().size();
-    EXPECT_TRUE(failureOf<HttpException>(api->apiPost(QStringLiteral("/api/v2/api_form.php"), withFile,
-                                                      RequestOptions{kUrlEncodedContentType, {}})));
+    EXPECT_TRUE(failureOf<HttpException>(
+        api->apiPost(QStringLiteral("/api/v2/api_form.php"), withFile, RequestOptions{kUrlEncodedContentType, {}})));
     FormData missing;
-    missing.addFile(FilePart{QStringLiteral("avatar"), QStringLiteral("a.png"), QStringLiteral("image/png"), {},
+    missing.addFile(FilePart{QStringLiteral("avatar"),
+                             QStringLiteral("a.png"),
+                             QStringLiteral("image/png"),
+                             {},
                              dir.filePath(QStringLiteral("none.png"))});
     EXPECT_TRUE(failureOf<HttpException>(api->apiPost(QStringLiteral("/api/v2/api_form.php"), missing)));
     EXPECT_EQ(service.requests().size(), before);
@@ -155,7 +161,7 @@ TEST_F(ApiClientTest, BodiesThatAreEmptyNullOrNotJson) {
     struct Case {
         const char* name;
         std::string body;
-        bool present;   // body optional engaged
+        bool present;  // body optional engaged
         bool hasBody;
     };
     const Case cases[] = {
@@ -198,7 +204,8 @@ TEST_F(ApiClientTest, ConnectionFailuresAndTimeouts) {
     EXPECT_EQ(refused->kind(), HttpException::Kind::connection);
 
     client->setOptions(HttpClientOptions{2000, 300});
-    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
+    service.overrideRoute("/api/v2/api_echo.php",
+                          RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
     auto f = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
     settle(f, 5000);
     auto timedOut = failureOf<HttpException>(f);
@@ -216,7 +223,8 @@ TEST_F(ApiClientTest, SharedClientTimesOutAfterFifteenSeconds) {
     auto shared = createHttpClient();
     EXPECT_EQ(shared->options().connectTimeoutMs, 15000);
     EXPECT_EQ(shared->options().receiveTimeoutMs, 15000);
-    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
+    service.overrideRoute("/api/v2/api_echo.php",
+                          RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
     QElapsedTimer t;
     t.start();
     auto f = shared->get(QStringLiteral("/api/v2/api_echo.php"));
@@ -254,7 +262,8 @@ TEST_F(ApiClientTest, TokenExpiredClearsTheSessionOnce) {
 
 TEST_F(ApiClientTest, OtherCodesDoNotClearTheSession) {
     loginWith(QStringLiteral("tok-4"));
-    for (const json& body : {json{{"status", "error"}, {"code", "other"}}, json{{"code", 5}}, json{{"status", "error"}}}) {
+    for (const json& body :
+         {json{{"status", "error"}, {"code", "other"}}, json{{"code", 5}}, json{{"status", "error"}}}) {
         service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, body.dump()});
         await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
     }
@@ -266,8 +275,8 @@ TEST_F(ApiClientTest, GetCheckedReturnsTheWholeBodyOrThrowsItsMessage) {
     EXPECT_EQ(body["status"], "success");
     EXPECT_TRUE(body.contains("data"));
 
-    const std::string failures[] = {FakeService::failure("nope"), R"({"status":"Success"})", R"({"status":true})",
-                                    "null", "", "[]", "not json"};
+    const std::string failures[] = {
+        FakeService::failure("nope"), R"({"status":"Success"})", R"({"status":true})", "null", "", "[]", "not json"};
     for (const auto& f : failures) {
         service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, f});
         const auto e = failureOf<ApiException>(api->apiGetChecked(QStringLiteral("/api/v2/api_echo.php")));
@@ -292,7 +301,8 @@ TEST_F(ApiClientTest, EnvelopeHelpers) {
 TEST_F(ApiClientTest, DeepOrOversizedAnswersFailAsApiException) {
     const QString path = QStringLiteral("/api/v2/api_echo.php");
     // About 60,000 levels in `message`: copying or writing such a value would exhaust the stack.
-    const std::string deep = R"({"status":"error","message":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    const std::string deep =
+        R"({"status":"error","message":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
     service.overrideRoute(path.toStdString(), RouteOverride{200, deep});
     auto tooDeep = failureOf<ApiException>(api->apiGet(path));
     ASSERT_TRUE(tooDeep);

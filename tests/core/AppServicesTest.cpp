@@ -1,7 +1,7 @@
+#include "core/AppServices.h"
 #include "app/InitServices.h"
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/HttpClient.h"
 
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFuture>
-#include <QStringList>
 #include <exception>
 #include <optional>
+#include <QFuture>
+#include <QStringList>
 
 // The failure a finished future carries, as E; nullopt when it succeeded or failed otherwise.
 template <typename E, typename T>

@@ -3,9 +3,9 @@
 #include "core/ApiException.h"
 #include "support/TestSupport.h"
 
-#include <QPromise>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPromise>
 
 namespace {
 
@@ -88,9 +88,12 @@ TEST(LatestRequestTest, ErrorCallbacksTakeTheExceptionItsTextOrNothing) {
     QString fromException, fromText;
     bool called = false;
     LatestRequest a, b, c;
-    QFuture<void> d1 = a.run(&owner, p1.future(), [](int) {}, [&](const std::exception& e) { fromException = e.what(); });
-    QFuture<void> d2 = b.run(&owner, p2.future(), [](int) {}, [&](const QString& t) { fromText = t; });
-    QFuture<void> d3 = c.run(&owner, p3.future(), [](int) {}, [&] { called = true; });
+    QFuture<void> d1 = a.run(
+        &owner, p1.future(), [](int) {}, [&](const std::exception& e) { fromException = e.what(); });
+    QFuture<void> d2 = b.run(
+        &owner, p2.future(), [](int) {}, [&](const QString& t) { fromText = t; });
+    QFuture<void> d3 = c.run(
+        &owner, p3.future(), [](int) {}, [&] { called = true; });
     ASSERT_TRUE(waitForFuture(d1) && waitForFuture(d2) && waitForFuture(d3));
     EXPECT_TRUE(fromException.contains(QStringLiteral("broken")));
     EXPECT_EQ(fromText, fromException);
@@ -101,7 +104,8 @@ TEST(LatestRequestTest, AVoidRequestRunsItsValueCallback) {
     QObject owner;
     LatestRequest saves;
     bool saved = false;
-    QFuture<void> done = saves.run(&owner, QtFuture::makeReadyFuture(), [&] { saved = true; }, [] {});
+    QFuture<void> done = saves.run(
+        &owner, QtFuture::makeReadyFuture(), [&] { saved = true; }, [] {});
     ASSERT_TRUE(waitForFuture(done));
     EXPECT_TRUE(saved);
 }

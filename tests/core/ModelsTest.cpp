@@ -21,8 +21,12 @@ TEST(MediaCard, LenientFieldsAndDefaults) {
     EXPECT_FALSE(c.hasDub);
     EXPECT_FALSE(c.hasSub);
 
-    const MediaCard full = mediaCardFromJson(json{{"id", 9.8}, {"genres", {"درام", "علمی تخیلی"}}, {"isAnime", true},
-                                                  {"bottomText", 2014}, {"hasDub", false}, {"hasSub", true},
+    const MediaCard full = mediaCardFromJson(json{{"id", 9.8},
+                                                  {"genres", {"درام", "علمی تخیلی"}},
+                                                  {"isAnime", true},
+                                                  {"bottomText", 2014},
+                                                  {"hasDub", false},
+                                                  {"hasSub", true},
                                                   {"image", nullptr}});
     EXPECT_EQ(full.id, 9);
     EXPECT_EQ(full.genres, QStringList({QStringLiteral("درام"), QStringLiteral("علمی تخیلی")}));
@@ -34,9 +38,8 @@ TEST(MediaCard, LenientFieldsAndDefaults) {
 
 TEST(MediaCard, StrictFlagsAndGenresFailTheCard) {
     const json bad[] = {
-        {{"isAnime", 1}},           {{"isAnime", "true"}},        {{"hasDub", "1"}},
-        {{"hasSub", 0.0}},          {{"genres", "درام"}},          {{"genres", {"درام", 3}}},
-        {{"genres", {{{"a", 1}}}}}, {{"genres", json::object()}},
+        {{"isAnime", 1}},     {{"isAnime", "true"}},     {{"hasDub", "1"}},          {{"hasSub", 0.0}},
+        {{"genres", "درام"}}, {{"genres", {"درام", 3}}}, {{"genres", {{{"a", 1}}}}}, {{"genres", json::object()}},
     };
     for (const auto& card : bad) EXPECT_THROW(mediaCardFromJson(card), ApiException) << card.dump();
     EXPECT_THROW(mediaCardFromJson(json::array()), ApiException);
@@ -85,9 +88,11 @@ TEST(UserProfile, StrictCountsFailTheProfile) {
 }
 
 TEST(ApiException, TextForm) {
-    EXPECT_EQ(ApiException(QStringLiteral("Empty response")).toString(), QStringLiteral("ApiException(-): Empty response"));
+    EXPECT_EQ(ApiException(QStringLiteral("Empty response")).toString(),
+              QStringLiteral("ApiException(-): Empty response"));
     EXPECT_STREQ(ApiException(QStringLiteral("Empty response")).what(), "ApiException(-): Empty response");
-    EXPECT_EQ(ApiException(QStringLiteral("m"), QStringLiteral("c1")).toString(), QStringLiteral("ApiException(c1): m"));
+    EXPECT_EQ(ApiException(QStringLiteral("m"), QStringLiteral("c1")).toString(),
+              QStringLiteral("ApiException(c1): m"));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TEST(PlatformInfo, DesktopDefaultsAndDeviceTypeUpdates) {
         DeviceType type;
         bool changed;
     };
-    const Step steps[] = {{599, DeviceType::mobile, false}, {600, DeviceType::tablet, true},
-                          {1099, DeviceType::tablet, false}, {1100, DeviceType::desktop, true},
+    const Step steps[] = {{599, DeviceType::mobile, false},   {600, DeviceType::tablet, true},
+                          {1099, DeviceType::tablet, false},  {1100, DeviceType::desktop, true},
                           {1920, DeviceType::desktop, false}, {320, DeviceType::mobile, true}};
     for (const auto& s : steps) {
         EXPECT_EQ(info.updateDeviceType(QSizeF(s.width, 700)), s.changed) << s.width;

@@ -1,9 +1,9 @@
 #include "core/Preferences.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 QString prefsPath(const QTemporaryDir& dir) { return dir.path() + QStringLiteral("/preferences.json"); }

@@ -28,9 +28,7 @@ protected:
             p.setString(kDownloadUrlPreference, kSavedDl);
         }
     }
-    void serveDocument(const json& doc) {
-        service.overrideRoute("/app_config.json", RouteOverride{200, doc.dump()});
-    }
+    void serveDocument(const json& doc) { service.overrideRoute("/app_config.json", RouteOverride{200, doc.dump()}); }
     RemoteConfigOptions options(int timeoutMs = 1000) const {
         return RemoteConfigOptions{url("/app_config.json"), timeoutMs};
     }
@@ -61,33 +59,63 @@ TEST_F(RemoteConfigTest, Precedence) {
     const json apiOnly = {{"api_url", kDocApi.toStdString()}};
     const Case cases[] = {
         {"200 with both members", false, [&] { serveDocument(both); }, Expect::document, Expect::document},
-        {"200 with both members replaces saved", true, [&] { serveDocument(both); }, Expect::document, Expect::document},
+        {"200 with both members replaces saved", true, [&] { serveDocument(both); }, Expect::document,
+         Expect::document},
         {"dl_url missing, saved", true, [&] { serveDocument(apiOnly); }, Expect::saved, Expect::saved},
         // The address read before the missing member stays where none was saved.
         {"dl_url missing, nothing saved", false, [&] { serveDocument(apiOnly); }, Expect::document, Expect::builtIn},
-        {"api_url missing, nothing saved", false, [&] { serveDocument({{"dl_url", kDocDl.toStdString()}}); },
+        {"api_url missing, nothing saved", false,
+         [&] {
+             serveDocument({{"dl_url", kDocDl.toStdString()}});
+         },
          Expect::builtIn, Expect::builtIn},
-        {"member not a text", true, [&] { serveDocument({{"api_url", 5}, {"dl_url", kDocDl.toStdString()}}); },
+        {"member not a text", true,
+         [&] {
+             serveDocument({{"api_url", 5}, {"dl_url", kDocDl.toStdString()}});
+         },
          Expect::saved, Expect::saved},
-        {"404, saved", true, [&] { service.overrideRoute("/app_config.json", RouteOverride{404, std::string()}); },
+        {"404, saved", true,
+         [&] {
+             service.overrideRoute("/app_config.json", RouteOverride{404, std::string()});
+         },
          Expect::saved, Expect::saved},
-        {"404, nothing saved", false, [&] { service.overrideRoute("/app_config.json", RouteOverride{404, std::string()}); },
+        {"404, nothing saved", false,
+         [&] {
+             service.overrideRoute("/app_config.json", RouteOverride{404, std::string()});
+         },
          Expect::builtIn, Expect::builtIn},
-        {"not JSON", true, [&] { service.overrideRoute("/app_config.json", RouteOverride{200, "<html>", "text/html"}); },
+        {"not JSON", true,
+         [&] {
+             service.overrideRoute("/app_config.json", RouteOverride{200, "<html>", "text/html"});
+         },
          Expect::saved, Expect::saved},
-        {"a JSON list", true, [&] { service.overrideRoute("/app_config.json", RouteOverride{200, "[]"}); },
+        {"a JSON list", true,
+         [&] {
+             service.overrideRoute("/app_config.json", RouteOverride{200, "[]"});
+         },
          Expect::saved, Expect::saved},
         {"slow answer, saved", true,
-         [&] { service.overrideRoute("/app_config.json", RouteOverride{std::nullopt, std::nullopt, "application/json", 1200}); },
+         [&] {
+             service.overrideRoute("/app_config.json",
+                                   RouteOverride{std::nullopt, std::nullopt, "application/json", 1200});
+         },
          Expect::saved, Expect::saved},
         {"slow answer, nothing saved", false,
-         [&] { service.overrideRoute("/app_config.json", RouteOverride{std::nullopt, std::nullopt, "application/json", 1200}); },
+         [&] {
+             service.overrideRoute("/app_config.json",
+                                   RouteOverride{std::nullopt, std::nullopt, "application/json", 1200});
+         },
          Expect::builtIn, Expect::builtIn},
         {"plain http to a remote host", true,
-         [&] { serveDocument({{"api_url", "http://api.example.org"}, {"dl_url", kDocDl.toStdString()}}); },
+         [&] {
+             serveDocument({{"api_url", "http://api.example.org"}, {"dl_url", kDocDl.toStdString()}});
+         },
          Expect::saved, Expect::saved},
         {"not an absolute address", false,
-         [&] { serveDocument({{"api_url", "/api"}, {"dl_url", "ftp://dl.example.org"}}); }, Expect::builtIn, Expect::builtIn},
+         [&] {
+             serveDocument({{"api_url", "/api"}, {"dl_url", "ftp://dl.example.org"}});
+         },
+         Expect::builtIn, Expect::builtIn},
     };
     for (const auto& c : cases) {
         prepare(c.saved);
@@ -168,11 +196,21 @@ TEST(RemoteConfigUrls, AcceptableBaseAddresses) {
         bool ok;
     };
     const Case cases[] = {
-        {"https://api.kavoro.ir", true},      {"https://api.kavoro.ir/base/", true}, {"HTTPS://API.EXAMPLE.ORG", true},
-        {"http://127.0.0.1:8080", true},      {"http://localhost", true},            {"http://[::1]:80", true},
-        {"http://127.0.0.2", true},           {"http://api.kavoro.ir", false},       {"http://10.0.0.1", false},
-        {"ftp://api.kavoro.ir", false},       {"/api/v2", false},                    {"", false},
-        {"javascript:alert(1)", false},       {"https://", false},                   {"file:///etc/passwd", false},
+        {"https://api.kavoro.ir", true},
+        {"https://api.kavoro.ir/base/", true},
+        {"HTTPS://API.EXAMPLE.ORG", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost", true},
+        {"http://[::1]:80", true},
+        {"http://127.0.0.2", true},
+        {"http://api.kavoro.ir", false},
+        {"http://10.0.0.1", false},
+        {"ftp://api.kavoro.ir", false},
+        {"/api/v2", false},
+        {"", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"file:///etc/passwd", false},
         {"http://localhost.evil.org", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isAcceptableBaseUrl(QString::fromLatin1(c.url)), c.ok) << c.url;

@@ -10,7 +10,8 @@ protected:
     int revisionSignals = 0;
     void SetUp() override {
         CoreServiceTest::SetUp();
-        QObject::connect(&SessionRevision::instance(), &SessionRevision::changed, &context, [this] { ++revisionSignals; });
+        QObject::connect(&SessionRevision::instance(), &SessionRevision::changed, &context,
+                         [this] { ++revisionSignals; });
     }
     bool logMentions(const QString& text) const {
         for (const auto& l : logLines)
@@ -176,12 +177,16 @@ TEST(KeyringErrors, OnlyAMissingKeyringServiceMeansRunOnly) {
         {QKeychain::NoBackendAvailable, "No keychain service available", KeyringFailure::unavailable},
         {QKeychain::NotImplemented, "", KeyringFailure::unavailable},
         {QKeychain::OtherError, "Cannot autolaunch D-Bus without X11 $DISPLAY", KeyringFailure::unavailable},
-        {QKeychain::OtherError, "org.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.secrets was not "
-                                "provided by any .service files", KeyringFailure::unavailable},
+        {QKeychain::OtherError,
+         "org.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.secrets was not "
+         "provided by any .service files",
+         KeyringFailure::unavailable},
         {QKeychain::OtherError, "Did not receive a reply.", KeyringFailure::unavailable},
         {QKeychain::OtherError, "Not connected to D-Bus server", KeyringFailure::unavailable},
         // A desktop without the bus launcher: the message quotes the program's name.
-        {QKeychain::OtherError, "Failed to execute child process \xe2\x80\x9c" "dbus-launch\xe2\x80\x9d (No such file or directory)",
+        {QKeychain::OtherError,
+         "Failed to execute child process \xe2\x80\x9c"
+         "dbus-launch\xe2\x80\x9d (No such file or directory)",
          KeyringFailure::unavailable},
         {QKeychain::OtherError, "Could not open wallet", KeyringFailure::refused},
         {QKeychain::OtherError, "Unknown error", KeyringFailure::refused},
@@ -192,7 +197,8 @@ TEST(KeyringErrors, OnlyAMissingKeyringServiceMeansRunOnly) {
         {QKeychain::EntryNotFound, "Entry not found", KeyringFailure::refused},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(classifyKeyringError(c.error, QString::fromLatin1(c.message)), c.expected) << c.error << " " << c.message;
+        EXPECT_EQ(classifyKeyringError(c.error, QString::fromLatin1(c.message)), c.expected)
+            << c.error << " " << c.message;
 }
 
 TEST_F(SessionTest, RestoringAfterARefusedClearKeepsTheRevision) {

@@ -12,7 +12,7 @@ TEST(WebAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
     const Case cases[] = {
         {"http://cdn.example.org/a.mkv", true},
         {"https://cdn.example.org/a.mkv?x=1", true},
-        {"HTTP://CDN.EXAMPLE.ORG/A.MKV", true},   // the scheme is compared without case
+        {"HTTP://CDN.EXAMPLE.ORG/A.MKV", true},  // the scheme is compared without case
         {"Https://cdn.example.org", true},
         {"hTtP://127.0.0.1:8080/x", true},
         {"ftp://cdn.example.org/a.mkv", false},
@@ -21,7 +21,7 @@ TEST(WebAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
         {"httpx://cdn.example.org", false},
         {"http:///no-host", false},
         {"/relative/path", false},
-        {" https://cdn.example.org", false},       // outside white space is not an address
+        {" https://cdn.example.org", false},  // outside white space is not an address
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isHttpAddress(QString::fromLatin1(c.text)), c.ok) << c.text;
@@ -44,8 +44,10 @@ TEST(WebAddress, TheCheckHandsOnLowerCaseSchemeAndHostAndKeepsTheRest) {
     };
     for (const auto& c : cases) {
         const auto out = checkedHttpAddress(QString::fromLatin1(c.text));
-        if (!c.handedOn) EXPECT_FALSE(out.has_value()) << c.text;
-        else EXPECT_EQ(out.value_or(QStringLiteral("(refused)")), QString::fromLatin1(c.handedOn)) << c.text;
+        if (!c.handedOn)
+            EXPECT_FALSE(out.has_value()) << c.text;
+        else
+            EXPECT_EQ(out.value_or(QStringLiteral("(refused)")), QString::fromLatin1(c.handedOn)) << c.text;
     }
 }
 

@@ -14,6 +14,8 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -23,10 +25,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QThreadPool>
-#include <functional>
 #include <set>
 #include <stdexcept>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,12 +75,12 @@ const std::vector<PageEntry>& pageEntries() {
         tab(routes::home, 2);
         tab(routes::category, 3);
         tab(routes::profile, 4);
-        for (const QString& r : {routes::login, routes::editInformation, routes::downloadSettings,
-                                 routes::notificationSettings, routes::playerSettings, routes::subscription,
-                                 routes::watchlist, routes::playlists, routes::followingList, routes::myRequests,
-                                 routes::myComments, routes::allTickets, routes::news, routes::boxOffice,
-                                 routes::aiChat, routes::faq, routes::rules, routes::aboutUs, routes::actors,
-                                 routes::directors})
+        for (const QString& r :
+             {routes::login,          routes::editInformation, routes::downloadSettings, routes::notificationSettings,
+              routes::playerSettings, routes::subscription,    routes::watchlist,        routes::playlists,
+              routes::followingList,  routes::myRequests,      routes::myComments,       routes::allTickets,
+              routes::news,           routes::boxOffice,       routes::aiChat,           routes::faq,
+              routes::rules,          routes::aboutUs,         routes::actors,           routes::directors})
             plain(r);
         page(routes::ranked + "_movie", routes::ranked, [](FakeService&) { return PageArgs{{}, "movie", {}, {}}; });
         page(routes::ranked + "_series", routes::ranked, [](FakeService&) { return PageArgs{{}, "series", {}, {}}; });
@@ -94,27 +94,31 @@ const std::vector<PageEntry>& pageEntries() {
             return PageArgs{{}, {}, {}, json{{"title", "انیمه های ورزشی"}, {"type", "anime"}, {"genre", "ورزشی"}}};
         });
         page(routes::filteredListing, routes::filteredListing, [](FakeService&) {
-            return PageArgs{{}, "movie", {}, json{{"title", "فیلم‌های تازه"}, {"empty_text", "فیلمی پیدا نشد"}}};
+            return PageArgs{
+                {}, "movie", {}, json{{"title", "فیلم‌های تازه"}, {"empty_text", "فیلمی پیدا نشد"}}};
         });
         page(routes::newsDetail, routes::newsDetail, [](FakeService& s) {
             const json item = sampleItem(s, "news", 0);
-            return PageArgs{QString::number(item.value("id", 0)), QString::fromStdString(item.value("title", "")), {}, item};
+            return PageArgs{
+                QString::number(item.value("id", 0)), QString::fromStdString(item.value("title", "")), {}, item};
         });
         page(routes::artist, routes::artist, [](FakeService& s) {
             const json person = sampleItem(s, "catalogue/people", 0);
-            return PageArgs{QString::number(person.value("id", 0)), QString::fromStdString(person.value("name", "")), {},
-                            person};
+            return PageArgs{
+                QString::number(person.value("id", 0)), QString::fromStdString(person.value("name", "")), {}, person};
         });
         // The sample account's first playlist, with its titles' cards as its list hands them over.
         page(routes::playlistDetail, routes::playlistDetail, [](FakeService& s) {
             const json own = s.data("lists/playlists")["own"]["tok-sara-vip"][0];
             json cards = json::array();
             for (const json& id : own["items"]) cards.push_back(sampleTitle(s, id.get<qint64>()));
-            return PageArgs{QString::number(own.value("id", 0)), QString::fromStdString(own.value("name", "")), {}, cards};
+            return PageArgs{
+                QString::number(own.value("id", 0)), QString::fromStdString(own.value("name", "")), {}, cards};
         });
         page(routes::playlistSearch, routes::playlistSearch, [](FakeService&) { return PageArgs{"31", {}, {}, {}}; });
-        page(routes::publicPlaylist, routes::publicPlaylist,
-             [](FakeService&) { return PageArgs{"50", "۲۵ عنوان که باید دید", {}, {}}; });
+        page(routes::publicPlaylist, routes::publicPlaylist, [](FakeService&) {
+            return PageArgs{"50", "۲۵ عنوان که باید دید", {}, {}};
+        });
         page(routes::player, routes::player, [](FakeService& s) {
             PlayerArgs a;
             a.url = QString::fromStdString(s.url("/media/video/sample.mkv"));
@@ -145,16 +149,15 @@ struct KnownFault {
 };
 
 // Reasons that several entries share.
-constexpr const char* kNarrowHero = "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
+constexpr const char* kNarrowHero =
+    "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
 constexpr const char* kInputDirection = "being mended (look): inputs align by their text's direction";
 constexpr const char* kAppScrollBars = "being mended (look): one app-wide style draws every scroll bar";
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"home", "mobile", Kind::underTopBar, "HeroSlider",
-         kNarrowHero},
-        {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton",
-         kNarrowHero},
+        {"home", "mobile", Kind::underTopBar, "HeroSlider", kNarrowHero},
+        {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton", kNarrowHero},
         {"login", "", Kind::underTopBar, "login-back",
          "handed on (account): the login screen, pushed below the top bar, puts its back button under the bar's "
          "search button"},
@@ -169,13 +172,10 @@ const std::vector<KnownFault>& knownFaults() {
         {"*", "", Kind::cutOff, "preview-strip/MediaPosterCard",
          "being mended (account): the profile watchlist rail fixes its height once and clips its titles"},
         {"*", "", Kind::inputAlignment, "discount-field", kInputDirection},
-        {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer",
-         kInputDirection},
+        {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer", kInputDirection},
         {"*", "", Kind::inputAlignment, "phone-field", kInputDirection},
-        {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
-         kAppScrollBars},
-        {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer",
-         kAppScrollBars},
+        {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
+        {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
     };
     return known;
 }
@@ -195,7 +195,8 @@ struct Layout {
     QSize size;
     bool desktop;
 };
-const Layout kLayouts[] = {{"desktop", {1400, 900}, true}, {"tablet", {800, 900}, false}, {"mobile", {420, 900}, false}};
+const Layout kLayouts[] = {
+    {"desktop", {1400, 900}, true}, {"tablet", {800, 900}, false}, {"mobile", {420, 900}, false}};
 
 struct PageCase {
     size_t entry;
@@ -240,7 +241,8 @@ protected:
 
     void useLayout(const Layout& layout) {
         window->resize(layout.size);
-        ASSERT_TRUE(waitUntil([&] { return shell()->isDesktopLayout() == layout.desktop && shell()->size() == layout.size; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return shell()->isDesktopLayout() == layout.desktop && shell()->size() == layout.size; }));
         settle(shell());
     }
 
@@ -261,14 +263,16 @@ protected:
             const QString line = QStringLiteral("[%1] %2").arg(kindName(f.kind), f.detail);
             if (known) {
                 seen.insert(known);
-                lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") + QString::fromUtf8(known->reason));
+                lines.append(QStringLiteral("  known: ") + line + QStringLiteral(" -- ") +
+                             QString::fromUtf8(known->reason));
             } else {
                 unexpected.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(layout), state, line));
                 lines.append(QStringLiteral("  FAULT: ") + line);
             }
         }
         std::printf("%s (%s, logged %s): %lld faults, picture %s\n%s\n", qPrintable(name), layout, qPrintable(state),
-                    static_cast<long long>(faults.size()), qPrintable(picture), qPrintable(lines.join(QLatin1Char('\n'))));
+                    static_cast<long long>(faults.size()), qPrintable(picture),
+                    qPrintable(lines.join(QLatin1Char('\n'))));
         return unexpected;
     }
 
@@ -278,15 +282,19 @@ protected:
     // answered and handed on (pictures decoded) through a few turns of the loop.
     bool settle(QWidget* page) {
         int quietTurns = 0;
-        return waitUntil([&] {
-            MainShell* s = shell();
-            Navigator* root = AppServices::instance().navigationService->rootNavigatorState();
-            const bool moving = !s || s->nestedNavigator()->isTransitioning() || (root && root->isTransitioning()) ||
-                                (s->rootTabShell() && s->rootTabShell()->leavingTab().has_value());
-            const bool busy = moving || animating(window.get()) || unansweredRequests() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0;
-            quietTurns = busy ? 0 : quietTurns + 1;
-            return page && page->isVisible() && quietTurns >= 5;
-        }, 20000);
+        return waitUntil(
+            [&] {
+                MainShell* s = shell();
+                Navigator* root = AppServices::instance().navigationService->rootNavigatorState();
+                const bool moving = !s || s->nestedNavigator()->isTransitioning() ||
+                    (root && root->isTransitioning()) ||
+                    (s->rootTabShell() && s->rootTabShell()->leavingTab().has_value());
+                const bool busy = moving || animating(window.get()) || unansweredRequests() > 0 ||
+                    QThreadPool::globalInstance()->activeThreadCount() > 0;
+                quietTurns = busy ? 0 : quietTurns + 1;
+                return page && page->isVisible() && quietTurns >= 5;
+            },
+            20000);
     }
 
     QWidget* open(const PageEntry& entry) {
@@ -294,10 +302,12 @@ protected:
         if (entry.rootTab) {
             navigation.switchRootTab(entry.rootTab);
             RootTabShell* tabs = nullptr;
-            EXPECT_TRUE(waitUntil([&] {
-                tabs = shell() ? shell()->rootTabShell() : nullptr;
-                return tabs && tabs->displayedTab() == entry.rootTab && tabs->page(entry.rootTab);
-            }, 10000));
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    tabs = shell() ? shell()->rootTabShell() : nullptr;
+                    return tabs && tabs->displayedTab() == entry.rootTab && tabs->page(entry.rootTab);
+                },
+                10000));
             return tabs ? tabs->page(entry.rootTab) : nullptr;
         }
         QWidget* page = createPage(entry.route, entry.args(service));
@@ -338,14 +348,15 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
     // A known fault of this page that none of its layouts showed was mended: its line goes.
     for (const KnownFault& k : knownFaults())
         if (entry.name == QLatin1String(k.route) && !seen.count(&k))
-            std::printf("no longer seen, remove it from the table: %s %s %s\n", k.route, qPrintable(kindName(k.kind)), k.widget);
+            std::printf("no longer seen, remove it from the table: %s %s %s\n", k.route, qPrintable(kindName(k.kind)),
+                        k.widget);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryPageTest, ::testing::ValuesIn(pageCases()),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
                              return pageEntries()[info.param.entry].name.toStdString() +
-                                    (info.param.loggedIn ? "_logged_in" : "_logged_out");
+                                 (info.param.loggedIn ? "_logged_in" : "_logged_out");
                          });
 
 const PageEntry& entryNamed(const QString& name) {
@@ -373,7 +384,8 @@ TEST_F(PageCheckTest, TheDiscountButtonWhileItsCheckIsOut) {
         return hold->held() && ring && ring->isVisible();
     })) << "the button shows no ring while its check is out";
     std::set<const KnownFault*> seen;
-    const QStringList unexpected = checkShown(QStringLiteral("subscription_busy"), "desktop", QStringLiteral("in"), page, seen);
+    const QStringList unexpected =
+        checkShown(QStringLiteral("subscription_busy"), "desktop", QStringLiteral("in"), page, seen);
     hold->release();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('\n')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "core/TextUtils.h"
 #include "ui/components/LoadingViews.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -22,7 +23,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <algorithm>
 
 namespace {
 
@@ -59,13 +59,15 @@ bool isTextLabel(const QWidget* w) {
 // A widget faded out to nothing (a collapsed search field, a hidden cross-fade side) shows nothing.
 bool isFadedOut(const QWidget* w) {
     for (; w; w = w->parentWidget())
-        if (auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect()); fade && fade->isEnabled() && fade->opacity() < 0.05)
+        if (auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
+            fade && fade->isEnabled() && fade->opacity() < 0.05)
             return true;
     return false;
 }
 
 bool isShown(const QWidget* w, const PageView& view) {
-    return w->isVisibleTo(view.window) && w->width() > 0 && w->height() > 0 && !shownRect(w).isEmpty() && !isFadedOut(w);
+    return w->isVisibleTo(view.window) && w->width() > 0 && w->height() > 0 && !shownRect(w).isEmpty() &&
+        !isFadedOut(w);
 }
 
 QString describe(const QWidget* w) { return widgetPath(w) + QStringLiteral(" at ") + rectText(windowRect(w)); }
@@ -129,7 +131,8 @@ bool scrollsTo(const QWidget* viewport, const QRect& r) {
     const QRect box = windowRect(viewport);
     const bool across = r.left() < box.left() - kSlack || r.right() > box.right() + kSlack;
     const bool along = r.top() < box.top() - kSlack || r.bottom() > box.bottom() + kSlack;
-    return (!across || area->horizontalScrollBar()->maximum() > 0) && (!along || area->verticalScrollBar()->maximum() > 0);
+    return (!across || area->horizontalScrollBar()->maximum() > 0) &&
+        (!along || area->verticalScrollBar()->maximum() > 0);
 }
 
 // A widget that draws its own content (text a screen paints itself, an icon): it holds no shown widget.
@@ -146,8 +149,7 @@ void findMisplaced(const QList<QWidget*>& shown, const PageView& view, QList<Pag
         // What draws itself and is narrower than the page is content (a title a screen paints);
         // what spans the page is its background.
         const bool content = isInteractive(w) || isTextLabel(w) ||
-                             (drawsItself(w, shown) && !isPicture(w) && !qobject_cast<QScrollBar*>(w) &&
-                              !isBackdrop(w, view));
+            (drawsItself(w, shown) && !isPicture(w) && !qobject_cast<QScrollBar*>(w) && !isBackdrop(w, view));
         if (content) {
             const QRect under = shownPart & view.topBar;
             if (under.height() >= kSlack && under.width() >= kSlack)
@@ -162,14 +164,17 @@ void findMisplaced(const QList<QWidget*>& shown, const PageView& view, QList<Pag
         if (clip && isScrollViewport(clip) && scrollsTo(clip, own)) continue;  // scrolled, not cut
         if (!view.window->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(own)) {
             reported.append(w);
-            QString detail = describe(w) + QStringLiteral(" runs outside the window 0,0 %1x%2").arg(view.window->width()).arg(view.window->height());
+            QString detail = describe(w) +
+                QStringLiteral(" runs outside the window 0,0 %1x%2")
+                    .arg(view.window->width())
+                    .arg(view.window->height());
             if (clip) detail += QStringLiteral(", beyond its box ") + describe(clip);
             add(out, PageFault::Kind::outsideWindow, w, detail);
         } else if (clip && clip != view.page && view.page->isAncestorOf(clip)) {
             reported.append(w);
             add(out, PageFault::Kind::cutOff, w,
-                describe(w) + QStringLiteral(" is cut off by its box ") + describe(clip) + QStringLiteral(", showing ") +
-                    rectText(shownPart));
+                describe(w) + QStringLiteral(" is cut off by its box ") + describe(clip) +
+                    QStringLiteral(", showing ") + rectText(shownPart));
         }
     }
 }
@@ -185,10 +190,11 @@ void findSquashedLabels(const QList<QWidget*>& shown, QList<PageFault>& out) {
         if (label->wordWrap()) need = QSize(0, label->heightForWidth(label->width()));
         if (need.width() > label->width() + kSlack || need.height() > label->height() + kSlack)
             add(out, PageFault::Kind::squashedLabel, w,
-                describe(w) + QStringLiteral(" needs %1x%2 for \"%3\"")
-                                  .arg(std::max(need.width(), label->width()))
-                                  .arg(need.height())
-                                  .arg(label->text().left(40)));
+                describe(w) +
+                    QStringLiteral(" needs %1x%2 for \"%3\"")
+                        .arg(std::max(need.width(), label->width()))
+                        .arg(need.height())
+                        .arg(label->text().left(40)));
     }
 }
 
@@ -227,9 +233,10 @@ void findForeignScrollBars(const QList<QWidget*>& shown, QList<PageFault>& out) 
         const int meanGrey = counted ? int(lightness / counted) : 0;
         if (!arrow.isEmpty() || meanGrey > 128)
             add(out, PageFault::Kind::foreignScrollBar, w,
-                describe(w) + QStringLiteral(" is drawn natively (arrow buttons %1, mean grey %2)")
-                                  .arg(arrow.isEmpty() ? QStringLiteral("none") : rectText(arrow))
-                                  .arg(meanGrey));
+                describe(w) +
+                    QStringLiteral(" is drawn natively (arrow buttons %1, mean grey %2)")
+                        .arg(arrow.isEmpty() ? QStringLiteral("none") : rectText(arrow))
+                        .arg(meanGrey));
     }
 }
 
@@ -297,8 +304,10 @@ void findMisalignedInputs(const QList<QWidget*>& shown, QList<PageFault>& out) {
         QString text;
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->alignment() & Qt::AlignHCenter) continue;  // centred on purpose (codes, numbers)
-            if (edit->echoMode() != QLineEdit::Normal) text = QString();
-            else text = edit->text();
+            if (edit->echoMode() != QLineEdit::Normal)
+                text = QString();
+            else
+                text = edit->text();
             e = extentOf(edit);
         } else if (auto* te = qobject_cast<QTextEdit*>(w); te && !te->isReadOnly()) {
             if (te->alignment() & Qt::AlignHCenter) continue;
@@ -316,16 +325,17 @@ void findMisalignedInputs(const QList<QWidget*>& shown, QList<PageFault>& out) {
         const bool wrong = wantRight ? rightGap > leftGap + 4 : leftGap > rightGap + 4;
         if (wrong)
             add(out, PageFault::Kind::inputAlignment, w,
-                describe(w) + QStringLiteral(" holds \"%1\" %2 but its text runs %3..%4 of 0..%5")
-                                  .arg(text.left(30), wantRight ? QStringLiteral("(right to left)")
-                                                                : QStringLiteral("(left to right)"))
-                                  .arg(e.left)
-                                  .arg(e.right)
-                                  .arg(e.area.width()));
+                describe(w) +
+                    QStringLiteral(" holds \"%1\" %2 but its text runs %3..%4 of 0..%5")
+                        .arg(text.left(30),
+                             wantRight ? QStringLiteral("(right to left)") : QStringLiteral("(left to right)"))
+                        .arg(e.left)
+                        .arg(e.right)
+                        .arg(e.area.width()));
     }
 }
 
-} // namespace
+}  // namespace
 
 QString kindName(PageFault::Kind kind) {
     switch (kind) {
@@ -353,9 +363,7 @@ QString widgetPath(const QWidget* w) {
     return parts.join(QLatin1Char('/'));
 }
 
-QRect windowRect(const QWidget* w) {
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
+QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
 QRect shownRect(const QWidget* w) {
     QRect r = windowRect(w);

@@ -8,7 +8,16 @@ class QWidget;
 
 // One thing on a shown page that a user would see as broken.
 struct PageFault {
-    enum class Kind { overlap, underTopBar, outsideWindow, cutOff, squashedLabel, foreignScrollBar, oversizedRing, inputAlignment };
+    enum class Kind {
+        overlap,
+        underTopBar,
+        outsideWindow,
+        cutOff,
+        squashedLabel,
+        foreignScrollBar,
+        oversizedRing,
+        inputAlignment
+    };
     Kind kind;
     QString widget;  // the widget's path of object names (as `widgetPath` writes it)
     QString detail;  // what is wrong, with the geometry in window coordinates

@@ -3,6 +3,8 @@
 #include "support/TestSupport.h"
 #include "ui/components/LoadingViews.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,8 +14,6 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QVBoxLayout>
-#include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -120,23 +120,41 @@ const std::vector<CheckerCase>& checkerCases() {
          {K::foreignScrollBar}},
         {"a thin dark scroll bar without arrows",
          [](QWidget* w) {
-             tallScrollArea(w)->verticalScrollBar()->setStyleSheet(QStringLiteral(
-                 "QScrollBar:vertical { background: #1c1c1c; width: 6px; margin: 0; }"
-                 "QScrollBar::handle:vertical { background: #4a4a4a; min-height: 20px; }"
-                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"));
+             tallScrollArea(w)->verticalScrollBar()->setStyleSheet(
+                 QStringLiteral("QScrollBar:vertical { background: #1c1c1c; width: 6px; margin: 0; }"
+                                "QScrollBar::handle:vertical { background: #4a4a4a; min-height: 20px; }"
+                                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"));
          },
          {}},
-        {"a squashed one-line label", [](QWidget* w) { label(w, kLongTitle, {100, 300, 90, 20}, false); },
+        {"a squashed one-line label",
+         [](QWidget* w) {
+             label(w, kLongTitle, {100, 300, 90, 20}, false);
+         },
          {K::squashedLabel}},
-        {"a wrapped label cut in height", [](QWidget* w) { label(w, kLongTitle, {100, 300, 120, 20}, true); },
+        {"a wrapped label cut in height",
+         [](QWidget* w) {
+             label(w, kLongTitle, {100, 300, 120, 20}, true);
+         },
          {K::squashedLabel}},
-        {"an elided label", [](QWidget* w) { label(w, QStringLiteral("داستان بی‌پایان…"), {100, 300, 60, 20}, false); },
+        {"an elided label",
+         [](QWidget* w) {
+             label(w, QStringLiteral("داستان بی‌پایان…"), {100, 300, 60, 20}, false);
+         },
          {}},
-        {"a label with room", [](QWidget* w) { label(w, kLongTitle, {100, 300, 480, 40}, false); }, {}},
-        {"a button under the top bar", [](QWidget* w) { button(w, {100, 20, 120, 40}, QStringLiteral("back")); },
+        {"a label with room",
+         [](QWidget* w) {
+             label(w, kLongTitle, {100, 300, 480, 40}, false);
+         },
+         {}},
+        {"a button under the top bar",
+         [](QWidget* w) {
+             button(w, {100, 20, 120, 40}, QStringLiteral("back"));
+         },
          {K::underTopBar}},
         {"a button cut at the window's left edge",
-         [](QWidget* w) { button(w, {-40, 300, 120, 40}, QStringLiteral("links")); },
+         [](QWidget* w) {
+             button(w, {-40, 300, 120, 40}, QStringLiteral("links"));
+         },
          {K::outsideWindow}},
         {"Persian typed into a left-aligned box",
          [](QWidget* w) {

@@ -192,7 +192,8 @@ TEST_F(DashboardMenuTest, WithoutASessionAccountEntriesAskForALogin) {
     h.settle(100);
     openMenu(h);
     clickAt(h, menu->entry(QStringLiteral("تنظیمات")));
-    ASSERT_TRUE(waitUntil([&] { return menu->entry(QStringLiteral("تنظیمات دانلود"))->parentWidget()->height() == 120; }, 1000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return menu->entry(QStringLiteral("تنظیمات دانلود"))->parentWidget()->height() == 120; }, 1000));
     clickAt(h, menu->entry(QStringLiteral("تنظیمات دانلود")));
     ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
     EXPECT_EQ(h.root->depth(), 1);

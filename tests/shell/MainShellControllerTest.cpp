@@ -2,13 +2,13 @@
 #include "shell/MainShellMenuActions.h"
 #include "shell/MainShellTimings.h"
 #include "shell/ShellBackHandler.h"
-#include "ui/foundation/ShellAnimationController.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/ShellAnimationController.h"
 
-#include <QPromise>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPromise>
+#include <QSignalSpy>
 
 namespace {
 
@@ -22,7 +22,7 @@ MainShellTimings fastTimings() {
     return t;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MainShellController, MobileMenuAndDashboardExcludeEachOther) {
     ScopedMainShellTimings fast(fastTimings());
@@ -64,7 +64,7 @@ TEST(MainShellController, SlidesRunInAndOutAndCloseMenusClosesBoth) {
 }
 
 TEST(MainShellController, RealSlideTakesThreeHundredMilliseconds) {
-    MainShellController c; // default (real) timings
+    MainShellController c;  // default (real) timings
     EXPECT_EQ(c.mobileMenuController()->duration(), 300);
     QElapsedTimer t;
     t.start();
@@ -112,7 +112,7 @@ struct BackFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ShellBackHandler, ClosesInOrderDownToTheExitDialog) {
     ScopedMainShellTimings fast(fastTimings());
@@ -162,7 +162,7 @@ TEST(ShellBackHandler, ExitDialogYesQuitsAndNoAnswerChangesNothing) {
     {
         BackFixture f;
         QFuture<bool> r = f.handler->handleShellBack();
-        f.exitAnswer->finish(); // closed without an answer
+        f.exitAnswer->finish();  // closed without an answer
         ASSERT_TRUE(waitForFuture(r, 2000));
         EXPECT_TRUE(r.result());
         EXPECT_EQ(f.quitCount, 0);

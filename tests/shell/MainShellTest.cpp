@@ -1,6 +1,5 @@
 #include "MainShellTestSupport.h"
 
-#include "ui/components/PlaceholderScreen.h"
 #include "core/Log.h"
 #include "shell/BlurBarrier.h"
 #include "shell/DesktopSideNav.h"
@@ -13,16 +12,17 @@
 #include "shell/RootTabShell.h"
 #include "shell/ShellBackHandler.h"
 #include "shell/UserDashboardMenu.h"
+#include "ui/components/PlaceholderScreen.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ShellAnimationController.h"
 #include "ui/foundation/Snackbar.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +37,7 @@ QWidget* findVisible(QWidget* root, const QString& name) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MainShell, StartsOnHomeWithOnlyTheHomePageBuilt) {
     ShellHarness h;
@@ -77,7 +77,7 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     h.service.switchRootTab(2);
     EXPECT_EQ(h.nav().slideDirection(), -1);
     pumpEvents(100);
-    EXPECT_LT(home->x(), 0); // lower tab: in from the left
+    EXPECT_LT(home->x(), 0);  // lower tab: in from the left
     EXPECT_GT(tabs->page(3)->x(), 0);
     ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
     EXPECT_EQ(tabs->page(2), home);
@@ -100,7 +100,7 @@ TEST(MainShell, SessionChangeDropsKeptPagesAndRebuildsOnlyTheCurrent) {
     EXPECT_TRUE(oldCategory.isNull());
     EXPECT_EQ(tabs->keptTabs(), QList<int>{3});
     EXPECT_TRUE(tabs->page(3)->isVisible());
-    EXPECT_EQ(h.nav().pageDescriptor(QStringLiteral("home")), std::nullopt); // unregistered with its page
+    EXPECT_EQ(h.nav().pageDescriptor(QStringLiteral("home")), std::nullopt);  // unregistered with its page
 }
 
 TEST(MainShell, BackGoesThroughOverlaysPagesAndEndsAtTheExitDialog) {
@@ -207,10 +207,14 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
         const char* key;
     };
     const Entry dashboard[] = {
-        {"ویرایش اطلاعات", "edit_information"}, {"تنظیمات اعلانات", "notification_settings"},
-        {"تنظیمات پخش کننده", "player_settings"}, {"اشتراک", "subscription"},
-        {"لیست تماشا", "watchlist"}, {"لیست پخش من", "playlists"},
-        {"لیست دنبال شده ها", "following_list"}, {"نظرات من", "my_comments"},
+        {"ویرایش اطلاعات", "edit_information"},
+        {"تنظیمات اعلانات", "notification_settings"},
+        {"تنظیمات پخش کننده", "player_settings"},
+        {"اشتراک", "subscription"},
+        {"لیست تماشا", "watchlist"},
+        {"لیست پخش من", "playlists"},
+        {"لیست دنبال شده ها", "following_list"},
+        {"نظرات من", "my_comments"},
         {"درخواست های من", "my_requests"},
     };
     for (const Entry& e : dashboard) {
@@ -230,10 +234,10 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
     side->toggleSections();
     h.settle();
     const Entry sideEntries[] = {
-        {"اخبار و بلاگ", "news"}, {"باکس آفیس", "box_office"}, {"دستیار هوشمند AI", "ai_chat"},
-        {"سوالات پر تکرار", "faq"}, {"قوانین و مقررات", "rules"}, {"درباره ما", "about_us"},
-        {"250 فیلم برتر", "ranked_movie"}, {"250 سریال برتر", "ranked_series"},
-        {"بازیگران", "actors"}, {"کارگردانان", "directors"},
+        {"اخبار و بلاگ", "news"},          {"باکس آفیس", "box_office"},         {"دستیار هوشمند AI", "ai_chat"},
+        {"سوالات پر تکرار", "faq"},        {"قوانین و مقررات", "rules"},        {"درباره ما", "about_us"},
+        {"250 فیلم برتر", "ranked_movie"}, {"250 سریال برتر", "ranked_series"}, {"بازیگران", "actors"},
+        {"کارگردانان", "directors"},
     };
     for (const Entry& e : sideEntries) {
         SCOPED_TRACE(e.label);
@@ -242,7 +246,7 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
         h.service.popPage();
         h.settle();
     }
-    EXPECT_EQ(side->itemByLabel(QStringLiteral("دسته بندی ها")), nullptr); // mobile menu only
+    EXPECT_EQ(side->itemByLabel(QStringLiteral("دسته بندی ها")), nullptr);  // mobile menu only
 }
 
 TEST(MainShell, LogoutLandsOnHomeWithFreshTabs) {
@@ -342,7 +346,7 @@ TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {
     EXPECT_EQ(h.root->topRoute()->page()->objectName(), QStringLiteral("placeholder-login"));
     EXPECT_EQ(h.root->topRoute()->forwardDurationMs(), 20);
     EXPECT_TRUE(side->navHandler()->profileTapBusy());
-    tap(side->itemByLabel(QStringLiteral("پروفایل"))); // ignored while busy
+    tap(side->itemByLabel(QStringLiteral("پروفایل")));  // ignored while busy
     h.settle();
     EXPECT_EQ(h.root->depth(), 2);
     tap(h.root->topRoute()->page()->findChild<QPushButton*>(QStringLiteral("login-back")));

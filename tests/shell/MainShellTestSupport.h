@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/RegisterPages.h"
-#include "ui/components/PlaceholderPages.h"
 #include "core/CredentialStore.h"
 #include "core/Session.h"
 #include "shell/MainShell.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
+#include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/NavTestSupport.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QTest>
 
 // A window of the given size with the root navigator, the main shell pushed on
 // it as its first route, fast animations and an in-memory credential store.
@@ -29,7 +29,7 @@ public:
         }
         registerPlaceholderPages();
         savedDirection = QGuiApplication::layoutDirection();
-        QGuiApplication::setLayoutDirection(Qt::RightToLeft); // as the client runs
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);  // as the client runs
         auto memory = std::make_unique<MemoryCredentialStore>();
         store = memory.get();
         setCredentialStore(std::move(memory));

@@ -1,12 +1,12 @@
+#include "shell/MenuOpenForwarder.h"
 #include "core/Log.h"
 #include "shell/MainShellController.h"
 #include "shell/MainShellTimings.h"
-#include "shell/MenuOpenForwarder.h"
 #include "support/TestSupport.h"
 
-#include <QPromise>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPromise>
 
 namespace {
 
@@ -69,7 +69,7 @@ struct ForwarderFixture : ::testing::Test {
     MenuOpenForwarder forwarder{&shell, nav.actions()};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ForwarderFixture, TapOnShownTabScrollsAndOtherTabSwitches) {
     forwarder.onNavTabTap(2);
@@ -117,7 +117,7 @@ TEST_F(ForwarderFixture, ProfileWithoutSessionOpensLoginAndBusyGuardsOtherTaps) 
     EXPECT_FALSE(shell.mobileMenuOpen());
     EXPECT_TRUE(nav.switches.isEmpty());
 
-    nav.closeLogin(); // left without logging in
+    nav.closeLogin();  // left without logging in
     ASSERT_TRUE(waitForFuture(tap, 2000));
     EXPECT_FALSE(forwarder.profileTapBusy());
     EXPECT_TRUE(nav.switches.isEmpty());

@@ -18,7 +18,7 @@ void tapBottomItem(MobileBottomNav* bar, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(index).center());
 }
 
-} // namespace
+}  // namespace
 
 TEST(MobileLayout, EightHundredWideShowsTheBottomBarMenuAndNoBackButton) {
     ShellHarness h(QSize(800, 700));
@@ -60,7 +60,7 @@ TEST(MobileLayout, MenuSlidesOverThreeQuartersAndItsEntriesCloseItFirst) {
     MobileMenuPage* menu = shell->mobileMenu();
     EXPECT_FALSE(menu->isVisible());
     shell->shellController()->toggleDashboard();
-    tapBottomItem(bar, 0); // opens the menu, closes the dashboard
+    tapBottomItem(bar, 0);  // opens the menu, closes the dashboard
     EXPECT_TRUE(shell->shellController()->mobileMenuOpen());
     EXPECT_FALSE(shell->shellController()->dashboardOpen());
     EXPECT_EQ(h.nav().shownTab(), 0);

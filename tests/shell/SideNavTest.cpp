@@ -16,7 +16,7 @@ TEST(SideNav, SectionsStartCollapsedAndEntriesPushWithoutClosingAnything) {
     EXPECT_FALSE(side->sectionsExpanded());
     QWidget* actors = side->itemByLabel(QStringLiteral("بازیگران"));
     ASSERT_NE(actors, nullptr);
-    EXPECT_EQ(actors->parentWidget()->maximumHeight(), 0); // collapsed: no room for the entries
+    EXPECT_EQ(actors->parentWidget()->maximumHeight(), 0);  // collapsed: no room for the entries
     tap(side->itemByLabel(QStringLiteral("بخش ها")));
     EXPECT_TRUE(side->sectionsExpanded());
     h.settle();
@@ -48,7 +48,8 @@ TEST(SideNav, DashboardMenuMarksTheCurrentPageTitleAndNotLogout) {
     h.settle();
     EXPECT_EQ(menu->selected(), QStringLiteral("دسته‌بندی"));
     QStringList chosen;
-    UserDashboardMenu standalone(nullptr, [&](const QString& l) { chosen << l; }, QStringLiteral("اشتراک"));
+    UserDashboardMenu standalone(
+        nullptr, [&](const QString& l) { chosen << l; }, QStringLiteral("اشتراک"));
     standalone.select(QStringLiteral("خروج"));
     EXPECT_EQ(standalone.selected(), QStringLiteral("اشتراک"));
     standalone.select(QStringLiteral("لیست تماشا"));
@@ -66,23 +67,25 @@ TEST(SideNav, ShownMenuLabelsAreExact) {
     };
     QStringList tabs;
     for (const auto& e : navTabEntries()) tabs << e.label;
-    EXPECT_EQ(tabs, (QStringList{QStringLiteral("منو"), QStringLiteral("دانلودها"), QStringLiteral("خانه"),
-                                 QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("پروفایل")}));
+    EXPECT_EQ(tabs,
+              (QStringList{QStringLiteral("منو"), QStringLiteral("دانلودها"), QStringLiteral("خانه"),
+                           QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("پروفایل")}));
     EXPECT_EQ(labels(navPageEntries()),
               (QStringList{QStringLiteral("دسته بندی ها"), QStringLiteral("اخبار و بلاگ"), QStringLiteral("باکس آفیس"),
                            QStringLiteral("دستیار هوشمند AI"), QStringLiteral("سوالات پر تکرار"),
                            QStringLiteral("قوانین و مقررات"), QStringLiteral("درباره ما")}));
     EXPECT_EQ(labels(navSectionEntries()),
-              (QStringList{QStringLiteral("250 فیلم برتر"), QStringLiteral("250 سریال برتر"), QStringLiteral("بازیگران"),
-                           QStringLiteral("کارگردانان")}));
+              (QStringList{QStringLiteral("250 فیلم برتر"), QStringLiteral("250 سریال برتر"),
+                           QStringLiteral("بازیگران"), QStringLiteral("کارگردانان")}));
     EXPECT_EQ(UserDashboardMenu::entryLabels(),
               (QStringList{QStringLiteral("داشبورد"), QStringLiteral("ویرایش اطلاعات"), QStringLiteral("تنظیمات"),
                            QStringLiteral("تنظیمات اعلانات"), QStringLiteral("تنظیمات دانلود"),
                            QStringLiteral("تنظیمات پخش کننده"), QStringLiteral("اشتراک"), QStringLiteral("لیست تماشا"),
-                           QStringLiteral("لیست پخش من"), QStringLiteral("لیست دنبال شده ها"), QStringLiteral("نظرات من"),
-                           QStringLiteral("درخواست های من"), QStringLiteral("خروج")}));
+                           QStringLiteral("لیست پخش من"), QStringLiteral("لیست دنبال شده ها"),
+                           QStringLiteral("نظرات من"), QStringLiteral("درخواست های من"), QStringLiteral("خروج")}));
     // The side navigation and the mobile menu show the same words.
     ShellHarness h;
-    for (const QString& label : {QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("بخش ها"), QStringLiteral("اخبار و بلاگ")})
+    for (const QString& label :
+         {QString::fromUtf8("دسته\u200cبندی"), QStringLiteral("بخش ها"), QStringLiteral("اخبار و بلاگ")})
         EXPECT_NE(h.shell->sideNav()->itemByLabel(label), nullptr) << label.toStdString();
 }

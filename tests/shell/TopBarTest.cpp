@@ -6,11 +6,11 @@
 
 #include "ui/components/PlaceholderScreen.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
-#include <gtest/gtest.h>
 
 TEST(TopBar, HeightsRoundToPhysicalPixels) {
     struct Case {
@@ -19,11 +19,13 @@ TEST(TopBar, HeightsRoundToPhysicalPixels) {
         double height;
         double top;
     } cases[] = {
-        {true, 1.0, 78, 16},    {false, 1.0, 110, 50},
-        {true, 2.0, 78, 16},    {false, 1.5, 110, 50},
+        {true, 1.0, 78, 16},
+        {false, 1.0, 110, 50},
+        {true, 2.0, 78, 16},
+        {false, 1.5, 110, 50},
         // 16 x 1.25 = 20, 12 x 1.25 = 15, 50 x 1.25 = 62.5 -> 78 x 1.25 = 97.5 rounds to 98 physical
         {true, 1.25, 98 / 1.25, 16},
-        {true, 1.75, 137 / 1.75, 28 / 1.75}, // 16 x 1.75 = 28; 12 x 1.75 = 21; total 28 + 87.5 + 21 = 136.5 -> 137
+        {true, 1.75, 137 / 1.75, 28 / 1.75},  // 16 x 1.75 = 28; 12 x 1.75 = 21; total 28 + 87.5 + 21 = 136.5 -> 137
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.desktop << " @" << c.dpr);
@@ -68,7 +70,7 @@ struct BarFixture : ::testing::Test {
     QStringList submitted;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BarFixture, BellOrUserMenuAndBackVisibility) {
     struct Case {
@@ -79,7 +81,8 @@ TEST_F(BarFixture, BellOrUserMenuAndBackVisibility) {
         set(false, c.profile, c.back);
         EXPECT_EQ(bar->bellButton()->isVisible(), !c.profile);
         EXPECT_EQ(bar->userMenuButton()->isVisible(), c.profile);
-        EXPECT_EQ(bar->backAreaIdentity(), c.back ? QStringLiteral("desktop-back") : QStringLiteral("desktop-back-empty"));
+        EXPECT_EQ(bar->backAreaIdentity(),
+                  c.back ? QStringLiteral("desktop-back") : QStringLiteral("desktop-back-empty"));
         EXPECT_EQ(bar->backArea()->isVisible(), c.back);
         EXPECT_EQ(bar->backArea()->width(), c.back ? 62 : 0);
     }
@@ -95,7 +98,7 @@ TEST_F(BarFixture, SubmitTrimsIgnoresBlankAndClosesThePanel) {
     QLineEdit* field = bar->searchField();
     EXPECT_TRUE(bar->searchBox()->isVisible());
     QTest::keyClicks(field, QStringLiteral("  "));
-    EXPECT_EQ(bar->resultsPanel(), nullptr); // blank: no panel
+    EXPECT_EQ(bar->resultsPanel(), nullptr);  // blank: no panel
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(submitted.isEmpty());
 
@@ -187,10 +190,11 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     EXPECT_TRUE(field->text().isEmpty());
 }
 TEST(ShellIcons, EveryIconTheShellNamesLoads) {
-    const char* names[] = {"menu", "menu_bold", "downloads", "downloads_bold", "home", "home_bold", "categori",
-                           "categori_bold", "profile", "profile_bold", "news", "boxoffice", "ai", "help", "rules",
-                           "informationcircle", "menulineclose", "menulineopen", "menuuser", "logout", "dashboard",
-                           "arrow_forward", "chevron_up", "arrow_down", "search", "close", "filter", "bell"};
+    const char* names[] = {
+        "menu",          "menu_bold",         "downloads",     "downloads_bold", "home",      "home_bold", "categori",
+        "categori_bold", "profile",           "profile_bold",  "news",           "boxoffice", "ai",        "help",
+        "rules",         "informationcircle", "menulineclose", "menulineopen",   "menuuser",  "logout",    "dashboard",
+        "arrow_forward", "chevron_up",        "arrow_down",    "search",         "close",     "filter",    "bell"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         QSvgRenderer r(QStringLiteral(":/assets/icons/") + QString::fromLatin1(n) + QStringLiteral(".svg"));

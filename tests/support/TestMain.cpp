@@ -5,12 +5,12 @@
 #include "support/TestSupport.h"
 #include "ui/foundation/AppStyle.h"
 
+#include <clocale>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <clocale>
-#include <gtest/gtest.h>
 
 // Every test program runs with a widget application (offscreen under ctest)
 // and the compiled-in assets registered. No test touches the user's own

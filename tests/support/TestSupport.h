@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
@@ -8,7 +9,6 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
-#include <functional>
 
 class QWidget;
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "features/account/AccountTestFixture.h"
 #include "app/InitServices.h"
 #include "app/MainWindow.h"
 #include "app/RootApp.h"
 #include "app/SplashHandOver.h"
 #include "core/AppServices.h"
+#include "features/account/AccountTestFixture.h"
 #include "ui/foundation/NavigationTimings.h"
 
+#include <memory>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <memory>
 
 // The whole client as it runs after the splash: the app's own services and
 // pages over the local service, a VIP session (or the session of `token`; none

@@ -5,8 +5,8 @@
 // each answer (see routes_files.cpp); the version of a name (changed by a test)
 // changes its bytes, ETag and Last-Modified, as a file replaced on the server.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 

@@ -78,8 +78,7 @@ int FakeService::start(int port, const std::string& host) {
         port_ = server_->bind_to_port(host.c_str(), port) ? port : -1;
     if (port_ <= 0) return port_;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return port_;
 }
 
@@ -129,8 +128,10 @@ std::shared_ptr<RouteHold> FakeService::holdRoute(const std::string& path,
     auto hold = std::make_shared<RouteHold>();
     hold->whenQuery_ = std::move(whenQuery);
     std::lock_guard lock(mutex_);
-    if (stopping_) hold->release();
-    else holds_[path].push_back(hold);
+    if (stopping_)
+        hold->release();
+    else
+        holds_[path].push_back(hold);
     return hold;
 }
 
@@ -263,11 +264,13 @@ void FakeService::serve(const std::string& pattern, const Handler& h, const http
 }
 
 void FakeService::get(const std::string& path, Handler h) {
-    server_->Get(path, [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
+    server_->Get(path,
+                 [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
 }
 
 void FakeService::post(const std::string& path, Handler h) {
-    server_->Post(path, [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
+    server_->Post(path,
+                  [this, path, h](const httplib::Request& req, httplib::Response& res) { serve(path, h, req, res); });
 }
 
 json& FakeService::data(const std::string& name) {

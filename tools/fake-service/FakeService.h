@@ -32,16 +32,16 @@ std::string fakeSampleVideoPath();
 
 struct RecordedRequest {
     std::string method;
-    std::string path;                                // without the query
-    std::multimap<std::string, std::string> query;   // decoded query parameters
-    std::map<std::string, std::string> form;         // multipart or url-encoded fields
-    std::map<std::string, std::string> files;        // multipart file parts: name -> file name
-    std::map<std::string, std::string> fileContents; // multipart file parts: name -> bytes
+    std::string path;  // without the query
+    std::multimap<std::string, std::string> query;  // decoded query parameters
+    std::map<std::string, std::string> form;  // multipart or url-encoded fields
+    std::map<std::string, std::string> files;  // multipart file parts: name -> file name
+    std::map<std::string, std::string> fileContents;  // multipart file parts: name -> bytes
     std::string contentType;
-    std::string authorization;                       // the Authorization header, "" when none
+    std::string authorization;  // the Authorization header, "" when none
     std::multimap<std::string, std::string> headers;
     std::string body;
-    int remotePort = 0;                              // tells the client's connections apart
+    int remotePort = 0;  // tells the client's connections apart
 
     std::string queryValue(const std::string& key) const {
         auto it = query.find(key);
@@ -50,11 +50,11 @@ struct RecordedRequest {
 };
 
 struct RouteOverride {
-    std::optional<int> status;          // answer with this status
-    std::optional<std::string> body;    // answer with this raw body ("" for an empty one)
+    std::optional<int> status;  // answer with this status
+    std::optional<std::string> body;  // answer with this raw body ("" for an empty one)
     std::string contentType = "application/json";
-    int delayMs = 0;                    // wait before answering
-    bool hang = false;                  // never answer (until the service stops)
+    int delayMs = 0;  // wait before answering
+    bool hang = false;  // never answer (until the service stops)
     // Only requests whose query holds each of these pairs; a pair with an empty
     // value matches a parameter that is absent or empty. Empty: every request.
     std::map<std::string, std::string> whenQuery;
@@ -101,7 +101,7 @@ public:
 
 private:
     friend class FakeService;
-    bool claim();   // takes the arriving request; false when one was taken already
+    bool claim();  // takes the arriving request; false when one was taken already
     void waitForRelease();
 
     mutable std::mutex mutex_;
@@ -124,7 +124,7 @@ public:
     int start(int port = 0, const std::string& host = "127.0.0.1");
     void stop();
     int port() const { return port_; }
-    std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT"
     std::string url(const std::string& path) const { return baseUrl() + path; }
 
     // Replaces the path's override with the same whenQuery (a path keeps one per query).

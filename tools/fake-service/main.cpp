@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     int port = 0;
     std::string data = fakeServiceDataDir();
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--port") && i + 1 < argc) port = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data = argv[++i];
+        if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--data") && i + 1 < argc)
+            data = argv[++i];
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--data DIR]\n", argv[0]);
             return 2;

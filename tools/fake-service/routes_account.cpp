@@ -27,7 +27,6 @@ std::string bearerToken(const httplib::Request& req) {
     return auth.substr(7);
 }
 
-
 std::string text(const json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_null()) return {};
@@ -92,8 +91,9 @@ void registerAccountRoutes(FakeService& fs) {
         const std::string id = formValue(req, "username");
         if (id.empty()) return reply(res, json::parse(FakeService::failure("آیدی تلگرام ارسال نشده است.")));
         if (!userByTelegramId(fs, id))
-            return reply(res, json{{"status", "error"},
-                                   {"message", "کاربری با این آیدی پیدا نشد. ابتدا ربات را در تلگرام استارت کنید."}});
+            return reply(res,
+                         json{{"status", "error"},
+                              {"message", "کاربری با این آیدی پیدا نشد. ابتدا ربات را در تلگرام استارت کنید."}});
         reply(res, json{{"status", "success"}, {"message", "کد ورود به تلگرام شما ارسال شد."}});
     });
 
@@ -107,8 +107,10 @@ void registerAccountRoutes(FakeService& fs) {
             const int checks = s["fast_checks"].value(code, 0) + 1;
             s["fast_checks"][code] = checks;
             std::string username;
-            if (s["fast_approved"].contains(code)) username = text(s["fast_approved"][code]);
-            else if (checks >= 2 && !s.value("fast_manual_only", false)) username = "sara_m";
+            if (s["fast_approved"].contains(code))
+                username = text(s["fast_approved"][code]);
+            else if (checks >= 2 && !s.value("fast_manual_only", false))
+                username = "sara_m";
             if (const json* user = username.empty() ? nullptr : userByTelegramId(fs, username))
                 return reply(res, json{{"status", "success"}, {"token", user->at("token")}});
             return reply(res, json{{"status", "pending"}, {"message", "هنوز در ربات تایید نشده است."}});
@@ -162,9 +164,11 @@ void registerAccountRoutes(FakeService& fs) {
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
             if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "webp")
                 return reply(res, json{{"status", "error"}, {"message", "Upload failed: فرمت فایل مجاز نیست."}});
-            const std::string name = "u" + std::to_string(user->value("profile", json::object()).value("id", 0)) + "." + ext;
-            s["avatars"][name] = {{"type", part.content_type},
-                                  {"bytes", json::binary(std::vector<std::uint8_t>(part.content.begin(), part.content.end()))}};
+            const std::string name =
+                "u" + std::to_string(user->value("profile", json::object()).value("id", 0)) + "." + ext;
+            s["avatars"][name] = {
+                {"type", part.content_type},
+                {"bytes", json::binary(std::vector<std::uint8_t>(part.content.begin(), part.content.end()))}};
             json details = detailsOf(fs, *user);
             details["avatar_url"] = fs.url("/media/avatars/" + name);
             s["details"][token] = details;
@@ -210,11 +214,13 @@ void registerAccountRoutes(FakeService& fs) {
     });
 
     fs.get(R"(/pay/([0-9]+))", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("<!doctype html><html lang=\"fa\" dir=\"rtl\"><meta charset=\"utf-8\"><title>پرداخت</title>"
-                        "<body style=\"font-family:sans-serif;background:#151515;color:#fff;text-align:center\">"
-                        "<h1>درگاه پرداخت آزمایشی</h1><p>شماره تراکنش " + req.matches[1].str() +
-                            "</p><p>این صفحه فقط برای آزمایش است و مبلغی کسر نمی‌شود.</p></body></html>",
-                        "text/html; charset=utf-8");
+        res.set_content(
+            "<!doctype html><html lang=\"fa\" dir=\"rtl\"><meta charset=\"utf-8\"><title>پرداخت</title>"
+            "<body style=\"font-family:sans-serif;background:#151515;color:#fff;text-align:center\">"
+            "<h1>درگاه پرداخت آزمایشی</h1><p>شماره تراکنش " +
+                req.matches[1].str() +
+                "</p><p>این صفحه فقط برای آزمایش است و مبلغی کسر نمی‌شود.</p></body></html>",
+            "text/html; charset=utf-8");
     });
 
     fs.get("/api/v2/api_notifications.php", [&fs](const httplib::Request& req, httplib::Response& res) {
@@ -238,11 +244,15 @@ void registerAccountRoutes(FakeService& fs) {
         fs.post(path, [&fs, kind](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(accountMutex());
             if (bearerToken(req).empty()) return reply(res, json::parse(FakeService::failure(kNeedLogin)));
-            json item = kind == "tickets"
-                            ? json{{"title", formValue(req, "subject")}, {"description", formValue(req, "message")},
-                                   {"date", "1405/09/25"}, {"status", 0}, {"admin_reply", nullptr}}
-                            : json{{"title", formValue(req, "title")}, {"description", formValue(req, "description")},
-                                   {"status", 0}, {"admin_reply", nullptr}};
+            json item = kind == "tickets" ? json{{"title", formValue(req, "subject")},
+                                                 {"description", formValue(req, "message")},
+                                                 {"date", "1405/09/25"},
+                                                 {"status", 0},
+                                                 {"admin_reply", nullptr}}
+                                          : json{{"title", formValue(req, "title")},
+                                                 {"description", formValue(req, "description")},
+                                                 {"status", 0},
+                                                 {"admin_reply", nullptr}};
             json& s = state(fs);
             json added = s.value("added_" + kind, json::array());
             added.insert(added.begin(), item);
@@ -262,17 +272,21 @@ void registerAccountRoutes(FakeService& fs) {
         auto has = [&message](const char* word) { return message.find(word) != std::string::npos; };
         std::string answer;
         if (has("خطا"))
-            return reply(res, json{{"status", "error"}, {"message", "AI error: سرویس هوش مصنوعی: موقتاً در دسترس نیست"}});
+            return reply(res,
+                         json{{"status", "error"}, {"message", "AI error: سرویس هوش مصنوعی: موقتاً در دسترس نیست"}});
         if (has("کمدی"))
-            answer = "پیشنهاد من:\n۱. <b>دفتر</b> (۹ فصل)\n۲. <i>بروکلین ۹۹</i>\n<a href=\"http://example.com\">لینک</a> را باز نکن!";
+            answer =
+                "پیشنهاد من:\n۱. <b>دفتر</b> (۹ فصل)\n۲. <i>بروکلین ۹۹</i>\n<a href=\"http://example.com\">لینک</a> را باز نکن!";
         else if (has("انیمه"))
             answer = "اگر «شهر اشباح» را دوست داشتی، «قلعه متحرک هاول» و «همسایه من توتورو» را ببین.";
         else if (has("علمی"))
-            answer = "«میان‌ستاره‌ای»، «۲۰۰۱: ادیسه فضایی» و «مریخی» از بهترین‌ها هستند.";
+            answer =
+                "«میان‌ستاره‌ای»، «۲۰۰۱: ادیسه فضایی» و «مریخی» از بهترین‌ها هستند.";
         else if (has("خالی"))
             return reply(res, json{{"status", "success"}});
         else
-            answer = "بر اساس سلیقه شما «آخرین ایستگاه» را پیشنهاد می‌کنم؛ یک درام معمایی با امتیاز ۸٫۱.";
+            answer =
+                "بر اساس سلیقه شما «آخرین ایستگاه» را پیشنهاد می‌کنم؛ یک درام معمایی با امتیاز ۸٫۱.";
         reply(res, json{{"status", "success"}, {"reply", answer}});
     });
 

@@ -28,9 +28,12 @@ json newsList(const json& items, const std::string& category, const std::string&
     if (items.is_array())
         for (const auto& item : items)
             if (category == "all" || category.empty() || item.value("category", "") == category) out.push_back(item);
-    const char* key = sort == "popular" ? "views" : sort == "most_liked" ? "likes"
-                    : sort == "most_commented" ? "comments_count" : "id";
-    std::stable_sort(out.begin(), out.end(), [key](const json& a, const json& b) { return numberAt(a, key) > numberAt(b, key); });
+    const char* key = sort == "popular" ? "views"
+        : sort == "most_liked"          ? "likes"
+        : sort == "most_commented"      ? "comments_count"
+                                        : "id";
+    std::stable_sort(out.begin(), out.end(),
+                     [key](const json& a, const json& b) { return numberAt(a, key) > numberAt(b, key); });
     return out;
 }
 }  // namespace

@@ -12,8 +12,6 @@ using namespace catalogue;
 
 namespace {
 
-
-
 std::string idText(const json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number_integer()) return std::to_string(v.get<long long>());
@@ -25,7 +23,8 @@ std::string idText(const json& v) {
 void applyReaction(json& item, const json& reactions) {
     const std::string id = idText(item.value("id", json()));
     if (id.empty() || !reactions.contains(id)) return;
-    const std::string before = item.value("user_action", json()).is_string() ? item["user_action"].get<std::string>() : "";
+    const std::string before =
+        item.value("user_action", json()).is_string() ? item["user_action"].get<std::string>() : "";
     const std::string after = reactions[id].get<std::string>();
     long long likes = number(item.value("likes", json(0)));
     long long dislikes = number(item.value("dislikes", json(0)));
@@ -49,7 +48,8 @@ std::string sampleReaction(FakeService& fs, const std::string& id) {
                     for (const json& r : c["replies"]) items.push_back(r);
                 for (const json& item : items)
                     if (idText(item.value("id", json())) == id)
-                        return item.value("user_action", json()).is_string() ? item["user_action"].get<std::string>() : "";
+                        return item.value("user_action", json()).is_string() ? item["user_action"].get<std::string>()
+                                                                             : "";
             }
     return {};
 }
@@ -142,7 +142,10 @@ void registerCatalogueCommentRoutes(FakeService& fs) {
         if (!sent.contains(token)) sent[token] = json::array();
         sent[token].push_back(entry);
         // Stored for moderation; the list does not show it.
-        answer(res, json{{"status", "success"}, {"message", "نظر شما ثبت شد و پس از تایید نمایش داده می‌شود"}}.dump());
+        answer(res,
+               json{{"status", "success"},
+                    {"message", "نظر شما ثبت شد و پس از تایید نمایش داده می‌شود"}}
+                   .dump());
     });
 
     fs.post("/api/v2/api_comment_like.php", [&fs](const httplib::Request& req, httplib::Response& res) {
@@ -158,8 +161,12 @@ void registerCatalogueCommentRoutes(FakeService& fs) {
         const std::string before = reactions.contains(id) ? reactions[id].get<std::string>() : sampleReaction(fs, id);
         const std::string after = before == kind ? "" : kind;
         reactions[id] = after;
-        answer(res, json{{"status", "success"},
-                         {"action", after.empty() ? "removed" : before.empty() ? "added" : "changed"}}
-                        .dump());
+        answer(res,
+               json{{"status", "success"},
+                    {"action",
+                     after.empty()        ? "removed"
+                         : before.empty() ? "added"
+                                          : "changed"}}
+                   .dump());
     });
 }

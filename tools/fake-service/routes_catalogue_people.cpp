@@ -11,7 +11,6 @@ using namespace catalogue;
 
 namespace {
 
-
 bool hasId(const json& ids, long long id) {
     if (!ids.is_array()) return false;
     for (const json& v : ids)
@@ -36,13 +35,14 @@ json top250Rows(FakeService& fs, const std::string& type) {
     json rows = json::array();
     for (size_t i = 0; i < list.size() && i < 25; ++i) {
         const json& t = list[i];
-        rows.push_back({{"id", t["id"]},
-                        {"rank", int(i + 1)},
-                        {"title", t.value("title_fa", t.value("title", ""))},
-                        {"image", t.value("backdrop", t.value("poster", ""))},
-                        {"desc", t.value("summary", "")},
-                        {"site_score", t.value("app_rating", json("")).is_null() ? json("") : t.value("app_rating", json(""))},
-                        {"imdb_score", t.value("imdb_rating", json(""))}});
+        rows.push_back(
+            {{"id", t["id"]},
+             {"rank", int(i + 1)},
+             {"title", t.value("title_fa", t.value("title", ""))},
+             {"image", t.value("backdrop", t.value("poster", ""))},
+             {"desc", t.value("summary", "")},
+             {"site_score", t.value("app_rating", json("")).is_null() ? json("") : t.value("app_rating", json(""))},
+             {"imdb_score", t.value("imdb_rating", json(""))}});
     }
     return rows;
 }
@@ -86,19 +86,24 @@ void registerCataloguePeopleRoutes(FakeService& fs) {
         std::vector<json> list;
         for (const json& p : people(fs)) {
             if (p.value("role", "") != role) continue;
-            json out = {{"id", p["id"]}, {"name", p.value("name", "")}, {"image", p.value("image", "")},
+            json out = {{"id", p["id"]},
+                        {"name", p.value("name", "")},
+                        {"image", p.value("image", "")},
                         {"role", role == "director" ? "کارگردان" : "بازیگر"}};
             int works = 0;
             for (const json& t : all)
-                if (hasId(t.value("actor_ids", json()), number(p["id"])) || hasId(t.value("director_ids", json()), number(p["id"])))
+                if (hasId(t.value("actor_ids", json()), number(p["id"])) ||
+                    hasId(t.value("director_ids", json()), number(p["id"])))
                     ++works;
             out["works_count"] = works;
             list.push_back(out);
         }
         if (sort == "alphabetical")
-            std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) { return a["name"] < b["name"]; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const json& a, const json& b) { return a["name"] < b["name"]; });
         else if (sort == "most_works")
-            std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) { return a["works_count"] > b["works_count"]; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const json& a, const json& b) { return a["works_count"] > b["works_count"]; });
         answer(res, FakeService::envelope(json(list)));
     });
 
@@ -121,12 +126,15 @@ void registerCataloguePeopleRoutes(FakeService& fs) {
     });
 
     fs.get("/api/v2/api_boxoffice.php", [&fs](const httplib::Request&, httplib::Response& res) {
-        answer(res, FakeService::envelope(withBase(fs.data("catalogue/boxoffice").value("items", json::array()), fs.baseUrl())));
+        answer(res,
+               FakeService::envelope(
+                   withBase(fs.data("catalogue/boxoffice").value("items", json::array()), fs.baseUrl())));
     });
 
     fs.get("/api/v2/api_top250.php", [&fs](const httplib::Request& req, httplib::Response& res) {
         const std::string type = req.get_param_value("type");
-        if (type != "movie" && type != "series" && type != "anime") return answer(res, FakeService::failure("نوع نامعتبر است"));
+        if (type != "movie" && type != "series" && type != "anime")
+            return answer(res, FakeService::failure("نوع نامعتبر است"));
         answer(res, FakeService::envelope(top250Rows(fs, type)));
     });
 

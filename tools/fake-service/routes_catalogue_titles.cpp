@@ -12,7 +12,6 @@ using nlohmann::json;
 
 namespace catalogue {
 
-
 long long number(const json& value) {
     if (value.is_number()) return value.get<long long>();
     if (value.is_string()) return std::atoll(value.get<std::string>().c_str());
@@ -85,15 +84,19 @@ json cardOf(const json& title) {
     const std::string fa = text(title.value("title_fa", json()));
     const std::string en = text(title.value("title_en", json()));
     const std::string type = title.value("type", "movie");
-    json card = {{"id", title.value("id", json(0))},
-                 {"title", !fa.empty() ? fa : !en.empty() ? en : text(title.value("title", json()))},
-                 {"image", title.value("poster", "")},
-                 {"rating", text(title.value("imdb_rating", json()))},
-                 {"genres", genres},
-                 {"isAnime", type == "anime"},
-                 {"bottomText", type == "movie" ? text(title.value("release_year", json())) : title.value("status", "")},
-                 {"hasDub", title.value("has_dub", false)},
-                 {"hasSub", title.value("has_sub", false)}};
+    json card = {
+        {"id", title.value("id", json(0))},
+        {"title",
+         !fa.empty()       ? fa
+             : !en.empty() ? en
+                           : text(title.value("title", json()))},
+        {"image", title.value("poster", "")},
+        {"rating", text(title.value("imdb_rating", json()))},
+        {"genres", genres},
+        {"isAnime", type == "anime"},
+        {"bottomText", type == "movie" ? text(title.value("release_year", json())) : title.value("status", "")},
+        {"hasDub", title.value("has_dub", false)},
+        {"hasSub", title.value("has_sub", false)}};
     if (card["bottomText"] == "") card.erase("bottomText");
     return card;
 }
@@ -151,12 +154,14 @@ void registerCatalogueTitleRoutes(FakeService& fs) {
     });
 
     // Only names of these shapes are served, so no request reaches outside the media folder.
-    fs.get(R"(/media/(backdrops|people)/([a-z0-9_]+\.jpg))", [&fs](const httplib::Request& req, httplib::Response& res) {
-        if (!serveFile(fs.dataDir() + "/media/" + req.matches[1].str() + "/" + req.matches[2].str(), "image/jpeg", res)) {
-            res.status = 404;
-            res.set_content("not found", "text/plain");
-        }
-    });
+    fs.get(R"(/media/(backdrops|people)/([a-z0-9_]+\.jpg))",
+           [&fs](const httplib::Request& req, httplib::Response& res) {
+               if (!serveFile(fs.dataDir() + "/media/" + req.matches[1].str() + "/" + req.matches[2].str(),
+                              "image/jpeg", res)) {
+                   res.status = 404;
+                   res.set_content("not found", "text/plain");
+               }
+           });
     fs.get(R"(/media/trailers/([a-z0-9_]+\.mp4))", [&fs](const httplib::Request& req, httplib::Response& res) {
         if (!serveFile(fs.dataDir() + "/media/trailers/" + req.matches[1].str(), "video/mp4", res)) {
             res.status = 404;

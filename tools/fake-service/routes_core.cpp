@@ -24,8 +24,9 @@ void registerCoreRoutes(FakeService& fs) {
     fs.get("/api/v2/api_user_profile.php", [&fs](const httplib::Request& req, httplib::Response& res) {
         const std::string auth = req.get_header_value("Authorization");
         if (auth == kExpiredBearer) {
-            res.set_content(json{{"status", "error"}, {"code", "token_expired"}, {"message", "توکن منقضی شده است"}}.dump(),
-                            "application/json");
+            res.set_content(
+                json{{"status", "error"}, {"code", "token_expired"}, {"message", "توکن منقضی شده است"}}.dump(),
+                "application/json");
             return;
         }
         if (auth.rfind("Bearer ", 0) != 0 || auth.size() <= 7) {

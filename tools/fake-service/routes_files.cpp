@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <map>
-#include <sys/socket.h>
 #include <mutex>
 #include <random>
 #include <set>
+#include <sys/socket.h>
 #include <thread>
 
 // GET /files/<name> query switches:
@@ -93,7 +93,8 @@ std::string httpDate(int version) {
 // "bytes=a-b" or "bytes=a-": the first range only.
 bool parseRange(const std::string& header, std::int64_t size, std::int64_t& from, std::int64_t& to) {
     if (header.rfind("bytes=", 0) != 0) return false;
-    const std::string spec = header.substr(6, header.find(',') == std::string::npos ? std::string::npos : header.find(',') - 6);
+    const std::string spec =
+        header.substr(6, header.find(',') == std::string::npos ? std::string::npos : header.find(',') - 6);
     const auto dash = spec.find('-');
     if (dash == std::string::npos || dash == 0) return false;
     try {
@@ -215,8 +216,8 @@ void registerFileRoutes(FakeService& fs) {
         auto& s = store();
         std::lock_guard lock(s.mutex);
         auto& c = s.connections[&fs];
-        const std::string body = "{\"connections\":" + std::to_string(c.ports.size()) +
-                                 ",\"requests\":" + std::to_string(c.requests) + "}";
+        const std::string body =
+            "{\"connections\":" + std::to_string(c.ports.size()) + ",\"requests\":" + std::to_string(c.requests) + "}";
         if (queryInt(req, "reset", 0) != 0) c = ConnectionCount{};
         res.set_content(body, "application/json");
     });
@@ -343,26 +344,29 @@ void registerFileRoutes(FakeService& fs) {
         };
         if (queryInt(req, "unknownLength", 0) != 0) {
             res.status = 200;
-            res.set_chunked_content_provider("application/octet-stream", [seed, size](size_t offset, httplib::DataSink& sink) {
-                if (std::int64_t(offset) >= size) {
-                    sink.done();
-                    return true;
-                }
-                std::string buffer(std::size_t(std::min<std::int64_t>(64 * 1024, size - std::int64_t(offset))), '\0');
-                FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
-                return sink.write(buffer.data(), buffer.size());
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [seed, size](size_t offset, httplib::DataSink& sink) {
+                    if (std::int64_t(offset) >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    std::string buffer(std::size_t(std::min<std::int64_t>(64 * 1024, size - std::int64_t(offset))),
+                                       '\0');
+                    FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
+                    return sink.write(buffer.data(), buffer.size());
+                });
             return;
         }
         if (queryInt(req, "endless", 0) != 0) {
             res.status = 200;
-            res.set_chunked_content_provider("application/octet-stream", [&fs, seed](size_t offset, httplib::DataSink& sink) {
-                if (fs.stopping()) return false;
-                thread_local std::string buffer;
-                buffer.resize(64 * 1024);
-                FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
-                return sink.write(buffer.data(), buffer.size());
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [&fs, seed](size_t offset, httplib::DataSink& sink) {
+                    if (fs.stopping()) return false;
+                    thread_local std::string buffer;
+                    buffer.resize(64 * 1024);
+                    FakeFiles::fill(seed, std::uint64_t(offset), buffer.data(), buffer.size());
+                    return sink.write(buffer.data(), buffer.size());
+                });
             return;
         }
         std::string type = req.has_param("type") ? req.get_param_value("type") : "application/octet-stream";
@@ -375,8 +379,8 @@ void registerFileRoutes(FakeService& fs) {
         const bool htmlBody = queryInt(req, "htmlBody", 0) != 0;
         res.set_content_provider(
             size_t(length + prefix), type,
-            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt, prefix, htmlBody](
-                size_t offset, size_t len, httplib::DataSink& sink) {
+            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt, prefix,
+             htmlBody](size_t offset, size_t len, httplib::DataSink& sink) {
                 if (offset < size_t(prefix)) return sink.write(gzipHeader.data() + offset, size_t(prefix) - offset);
                 offset -= size_t(prefix);
                 const std::int64_t sent = std::int64_t(offset);
@@ -391,14 +395,19 @@ void registerFileRoutes(FakeService& fs) {
                 std::size_t chunk = std::min<std::size_t>(len, 256 * 1024);
                 // A chunk goes out once the limit allows all of it: 5 ms worth of bytes keeps the
                 // first byte from waiting longer (256 KiB would hold it 12.5 ms at 20 MiB/s).
-                if (throttle > 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1024, throttle / 200)));
-                if (dropThis) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, dropAt - sent)));
-                if (stallAfter >= 0) chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, stallAfter - sent)));
+                if (throttle > 0)
+                    chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1024, throttle / 200)));
+                if (dropThis)
+                    chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, dropAt - sent)));
+                if (stallAfter >= 0)
+                    chunk = std::min<std::size_t>(chunk, std::size_t(std::max<std::int64_t>(1, stallAfter - sent)));
                 if (throttle > 0) {
-                    const auto due = startedAt + std::chrono::microseconds((sent + std::int64_t(chunk)) * 1000000 / throttle);
+                    const auto due =
+                        startedAt + std::chrono::microseconds((sent + std::int64_t(chunk)) * 1000000 / throttle);
                     const auto wait = due - std::chrono::steady_clock::now();
                     if (wait > std::chrono::milliseconds(0) &&
-                        !fs.waitUnlessStopping(int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1))
+                        !fs.waitUnlessStopping(
+                            int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1))
                         return false;
                 }
                 thread_local std::string buffer;

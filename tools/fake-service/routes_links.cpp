@@ -28,8 +28,7 @@ long long looseId(const json& v) {
     if (v.is_string()) {
         try {
             return std::stoll(v.get<std::string>());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return 0;
 }
@@ -82,8 +81,7 @@ void registerLinkRoutes(FakeService& fs) {
         long long id = 0;
         try {
             id = std::stoll(req.get_param_value("link_id"));
-        } catch (...) {
-        }
+        } catch (...) {}
         const json link = id > 0 ? findLink(fs, id) : json();
         if (link.is_null()) {
             res.set_content(FakeService::failure("لینک مورد نظر یافت نشد"), "application/json");
@@ -122,8 +120,10 @@ void registerLinkRoutes(FakeService& fs) {
         json settings = json::object();
         for (const char* key : kSwitches) {
             std::string value;
-            if (req.is_multipart_form_data() && req.has_file(key)) value = req.get_file_value(key).content;
-            else if (req.has_param(key)) value = req.get_param_value(key);
+            if (req.is_multipart_form_data() && req.has_file(key))
+                value = req.get_file_value(key).content;
+            else if (req.has_param(key))
+                value = req.get_param_value(key);
             if (value != "0" && value != "1") {
                 res.set_content(FakeService::failure("مقادیر نامعتبر است"), "application/json");
                 return;

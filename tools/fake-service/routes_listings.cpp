@@ -30,7 +30,8 @@ double rating(const json& title) { return std::atof(text(title.value("imdb_ratin
 long long year(const json& title) { return catalogue::number(title.value("release_year", json())); }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -39,9 +40,9 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 std::string folded(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    s = replaceAll(s, "\xD9\x8A", "\xDB\x8C");          // ي -> ی
-    s = replaceAll(s, "\xD9\x83", "\xDA\xA9");          // ك -> ک
-    s = replaceAll(s, "\xE2\x80\x8C", " ");             // ZWNJ -> space
+    s = replaceAll(s, "\xD9\x8A", "\xDB\x8C");  // ي -> ی
+    s = replaceAll(s, "\xD9\x83", "\xDA\xA9");  // ك -> ک
+    s = replaceAll(s, "\xE2\x80\x8C", " ");  // ZWNJ -> space
     return s;
 }
 
@@ -98,11 +99,12 @@ void sortTitles(std::vector<json>& titles, const std::string& sort) {
             return year(a) != year(b) ? year(a) < year(b) : !byId(a, b);
         });
     else if (sort == "imdb")
-        std::stable_sort(titles.begin(), titles.end(), [](const json& a, const json& b) { return rating(a) > rating(b); });
+        std::stable_sort(titles.begin(), titles.end(),
+                         [](const json& a, const json& b) { return rating(a) > rating(b); });
     else if (sort == "popular")
         std::stable_sort(titles.begin(), titles.end(), [](const json& a, const json& b) {
             return std::atof(text(a.value("app_rating", json())).c_str()) >
-                   std::atof(text(b.value("app_rating", json())).c_str());
+                std::atof(text(b.value("app_rating", json())).c_str());
         });
     else
         std::stable_sort(titles.begin(), titles.end(), byId);

@@ -11,7 +11,6 @@ using namespace catalogue;
 
 namespace {
 
-
 std::string tokenOf(const httplib::Request& req) { return bearerToken(req.get_header_value("Authorization")); }
 
 const std::string kLoginFirst = "ابتدا وارد حساب کاربری شوید";
@@ -61,7 +60,8 @@ bool follows(FakeService& fs, const std::string& token, long long id) {
 // Public playlists with their current follower counts.
 json& publicPlaylists(FakeService& fs) {
     json& state = fs.data("state/lists_public");
-    if (!state.contains("items")) state["items"] = withBase(fs.data("lists/playlists").value("public", json::array()), fs.baseUrl());
+    if (!state.contains("items"))
+        state["items"] = withBase(fs.data("lists/playlists").value("public", json::array()), fs.baseUrl());
     return state["items"];
 }
 
@@ -103,7 +103,8 @@ void handlePlaylistsPost(FakeService& fs, const httplib::Request& req, httplib::
         if (!meta.contains("next_id")) meta["next_id"] = fs.data("lists/playlists").value("next_id", 100);
         const long long id = meta["next_id"].get<long long>();
         meta["next_id"] = id + 1;
-        ownPlaylists(fs, token).insert(ownPlaylists(fs, token).begin(), json{{"id", id}, {"name", name}, {"items", json::array()}});
+        ownPlaylists(fs, token).insert(ownPlaylists(fs, token).begin(),
+                                       json{{"id", id}, {"name", name}, {"items", json::array()}});
         return answer(res, json{{"status", "success"}, {"message", "لیست ساخته شد"}, {"playlist_id", id}}.dump());
     }
     json* playlist = findOwn(fs, token, std::atoll(formValue(req, "playlist_id").c_str()));
@@ -174,11 +175,12 @@ void registerListRoutes(FakeService& fs) {
         const bool added = kept.size() == list.size();
         if (added) kept.insert(kept.begin(), id);
         list = kept;
-        answer(res, json{{"status", "success"},
-                         {"state", added ? "added" : "removed"},
-                         {"in_watchlist", added},
-                         {"message", added ? "به لیست تماشا اضافه شد" : "از لیست تماشا حذف شد"}}
-                        .dump());
+        answer(res,
+               json{{"status", "success"},
+                    {"state", added ? "added" : "removed"},
+                    {"in_watchlist", added},
+                    {"message", added ? "به لیست تماشا اضافه شد" : "از لیست تماشا حذف شد"}}
+                   .dump());
     });
 
     fs.get("/api/v2/api_playlists.php", [&fs](const httplib::Request& req, httplib::Response& res) {
@@ -201,7 +203,8 @@ void registerListRoutes(FakeService& fs) {
         if (action == "get_full_playlist") {
             // Public: answered without a session too.
             const long long id = std::atoll(req.get_param_value("playlist_id").c_str());
-            if (const json* p = findPublic(fs, id)) return answer(res, FakeService::envelope(cardsOf(fs, (*p)["items"])));
+            if (const json* p = findPublic(fs, id))
+                return answer(res, FakeService::envelope(cardsOf(fs, (*p)["items"])));
             if (!token.empty())
                 if (const json* own = findOwn(fs, token, id))
                     return answer(res, FakeService::envelope(cardsOf(fs, (*own)["items"])));
@@ -223,14 +226,23 @@ void registerListRoutes(FakeService& fs) {
                 if (u.value("token", "") == token) me = u.value("profile", json::object()).value("name", "");
             for (const json& p : ownPlaylists(fs, token))
                 if (holds(p["items"], contentId))
-                    out.push_back({{"playlist_id", p["id"]}, {"playlist_name", p["name"]}, {"creator_name", me},
-                                   {"creator_avatar", ""}, {"creator_gender", "female"}, {"followers_count", 4},
-                                   {"item_count", p["items"].size()}, {"is_followed", 0}, {"is_mine", 1}});
+                    out.push_back({{"playlist_id", p["id"]},
+                                   {"playlist_name", p["name"]},
+                                   {"creator_name", me},
+                                   {"creator_avatar", ""},
+                                   {"creator_gender", "female"},
+                                   {"followers_count", 4},
+                                   {"item_count", p["items"].size()},
+                                   {"is_followed", 0},
+                                   {"is_mine", 1}});
             for (const json& p : publicPlaylists(fs))
                 if (holds(p["items"], contentId))
-                    out.push_back({{"playlist_id", p["playlist_id"]}, {"playlist_name", p["playlist_name"]},
-                                   {"creator_name", p["creator_name"]}, {"creator_avatar", p["creator_avatar"]},
-                                   {"creator_gender", p["creator_gender"]}, {"followers_count", p["followers_count"]},
+                    out.push_back({{"playlist_id", p["playlist_id"]},
+                                   {"playlist_name", p["playlist_name"]},
+                                   {"creator_name", p["creator_name"]},
+                                   {"creator_avatar", p["creator_avatar"]},
+                                   {"creator_gender", p["creator_gender"]},
+                                   {"followers_count", p["followers_count"]},
                                    {"item_count", p["items"].size()},
                                    {"is_followed", follows(fs, token, number(p["playlist_id"])) ? 1 : 0},
                                    {"is_mine", false}});
@@ -242,10 +254,13 @@ void registerListRoutes(FakeService& fs) {
     fs.post("/api/v2/api_user_playlists_feed.php", [&fs](const httplib::Request& req, httplib::Response& res) {
         const std::string token = tokenOf(req);
         if (token.empty()) return answer(res, FakeService::failure(kLoginFirst));
-        if (req.get_param_value("action") != "toggle_follow") return answer(res, FakeService::failure("عملیات نامعتبر"));
+        if (req.get_param_value("action") != "toggle_follow")
+            return answer(res, FakeService::failure("عملیات نامعتبر"));
         const long long id = std::atoll(formValue(req, "playlist_id").c_str());
         std::lock_guard lock(stateMutex());
-        if (findOwn(fs, token, id)) return answer(res, FakeService::failure("لیست خودتان را نمی‌توانید دنبال کنید"));
+        if (findOwn(fs, token, id))
+            return answer(res,
+                          FakeService::failure("لیست خودتان را نمی‌توانید دنبال کنید"));
         json* p = findPublic(fs, id);
         if (!p) return answer(res, FakeService::failure("لیست پیدا نشد"));
         json& list = followsOf(fs, token);
@@ -256,8 +271,10 @@ void registerListRoutes(FakeService& fs) {
         if (!wasFollowing) kept.push_back(id);
         list = kept;
         (*p)["followers_count"] = std::max<long long>(0, number((*p)["followers_count"]) + (wasFollowing ? -1 : 1));
-        answer(res, json{{"status", "success"}, {"state", wasFollowing ? "unfollowed" : "followed"},
-                         {"message", wasFollowing ? "دنبال کردن لغو شد" : "لیست دنبال شد"}}
-                        .dump());
+        answer(res,
+               json{{"status", "success"},
+                    {"state", wasFollowing ? "unfollowed" : "followed"},
+                    {"message", wasFollowing ? "دنبال کردن لغو شد" : "لیست دنبال شد"}}
+                   .dump());
     });
 }

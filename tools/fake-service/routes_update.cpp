@@ -30,7 +30,8 @@ void registerUpdateRoutes(FakeService& fs) {
     fs.get(R"(/files/update/([^/]+))", [&fs](const httplib::Request&, httplib::Response& res) {
         const json cfg = fs.data("update_installer");
         const auto num = [&cfg](const char* key, long long def) {
-            return cfg.is_object() && cfg.contains(key) && cfg[key].is_number_integer() ? cfg[key].get<long long>() : def;
+            return cfg.is_object() && cfg.contains(key) && cfg[key].is_number_integer() ? cfg[key].get<long long>()
+                                                                                        : def;
         };
         const size_t size = static_cast<size_t>(num("size", 65536));
         const long long dropAfter = num("drop_after", -1);
@@ -61,10 +62,9 @@ void registerUpdateRoutes(FakeService& fs) {
         };
         if (noLength) {
             auto sent = std::make_shared<size_t>(0);
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [provide, sent](size_t, httplib::DataSink& sink) {
-                                                 return provide(*sent, sink, *sent);
-                                             });
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [provide, sent](size_t, httplib::DataSink& sink) { return provide(*sent, sink, *sent); });
         } else {
             res.set_content_provider(size, "application/octet-stream",
                                      [provide](size_t offset, size_t, httplib::DataSink& sink) {

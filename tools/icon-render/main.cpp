@@ -1,11 +1,11 @@
 // Renders the application's drawing to the PNG sizes a desktop's icon theme looks for:
 //   kavoro-icon-render SOURCE.svg OUT_DIR SIZE...   ->  OUT_DIR/SIZExSIZE.png
+#include <cstdio>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,8 +1,8 @@
 #include "ui/components/AccountViews.h"
 
 #include "ui/components/LoadingViews.h"
-#include "ui/foundation/ViewPaint.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -20,9 +20,8 @@ AccountButton::AccountButton(const QString& label, Look look, QWidget* parent)
     : QPushButton(label, parent), look_(look), label_(label) {
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(look == Look::text ? 14 : 15, 700));
-    spinner_ = new ButtonBusyRing(this,
-                                  look == Look::filled || look == Look::grey ? QColor(Qt::white) : theme::color(theme::kAccent),
-                                  22);
+    spinner_ = new ButtonBusyRing(
+        this, look == Look::filled || look == Look::grey ? QColor(Qt::white) : theme::color(theme::kAccent), 22);
     applyLook();
 }
 
@@ -39,14 +38,14 @@ void AccountButton::setBusy(bool busy) {
     setEnabled(!busy);
 }
 
-
 void AccountButton::applyLook() {
     QString css;
     switch (look_) {
     case Look::filled:
-        css = QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:14px;padding:0 16px;}"
-                             "QPushButton:hover{background:#E53935;}"
-                             "QPushButton:disabled{background:#7A2323;color:rgba(255,255,255,0.6);}");
+        css =
+            QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:14px;padding:0 16px;}"
+                           "QPushButton:hover{background:#E53935;}"
+                           "QPushButton:disabled{background:#7A2323;color:rgba(255,255,255,0.6);}");
         break;
     case Look::outlined:
         css = QStringLiteral("QPushButton{color:white;background:transparent;border:1.5px solid #D32F2F;"
@@ -58,9 +57,10 @@ void AccountButton::applyLook() {
                              "QPushButton:hover{color:#EF5350;}QPushButton:disabled{color:rgba(255,255,255,0.35);}");
         break;
     case Look::grey:
-        css = QStringLiteral("QPushButton{color:white;background:#3A3A3A;border:none;border-radius:14px;padding:0 16px;}"
-                             "QPushButton:hover{background:#474747;}"
-                             "QPushButton:disabled{color:rgba(255,255,255,0.4);}");
+        css =
+            QStringLiteral("QPushButton{color:white;background:#3A3A3A;border:none;border-radius:14px;padding:0 16px;}"
+                           "QPushButton:hover{background:#474747;}"
+                           "QPushButton:disabled{color:rgba(255,255,255,0.4);}");
         break;
     case Look::dark:
         css = QStringLiteral("QPushButton{color:white;background:#1E1E1E;border:1.5px solid #D32F2F;"

@@ -157,8 +157,8 @@ QWidget* AnchoredDropdown::buildMenu() {
     column->setSpacing(0);
     for (const QVariant& item : items_) {
         QWidget* content = itemBuilder_ ? itemBuilder_(nullptr, item, item == value_) : nullptr;
-        column->addWidget(new DropdownItemBox(content, qRound(style_.itemHeight), style_.itemPadding,
-                                              [this, item] { choose(item); }, list));
+        column->addWidget(new DropdownItemBox(
+            content, qRound(style_.itemHeight), style_.itemPadding, [this, item] { choose(item); }, list));
     }
     scroll->setWidget(list);
     list->setAutoFillBackground(false);  // setWidget turns it on; the surface paints the menu colour
@@ -174,9 +174,9 @@ void AnchoredDropdown::placeMenu() {
     if (!menu_ || !entry_) return;
     QWidget* win = window();
     const QPoint topLeft = mapTo(win, QPoint(0, 0));
-    const std::optional<double> fieldWidth =
-        testAttribute(Qt::WA_WState_Visible) || testAttribute(Qt::WA_Resized) ? std::optional<double>(width())
-                                                                               : std::nullopt;
+    const std::optional<double> fieldWidth = testAttribute(Qt::WA_WState_Visible) || testAttribute(Qt::WA_Resized)
+        ? std::optional<double>(width())
+        : std::nullopt;
     const int w = qRound(menuWidthFor(style_.menuWidth, fieldWidth, style_.minMenuWidth, style_.maxMenuWidth));
     const double content = 2 * kListPadding + items_.size() * style_.itemHeight;
     const int h = qRound(std::min(content, style_.maxMenuHeight));
@@ -216,8 +216,10 @@ void AnchoredDropdown::openMenu() {
 
 void AnchoredDropdown::closeMenu() {
     if (!open_) return;
-    if (entry_) entry_->close();  // onEntryClosing clears the state
-    else onEntryClosing();
+    if (entry_)
+        entry_->close();  // onEntryClosing clears the state
+    else
+        onEntryClosing();
 }
 
 void AnchoredDropdown::onEntryClosing() {

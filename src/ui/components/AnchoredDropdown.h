@@ -1,29 +1,29 @@
 #pragma once
 
+#include <functional>
+#include <limits>
+#include <optional>
 #include <QColor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
-#include <limits>
-#include <optional>
 
 class OverlayEntry;
 class QScrollArea;
 
 // How the item list of an AnchoredDropdown looks and where it opens.
 struct AnchoredDropdownStyle {
-    double gap = 5;                         // between the field's bottom edge and the list
+    double gap = 5;  // between the field's bottom edge and the list
     double maxMenuHeight = 250;
-    std::optional<double> menuWidth;        // fixed; none: follows the field within the bounds
+    std::optional<double> menuWidth;  // fixed; none: follows the field within the bounds
     double minMenuWidth = 0;
     double maxMenuWidth = std::numeric_limits<double>::infinity();
     double itemHeight = 40;
-    int itemPadding = 12;                   // horizontal inset of each item box
+    int itemPadding = 12;  // horizontal inset of each item box
     QColor menuColor = QColor::fromRgba(0xFF252525);
     double borderRadius = 12;
     double elevation = 8;
-    bool alignRight = false;                // true: right edges aligned; false: left edges
+    bool alignRight = false;  // true: right edges aligned; false: left edges
 };
 
 // A chooser field whose item list opens in the window's overlay layer

@@ -14,7 +14,7 @@ constexpr double kCaptionSidePad = 8;
 constexpr double kIcon = 20;
 constexpr double kIconGap = 8;
 const QColor kCaptionColor(255, 255, 255, 179);  // white at 70 %
-const QColor kBorderColor(255, 255, 255, 51);    // white at 20 %
+const QColor kBorderColor(255, 255, 255, 51);  // white at 20 %
 }  // namespace
 
 CaptionedBox::CaptionedBox(QString caption, QString svgAsset, QWidget* child, QMargins padding,
@@ -39,7 +39,9 @@ QSize CaptionedBox::minimumSizeHint() const { return QWidget::minimumSizeHint().
 
 QSize CaptionedBox::sizeHint() const { return QWidget::sizeHint().expandedTo(minimum_); }
 
-QRectF CaptionedBox::boxRect() const { return QRectF(0.5, kCaptionRise + 0.5, width() - 1, height() - kCaptionRise - 1); }
+QRectF CaptionedBox::boxRect() const {
+    return QRectF(0.5, kCaptionRise + 0.5, width() - 1, height() - kCaptionRise - 1);
+}
 
 QRectF CaptionedBox::captionRect() const {
     const double text = QFontMetricsF(uiFont(15, 500)).horizontalAdvance(caption_);

@@ -24,7 +24,7 @@ public:
                  BoxConstraints constraints = {}, QWidget* parent = nullptr);
 
     QWidget* child() const { return child_; }
-    QRectF boxRect() const;      // the outlined box
+    QRectF boxRect() const;  // the outlined box
     QRectF captionRect() const;  // the caption chip over its top border
     const QString& caption() const { return caption_; }
     QSize minimumSizeHint() const override;

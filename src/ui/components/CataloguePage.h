@@ -2,8 +2,8 @@
 
 #include "ui/navigation/TrackedScreenState.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class QScrollArea;
 class QGridLayout;

@@ -4,6 +4,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
@@ -11,7 +12,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,11 +35,11 @@ QPushButton* filledButton(const QString& text, const QColor& background, const Q
     button->setFixedHeight(height);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(uiFont(14, 700));
-    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:0 16px;}"
-                                         "QPushButton:disabled{background:%3;color:%4;}")
-                              .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
-                                   background.darker(150).name(QColor::HexArgb),
-                                   QColor(255, 255, 255, 97).name(QColor::HexArgb)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:0 16px;}"
+                       "QPushButton:disabled{background:%3;color:%4;}")
+            .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
+                 background.darker(150).name(QColor::HexArgb), QColor(255, 255, 255, 97).name(QColor::HexArgb)));
     return button;
 }
 
@@ -200,4 +200,3 @@ void ParagraphText::paintEvent(QPaintEvent*) {
     ctx.palette.setColor(QPalette::Text, colour_);
     doc_->documentLayout()->draw(&p, ctx);
 }
-

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <QColor>
+#include <QLayout>
 #include <QPixmap>
 #include <QString>
-#include <QLayout>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -28,11 +28,20 @@ class RemotePicture : public QWidget {
 public:
     explicit RemotePicture(QWidget* parent = nullptr);
 
-    void setAddress(const QString& address);      // network address or asset path
+    void setAddress(const QString& address);  // network address or asset path
     void setFallbackAsset(const QString& asset);  // shown while empty or failed
-    void setCornerRadius(double radius) { radius_ = radius; update(); }
-    void setCircle(bool circle) { circle_ = circle; update(); }
-    void setFillColour(const QColor& colour) { fill_ = colour; update(); }
+    void setCornerRadius(double radius) {
+        radius_ = radius;
+        update();
+    }
+    void setCircle(bool circle) {
+        circle_ = circle;
+        update();
+    }
+    void setFillColour(const QColor& colour) {
+        fill_ = colour;
+        update();
+    }
 
     const QString& address() const { return address_; }
     const QString& fallbackAsset() const { return fallback_; }
@@ -81,8 +90,14 @@ class TintedIcon : public QWidget {
     Q_OBJECT
 public:
     TintedIcon(const QString& asset, int size, const QColor& tint, QWidget* parent = nullptr);
-    void setAsset(const QString& asset) { asset_ = asset; update(); }
-    void setTint(const QColor& tint) { tint_ = tint; update(); }
+    void setAsset(const QString& asset) {
+        asset_ = asset;
+        update();
+    }
+    void setTint(const QColor& tint) {
+        tint_ = tint;
+        update();
+    }
     const QString& asset() const { return asset_; }
     const QColor& tint() const { return tint_; }
 
@@ -120,4 +135,3 @@ private:
     class QTextDocument* doc_;
     QColor colour_;
 };
-

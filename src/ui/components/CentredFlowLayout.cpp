@@ -1,7 +1,7 @@
 #include "ui/components/CentredFlowLayout.h"
 
-#include <QWidget>
 #include <algorithm>
+#include <QWidget>
 
 CentredFlowLayout::CentredFlowLayout(QWidget* parent, int hSpacing, int vSpacing)
     : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing) {
@@ -13,7 +13,9 @@ CentredFlowLayout::~CentredFlowLayout() {
 }
 
 void CentredFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
-QLayoutItem* CentredFlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+QLayoutItem* CentredFlowLayout::itemAt(int index) const {
+    return index >= 0 && index < items_.size() ? items_[index] : nullptr;
+}
 QLayoutItem* CentredFlowLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }

@@ -38,14 +38,14 @@ private:
     QString icon_;
 };
 
-} // namespace
+}  // namespace
 
 ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, const QString& iconAsset,
                                      std::function<void()> onNo, std::function<void()> onYes, QWidget* parent)
     : QWidget(parent), iconAsset_(iconAsset) {
     setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24 + 20, 24 + 20, 24 + 20, 24 + 20); // 20 around the card for its shadow
+    col->setContentsMargins(24 + 20, 24 + 20, 24 + 20, 24 + 20);  // 20 around the card for its shadow
     col->setSpacing(0);
     col->addWidget(new IconBox(iconAsset, this), 0, Qt::AlignHCenter);
     col->addSpacing(20);
@@ -74,8 +74,9 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     auto* yes = new QPushButton(QStringLiteral("بله"), this);
     yes->setObjectName(QStringLiteral("dialog-yes"));
     yes->setFont(uiFont(15, 700));
-    yes->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;"
-                                      "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #D32F2F,stop:1 #B71C1C);}"));
+    yes->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;"
+                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #D32F2F,stop:1 #B71C1C);}"));
     for (QPushButton* b : {no, yes}) {
         b->setFixedHeight(48);
         b->setCursor(Qt::PointingHandCursor);
@@ -90,9 +91,7 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     });
 }
 
-void ConfirmDialogCard::fitToWindow(int windowWidth) {
-    setFixedWidth(qMin(qRound(windowWidth * 0.85), 420) + 40);
-}
+void ConfirmDialogCard::fitToWindow(int windowWidth) { setFixedWidth(qMin(qRound(windowWidth * 0.85), 420) + 40); }
 
 void ConfirmDialogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);

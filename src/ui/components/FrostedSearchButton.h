@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <functional>
+#include <QAbstractButton>
 
 // The top bar's 50 x 50 search square: radius 15, half-transparent dark grey
 // with a faint light border, the white search icon (26) in its centre.

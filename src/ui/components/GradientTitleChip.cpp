@@ -48,5 +48,6 @@ void GradientTitleChip::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.setFont(uiFont(14, 700));
     const QRectF text = rtl ? QRectF(kPadH, 0, x - kPadH, height()) : QRectF(x, 0, width() - kPadH - x, height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, title_);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+               title_);
 }

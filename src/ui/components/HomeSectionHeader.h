@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QIcon>
 #include <QWidget>
-#include <functional>
 
 class GradientTitleChip;
 class QAbstractButton;

@@ -17,9 +17,9 @@ HorizontalRail::HorizontalRail(int height, int spacing, std::optional<int> fixed
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Transparent down to the strip, also under a page that carries a style sheet of its own.
     strip_->setObjectName(QStringLiteral("railStrip"));
-    scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; } QScrollArea > QWidget { background: transparent; }"
-        " #railStrip { background: transparent; }"));
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget { background: transparent; }"
+                       " #railStrip { background: transparent; }"));
     scroll_->viewport()->setAutoFillBackground(false);
     strip_->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(strip_);

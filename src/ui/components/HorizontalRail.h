@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QList>
 #include <QWidget>
-#include <optional>
 
 class QScrollArea;
 

@@ -3,6 +3,10 @@
 #include "core/JsonLimits.h"
 #include "core/Log.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,10 +14,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 using nlohmann::json;
@@ -183,10 +183,8 @@ void ImageDiskCache::markDirty() {
 void ImageDiskCache::flush() {
     json list = json::array();
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
-        list.push_back({{"url", it.key().toStdString()},
-                        {"stored", it->storedMs},
-                        {"used", it->usedMs},
-                        {"order", it->useOrder}});
+        list.push_back(
+            {{"url", it.key().toStdString()}, {"stored", it->storedMs}, {"used", it->usedMs}, {"order", it->useOrder}});
     const std::string text = json{{"entries", list}}.dump();
     QSaveFile f(indexPath());
     if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()) ||

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDateTime>
-#include <QHash>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
 
 // The on-disk store of downloaded pictures: one file per address (named by the
 // SHA-1 of the address) and an index file with the address, the time it was

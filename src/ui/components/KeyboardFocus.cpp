@@ -70,8 +70,7 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusOut:
-        if (watched == target_ && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-            hideRing();
+        if (watched == target_ && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) hideRing();
         break;
     case QEvent::KeyPress: {
         // A button pressed with Enter as with Space; auto-repeat presses it once.
@@ -99,12 +98,10 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide: {
         // Scrolling or a page change moves or hides an ancestor, not the control.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (target_ && widget && widget != ring_ && (widget == target_ || widget->isAncestorOf(target_)))
-            placeRing();
+        if (target_ && widget && widget != ring_ && (widget == target_ || widget->isAncestorOf(target_))) placeRing();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -1,11 +1,11 @@
 #include "ui/components/LoadingViews.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <QEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 constexpr double kRing = 36;

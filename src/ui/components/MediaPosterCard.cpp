@@ -1,12 +1,13 @@
 #include "ui/components/MediaPosterCard.h"
 
-#include "ui/components/NetworkImageLoader.h"
 #include "core/MediaCard.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <list>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextLayout>
-#include <list>
 #include <unordered_map>
 
 namespace {
@@ -229,9 +229,7 @@ QRectF MediaPosterCard::posterRect() const {
     return QRectF(0, 0, width(), std::max(0.0, height() - m.titleAreaHeight - kTitleGap));
 }
 
-QColor MediaPosterCard::ratingColor() const {
-    return QColor::fromRgba(props_.isAnime ? kRatingBlue : kRatingGold);
-}
+QColor MediaPosterCard::ratingColor() const { return QColor::fromRgba(props_.isAnime ? kRatingBlue : kRatingGold); }
 
 QStringList MediaPosterCard::shownGenres() const { return props_.genres.mid(0, 2); }
 
@@ -256,7 +254,8 @@ const MediaPosterCard::TextCache& MediaPosterCard::textCache() const {
     const double ratingW = (barWidth - 4) * 0.3;
     const double textW = barWidth - 4 - ratingW;
     text_.ratingFont = fittedFont(props_.rating, m.ratingFontPx, QSizeF(ratingW - 6, kBarHeight - 2));
-    text_.bottomText = QFontMetricsF(uiFont(m.bottomTextFontPx, 700)).elidedText(props_.bottomText, Qt::ElideRight, textW - 8);
+    text_.bottomText =
+        QFontMetricsF(uiFont(m.bottomTextFontPx, 700)).elidedText(props_.bottomText, Qt::ElideRight, textW - 8);
     return text_;
 }
 
@@ -273,8 +272,9 @@ void MediaPosterCard::paintEvent(QPaintEvent*) {
 }
 
 const QPixmap& MediaPosterCard::face(qreal dpr) {
-    const FaceKey key{size(), dpr, deviceType(), layoutDirection(), QGuiApplication::layoutDirection(),
-                      pixmap_.cacheKey(), propsRevision_};
+    const FaceKey key{
+        size(),        dpr, deviceType(), layoutDirection(), QGuiApplication::layoutDirection(), pixmap_.cacheKey(),
+        propsRevision_};
     if (!face_.isNull() && key == faceKey_) {
         PosterFaceBudget::instance().touch(this);
         return face_;

@@ -2,11 +2,11 @@
 
 #include "core/DeviceType.h"
 
+#include <functional>
+#include <optional>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 struct MediaCard;
 

@@ -1,8 +1,8 @@
 #include "ui/components/NetworkImageLoader.h"
 
-#include "ui/components/ImageDiskCache.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
+#include "ui/components/ImageDiskCache.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,10 +13,10 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QSaveFile>
-#include <QTimer>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QTimer>
+#include <QUrl>
 #include <utility>
 
 // One load in flight. Every asker gets a future of its own: a future carries a

@@ -2,6 +2,8 @@
 
 #include "core/ImageCacheConfig.h"
 
+#include <functional>
+#include <memory>
 #include <QCache>
 #include <QDateTime>
 #include <QFuture>
@@ -10,8 +12,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QThreadPool>
-#include <functional>
-#include <memory>
 
 class ImageDiskCache;
 class QNetworkAccessManager;
@@ -25,12 +25,12 @@ struct NetworkImageSettings {
     int maxCachedObjects = ImageCacheConfig::kMaxObjects;  // on disk
     qint64 staleAfterSecs = qint64(ImageCacheConfig::kStaleAfterDays) * 24 * 3600;
     int maxDecodedWidth = ImageCacheConfig::kMaxImageWidth;  // larger pictures are decoded scaled down
-    qint64 memoryCacheBytes = 96ll << 20; // decoded pixmaps kept in memory
-    qint64 maxDownloadBytes = 20ll << 20; // a larger answer is abandoned
+    qint64 memoryCacheBytes = 96ll << 20;  // decoded pixmaps kept in memory
+    qint64 maxDownloadBytes = 20ll << 20;  // a larger answer is abandoned
     int transferTimeoutMs = 30000;
     // However a picture trickles in, its download ends by this deadline.
     int totalTimeoutMs = 60000;
-    std::function<QDateTime()> clock;     // tests move time forward; default: the real clock
+    std::function<QDateTime()> clock;  // tests move time forward; default: the real clock
 };
 
 // Loads pictures for the views: a network address (http or https only) through

@@ -2,9 +2,9 @@
 
 #include "ui/components/PageWindow.h"
 
+#include <functional>
 #include <QAbstractButton>
 #include <QWidget>
-#include <functional>
 
 class QHBoxLayout;
 class QScrollArea;

@@ -3,9 +3,9 @@
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QPainter>
 #include <QTextLayout>
-#include <cmath>
 
 ParagraphView::ParagraphView(const QString& text, const QFont& font, const QColor& colour, double lineHeight,
                              QWidget* parent)
@@ -94,9 +94,9 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
             const bool rtl = textDirectionFor(para) == Qt::RightToLeft;
             painter->save();
             painter->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            painter->drawText(QRectF(0, last.y(), width, last.height()),
-                              int(Qt::AlignVCenter) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute),
-                              elided);
+            painter->drawText(
+                QRectF(0, last.y(), width, last.height()),
+                int(Qt::AlignVCenter) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute), elided);
             painter->restore();
         } else if (justified_) {
             for (int i = 0; i < lines.size(); ++i) {

@@ -21,7 +21,7 @@ QString memberString(const nlohmann::json& data, const char* key) {
     auto it = data.find(key);
     return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
-} // namespace
+}  // namespace
 
 void registerPlaceholderPages() {
     // The shell's own stand-ins for the live search and the filter form.
@@ -54,9 +54,8 @@ void registerPlaceholderPages() {
     registerPage(routes::ranked, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(pages::ranked(a.text, rankedTitle(a.text)));
     });
-    registerPage(routes::searchResults, [](const PageArgs& a) -> QWidget* {
-        return makePlaceholderScreen(pages::searchResults(a.text));
-    });
+    registerPage(routes::searchResults,
+                 [](const PageArgs& a) -> QWidget* { return makePlaceholderScreen(pages::searchResults(a.text)); });
     registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
         return makePlaceholderScreen(pages::categoryResult(memberString(a.data, "type"), memberString(a.data, "genre"),
                                                            memberString(a.data, "title")));

@@ -1,7 +1,7 @@
 #include "ui/components/SortSheet.h"
 
-#include "ui/components/TapBox.h"
 #include "core/AppServices.h"
+#include "ui/components/TapBox.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -90,7 +90,8 @@ SortSheet::SortSheet(QString current, std::function<void(const QString&)> onSele
     title->setPalette(pal);
     column->addWidget(title);
     for (const QString& label : options_) {
-        auto* tile = new SortTile(label, label == current_, [this, label] { select(label); }, this);
+        auto* tile = new SortTile(
+            label, label == current_, [this, label] { select(label); }, this);
         tiles_.push_back(tile);
         column->addWidget(tile);
     }

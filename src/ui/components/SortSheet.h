@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QStringList>
+#include <QWidget>
 
 // The five sort labels of the listings, in order.
 QStringList defaultSortLabels();

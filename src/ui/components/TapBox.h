@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class QMouseEvent;
 

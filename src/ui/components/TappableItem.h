@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QMouseEvent;

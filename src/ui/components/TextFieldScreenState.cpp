@@ -2,4 +2,5 @@
 
 #include <QLineEdit>
 
-TextFieldScreenState::TextFieldScreenState(QWidget* parent) : TrackedScreenState(parent), textField_(new QLineEdit(this)) {}
+TextFieldScreenState::TextFieldScreenState(QWidget* parent)
+    : TrackedScreenState(parent), textField_(new QLineEdit(this)) {}

@@ -1,5 +1,7 @@
 #include "ui/foundation/AppScrollBehavior.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -7,14 +9,12 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScrollEvent>
-#include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
 #include <QTextEdit>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 const char* const kAppliedProperty = "kavoroDragScroll";
@@ -39,7 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (forwarding_ || watched != area_->viewport()) return false;
         if (area_->isRightToLeft()) {
-            if (event->type() == QEvent::ScrollPrepare) return prepareMirrored(static_cast<QScrollPrepareEvent*>(event));
+            if (event->type() == QEvent::ScrollPrepare)
+                return prepareMirrored(static_cast<QScrollPrepareEvent*>(event));
             if (event->type() == QEvent::Scroll) return scrollMirrored(static_cast<QScrollEvent*>(event));
         }
         if (event->type() == QEvent::Wheel) return wheelAlongRail(static_cast<QWheelEvent*>(event));
@@ -73,8 +74,8 @@ private:
         if (!rail || std::abs(angle.y()) <= std::abs(angle.x())) return false;
         // Wheel down goes on in the reading direction: the bar's value grows either way.
         const int step = !e->pixelDelta().isNull()
-                             ? -e->pixelDelta().y()
-                             : -angle.y() * QApplication::wheelScrollLines() * along->singleStep() / 120;
+            ? -e->pixelDelta().y()
+            : -angle.y() * QApplication::wheelScrollLines() * along->singleStep() / 120;
         const int target = std::clamp(along->value() + step, along->minimum(), along->maximum());
         if (target == along->value()) return passToPage(e);
         along->setValue(target);
@@ -130,7 +131,7 @@ void apply(QAbstractScrollArea* area) {
 
 bool isApplied(const QAbstractScrollArea* area) { return area && area->property(kAppliedProperty).toBool(); }
 
-} // namespace AppScrollPhysics
+}  // namespace AppScrollPhysics
 
 void AppScrollBehavior::install() {
     if (!qApp) return;

@@ -12,7 +12,7 @@ namespace AppScrollPhysics {
 // Gives `area` the drag scrolling and the bouncing edges. Safe to call twice.
 void apply(QAbstractScrollArea* area);
 bool isApplied(const QAbstractScrollArea* area);
-}
+}  // namespace AppScrollPhysics
 
 // Installed on the application: applies AppScrollPhysics to every scroll area
 // and item view when it is first polished, except text editors and the

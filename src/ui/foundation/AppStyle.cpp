@@ -37,7 +37,7 @@ QRect scrollHandleRect(const QStyleOptionSlider& bar) {
                                : QRect(groove.x(), groove.y() + offset, groove.width(), handle);
     return QStyle::visualRect(bar.direction, groove, r);
 }
-} // namespace
+}  // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -90,10 +90,11 @@ QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
         // Logical before/after the handle; a right-to-left horizontal bar mirrors them.
         const QRect logical = visualRect(bar->direction, groove, handle);
         const bool before = (sub == SC_ScrollBarSubPage) != bar->upsideDown;
-        QRect page = horizontal ? (before ? QRect(groove.left(), groove.top(), logical.left() - groove.left(), groove.height())
-                                          : QRect(logical.right() + 1, groove.top(), groove.right() - logical.right(), groove.height()))
-                                : (before ? QRect(groove.left(), groove.top(), groove.width(), logical.top() - groove.top())
-                                          : QRect(groove.left(), logical.bottom() + 1, groove.width(), groove.bottom() - logical.bottom()));
+        QRect page = horizontal
+            ? (before ? QRect(groove.left(), groove.top(), logical.left() - groove.left(), groove.height())
+                      : QRect(logical.right() + 1, groove.top(), groove.right() - logical.right(), groove.height()))
+            : (before ? QRect(groove.left(), groove.top(), groove.width(), logical.top() - groove.top())
+                      : QRect(groove.left(), logical.bottom() + 1, groove.width(), groove.bottom() - logical.bottom()));
         return horizontal ? visualRect(bar->direction, groove, page) : page;
     }
     default: return QProxyStyle::subControlRect(control, option, sub, widget);
@@ -110,7 +111,8 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     if (widget) markDrawn(const_cast<QWidget*>(widget), true);
     if (bar->maximum <= bar->minimum) return;
     const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
-    const bool active = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
+    const bool active =
+        (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
@@ -134,8 +136,7 @@ void AppStyle::polish(QWidget* widget) {
         // A screen's style sheet reaches its scroll bars too ("background:
         // transparent" on all descendants) and would draw them itself, light and
         // with arrows: the bar's own sheet takes those declarations back.
-        if (bar->style() != this && bar->styleSheet().isEmpty())
-            bar->setStyleSheet(QLatin1String(kNeutralBarSheet));
+        if (bar->style() != this && bar->styleSheet().isEmpty()) bar->setStyleSheet(QLatin1String(kNeutralBarSheet));
     }
 }
 

@@ -10,11 +10,9 @@ int depth = 0;
 
 bool inFrame() { return depth > 0; }
 
-void afterFrame(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, std::move(fn));
-}
+void afterFrame(QObject* context, std::function<void()> fn) { QTimer::singleShot(0, context, std::move(fn)); }
 
 FrameScope::FrameScope() { ++depth; }
 FrameScope::~FrameScope() { --depth; }
 
-} // namespace frames
+}  // namespace frames

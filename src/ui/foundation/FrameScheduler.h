@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
+#include <QObject>
 
 // A "frame" is a stretch of building or laying out views (a push, a pop, a
 // resize pass). Change notifications raised inside one are deferred to right
@@ -23,4 +23,4 @@ public:
     FrameScope& operator=(const FrameScope&) = delete;
 };
 
-} // namespace frames
+}  // namespace frames

@@ -4,6 +4,8 @@
 #include "ui/foundation/RouteTransition.h"
 #include "ui/foundation/Theme.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -11,11 +13,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 const char* const kLayerName = "kavoroOverlayLayer";
@@ -67,7 +67,7 @@ QFuture<QVariant> noneFuture() {
     p.finish();
     return p.future();
 }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- OverlayEntry
 
@@ -164,9 +164,12 @@ void OverlayEntry::animateTo(double target, int nominalMs, std::function<void()>
 
 void OverlayEntry::relayout() {
     if (QWidget* w = parentWidget()) setGeometry(w->rect());
-    if (kind_ == Kind::sheet) layoutSheet();
-    else if (kind_ == Kind::dialog) layoutDialog();
-    else if (relayout_) relayout_(this);
+    if (kind_ == Kind::sheet)
+        layoutSheet();
+    else if (kind_ == Kind::dialog)
+        layoutDialog();
+    else if (relayout_)
+        relayout_(this);
     if (!options_.modal && content_) setMask(QRegion(content_->geometry()));
 }
 
@@ -175,8 +178,8 @@ void OverlayEntry::layoutSheet() {
     if (!surface || surface == this) return;
     const int w = std::min(width(), theme::kSheetMaxWidth);
     const int maxH = options_.modal && sheetMaxHeightFraction_ < 1.0
-                         ? static_cast<int>(height() * sheetMaxHeightFraction_)
-                         : height();
+        ? static_cast<int>(height() * sheetMaxHeightFraction_)
+        : height();
     int h = surface->hasHeightForWidth() ? surface->heightForWidth(w) : surface->sizeHint().height();
     h = std::clamp(h, std::min(surface->minimumSizeHint().height(), maxH), maxH);
     const int x = (width() - w) / 2;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QColor>
 #include <QFuture>
 #include <QList>
@@ -8,18 +11,16 @@
 #include <QVariant>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <functional>
-#include <memory>
-#include <optional>
 
-template <typename T> class QPromise;
+template <typename T>
+class QPromise;
 
 // How an overlay entry treats the rest of the window.
 struct OverlayOptions {
-    QColor barrierColor = Qt::transparent; // painted over the window below the content
-    bool dismissOnBarrierTap = true;       // a press outside the content closes with none
-    bool dismissOnEscape = true;           // Escape closes with none
-    bool modal = true;                     // false: presses outside the content reach the window below
+    QColor barrierColor = Qt::transparent;  // painted over the window below the content
+    bool dismissOnBarrierTap = true;  // a press outside the content closes with none
+    bool dismissOnEscape = true;  // Escape closes with none
+    bool modal = true;  // false: presses outside the content reach the window below
 };
 
 // One raised layer over the whole top-level window, holding one content
@@ -42,7 +43,10 @@ public:
     void dismiss() { close(QVariant()); }
 
     // Called on every resize of the window, to place a plain entry's content.
-    void setRelayout(std::function<void(OverlayEntry*)> fn) { relayout_ = std::move(fn); relayout(); }
+    void setRelayout(std::function<void(OverlayEntry*)> fn) {
+        relayout_ = std::move(fn);
+        relayout();
+    }
     void relayout();
 
     // The entry holding `widget`, or nullptr.
@@ -83,9 +87,9 @@ private:
 };
 
 struct SheetOptions {
-    std::optional<QColor> backgroundColor;   // none: the theme's default surface
-    bool scrollControlled = false;           // may take the window's full height (else at most 9/16)
-    bool dismissible = true;                 // barrier tap and Escape close with none
+    std::optional<QColor> backgroundColor;  // none: the theme's default surface
+    bool scrollControlled = false;  // may take the window's full height (else at most 9/16)
+    bool dismissible = true;  // barrier tap and Escape close with none
 };
 
 struct DialogOptions {

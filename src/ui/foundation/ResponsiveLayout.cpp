@@ -3,9 +3,9 @@
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <QWidget>
 
 ResponsiveData ResponsiveData::forSize(const QSizeF& size) {
     ResponsiveData d;

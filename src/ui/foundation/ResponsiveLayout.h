@@ -2,8 +2,8 @@
 
 #include "core/DeviceType.h"
 
-#include <QSizeF>
 #include <optional>
+#include <QSizeF>
 #include <type_traits>
 
 class QWidget;
@@ -23,11 +23,11 @@ struct ResponsiveData {
 
 // --- pure forms (device type / window width)
 int gridColumnsForWidth(double width);
-double horizontalPaddingFor(DeviceType type);   // 20 / 32 / 48
-int minimumGridColumnsFor(DeviceType type);     // 2 / 3 / 4
-double contentWidthOf(const ResponsiveData& data);        // desktop: width - 260
-double innerContentWidthOf(const ResponsiveData& data);   // content width - 2 x padding
-double centeringPaddingFor(const ResponsiveData& data);   // padding + half of what exceeds 1400
+double horizontalPaddingFor(DeviceType type);  // 20 / 32 / 48
+int minimumGridColumnsFor(DeviceType type);  // 2 / 3 / 4
+double contentWidthOf(const ResponsiveData& data);  // desktop: width - 260
+double innerContentWidthOf(const ResponsiveData& data);  // content width - 2 x padding
+double centeringPaddingFor(const ResponsiveData& data);  // padding + half of what exceeds 1400
 int columnsForItemWidth(const ResponsiveData& data, int minColumns, double itemWidth, double spacing,
                         std::optional<int> maxColumns = std::nullopt);
 
@@ -58,6 +58,7 @@ T responsiveValue(DeviceType type, T desktop, T mobile, std::type_identity_t<std
     return mobile;
 }
 template <typename T>
-T responsiveValue(const QWidget* widget, T desktop, T mobile, std::type_identity_t<std::optional<T>> tablet = std::nullopt) {
+T responsiveValue(const QWidget* widget, T desktop, T mobile,
+                  std::type_identity_t<std::optional<T>> tablet = std::nullopt) {
     return responsiveValue(deviceTypeOf(widget), desktop, mobile, tablet);
 }

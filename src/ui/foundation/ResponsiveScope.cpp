@@ -7,9 +7,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 
-ResponsiveScope::ResponsiveScope(QWidget* parent) : QWidget(parent) {
-    data_ = ResponsiveData::forSize(QSizeF(size()));
-}
+ResponsiveScope::ResponsiveScope(QWidget* parent) : QWidget(parent) { data_ = ResponsiveData::forSize(QSizeF(size())); }
 
 void ResponsiveScope::setChild(QWidget* child) {
     if (child_ == child) return;
@@ -76,7 +74,7 @@ private:
     QPointer<ResponsiveScope> scope_;
     QMetaObject::Connection conn_;
 };
-} // namespace
+}  // namespace
 
 void ResponsiveScope::listen(QWidget* dependent, std::function<void()> onChange) {
     if (!dependent || !onChange) return;

@@ -2,9 +2,9 @@
 
 #include "ui/foundation/ResponsiveLayout.h"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 // The device type and grid column count above every page. It fills its
 // parent, holds one child, and tells dependents only when the device type or
@@ -28,7 +28,7 @@ public:
     static void listen(QWidget* dependent, std::function<void()> onChange);
 
 Q_SIGNALS:
-    void layoutChanged();              // device type or column count changed
+    void layoutChanged();  // device type or column count changed
     void windowSizeChanged(QSizeF size);
 
 protected:

@@ -19,7 +19,7 @@ QEasingCurve easeOutCurve() {
 namespace {
 // A tween from `from` to `rest` along the curved value.
 double tween(double from, double rest, double curved) { return from + (rest - from) * curved; }
-}
+}  // namespace
 
 RouteTransitionFrame routeTransitionAt(AnimationType type, double t) {
     t = std::clamp(t, 0.0, 1.0);

@@ -6,8 +6,8 @@
 #include <QPointF>
 
 // The curves of the page transitions.
-QEasingCurve easeOutCubicCurve(); // cubic (0.215, 0.61, 0.355, 1)
-QEasingCurve easeOutCurve();      // cubic (0, 0, 0.58, 1)
+QEasingCurve easeOutCubicCurve();  // cubic (0.215, 0.61, 0.355, 1)
+QEasingCurve easeOutCurve();  // cubic (0, 0, 0.58, 1)
 
 // What a route draws at animation value t (0 hidden .. 1 at rest): the dark
 // cover over the page below, and the incoming page's opacity, offset (a

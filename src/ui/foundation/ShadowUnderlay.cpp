@@ -30,11 +30,8 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
-        case QEvent::ZOrderChange:
-            follow();
-            break;
-        default:
-            break;
+        case QEvent::ZOrderChange: follow(); break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 // Paints the soft shadow or glow around a widget outside the widget's own
 // rectangle, in a sibling that lets every press through. The widget itself then

@@ -5,6 +5,8 @@
 #include "ui/foundation/RouteTransition.h"
 #include "ui/foundation/Theme.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +14,6 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 const char* const kHostName = "kavoroSnackbarHost";
@@ -38,7 +38,7 @@ private:
     QColor bg_;
     bool rounded_;
 };
-} // namespace
+}  // namespace
 
 SnackbarHost::SnackbarHost(QWidget* window) : QObject(window), window_(window) {
     setObjectName(QLatin1String(kHostName));
@@ -60,7 +60,9 @@ void SnackbarHost::show(const QString& text, const SnackOptions& options) {
 
 QWidget* SnackbarHost::currentSnack() const { return exiting_ ? nullptr : current_.data(); }
 
-QString SnackbarHost::currentText() const { return currentSnack() && currentLabel_ ? currentLabel_->text() : QString(); }
+QString SnackbarHost::currentText() const {
+    return currentSnack() && currentLabel_ ? currentLabel_->text() : QString();
+}
 
 void SnackbarHost::showNext() {
     if (!window_ || queue_.isEmpty()) return;
@@ -143,7 +145,10 @@ void SnackbarHost::hideCurrent() {
     current_ = nullptr;
     currentLabel_ = nullptr;
     exiting_ = false;
-    if (!queue_.isEmpty()) QTimer::singleShot(0, this, [this] { if (!current_) showNext(); });
+    if (!queue_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!current_) showNext();
+        });
 }
 
 void SnackbarHost::place() {

@@ -1,21 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <optional>
 
 class QLabel;
 class QVariantAnimation;
 class QWidget;
 
 struct SnackOptions {
-    std::optional<QColor> backgroundColor; // none: the theme's default
+    std::optional<QColor> backgroundColor;  // none: the theme's default
     std::optional<QColor> textColor;
-    bool floating = false;                 // inset with margins and rounded, instead of edge to edge
-    std::optional<int> durationMs;         // 4 s unless given
+    bool floating = false;  // inset with margins and rounded, instead of edge to edge
+    std::optional<int> durationMs;  // 4 s unless given
 };
 
 // Shows snackbars at the bottom of one top-level window, one at a time in order.

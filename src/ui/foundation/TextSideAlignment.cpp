@@ -32,14 +32,14 @@ void alignDocument(QWidget* editor, QTextDocument* doc) {
     if (centred(option.alignment())) return;
     const QString text = doc->toPlainText();
     const Qt::Alignment want = sideFor(text);
-    const Qt::LayoutDirection dir = text.isEmpty() || textDirectionFor(text) == Qt::RightToLeft ? Qt::RightToLeft
-                                                                                                 : Qt::LeftToRight;
+    const Qt::LayoutDirection dir =
+        text.isEmpty() || textDirectionFor(text) == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     if (option.alignment() == want && option.textDirection() == dir) return;
     option.setAlignment(want);
     option.setTextDirection(dir);
     doc->setDefaultTextOption(option);
 }
-} // namespace
+}  // namespace
 
 namespace TextSideAlignment {
 
@@ -57,7 +57,8 @@ void followInput(QWidget* input) {
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(input)) {
         if (plain->isReadOnly()) return;
         input->setProperty(kAttachedProperty, true);
-        QObject::connect(plain, &QPlainTextEdit::textChanged, plain, [plain] { alignDocument(plain, plain->document()); });
+        QObject::connect(plain, &QPlainTextEdit::textChanged, plain,
+                         [plain] { alignDocument(plain, plain->document()); });
         alignDocument(plain, plain->document());
     }
 }
@@ -76,4 +77,4 @@ void alignLabelToRow(QWidget* widget) {
     label->setAlignment(Qt::AlignAbsolute | side | (a & Qt::AlignVertical_Mask));
 }
 
-} // namespace TextSideAlignment
+}  // namespace TextSideAlignment

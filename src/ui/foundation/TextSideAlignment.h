@@ -13,4 +13,4 @@ void followInput(QWidget* input);
 // right-to-left row starts at the row's right like a Persian one (it still
 // reads left to right). Leaves centred and absolute alignments alone.
 void alignLabelToRow(QWidget* label);
-}
+}  // namespace TextSideAlignment

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <QColor>
 #include <QFont>
 #include <QFontInfo>
 #include <QString>
-#include <cmath>
 
 // Colours, sizes and fonts shared by the whole interface. Screens that draw
 // their own dark surfaces take their values from here.
@@ -22,7 +22,7 @@ constexpr QRgb kAccentDark = 0xFFB71C1C;
 constexpr QRgb kSurface = 0xFF1E1E1E;
 constexpr QRgb kSurfaceRaised = 0xFF252525;
 constexpr QRgb kTextPrimary = 0xFFFFFFFF;
-constexpr QRgb kTextSecondary = 0xB3FFFFFF; // white at 70 %
+constexpr QRgb kTextSecondary = 0xB3FFFFFF;  // white at 70 %
 
 // The toolkit's default light scheme, used where a caller gives no colour:
 // the bottom sheet surface and the snackbar.
@@ -64,4 +64,4 @@ inline double fontPx(const QFont& font) {
 }
 inline double lineStepPx(const QFont& font, double lineHeight) { return lineStepPx(fontPx(font), lineHeight); }
 
-} // namespace theme
+}  // namespace theme

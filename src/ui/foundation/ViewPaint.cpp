@@ -22,12 +22,8 @@ QFont uiFont(double px, int weight) {
 QPixmap tintedSvgPixmap(const QString& assetPath, const QSize& size, const QColor& tint, qreal dpr) {
     static QHash<QString, QPixmap> cache;  // main thread only
     const QString path = assetPath.startsWith(QLatin1Char(':')) ? assetPath : QStringLiteral(":/") + assetPath;
-    const QString key = QStringLiteral("%1|%2x%3|%4|%5")
-                            .arg(path)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(tint.rgba())
-                            .arg(dpr);
+    const QString key =
+        QStringLiteral("%1|%2x%3|%4|%5").arg(path).arg(size.width()).arg(size.height()).arg(tint.rgba()).arg(dpr);
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     if (size.isEmpty()) return {};
     // A missing asset still gives a transparent picture of the asked size, so layouts keep their place.

@@ -44,7 +44,7 @@ bool closeTopLayer(QWidget* window) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void BackGesture::install() {
     if (!qApp) return;

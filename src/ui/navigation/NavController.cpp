@@ -4,8 +4,8 @@
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/ScrollController.h"
 
-#include <QMetaMethod>
 #include <algorithm>
+#include <QMetaMethod>
 
 NavController::NavController(QObject* parent) : QObject(parent) {}
 

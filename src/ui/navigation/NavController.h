@@ -2,12 +2,12 @@
 
 #include "ui/navigation/PageDescriptor.h"
 
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <optional>
 
 class ScrollController;
 
@@ -21,10 +21,10 @@ public:
     ~NavController() override;
 
     // --- state
-    QString currentPageKey() const { return currentPageKey_; } // empty: none
-    int currentTab() const { return currentTab_; }             // 1..4, starts at 2
-    int shownTab() const { return shownTab_; }                 // 0 menu, 1..4 tab, -1 none
-    int slideDirection() const { return slideDirection_; }     // +1 / -1
+    QString currentPageKey() const { return currentPageKey_; }  // empty: none
+    int currentTab() const { return currentTab_; }  // 1..4, starts at 2
+    int shownTab() const { return shownTab_; }  // 0 menu, 1..4 tab, -1 none
+    int slideDirection() const { return slideDirection_; }  // +1 / -1
     bool menuOpen() const { return menuOpen_; }
     bool scrolledPast50() const { return scrolledPast50_; }
     bool showScrollToTop() const { return showScrollToTop_; }

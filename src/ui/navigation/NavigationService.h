@@ -3,13 +3,13 @@
 #include "ui/foundation/AnimationType.h"
 #include "ui/navigation/RouteObserver.h"
 
+#include <functional>
+#include <optional>
 #include <QColor>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <functional>
-#include <optional>
 
 class NavController;
 class Navigator;
@@ -40,7 +40,7 @@ public:
 
     struct PushOptions {
         bool rootNavigator = false;
-        std::optional<int> durationMs; // forward; 170 ms unless given
+        std::optional<int> durationMs;  // forward; 170 ms unless given
     };
     // Pushes `page` with the fade transition (reverse always 170 ms) on the
     // nested navigator, or the root one on request. Answers the value the page

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <QFuture>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-#include <memory>
 
 class Navigator;
 class NavigatorObserver;

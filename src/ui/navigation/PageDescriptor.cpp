@@ -8,7 +8,7 @@ PageDescriptor rootTab(const char* key, const char* title, int index) {
     return PageDescriptor{QString::fromLatin1(key), QString::fromUtf8(title), true, index};
 }
 QString withId(const char* prefix, qint64 id) { return QString::fromLatin1(prefix) + QString::number(id); }
-} // namespace
+}  // namespace
 
 const QMap<int, PageDescriptor>& rootTabDescriptors() {
     static const QMap<int, PageDescriptor> map{
@@ -59,8 +59,8 @@ PageDescriptor rules() { return fixed("rules", "قوانین و مقررات"); 
 
 PageDescriptor titleDetail(qint64 contentId, const QString& persianTitle, const QString& englishTitle) {
     QString title = !persianTitle.isEmpty() ? persianTitle
-                    : !englishTitle.isEmpty() ? englishTitle
-                                              : QString::fromUtf8("جزییات");
+        : !englishTitle.isEmpty()           ? englishTitle
+                                            : QString::fromUtf8("جزییات");
     return PageDescriptor{withId("detail_", contentId), title, false, std::nullopt};
 }
 
@@ -103,4 +103,4 @@ PageDescriptor publicPlaylist(qint64 playlistId, const QString& name) {
 PageDescriptor ranked(const QString& mediaTypeWire, const QString& title) {
     return PageDescriptor{QStringLiteral("ranked_") + mediaTypeWire, title, false, std::nullopt};
 }
-} // namespace pages
+}  // namespace pages

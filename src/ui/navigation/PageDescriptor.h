@@ -1,14 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <QMap>
 #include <QString>
-#include <optional>
 
 // How a screen names itself to the navigation controller.
 struct PageDescriptor {
-    QString key;                  // a fixed word, or a prefix followed by an id or a query
-    QString title;                // Persian title (shown by the user dashboard menu)
-    bool isRootTab = false;       // true only for the four root-tab pages
+    QString key;  // a fixed word, or a prefix followed by an id or a query
+    QString title;  // Persian title (shown by the user dashboard menu)
+    bool isRootTab = false;  // true only for the four root-tab pages
     std::optional<int> tabIndex;  // 1..4 for root-tab pages
 
     bool operator==(const PageDescriptor&) const = default;
@@ -61,4 +61,4 @@ PageDescriptor playlistDetail(qint64 playlistId, const QString& name);
 PageDescriptor playlistSearch(qint64 playlistId);
 PageDescriptor publicPlaylist(qint64 playlistId, const QString& name);
 PageDescriptor ranked(const QString& mediaTypeWire, const QString& title);
-} // namespace pages
+}  // namespace pages

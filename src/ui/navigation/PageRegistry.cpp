@@ -11,7 +11,7 @@ QHash<QString, PageFactory>& table() {
     static QHash<QString, PageFactory> factories;
     return factories;
 }
-} // namespace
+}  // namespace
 
 void registerPage(const QString& route, PageFactory factory) { table().insert(route, std::move(factory)); }
 

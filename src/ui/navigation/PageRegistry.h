@@ -1,21 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <nlohmann/json.hpp>
 
 class QWidget;
 struct MediaCard;
 
 // What a page is opened with. Each route reads the fields it needs.
 struct PageArgs {
-    QString id;                            // a content, news, person or playlist id, in decimal
-    QString text;                          // a query, a media type's wire name or a title
+    QString id;  // a content, news, person or playlist id, in decimal
+    QString text;  // a query, a media type's wire name or a title
     QList<QPair<QString, QString>> query;  // ordered query pairs (a filter)
-    nlohmann::json data;                   // a card or row handed over as the server sent it
+    nlohmann::json data;  // a card or row handed over as the server sent it
 };
 
 using PageFactory = std::function<QWidget*(const PageArgs&)>;
@@ -47,25 +47,27 @@ inline const QString rules = QStringLiteral("rules");
 inline const QString aboutUs = QStringLiteral("about_us");
 inline const QString actors = QStringLiteral("actors");
 inline const QString directors = QStringLiteral("directors");
-inline const QString ranked = QStringLiteral("ranked");                 // text: "movie" or "series"
+inline const QString ranked = QStringLiteral("ranked");  // text: "movie" or "series"
 inline const QString searchResults = QStringLiteral("search_results");  // text: query; query: filter
-inline const QString titleDetail = QStringLiteral("title_detail");      // data: the card; id: content id
-inline const QString player = QStringLiteral("player");                 // data: the player's arguments
+inline const QString titleDetail = QStringLiteral("title_detail");  // data: the card; id: content id
+inline const QString player = QStringLiteral("player");  // data: the player's arguments
 inline const QString notificationBell = QStringLiteral("notification_bell");  // the top bar's bell (not a page)
-inline const QString genreListing = QStringLiteral("genre_listing");    // data: {"title", "type", "genre"}
-inline const QString filteredListing = QStringLiteral("filtered_listing");  // text: media type; data: {"title", "empty_text"}
-inline const QString newsDetail = QStringLiteral("news_detail");        // data: the news item; id: news id; text: its title
-inline const QString artist = QStringLiteral("artist");                 // data: the person; id: person id
-inline const QString playlistDetail = QStringLiteral("playlist_detail");  // id: playlist id; text: its name; data: its cards
+inline const QString genreListing = QStringLiteral("genre_listing");  // data: {"title", "type", "genre"}
+inline const QString filteredListing =
+    QStringLiteral("filtered_listing");  // text: media type; data: {"title", "empty_text"}
+inline const QString newsDetail = QStringLiteral("news_detail");  // data: the news item; id: news id; text: its title
+inline const QString artist = QStringLiteral("artist");  // data: the person; id: person id
+inline const QString playlistDetail =
+    QStringLiteral("playlist_detail");  // id: playlist id; text: its name; data: its cards
 inline const QString playlistSearch = QStringLiteral("playlist_search");  // id: playlist id
 inline const QString publicPlaylist = QStringLiteral("public_playlist");  // id: playlist id; text: its name
 // Views the title page places, built by the features that own them (data: the title; id: content id).
 inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
 inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");
-inline const QString titleLists = QStringLiteral("title_lists");        // id: content id
+inline const QString titleLists = QStringLiteral("title_lists");  // id: content id
 // The continue-watching rail the home page places below its slider (no arguments).
 inline const QString continueWatching = QStringLiteral("continue_watching");
-} // namespace routes
+}  // namespace routes
 
 // Builders of every page by route. The application registers the features' screens at
 // start-up; the shell and the features only name routes, never another feature's class.

@@ -2,17 +2,18 @@
 
 #include "ui/foundation/AnimationType.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <functional>
-#include <memory>
-#include <optional>
 
 class Navigator;
 class QWidget;
-template <typename T> class QPromise;
+template <typename T>
+class QPromise;
 
 // One page on a navigator: opaque, not dismissible by a barrier, keeps its
 // page alive while covered, builds the page once. Owns the page until it is

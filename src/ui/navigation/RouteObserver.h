@@ -10,8 +10,14 @@ class PageRoute;
 class NavigatorObserver {
 public:
     virtual ~NavigatorObserver() = default;
-    virtual void didPush(PageRoute* route, PageRoute* previous) { (void)route; (void)previous; }
-    virtual void didPop(PageRoute* route, PageRoute* previous) { (void)route; (void)previous; }
+    virtual void didPush(PageRoute* route, PageRoute* previous) {
+        (void)route;
+        (void)previous;
+    }
+    virtual void didPop(PageRoute* route, PageRoute* previous) {
+        (void)route;
+        (void)previous;
+    }
 };
 
 // A subscriber of a route: told when its route is pushed, covered, uncovered and popped.

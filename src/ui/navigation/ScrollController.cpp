@@ -3,9 +3,9 @@
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/RouteTransition.h"
 
+#include <cmath>
 #include <QScrollBar>
 #include <QVariantAnimation>
-#include <cmath>
 
 ScrollController::ScrollController(QObject* parent) : QObject(parent) {}
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 // Views the shell's top bar and filter overlay show but do not build: the
 // features provide them at start-up (like pages in the page registry), so the

@@ -1,6 +1,5 @@
-#include "PageWindowFixture.h"
+#include "core/Preferences.h"
 #include "features/account/common/AccountNavigation.h"
-#include "ui/components/AccountViews.h"
 #include "features/account/login/LoginController.h"
 #include "features/account/login/LoginScreen.h"
 #include "features/account/profile/EditProfileController.h"
@@ -8,11 +7,12 @@
 #include "features/account/profile/ProfileCards.h"
 #include "features/account/profile/ProfileTab.h"
 #include "features/account/profile/ProfileTabController.h"
+#include "PageWindowFixture.h"
+#include "ui/components/AccountViews.h"
+#include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
-#include "ui/foundation/Snackbar.h"
-#include "core/Preferences.h"
 
 #include <QDateTime>
 
@@ -40,7 +40,6 @@ void typeText(QWidget* w, const QString& text) {
         QApplication::sendEvent(w, &release);
     }
 }
-
 
 // The account pages in their window; the routes they open are recorded.
 class AccountScreenTest : public PageWindowTest {
@@ -112,8 +111,8 @@ TEST_F(LoginScreenTest, EachStepAndTheCodeLogin) {
 
     // A pasted code keeps its digits, blanks and line breaks around or inside dropped.
     screen->codeField()->setFocus();
-    for (const QString& pasted : {QStringLiteral(" 12345"), QStringLiteral("12 345"), QStringLiteral("12345\n"),
-                                  QStringLiteral("۱۲۳ ۴۵۶")}) {
+    for (const QString& pasted :
+         {QStringLiteral(" 12345"), QStringLiteral("12 345"), QStringLiteral("12345\n"), QStringLiteral("۱۲۳ ۴۵۶")}) {
         screen->codeField()->clear();
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keySequence(screen->codeField(), QKeySequence::Paste);

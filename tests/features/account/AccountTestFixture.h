@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/AccountStatusApi.h"
+#include "core/AccountStatusService.h"
+#include "core/CoreTestFixture.h"
 #include "features/account/common/UrlLauncher.h"
 #include "features/account/login/AuthApi.h"
 #include "features/account/login/AuthService.h"
 #include "features/account/profile/ProfileApi.h"
 #include "features/account/profile/ProfileService.h"
-#include "core/AccountStatusApi.h"
-#include "core/AccountStatusService.h"
-#include "core/CoreTestFixture.h"
 
 #include <QList>
 #include <QSet>
@@ -15,10 +15,10 @@
 
 // The sample accounts of the local service (data/account/users.json).
 namespace sample {
-inline const QString kVipToken = QStringLiteral("tok-sara-vip");            // vip, 42 days
-inline const QString kFreeToken = QStringLiteral("tok-reza-free");          // free
-inline const QString kVipNoDaysToken = QStringLiteral("tok-mina-vip0");     // vip, 0 days
-inline const QString kNoStatsToken = QStringLiteral("tok-omid-nostats");    // free, no stats
+inline const QString kVipToken = QStringLiteral("tok-sara-vip");  // vip, 42 days
+inline const QString kFreeToken = QStringLiteral("tok-reza-free");  // free
+inline const QString kVipNoDaysToken = QStringLiteral("tok-mina-vip0");  // vip, 0 days
+inline const QString kNoStatsToken = QStringLiteral("tok-omid-nostats");  // free, no stats
 inline const QString kVipUser = QStringLiteral("sara_m");
 inline const QString kVipCode = QStringLiteral("12345");
 inline const QString kFreeUser = QStringLiteral("reza_k");

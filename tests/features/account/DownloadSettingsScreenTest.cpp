@@ -1,16 +1,18 @@
-#include "features/account/settings/DownloadSettingsController.h"
 #include "features/account/settings/DownloadSettingsScreen.h"
-#include "features/account/settings/SettingsService.h"
-#include "features/account/settings/SettingsViews.h"
-#include "ui/components/LoadingViews.h"
 #include "core/Preferences.h"
 #include "DownloadSettingsTestHome.h"
+#include "features/account/settings/DownloadSettingsController.h"
+#include "features/account/settings/SettingsService.h"
+#include "features/account/settings/SettingsViews.h"
 #include "features/player/external/ExternalDownloaderService.h"
+#include "support/TestSupport.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
-#include "support/TestSupport.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -21,18 +23,21 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
-#include <functional>
 
 namespace {
 
-struct AppliedSettings { int c; int s; qint64 b; };
+struct AppliedSettings {
+    int c;
+    int s;
+    qint64 b;
+};
 
 class DownloadSettingsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TrackedScreenState::setNavControllerOverride(&nav);
-        service.setFolderPicker([](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>("/media/films")); });
+        service.setFolderPicker(
+            [](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>("/media/films")); });
         // Right to left for the whole application, as the client runs: a style
         // sheet's text-align then reads mirrored, which the window alone does not show.
         previousDirection = QApplication::layoutDirection();
@@ -42,7 +47,10 @@ protected:
         auto* l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
         auto* controller = new DownloadSettingsController(
-            service, downloaders, [this](int c, int s, qint64 b) { applied.push_back({c, s, b}); },
+            service, downloaders,
+            [this](int c, int s, qint64 b) {
+                applied.push_back({c, s, b});
+            },
             [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
         screen = createTrackedScreen<DownloadSettingsScreen>(controller);
         l->addWidget(screen);
@@ -65,7 +73,7 @@ protected:
     QWidget window;
     DownloadSettingsScreen* screen = nullptr;
 };
-} // namespace
+}  // namespace
 
 TEST_F(DownloadSettingsScreenTest, LoadsShowsAndSavesThroughTheViews) {
     Preferences::instance().setString("pref_concurrent", QStringLiteral("۲"));
@@ -141,8 +149,10 @@ TEST_F(DownloadSettingsScreenTest, TappingTheFolderRowPicksAndStoresAFolder) {
 // A long folder is shortened to the width its label has, not to 80 px, and
 // again when that width changes.
 TEST_F(DownloadSettingsScreenTest, ALongFolderFillsItsLabelAndFollowsItsWidth) {
-    const QString longPath = QStringLiteral("/media/films/a-very-long-folder-name/that-keeps-going/and-going/and-going-further/through-more-folders/to-the-very-end");
-    service.setFolderPicker([longPath](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>(longPath)); });
+    const QString longPath = QStringLiteral(
+        "/media/films/a-very-long-folder-name/that-keeps-going/and-going/and-going-further/through-more-folders/to-the-very-end");
+    service.setFolderPicker(
+        [longPath](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>(longPath)); });
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
     QTest::mouseClick(screen->findChild<QWidget*>("settings-folder-row"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->folderLabel()->toolTip() == longPath; }));
@@ -215,8 +225,7 @@ TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLef
     ASSERT_TRUE(bar->isVisible());
     EXPECT_LE(bar->width(), 8);
     // As it shows on the page: the window's picture where the bar is.
-    const QImage barImg =
-        window.grab().toImage().copy(QRect(bar->mapTo(&window, QPoint(0, 0)), bar->size()));
+    const QImage barImg = window.grab().toImage().copy(QRect(bar->mapTo(&window, QPoint(0, 0)), bar->size()));
     int lightPixels = 0;
     for (int y = 0; y < barImg.height(); ++y)
         for (int x = 0; x < barImg.width(); ++x) lightPixels += barImg.pixelColor(x, y).lightness() > 200;

@@ -1,13 +1,15 @@
+#include "features/downloads/manager/DownloadSettings.h"
+#include "core/Preferences.h"
+#include "DownloadSettingsTestHome.h"
 #include "features/account/settings/DownloadSettingsController.h"
 #include "features/account/settings/SettingsFolderPicker.h"
 #include "features/account/settings/SettingsService.h"
-#include "core/Preferences.h"
-#include "DownloadSettingsTestHome.h"
-#include "features/player/external/ExternalDownloaderService.h"
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
-#include "features/downloads/manager/DownloadSettings.h"
+#include "features/player/external/ExternalDownloaderService.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -16,28 +18,32 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
 QString pref(const char* key) { return Preferences::instance().getString(key).value_or("<absent>"); }
 
-} // namespace
+}  // namespace
 
 TEST(DownloadSettingsParsing, StoredTextsReadWithTheirClamps) {
-    struct Case { const char* text; int concurrent; } concurrent[] = {
+    struct Case {
+        const char* text;
+        int concurrent;
+    } concurrent[] = {
         {"٣", 3}, {"۳", 3}, {"7", 5}, {"abc", 1}, {"", 1}, {"0", 1}, {"-2", 1}, {"۵", 5},
     };
     for (const auto& c : concurrent)
         EXPECT_EQ(concurrentCountFromText(QString::fromUtf8(c.text)), c.concurrent) << c.text;
 
-    struct SpeedCase { const char* text; int kbps; } speeds[] = {
-        {"۵۱۲kb", 512}, {"۲۰۰۰۰kb", 10240}, {"نامحدود", 0}, {"", 0}, {"abc", 0},
-        {"۱۲۸kb", 128}, {"64KB", 64}, {"x 300 y 400", 300}, {"99999999999999999999kb", 10240},
+    struct SpeedCase {
+        const char* text;
+        int kbps;
+    } speeds[] = {
+        {"۵۱۲kb", 512}, {"۲۰۰۰۰kb", 10240},   {"نامحدود", 0},
+        {"", 0},        {"abc", 0},           {"۱۲۸kb", 128},
+        {"64KB", 64},   {"x 300 y 400", 300}, {"99999999999999999999kb", 10240},
     };
-    for (const auto& c : speeds)
-        EXPECT_EQ(speedKbpsFromText(QString::fromUtf8(c.text)), c.kbps) << c.text;
+    for (const auto& c : speeds) EXPECT_EQ(speedKbpsFromText(QString::fromUtf8(c.text)), c.kbps) << c.text;
 
     const auto s = DownloadSettings::defaults().withSpeed(QStringLiteral("۵۱۲kb"));
     EXPECT_EQ(s.speedBytesPerSecond(), 524288);
@@ -49,7 +55,10 @@ TEST(DownloadSettingsParsing, StoredTextsReadWithTheirClamps) {
 }
 
 TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
-    struct Case { double x; const char* text; } concurrent[] = {
+    struct Case {
+        double x;
+        const char* text;
+    } concurrent[] = {
         {2.5, "۳"}, {2.49, "۲"}, {0.2, "۱"}, {9, "۵"}, {-3, "۱"},
     };
     for (const auto& c : concurrent) EXPECT_EQ(concurrentTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
@@ -58,15 +67,21 @@ TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
     EXPECT_EQ(threadsForSlider(0), 1);
     EXPECT_EQ(threadsForSlider(12), 8);
 
-    struct SpeedCase { double x; const char* text; } speeds[] = {
-        {1280, "۱۲۸۰kb"}, {1300, "۱۲۸۰kb"}, {64, "۱۲۸kb"}, {63.9, "نامحدود"},
-        {0, "نامحدود"}, {20000, "۱۰۲۴۰kb"}, {std::nan(""), "نامحدود"},
+    struct SpeedCase {
+        double x;
+        const char* text;
+    } speeds[] = {
+        {1280, "۱۲۸۰kb"},   {1300, "۱۲۸۰kb"},          {64, "۱۲۸kb"}, {63.9, "نامحدود"}, {0, "نامحدود"},
+        {20000, "۱۰۲۴۰kb"}, {std::nan(""), "نامحدود"},
     };
     for (const auto& c : speeds) EXPECT_EQ(speedTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
 }
 
 TEST(DownloadSettingsParsing, SpeedLimitTexts) {
-    struct Case { int kbps; const char* text; } cases[] = {
+    struct Case {
+        int kbps;
+        const char* text;
+    } cases[] = {
         {0, "نامحدود"},
         {-5, "نامحدود"},
         {896, "896 کیلوبایت بر ثانیه"},
@@ -186,8 +201,12 @@ TEST_F(SettingsServiceTest, AFailedWriteStopsTheSaveAndFailsItsFuture) {
 }
 
 namespace {
-struct Applied { int concurrent; int segments; qint64 speed; };
-}
+struct Applied {
+    int concurrent;
+    int segments;
+    qint64 speed;
+};
+}  // namespace
 
 class DownloadSettingsControllerTest : public SettingsServiceTest {
 protected:
@@ -198,7 +217,9 @@ protected:
         });
         auto c = std::make_unique<DownloadSettingsController>(
             service, downloaders,
-            [this](int c, int s, qint64 b) { applied.push_back({c, s, b}); },
+            [this](int c, int s, qint64 b) {
+                applied.push_back({c, s, b});
+            },
             [this](const QString& m) { messages << m; });
         EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
         return c;

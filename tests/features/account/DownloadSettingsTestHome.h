@@ -13,8 +13,10 @@ public:
     }
     ~ScopedHome() {
         qputenv("HOME", oldHome_);
-        if (oldConfig_.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", oldConfig_);
+        if (oldConfig_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
     QString path() const { return dir_.path(); }
 

@@ -1,3 +1,7 @@
+#include "core/AccountStatusService.h"
+#include "core/RemoteConfig.h"
+#include "core/Session.h"
+#include "core/UserErrorText.h"
 #include "features/account/login/LoginScreen.h"
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
@@ -5,31 +9,27 @@
 #include "features/account/profile/EditProfileScreen.h"
 #include "features/account/profile/ProfileApi.h"
 #include "features/account/profile/ProfileTab.h"
-#include "core/AccountStatusService.h"
-#include "core/Session.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"
 #include "features/lists/assistant/AiChatService.h"
-#include "core/RemoteConfig.h"
-#include "core/UserErrorText.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AccountViews.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
 
 namespace {
 
 // How the service fails one request.
 struct Failure {
     const char* name;
-    std::optional<RouteOverride> answer;   // none: nothing listens at the address
+    std::optional<RouteOverride> answer;  // none: nothing listens at the address
 };
 
 const std::string kPersianRefusal = R"({"status":"error","message":"این ایمیل قبلاً ثبت شده است"})";
@@ -75,8 +75,10 @@ protected:
             host->hideCurrent();
             pumpEvents(20);
         }
-        if (f.answer) service.overrideRoute(path, *f.answer);
-        else setApiBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        if (f.answer)
+            service.overrideRoute(path, *f.answer);
+        else
+            setApiBaseUrl(QStringLiteral("http://127.0.0.1:1"));
         act();
         EXPECT_TRUE(waitUntil([&] { return idle() && host->currentSnack(); })) << f.name;
         service.clearOverrides();
@@ -87,13 +89,13 @@ protected:
     // What a case must show: the server's Persian words, else the connection message.
     static QString expected(const Failure& f) {
         return f.answer && f.answer->body == kPersianRefusal ? QStringLiteral("این ایمیل قبلاً ثبت شده است")
-                                                            : kConnectionErrorText;
+                                                             : kConnectionErrorText;
     }
 };
 
 TEST_F(FailureTextsTest, EditProfileSave) {
-    auto* screen = openRoute<EditProfileScreen>(routes::editInformation,
-                                                [](EditProfileScreen* s) { return s->fieldsFilled(); });
+    auto* screen =
+        openRoute<EditProfileScreen>(routes::editInformation, [](EditProfileScreen* s) { return s->fieldsFilled(); });
     ASSERT_NE(screen, nullptr);
     for (const Failure& f : failures()) {
         SCOPED_TRACE(f.name);
@@ -120,16 +122,16 @@ TEST_F(FailureTextsTest, PlansDiscountAndPurchase) {
                       },
                       idle),
                   expected(f));
-        EXPECT_EQ(failureText(
-                      f, kBuyPlanPath.toStdString(), [&] { QTest::mouseClick(screen->payButton(), Qt::LeftButton); },
-                      idle),
-                  expected(f));
+        EXPECT_EQ(
+            failureText(
+                f, kBuyPlanPath.toStdString(), [&] { QTest::mouseClick(screen->payButton(), Qt::LeftButton); }, idle),
+            expected(f));
     }
 }
 
 TEST_F(FailureTextsTest, AiChatSend) {
-    auto* screen = openRoute<AiChatScreen>(
-        routes::aiChat, [](AiChatScreen* s) { return s->view() == AiChatScreen::View::chat; });
+    auto* screen =
+        openRoute<AiChatScreen>(routes::aiChat, [](AiChatScreen* s) { return s->view() == AiChatScreen::View::chat; });
     ASSERT_NE(screen, nullptr);
     for (const Failure& f : failures()) {
         SCOPED_TRACE(f.name);

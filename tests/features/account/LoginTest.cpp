@@ -1,8 +1,8 @@
 #include "AccountTestFixture.h"
+#include "core/Preferences.h"
 #include "features/account/login/AuthStep.h"
 #include "features/account/login/LoginController.h"
 #include "features/account/login/LoginLinks.h"
-#include "core/Preferences.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -18,7 +18,8 @@ TEST(LoginLinksTest, FastLoginCodesAndBotLinks) {
     QSet<QString> seen;
     for (int i = 0; i < 50; ++i) {
         const QString code = newFastLoginCode();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{12}$")).match(code).hasMatch()) << code.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{12}$")).match(code).hasMatch())
+            << code.toStdString();
         seen.insert(code);
     }
     EXPECT_EQ(seen.size(), 50);
@@ -28,7 +29,8 @@ TEST(LoginLinksTest, FastLoginCodesAndBotLinks) {
     EXPECT_EQ(app.host(), "resolve");
     EXPECT_EQ(QUrlQuery(app).queryItemValue("domain"), "KavoroLoginBot");
     EXPECT_EQ(QUrlQuery(app).queryItemValue("start"), "login_1234567890123");
-    const QUrl web = botWebLink(QStringLiteral("t.me"), QStringLiteral("KavoroLoginBot"), QStringLiteral("1234567890123"));
+    const QUrl web =
+        botWebLink(QStringLiteral("t.me"), QStringLiteral("KavoroLoginBot"), QStringLiteral("1234567890123"));
     EXPECT_EQ(web.toString(), "https://t.me/KavoroLoginBot?start=login_1234567890123");
     EXPECT_EQ(authStepName(AuthStep::fastLoginPolling), "AuthStep.fastLoginPolling");
     EXPECT_EQ(authStepName(AuthStep::enterCode), "AuthStep.enterCode");
@@ -58,8 +60,13 @@ TEST_F(AuthApiTest, CheckLoginCodeGivesTheTokenOnlyForSuccess) {
     EXPECT_FALSE(await(auth->checkLoginCode(QStringLiteral("00000"))).has_value());
     struct Case {
         const char* body;
-    } cases[] = {{""}, {"null"}, {R"({"status":"success"})"}, {R"({"status":"success","token":""})"},
-                 {R"({"status":"success","token":null})"}, {R"({"status":"error","token":"t"})"}, {"[1]"}};
+    } cases[] = {{""},
+                 {"null"},
+                 {R"({"status":"success"})"},
+                 {R"({"status":"success","token":""})"},
+                 {R"({"status":"success","token":null})"},
+                 {R"({"status":"error","token":"t"})"},
+                 {"[1]"}};
     for (const auto& c : cases) {
         service.overrideRoute(kCheck, RouteOverride{200, std::string(c.body)});
         EXPECT_FALSE(await(auth->checkLoginCode(sample::kVipCode)).has_value()) << c.body;
@@ -226,8 +233,8 @@ TEST_F(LoginControllerTest, CountdownEndsThePendingCode) {
         qint64 elapsedMs;
         int seconds;
         const char* shown;
-    } cases[] = {{0, 300, "05:00"}, {1, 300, "05:00"}, {1000, 299, "04:59"}, {240'500, 60, "01:00"},
-                 {299'999, 1, "00:01"}, {300'000, 0, "00:00"}};
+    } cases[] = {{0, 300, "05:00"},      {1, 300, "05:00"},     {1000, 299, "04:59"},
+                 {240'500, 60, "01:00"}, {299'999, 1, "00:01"}, {300'000, 0, "00:00"}};
     const qint64 start = now;
     for (const auto& k : cases) {
         now = start + k.elapsedMs;
@@ -302,7 +309,7 @@ TEST_F(LoginControllerTest, FastLoginLinksByWhatTheDesktopHandles) {
         const char* name;
         QSet<QString> handled;
         QSet<QString> opens;
-        QStringList tried;   // schemes, in order
+        QStringList tried;  // schemes, in order
         bool error;
     } cases[] = {
         {"app handler present", {"tg", "https"}, {"tg", "https"}, {"tg"}, false},

@@ -1,13 +1,13 @@
-#include "PageWindowFixture.h"
-#include "ui/components/AccountViews.h"
-#include "ui/components/ParagraphView.h"
 #include "features/account/notifications/NotificationBell.h"
 #include "features/account/notifications/NotificationsApi.h"
 #include "features/account/notifications/NotificationsPanelController.h"
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
 #include "features/account/plans/PlansScreen.h"
+#include "PageWindowFixture.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
@@ -113,9 +113,11 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
 
     const QList<QWidget*> tiles = screen->planTiles();
     ASSERT_EQ(tiles.size(), 3);
-    EXPECT_EQ(labelTexts(tiles[0]), (QStringList{QStringLiteral("اشتراک یک ماهه"), "150,000", QStringLiteral("تومان")}));
-    EXPECT_EQ(labelTexts(tiles[1]), (QStringList{QStringLiteral("اشتراک سه ماهه"), QStringLiteral("450,000 تومان"),
-                                                 "399,000", QStringLiteral("تومان")}));
+    EXPECT_EQ(labelTexts(tiles[0]),
+              (QStringList{QStringLiteral("اشتراک یک ماهه"), "150,000", QStringLiteral("تومان")}));
+    EXPECT_EQ(labelTexts(tiles[1]),
+              (QStringList{QStringLiteral("اشتراک سه ماهه"), QStringLiteral("450,000 تومان"), "399,000",
+                           QStringLiteral("تومان")}));
     // Only the original price is struck through.
     for (const QLabel* l : tiles[1]->findChildren<QLabel*>())
         EXPECT_EQ(l->font().strikeOut(), l->text() == QStringLiteral("450,000 تومان")) << l->text().toStdString();
@@ -150,7 +152,8 @@ TEST_F(PlansScreenTest, AFailedLoadShowsTheMessageAndAnEmptyCard) {
     for (const auto& k : cases) {
         service.clearOverrides();
         service.overrideRoute(kPlansPath.toStdString(), RouteOverride{500, std::string("{}")});
-        if (k.profileFails) service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
+        if (k.profileFails)
+            service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
         messages.clear();
         const size_t plansAsked = requestCount(kPlansPath);
         PlansScreen* screen = openLoaded();
@@ -164,7 +167,8 @@ TEST_F(PlansScreenTest, AFailedLoadShowsTheMessageAndAnEmptyCard) {
 
         // Paying with no plans asks nothing.
         QTest::mouseClick(screen->payButton(), Qt::LeftButton);
-        EXPECT_EQ(snack(), QStringLiteral("طرح‌های اشتراک بارگذاری نشده‌اند.")) << k.name;
+        EXPECT_EQ(snack(), QStringLiteral("طرح‌های اشتراک بارگذاری نشده‌اند."))
+            << k.name;
         EXPECT_EQ(requestCount(kBuyPlanPath), 0u);
         navigator->pop();
         navigator->finishTransition();
@@ -189,7 +193,8 @@ TEST_F(PlansScreenTest, ADiscountShowsTheFinalPriceAndBelongsToItsPlan) {
     ASSERT_TRUE(idle(screen));
     EXPECT_TRUE(screen->discountLine()->isVisible());
     EXPECT_EQ(screen->discountLine()->text(),
-              QStringLiteral("تخفیف 35 درصدی اعمال شد. مبلغ نهایی 812,500 تومان می‌باشد."));
+              QStringLiteral(
+                  "تخفیف 35 درصدی اعمال شد. مبلغ نهایی 812,500 تومان می‌باشد."));
     EXPECT_TRUE(messages.isEmpty());
     shoot("plans_discount.png");
 
@@ -206,7 +211,8 @@ TEST_F(PlansScreenTest, ADiscountShowsTheFinalPriceAndBelongsToItsPlan) {
     applyCode(screen, QStringLiteral("KAVORO20"));
     ASSERT_TRUE(idle(screen));
     EXPECT_EQ(screen->discountLine()->text(),
-              QStringLiteral("تخفیف 20 درصدی اعمال شد. مبلغ نهایی 120,000 تومان می‌باشد."));
+              QStringLiteral(
+                  "تخفیف 20 درصدی اعمال شد. مبلغ نهایی 120,000 تومان می‌باشد."));
 
     // Refusals show the server's words and clear an accepted discount.
     const struct {
@@ -227,7 +233,8 @@ TEST_F(PlansScreenTest, ADiscountShowsTheFinalPriceAndBelongsToItsPlan) {
 TEST_F(PlansScreenTest, AnAnswerForAPlanLeftBehindChangesNothing) {
     loginWith(sample::kFreeToken);
     PlansScreen* screen = openLoaded();
-    service.overrideRoute(kCheckDiscountPath.toStdString(), RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    service.overrideRoute(kCheckDiscountPath.toStdString(),
+                          RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
     applyCode(screen, QStringLiteral("KAVORO20"));
     EXPECT_TRUE(screen->applyButton()->isBusy());
     QTest::mouseClick(screen->planTiles()[1], Qt::LeftButton);
@@ -292,8 +299,7 @@ TEST_F(PlansScreenTest, PayingOpensThePaymentPageThroughTheOpener) {
 
 TEST_F(PlansScreenTest, PlanTextsArePlainAndMissingOnesAreNeverNull) {
     loginWith(sample::kFreeToken);
-    service.overrideRoute(kPlansPath.toStdString(),
-                          RouteOverride{200, std::string(R"({"status":"success","data":[
+    service.overrideRoute(kPlansPath.toStdString(), RouteOverride{200, std::string(R"({"status":"success","data":[
                               {"key":"vip_1","title":"<b>ویژه</b> <img src=x>","price":150000,"priceText":"150,000"},
                               {"key":"vip_2","price":99000}]})")});
     PlansScreen* screen = openLoaded();
@@ -477,7 +483,8 @@ TEST_F(NotificationBellTest, TextsArePlainAndShortDatesShowNothing) {
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->tiles().size(), 4);
     EXPECT_EQ(panel->tiles()[0]->titleLabel()->text(), QStringLiteral("<b>هشدار</b>"));
-    EXPECT_EQ(panel->tiles()[0]->findChild<ParagraphView*>()->text(), QStringLiteral("<a href='x'>اینجا</a> را ببینید"));
+    EXPECT_EQ(panel->tiles()[0]->findChild<ParagraphView*>()->text(),
+              QStringLiteral("<a href='x'>اینجا</a> را ببینید"));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(panel->tiles()[i]->dateLabel()->text(), "");
     // A long title stops at two lines with an ellipsis, beside its date.
     const QLabel* longTitle = panel->tiles()[3]->titleLabel();
@@ -505,7 +512,8 @@ TEST_F(NotificationBellTest, AHiddenOrDestroyedBellTakesItsPanelAway) {
 
 TEST_F(NotificationBellTest, AListArrivingAfterThePanelClosedIsDropped) {
     loginWith(sample::kVipToken);
-    service.overrideRoute(kNotificationsPath.toStdString(), RouteOverride{std::nullopt, std::nullopt, "application/json", 300});
+    service.overrideRoute(kNotificationsPath.toStdString(),
+                          RouteOverride{std::nullopt, std::nullopt, "application/json", 300});
     QTest::mouseClick(bell, Qt::LeftButton);
     QPointer<NotificationsPanel> panel = bell->panel();
     ASSERT_TRUE(panel);

@@ -1,8 +1,8 @@
 #include "AccountTestFixture.h"
+#include "core/ApiException.h"
 #include "features/account/notifications/NotificationsApi.h"
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
-#include "core/ApiException.h"
 
 using nlohmann::json;
 
@@ -15,12 +15,13 @@ TEST(PlansModelTest, FormatsAndPlans) {
     const struct {
         qint64 n;
         const char* text;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {120000, "120,000"}, {1250000, "1,250,000"}, {-4500, "-4,500"}};
+    } cases[] = {{0, "0"},         {999, "999"}, {1000, "1,000"}, {120000, "120,000"}, {1250000, "1,250,000"},
+                 {-4500, "-4,500"}};
     for (const auto& c : cases) EXPECT_EQ(formatToman(c.n), c.text) << c.n;
 
     const SubscriptionPlan p = SubscriptionPlan::fromJson(json{{"key", "vip_1"}, {"price", "150000"}});
     EXPECT_EQ(p.price, 150000);
-    EXPECT_EQ(p.title, "");      // never "null"
+    EXPECT_EQ(p.title, "");  // never "null"
     EXPECT_EQ(p.priceText, "");
     EXPECT_FALSE(p.originalPriceText.has_value());
     for (const json& bad : {json{{"price", "12.5"}}, json{{"price", nullptr}}, json{{"key", "a"}},
@@ -70,8 +71,9 @@ TEST_F(PlansControllerTest, LoadsPlansAndDaysAndFailsAsOne) {
     EXPECT_EQ(c->finalPrice(), 150000);
     EXPECT_TRUE(messages.isEmpty());
 
-    service.overrideRoute(kPlansPath.toStdString(),
-                          RouteOverride{200, std::string(R"({"status":"success","data":[{"key":"a","price":"12.5"}]})")});
+    service.overrideRoute(
+        kPlansPath.toStdString(),
+        RouteOverride{200, std::string(R"({"status":"success","data":[{"key":"a","price":"12.5"}]})")});
     auto broken = make();
     EXPECT_TRUE(broken->plans().isEmpty());
     EXPECT_EQ(broken->daysLeft(), 42);
@@ -88,7 +90,7 @@ TEST_F(PlansControllerTest, DiscountCases) {
     struct Case {
         int plan;
         const char* code;
-        int percent;        // accepted percent, 0 when refused
+        int percent;  // accepted percent, 0 when refused
         qint64 finalPrice;
         const char* message;  // nullptr: none
     } cases[] = {

@@ -1,7 +1,7 @@
 #include "AccountTestFixture.h"
+#include "core/ApiException.h"
 #include "features/account/profile/EditProfileController.h"
 #include "features/account/profile/ProfileTabController.h"
-#include "core/ApiException.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +25,8 @@ TEST(ProfileFormatsTest, CleanErrorMessage) {
     EXPECT_EQ(cleanErrorMessage(QStringLiteral("بدون دونقطه")), QStringLiteral("بدون دونقطه"));
     EXPECT_EQ(cleanErrorMessage(QStringLiteral("ApiException(-): Upload failed:  فرمت مجاز نیست ")),
               QStringLiteral("فرمت مجاز نیست"));
-    EXPECT_EQ(cleanErrorMessage(QString::fromUtf8(ApiException(QStringLiteral("پیام")).what())), QStringLiteral("پیام"));
+    EXPECT_EQ(cleanErrorMessage(QString::fromUtf8(ApiException(QStringLiteral("پیام")).what())),
+              QStringLiteral("پیام"));
 }
 
 TEST(ProfileFormatsTest, BadgesAtTheirThresholds) {
@@ -148,7 +149,8 @@ TEST_F(ProfileApiTest, AvatarUploadAndItsAnswers) {
     } cases[] = {
         {"", "خطا در هاست! پوشه avatars سطح دسترسی ندارد."},
         {R"({"status":"error"})", "خطا در آپلود"},
-        {R"({"status":"error","message":"Upload failed: فرمت فایل مجاز نیست."})", "Upload failed: فرمت فایل مجاز نیست."},
+        {R"({"status":"error","message":"Upload failed: فرمت فایل مجاز نیست."})",
+         "Upload failed: فرمت فایل مجاز نیست."},
     };
     for (const auto& c : cases) {
         service.overrideRoute(kEdit, RouteOverride{200, std::string(c.body)});
@@ -175,8 +177,10 @@ TEST_F(ProfileTabControllerTest, AccountsOfEachKind) {
         const char* type;
         qint64 days;
         qint64 movies;
-    } cases[] = {{sample::kVipToken, "vip", 42, 57}, {sample::kFreeToken, "free", 0, 12},
-                 {sample::kVipNoDaysToken, "vip", 0, 50}, {sample::kNoStatsToken, "free", 0, 0}};
+    } cases[] = {{sample::kVipToken, "vip", 42, 57},
+                 {sample::kFreeToken, "free", 0, 12},
+                 {sample::kVipNoDaysToken, "vip", 0, 50},
+                 {sample::kNoStatsToken, "free", 0, 0}};
     for (const auto& c : cases) {
         loginWith(c.token);
         auto tab = make();
@@ -258,8 +262,7 @@ protected:
         deps.profile = profile.get();
         deps.fetchAccount = [this] { return accounts->fetchCurrentUserProfile(); };
         return std::make_unique<EditProfileController>(
-            deps, [this](const QString& m) { messages << m; },
-            [this] { return QtFuture::makeReadyFuture(picked); });
+            deps, [this](const QString& m) { messages << m; }, [this] { return QtFuture::makeReadyFuture(picked); });
     }
     QString writeFile(const QString& name, qint64 size) {
         const QString path = dir.filePath(name);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
-#include "support/TestSupport.h"
 
+#include <memory>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <memory>
 
 // A window as the client has it: the responsive scope, the root navigator
 // and, on it, a page holding the nested navigator with a start page.
@@ -47,7 +47,9 @@ public:
     }
     QWidget* top() const { return nested->topRoute() ? nested->topRoute()->page() : nullptr; }
     template <typename T>
-    T* topAs() const { return qobject_cast<T*>(top()); }
+    T* topAs() const {
+        return qobject_cast<T*>(top());
+    }
 
     std::unique_ptr<ScopedNavigationTimings> timings;
     std::unique_ptr<QWidget> window;
@@ -55,4 +57,3 @@ public:
     Navigator* nested = nullptr;
     Qt::LayoutDirection savedDirection = Qt::LeftToRight;
 };
-

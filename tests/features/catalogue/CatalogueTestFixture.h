@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/InitServices.h"
-#include "features/catalogue/registration/CataloguePages.h"
-#include "ui/components/PlaceholderPages.h"
 #include "core/AppServices.h"
 #include "core/CoreTestFixture.h"
+#include "features/catalogue/registration/CataloguePages.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
+#include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 // The search route as the service spells it.
 inline const std::string kSearchRoute = "/api/v2/api_search.php";

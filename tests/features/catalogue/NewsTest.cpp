@@ -1,7 +1,7 @@
-#include "features/catalogue/news/NewsApi.h"
-#include "features/catalogue/news/NewsService.h"
 #include "core/ApiException.h"
 #include "core/CoreTestFixture.h"
+#include "features/catalogue/news/NewsApi.h"
+#include "features/catalogue/news/NewsService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

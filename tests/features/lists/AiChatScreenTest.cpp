@@ -1,19 +1,19 @@
-#include "ListsScreenFixture.h"
-#include "features/account/common/AccountNavigation.h"
-#include "ui/components/AccountViews.h"
-#include "core/Preferences.h"
-#include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"
+#include "core/Preferences.h"
+#include "features/account/common/AccountNavigation.h"
+#include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatService.h"
 #include "features/lists/assistant/AssistantVipCard.h"
 #include "features/lists/assistant/ChatBubble.h"
+#include "ListsScreenFixture.h"
+#include "ui/components/AccountViews.h"
 
-#include <QLineEdit>
 #include <nlohmann/json.hpp>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -47,7 +47,9 @@ protected:
         pumpEvents(20);
         return screen;
     }
-    void waitReply(AiChatScreen* s) { ASSERT_TRUE(waitUntil([&] { return !s->controller()->sending(); })); }
+    void waitReply(AiChatScreen* s) {
+        ASSERT_TRUE(waitUntil([&] { return !s->controller()->sending(); }));
+    }
 
     std::unique_ptr<AiChatApi> chatApi;
     std::unique_ptr<AiChatService> chat;
@@ -120,8 +122,9 @@ void expectWholeVipText(AiChatScreen* screen) {
     ASSERT_NE(text, nullptr);
     pumpEvents(30);
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
-    EXPECT_GE(text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, text->text()).height(),
-              2 * text->fontMetrics().height());
+    EXPECT_GE(
+        text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, text->text()).height(),
+        2 * text->fontMetrics().height());
     // The card holds the label whole.
     const QRect inCard(text->mapTo(screen->vipCard(), QPoint(0, 0)), text->size());
     EXPECT_TRUE(screen->vipCard()->rect().contains(inCard));
@@ -143,8 +146,8 @@ TEST_F(AiChatScreenTest, WhoMayNotUseItSeesTheVipCard) {
     loginWith(sample::kVipToken);
     AiChatScreen* vip = open();
     ASSERT_EQ(vip->view(), AiChatScreen::View::chat);
-    service.overrideRoute(kChat, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})"),
-                                               "application/json"});
+    service.overrideRoute(
+        kChat, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})"), "application/json"});
     vip->sendText(QStringLiteral("سلام"));
     waitReply(vip);
     EXPECT_EQ(vip->view(), AiChatScreen::View::vipCard);
@@ -174,7 +177,8 @@ TEST_F(AiChatScreenTest, ALongConversationOpensAndStaysAtItsNewestMessage) {
     window.resize(1000, 800);
     nlohmann::json stored = nlohmann::json::array();
     for (int i = 150; i > 0; --i)  // newest first
-        stored.push_back({{"sender", i % 2 ? "user" : "ai"}, {"text", QStringLiteral("پیام شماره %1").arg(i).toStdString()}});
+        stored.push_back(
+            {{"sender", i % 2 ? "user" : "ai"}, {"text", QStringLiteral("پیام شماره %1").arg(i).toStdString()}});
     ASSERT_TRUE(Preferences::instance().setString(kAiChatHistoryKey, QString::fromStdString(stored.dump())));
     AiChatScreen* screen = open();
     ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
@@ -231,8 +235,8 @@ TEST_F(AiChatScreenTest, APlainWheelScrollsTheSuggestions) {
     EXPECT_FALSE(lastInView());
     for (int i = 0; i < 40 && !lastInView(); ++i) {
         const QPointF at(row->viewport()->width() / 2.0, 20);
-        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(row->viewport(), &wheel);
         pumpEvents(5);
     }

@@ -1,5 +1,5 @@
-#include "features/account/AccountTestFixture.h"
 #include "core/Preferences.h"
+#include "features/account/AccountTestFixture.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatService.h"
 
@@ -25,7 +25,9 @@ protected:
         return c;
     }
     QList<ChatMessage> stored() { return await(chat->loadChatHistory()); }
-    void waitReply(AiChatController& c) { ASSERT_TRUE(waitUntil([&] { return !c.sending(); })); }
+    void waitReply(AiChatController& c) {
+        ASSERT_TRUE(waitUntil([&] { return !c.sending(); }));
+    }
 
     std::unique_ptr<AiChatApi> chatApi;
     std::unique_ptr<AiChatService> chat;
@@ -72,7 +74,8 @@ TEST_F(AssistantTest, GreetingSuggestionsAndSending) {
 TEST_F(AssistantTest, VipRefusalAndFreeAccounts) {
     loginWith(sample::kVipToken);
     auto c = make();
-    service.overrideRoute(kChatRoute, RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})")});
+    service.overrideRoute(kChatRoute,
+                          RouteOverride{200, std::string(R"({"status":"error","message":"vip_required"})")});
     c->sendChatMessage(QStringLiteral("سلام"));
     waitReply(*c);
     EXPECT_FALSE(c->isVip());

@@ -1,7 +1,4 @@
 #include "app/InitServices.h"
-#include "ui/components/HomeSectionHeader.h"
-#include "ui/components/GradientTitleChip.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "core/CoreTestFixture.h"
 #include "core/Preferences.h"
 #include "features/lists/history/ContinueWatchingController.h"
@@ -10,20 +7,23 @@
 #include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/links/DownloadLinksApi.h"
-#include "ui/foundation/Snackbar.h"
 #include "support/TestSupport.h"
+#include "ui/components/GradientTitleChip.h"
+#include "ui/components/HomeSectionHeader.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/Snackbar.h"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <QAbstractButton>
 #include <QDir>
 #include <QPromise>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
-WatchHistoryEntry entry(qint64 contentId, qint64 linkId = 9, qint64 season = 0, qint64 episode = 0, qint64 progress = 125,
-                        qint64 total = 3600) {
+WatchHistoryEntry entry(qint64 contentId, qint64 linkId = 9, qint64 season = 0, qint64 episode = 0,
+                        qint64 progress = 125, qint64 total = 3600) {
     WatchHistoryEntry e;
     e.contentId = contentId;
     e.linkId = linkId;
@@ -54,12 +54,19 @@ QFuture<bool> ready(bool value) {
 
 TEST(FormatWatchedDurationTest, EveryShape) {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0 ثانیه"},          {45, "45 ثانیه"},          {59, "59 ثانیه"},
-        {60, "1 دقیقه"},          {61, "1 دقیقه و 1 ثانیه"}, {120, "2 دقیقه"},
-        {125, "2 دقیقه و 5 ثانیه"}, {3600, "1 ساعت و 0 دقیقه"}, {3725, "1 ساعت و 2 دقیقه"},
+        {0, "0 ثانیه"},
+        {45, "45 ثانیه"},
+        {59, "59 ثانیه"},
+        {60, "1 دقیقه"},
+        {61, "1 دقیقه و 1 ثانیه"},
+        {120, "2 دقیقه"},
+        {125, "2 دقیقه و 5 ثانیه"},
+        {3600, "1 ساعت و 0 دقیقه"},
+        {3725, "1 ساعت و 2 دقیقه"},
         {7199, "1 ساعت و 59 دقیقه"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(formatWatchedDuration(seconds), QString::fromUtf8(text)) << seconds;
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(formatWatchedDuration(seconds), QString::fromUtf8(text)) << seconds;
 }
 
 // The rail over the local service: the store on the test's preferences, the
@@ -187,7 +194,7 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{4}));
     EXPECT_EQ(idsOf(stored()), (QList<qint64>{4}));
     EXPECT_EQ(WatchHistoryRevision::instance().value(), revision);  // saved without notification
-    EXPECT_EQ(other.entries().size(), 4);                            // so no other rail reloads
+    EXPECT_EQ(other.entries().size(), 4);  // so no other rail reloads
     ASSERT_TRUE(waitUntil([&] { return s->cards().size() == 1; }));
 
     // A deletion whose write fails still removes the card.
@@ -300,7 +307,8 @@ TEST_F(ContinueWatchingTest, CardsStandInReadingOrderAndShowPositionsWithinTheDu
     ASSERT_EQ(s->cards().size(), 4);
     EXPECT_EQ(s->cards()[1]->detailText(), QStringLiteral("دیده شده: 0 ثانیه"));
     EXPECT_EQ(s->cards()[2]->detailText(), QStringLiteral("فصل 1 قسمت 12\nدیده شده: 23 دقیقه و 20 ثانیه"));  // 1400 s
-    EXPECT_EQ(s->cards()[3]->detailText(), QStringLiteral("دیده شده: 1 دقیقه و 15 ثانیه"));  // duration unknown: not bounded
+    EXPECT_EQ(s->cards()[3]->detailText(),
+              QStringLiteral("دیده شده: 1 دقیقه و 15 ثانیه"));  // duration unknown: not bounded
     EXPECT_DOUBLE_EQ(s->cards()[1]->progress(), 0.0);
     EXPECT_DOUBLE_EQ(s->cards()[2]->progress(), 1.0);
     QList<QRect> rects;

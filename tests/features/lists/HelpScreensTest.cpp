@@ -1,14 +1,14 @@
-#include "ListsScreenFixture.h"
-#include "ui/components/ParagraphView.h"
-#include "ui/foundation/Theme.h"
-#include "ui/foundation/ViewPaint.h"
+#include "features/lists/help/HelpScreens.h"
 #include "features/lists/help/AboutContent.h"
 #include "features/lists/help/AboutScreen.h"
 #include "features/lists/help/AboutViews.h"
 #include "features/lists/help/HelpContentPage.h"
 #include "features/lists/help/HelpItemTile.h"
-#include "features/lists/help/HelpScreens.h"
 #include "features/lists/help/HelpTimings.h"
+#include "ListsScreenFixture.h"
+#include "ui/components/ParagraphView.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QLabel>
 #include <QScrollArea>

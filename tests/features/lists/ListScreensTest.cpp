@@ -1,8 +1,10 @@
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
-#include "features/lists/registration/ListPages.h"
+#include "features/catalogue/listing/ListingPageSize.h"
+#include "features/catalogue/listing/ListingViews.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
+#include "features/lists/common/PosterCellGrid.h"
 #include "features/lists/playlists/AddToPlaylistController.h"
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 #include "features/lists/playlists/MyPlaylistsController.h"
@@ -13,21 +15,19 @@
 #include "features/lists/playlists/PlaylistTexts.h"
 #include "features/lists/playlists/PublicPlaylistController.h"
 #include "features/lists/playlists/PublicPlaylistScreen.h"
-#include "features/lists/watchlist/ProfileWatchlistRail.h"
-#include "features/lists/watchlist/WatchlistController.h"
-#include "features/lists/watchlist/WatchlistScreen.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
-#include "features/catalogue/listing/ListingPageSize.h"
-#include "features/catalogue/listing/ListingViews.h"
-#include "features/lists/common/PosterCellGrid.h"
 #include "features/lists/playlists/TitleListsController.h"
 #include "features/lists/playlists/TitleListsSection.h"
+#include "features/lists/registration/ListPages.h"
+#include "features/lists/watchlist/ProfileWatchlistRail.h"
+#include "features/lists/watchlist/WatchlistController.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "features/lists/watchlist/WatchlistScreen.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -147,21 +147,23 @@ TEST_F(ListScreensTest, TitlePageListsSection) {
     args.id = "1004";
     QWidget* detail = openRoute(h, routes::titleDetail, args);
     TitleListsSection* section = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        section = detail->findChild<TitleListsSection*>();
-        return section && !section->controller()->loading() && section->cards().size() == 3;
-    }, kSlow));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            section = detail->findChild<TitleListsSection*>();
+            return section && !section->controller()->loading() && section->cards().size() == 3;
+        },
+        kSlow));
     EXPECT_EQ(section->cards()[0]->followButton(), nullptr);  // the user's own list
     EXPECT_NE(section->cards()[2]->followButton(), nullptr);
     if (auto* scroll = detail->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(section);
     pumpEvents(400);
     savePicture(h.window.get(), "title_lists_section");
     section->cards()[2]->followButton()->click();
-    ASSERT_TRUE(waitUntil([&] {
-        return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kFollowedSnack;
-    }, kSlow));
+    ASSERT_TRUE(waitUntil(
+        [&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kFollowedSnack; }, kSlow));
     EXPECT_EQ(section->controller()->status(), DetailActionStatus::idle);
-    ASSERT_TRUE(waitUntil([&] { return section->cards().size() == 3 && section->cards()[2]->summary().isFollowed; }, kSlow));
+    ASSERT_TRUE(
+        waitUntil([&] { return section->cards().size() == 3 && section->cards()[2]->summary().isFollowed; }, kSlow));
     EXPECT_EQ(section->cards()[2]->summary().followersCount, 1);
 }
 
@@ -268,7 +270,8 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     savePicture(h.window.get(), "playlist_add_search");
     const QList<MediaCard> found = add->controller()->results();
     add->addButtons()[0]->click();
-    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kAdded; }, kSlow));
+    ASSERT_TRUE(
+        waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == playlisttexts::kAdded; }, kSlow));
     add->addButtons()[1]->click();
     ASSERT_TRUE(waitUntil([&] { return requestsWithActionCount("add_item") == 2; }, kSlow));
     // Back on the playlist's page: it shows what the playlist now holds.
@@ -280,13 +283,16 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     // Back again by a plain pop (the shell's back button, no result): my
     // playlists still reloads, since the playlist changed meanwhile.
     h.nested->pop();
-    ASSERT_TRUE(waitUntil([&] {
-        return h.top() == mine && !mine->controller()->playlists().isEmpty() &&
-               mine->controller()->playlists()[0].items.size() == 2;
-    }, kSlow));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return h.top() == mine && !mine->controller()->playlists().isEmpty() &&
+                mine->controller()->playlists()[0].items.size() == 2;
+        },
+        kSlow));
     const UserPlaylist filled = mine->controller()->playlists()[0];
     mine->openPlaylistDetail(filled);
-    ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != first.data(); }, kSlow));
+    ASSERT_TRUE(
+        waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr && h.top() != first.data(); }, kSlow));
     detail = h.topAs<PlaylistDetailScreen>();
     detail->editButton()->click();
     QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "features/lists/ListsTestFixture.h"
 
 #include "core/ApiException.h"
+#include "core/MediaSort.h"
 #include "features/lists/playlists/AddToPlaylistController.h"
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 #include "features/lists/playlists/MyPlaylistsController.h"
@@ -8,7 +9,6 @@
 #include "features/lists/playlists/PlaylistTexts.h"
 #include "features/lists/playlists/PublicPlaylistController.h"
 #include "features/lists/playlists/TitleListsController.h"
-#include "core/MediaSort.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 
 #include <QPromise>
@@ -35,8 +35,8 @@ TEST(PlaylistModelsTest, LooseAndStrictReadings) {
     const struct {
         json value;
         bool flag;
-    } flags[] = {{true, true}, {1, true}, {1.0, true}, {"1", false}, {"true", false}, {2, false}, {false, false},
-                 {nullptr, false}};
+    } flags[] = {{true, true},    {1, true},  {1.0, true},    {"1", false},
+                 {"true", false}, {2, false}, {false, false}, {nullptr, false}};
     for (const auto& k : flags) {
         EXPECT_EQ(PublicPlaylistSummary::fromJson(json{{"is_followed", k.value}}).isFollowed, k.flag) << k.value.dump();
         EXPECT_EQ(PublicPlaylistSummary::fromJson(json{{"is_mine", k.value}}).isMine, k.flag) << k.value.dump();
@@ -54,7 +54,8 @@ TEST(PlaylistModelsTest, LooseAndStrictReadings) {
     EXPECT_EQ(t.playlistName, "ل");
     EXPECT_FALSE(s.isFollowed);  // the original is unchanged
 
-    QList<MediaCard> cards = {mediaCardFromJson(json{{"id", 5}, {"title", "الف"}, {"genres", {"درام"}}, {"rating", "7.1"}})};
+    QList<MediaCard> cards = {
+        mediaCardFromJson(json{{"id", 5}, {"title", "الف"}, {"genres", {"درام"}}, {"rating", "7.1"}})};
     const QList<MediaCard> back = playlistCardsFromJson(playlistCardsToJson(cards));
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].id, 5);

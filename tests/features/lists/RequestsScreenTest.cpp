@@ -1,16 +1,16 @@
-#include "ListsScreenFixture.h"
-#include "ui/components/AccountViews.h"
-#include "ui/components/PaginationBar.h"
 #include "features/lists/requests/MovieRequestDialogs.h"
 #include "features/lists/requests/MovieRequestTile.h"
 #include "features/lists/requests/MyRequestsController.h"
 #include "features/lists/requests/MyRequestsScreen.h"
+#include "ListsScreenFixture.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/PaginationBar.h"
 #include "ui/foundation/OverlayLayer.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {

@@ -1,5 +1,5 @@
-#include "features/account/AccountTestFixture.h"
 #include "core/ApiException.h"
+#include "features/account/AccountTestFixture.h"
 #include "features/lists/help/HelpContentService.h"
 #include "features/lists/requests/MyRequestsController.h"
 #include "features/lists/support/TicketsController.h"
@@ -15,8 +15,9 @@ TEST(SupportModelsTest, TicketAndRequestStatuses) {
         json status;
         const char* label;
         unsigned int fill;
-    } tickets[] = {{1, "پاسخ داده شد", 0xFF4CAF50}, {2, "بسته شده", 0xFF9E9E9E}, {0, "در حال بررسی", 0xFF1976D2},
-                   {3, "در حال بررسی", 0xFF1976D2}, {"نامشخص", "در حال بررسی", 0xFF1976D2}, {"2", "بسته شده", 0xFF9E9E9E}};
+    } tickets[] = {{1, "پاسخ داده شد", 0xFF4CAF50},        {2, "بسته شده", 0xFF9E9E9E},
+                   {0, "در حال بررسی", 0xFF1976D2},        {3, "در حال بررسی", 0xFF1976D2},
+                   {"نامشخص", "در حال بررسی", 0xFF1976D2}, {"2", "بسته شده", 0xFF9E9E9E}};
     for (const auto& k : tickets) {
         const SupportTicket t = SupportTicket::fromJson(json{{"status", k.status}});
         EXPECT_EQ(ticketStatusLook(t.status).label, QString::fromUtf8(k.label)) << k.status.dump();
@@ -26,13 +27,14 @@ TEST(SupportModelsTest, TicketAndRequestStatuses) {
         json status;
         const char* label;
     } requests[] = {{"1", "تایید/قرار گرفت"}, {"1.0", "در حال بررسی"}, {1.0, "در حال بررسی"}, {2, "رد شد"},
-                    {0, "در حال بررسی"}, {-1, "در حال بررسی"}};
+                    {0, "در حال بررسی"},      {-1, "در حال بررسی"}};
     for (const auto& k : requests)
         EXPECT_EQ(movieRequestStatusLook(MovieRequest::fromJson(json{{"status", k.status}}).status).label,
                   QString::fromUtf8(k.label))
             << k.status.dump();
     for (const json& reply : {json(), json(nullptr)})
-        EXPECT_FALSE(SupportTicket::fromJson(reply.is_null() ? json::object() : json{{"admin_reply", reply}}).adminReply);
+        EXPECT_FALSE(
+            SupportTicket::fromJson(reply.is_null() ? json::object() : json{{"admin_reply", reply}}).adminReply);
     EXPECT_EQ(SupportTicket::fromJson(json{{"admin_reply", ""}}).adminReply, std::optional<QString>(""));
     EXPECT_EQ(ticketActionStatusName(TicketActionStatus::needsLogin), "TicketActionStatus.needsLogin");
 }
@@ -43,7 +45,8 @@ TEST(HelpContentTest, ItemsAndExpansion) {
     EXPECT_EQ(help.rulesItems().size(), 7);
     EXPECT_EQ(help.faqItems()[6].heading, QStringLiteral("چرا در تلویزیون زیرنویس نمایش داده نمی شود؟"));
     // Restoring a zero-width non-joiner never adds a letter: the text keeps "بدلیل".
-    EXPECT_TRUE(help.faqItems()[6].body.startsWith(QStringLiteral("بدلیل اینکه تلویزیون "))) << help.faqItems()[6].body.toStdString();
+    EXPECT_TRUE(help.faqItems()[6].body.startsWith(QStringLiteral("بدلیل اینکه تلویزیون ")))
+        << help.faqItems()[6].body.toStdString();
     EXPECT_TRUE(help.rulesItems()[0].heading.startsWith(QStringLiteral("قانون شماره ۱")));
     EXPECT_TRUE(help.faqItems()[3].body.contains("\n\n"));
     HelpItemsController c(help.faqItems());

@@ -1,12 +1,12 @@
-#include "ListsScreenFixture.h"
-#include "ui/components/AccountViews.h"
-#include "ui/components/ParagraphView.h"
-#include "ui/components/PaginationBar.h"
 #include "features/lists/support/NewTicketForm.h"
 #include "features/lists/support/ProfileSupportCard.h"
-#include "features/lists/support/TicketTile.h"
 #include "features/lists/support/TicketsController.h"
 #include "features/lists/support/TicketsScreen.h"
+#include "features/lists/support/TicketTile.h"
+#include "ListsScreenFixture.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/PaginationBar.h"
+#include "ui/components/ParagraphView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,9 @@ protected:
         return screen;
     }
     // The list answers late, so that the page is seen before it arrives.
-    void slowTickets() { service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500}); }
+    void slowTickets() {
+        service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500});
+    }
     // Short snackbars, so that one queued behind another shows soon.
     ScopedNavigationTimings fast{[] {
         NavigationTimings t;
@@ -62,8 +64,10 @@ TEST_F(SupportScreensTest, TheListPagesByFiveWithEveryStatusAndReply) {
         const char* label;
         const char* fill;
         bool reply;
-    } expected[] = {{"در حال بررسی", "#ff1976d2", false}, {"پاسخ داده شد", "#ff4caf50", true},
-                    {"بسته شده", "#ff9e9e9e", true}, {"در حال بررسی", "#ff1976d2", false},
+    } expected[] = {{"در حال بررسی", "#ff1976d2", false},
+                    {"پاسخ داده شد", "#ff4caf50", true},
+                    {"بسته شده", "#ff9e9e9e", true},
+                    {"در حال بررسی", "#ff1976d2", false},
                     {"در حال بررسی", "#ff1976d2", false}};
     for (int i = 0; i < 5; ++i) {
         TicketTile* t = screen->tiles()[i];
@@ -168,11 +172,13 @@ TEST_F(SupportScreensTest, AFailedOrSignedOutSendKeepsTheForm) {
     ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
     auto* form = new NewTicketForm(controller, false);
     push(form);
-    service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{200, std::string(R"({"status":"error"})"), "application/json"});
+    service.overrideRoute(kTicketsPath.toStdString(),
+                          RouteOverride{200, std::string(R"({"status":"error"})"), "application/json"});
     form->subjectController()->setText(QStringLiteral("موضوع"));
     form->messageController()->setPlainText(QStringLiteral("پیام"));
     form->submitTicketForm();
-    ASSERT_TRUE(waitUntil([&] { return controller->status() == TicketActionStatus::error && !controller->submitting(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller->status() == TicketActionStatus::error && !controller->submitting(); }));
     pumpEvents(30);
     EXPECT_EQ(top(), form);
     EXPECT_EQ(form->subjectController()->text(), QStringLiteral("موضوع"));

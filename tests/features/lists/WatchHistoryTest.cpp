@@ -4,9 +4,9 @@
 #include "features/lists/history/WatchHistoryStore.h"
 #include "support/TestSupport.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <QSignalSpy>
 
 using nlohmann::json;
 
@@ -64,9 +64,13 @@ TEST(WatchHistoryEntryTest, StoredFormRoundTripsWithTheTenKeys) {
 }
 
 TEST(WatchHistoryEntryTest, ReadsFieldsLeniently) {
-    const WatchHistoryEntry e = WatchHistoryEntry::fromJson(
-        json{{"contentId", "42"}, {"linkId", 12.5}, {"season", "12.5"}, {"episode", nullptr}, {"title", 5},
-             {"posterUrl", "http://x/p.jpg"}, {"progressSeconds", true}});
+    const WatchHistoryEntry e = WatchHistoryEntry::fromJson(json{{"contentId", "42"},
+                                                                 {"linkId", 12.5},
+                                                                 {"season", "12.5"},
+                                                                 {"episode", nullptr},
+                                                                 {"title", 5},
+                                                                 {"posterUrl", "http://x/p.jpg"},
+                                                                 {"progressSeconds", true}});
     EXPECT_EQ(e.contentId, 42);
     EXPECT_EQ(e.linkId, 0);
     EXPECT_EQ(e.season, 0);
@@ -109,7 +113,10 @@ TEST(WatchHistoryStoreTest, AnElementThatIsNotAnObjectIsDroppedAlone) {
 }
 
 TEST(WatchHistoryStoreTest, RecordingTrimsOnlyAboveFifteen) {
-    struct Case { int before; int after; } cases[] = {{14, 15}, {15, 10}, {0, 1}};
+    struct Case {
+        int before;
+        int after;
+    } cases[] = {{14, 15}, {15, 10}, {0, 1}};
     for (const auto& c : cases) {
         ScopedPreferences prefs;
         save(numbered(c.before));

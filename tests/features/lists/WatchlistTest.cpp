@@ -1,10 +1,10 @@
 #include "features/lists/ListsTestFixture.h"
 
-#include "features/account/common/AccountHooks.h"
 #include "app/InitServices.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/MediaSort.h"
+#include "features/account/common/AccountHooks.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistController.h"
 
@@ -29,8 +29,9 @@ QList<qint64> idsOf(const QList<MediaCard>& cards) {
 }
 
 TEST(FilterAndSortCardsTest, GenreScoreAndSortTable) {
-    const QList<MediaCard> cards = {card(1, "7.0", {" درام ", "جنایی"}), card(2, "6.9", {"درام"}), card(3, "", {"کمدی"}),
-                                    card(4, "8.4", {"کمدی", "درام"}), card(5, "x", {}), card(6, "8.4", {"اکشن"})};
+    const QList<MediaCard> cards = {
+        card(1, "7.0", {" درام ", "جنایی"}), card(2, "6.9", {"درام"}), card(3, "", {"کمدی"}),
+        card(4, "8.4", {"کمدی", "درام"}),    card(5, "x", {}),         card(6, "8.4", {"اکشن"})};
     const struct {
         const char* genre;
         int minImdb;
@@ -56,9 +57,10 @@ TEST(FilterAndSortCardsTest, GenreScoreAndSortTable) {
 
     // Scores that are not finite numbers read as missing: they pass no minimum
     // and sort last, in a well-defined order.
-    const QList<MediaCard> odd = {card(1, "nan", {}), card(2, "7.5", {}), card(3, "inf", {}), card(4, "-inf", {}),
-                                  card(5, "8.0", {}), card(6, "NaN", {})};
-    EXPECT_EQ(idsOf(filterAndSortCards(odd, QString(), 1, mediaSortLabel(MediaSort::defaultSort))), (QList<qint64>{2, 5}));
+    const QList<MediaCard> odd = {card(1, "nan", {}),  card(2, "7.5", {}), card(3, "inf", {}),
+                                  card(4, "-inf", {}), card(5, "8.0", {}), card(6, "NaN", {})};
+    EXPECT_EQ(idsOf(filterAndSortCards(odd, QString(), 1, mediaSortLabel(MediaSort::defaultSort))),
+              (QList<qint64>{2, 5}));
     EXPECT_EQ(idsOf(filterAndSortCards(odd, QString(), 0, mediaSortLabel(MediaSort::imdb))),
               (QList<qint64>{5, 2, 1, 3, 4, 6}));
 }
@@ -160,7 +162,7 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
     EXPECT_EQ(c.genre(), cardsort::kAllGenres);
     EXPECT_EQ(c.page(), 1);
     const QList<qint64> kept = idsOf(c.visibleItems());
-    EXPECT_TRUE(kept.contains(2011));   // "7.0"
+    EXPECT_TRUE(kept.contains(2011));  // "7.0"
     EXPECT_FALSE(kept.contains(1009));  // "6.9"
     EXPECT_FALSE(kept.contains(1006));  // ""
     c.goToFilteredListPage(2);
@@ -170,7 +172,9 @@ TEST_F(WatchlistControllerTest, FiltersSortAndPages) {
 
     // An invalidation reloads once, keeping the filter and sort.
     int loads = 0;
-    QObject::connect(&c, &WatchlistController::changed, [&] { if (c.loading()) ++loads; });
+    QObject::connect(&c, &WatchlistController::changed, [&] {
+        if (c.loading()) ++loads;
+    });
     settle(watchlist->toggleWatchlist(3003));
     ASSERT_TRUE(waitUntil([&] { return !c.loading() && c.allItems().size() == 8; }));
     EXPECT_EQ(loads, 1);

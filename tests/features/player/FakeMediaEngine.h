@@ -12,7 +12,8 @@
 // drives its streams through the emit* helpers.
 class FakeMediaEngine : public MediaEngine {
 public:
-    QStringList commands;  // "open <url>", "play", "pause", "seek <us>", "volume <v>", "rate <r>", "aid <id>", "sid <id>"
+    QStringList
+        commands;  // "open <url>", "play", "pause", "seek <us>", "volume <v>", "rate <r>", "aid <id>", "sid <id>"
     std::vector<std::pair<QString, QVariant>> properties;
     std::set<QString> refusedProperties;
     bool nativeProperties = true;
@@ -67,11 +68,26 @@ public:
     void dispose() override { disposed = true; }
 
     // Stream drivers.
-    void emitPlaying(bool v) { playing_ = v; Q_EMIT playingChanged(v); }
-    void emitPosition(qint64 us) { position_ = us; Q_EMIT positionChanged(us); }
-    void emitDuration(qint64 us) { duration_ = us; Q_EMIT durationChanged(us); }
-    void emitVolume(double v) { volume_ = v; Q_EMIT volumeChanged(v); }
-    void emitSubtitle(const QString& t) { subtitleText_ = t; Q_EMIT subtitleTextChanged(t); }
+    void emitPlaying(bool v) {
+        playing_ = v;
+        Q_EMIT playingChanged(v);
+    }
+    void emitPosition(qint64 us) {
+        position_ = us;
+        Q_EMIT positionChanged(us);
+    }
+    void emitDuration(qint64 us) {
+        duration_ = us;
+        Q_EMIT durationChanged(us);
+    }
+    void emitVolume(double v) {
+        volume_ = v;
+        Q_EMIT volumeChanged(v);
+    }
+    void emitSubtitle(const QString& t) {
+        subtitleText_ = t;
+        Q_EMIT subtitleTextChanged(t);
+    }
 
     bool opened() const {
         for (const auto& c : commands)

@@ -1,11 +1,11 @@
+#include "features/player/media/MpvPlayer.h"
+#include "core/Log.h"
 #include "FakeService.h"
 #include "PlayerTestSupport.h"
-#include "core/Log.h"
-#include "features/player/media/MpvPlayer.h"
 #include "support/TestSupport.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_F(MpvPlayerTest, DelaySpeedAndVolumeReadBackWhatWasSet) {
     player.setVolume(40);
     ASSERT_TRUE(waitForFuture(delay));
     EXPECT_NO_THROW(delay.waitForFinished());
-    ASSERT_TRUE(waitUntil([&] { return player.rate() == 1.5 && player.volume() == 40 && player.subtitleDelay() > 0.29; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return player.rate() == 1.5 && player.volume() == 40 && player.subtitleDelay() > 0.29; }));
     EXPECT_NEAR(player.subtitleDelay(), 0.3, 1e-6);
 
     player.selectAudioTrack(QStringLiteral("2"));
@@ -89,9 +90,9 @@ TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {
 }
 
 TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
-    for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("/etc/hostname"),
-                                   QStringLiteral("av://lavfi:testsrc"), QStringLiteral("ftp://127.0.0.1/a.mkv"),
-                                   QStringLiteral(" ") + sample()}) {
+    for (const QString& address :
+         {QStringLiteral("file:///etc/hostname"), QStringLiteral("/etc/hostname"), QStringLiteral("av://lavfi:testsrc"),
+          QStringLiteral("ftp://127.0.0.1/a.mkv"), QStringLiteral(" ") + sample()}) {
         MpvPlayer player(nullMpvOutputs());
         QSignalSpy failed(&player, &MediaEngine::failed);
         QSignalSpy loaded(&player, &MediaEngine::fileLoaded);

@@ -1,7 +1,7 @@
-#include "PlayerTestSupport.h"
 #include "features/player/builtin/PlaybackSettingsRows.h"
 #include "core/Preferences.h"
 #include "core/TextUtils.h"
+#include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,11 @@
-#include "core/TextUtils.h"
-#include "PlayerTestSupport.h"
-#include "core/TextUtils.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/TextUtils.h"
+#include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 namespace {
 
@@ -133,8 +132,11 @@ TEST_F(PlayerControllerTest, EachEngineSettingIsAppliedOnItsOwn) {
 }
 
 TEST_F(PlayerControllerTest, ReadinessComesWithTheFirstPositiveDurationAndResumes) {
-    struct Case { qint64 start; qint64 duration; bool seeks; } cases[] = {
-        {5, 12, true}, {12, 12, false}, {20, 12, false}, {0, 12, false}};
+    struct Case {
+        qint64 start;
+        qint64 duration;
+        bool seeks;
+    } cases[] = {{5, 12, true}, {12, 12, false}, {20, 12, false}, {0, 12, false}};
     for (const auto& k : cases) {
         PlayerController& c = rig.make(sampleArgs(k.start));
         c.initPlayer();
@@ -176,9 +178,18 @@ TEST_F(PlayerControllerTest, HideTimerRules) {
 
 TEST_F(PlayerControllerTest, RateStepsAndTheirEnds) {
     PlayerController& c = ready();
-    struct Case { double from; int dir; std::optional<double> to; QString osd; } cases[] = {
-        {1.1, +1, 1.25, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("1.25x"))}, {1.0, -1, 0.75, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.75x"))}, {1.5, +1, 2.0, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("2.0x"))},
-        {0.75, -1, 0.5, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.5x"))}, {2.0, +1, std::nullopt, ""}, {0.5, -1, std::nullopt, ""},
+    struct Case {
+        double from;
+        int dir;
+        std::optional<double> to;
+        QString osd;
+    } cases[] = {
+        {1.1, +1, 1.25, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("1.25x"))},
+        {1.0, -1, 0.75, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.75x"))},
+        {1.5, +1, 2.0, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("2.0x"))},
+        {0.75, -1, 0.5, QStringLiteral("سرعت: ") + ltrIsolate(QStringLiteral("0.5x"))},
+        {2.0, +1, std::nullopt, ""},
+        {0.5, -1, std::nullopt, ""},
     };
     for (const auto& k : cases) {
         c.setPlaybackRate(k.from);
@@ -305,11 +316,18 @@ TEST_F(PlayerControllerTest, SubtitleLookIsStoredAtOnce) {
 }
 
 TEST_F(PlayerControllerTest, HistoryEntryConditions) {
-    struct Case { qint64 contentId; qint64 linkId; qint64 position; qint64 duration; bool recorded; qint64 total; } cases[] = {
+    struct Case {
+        qint64 contentId;
+        qint64 linkId;
+        qint64 position;
+        qint64 duration;
+        bool recorded;
+        qint64 total;
+    } cases[] = {
         {41, 7, 120 * kSecond, 3000 * kSecond, true, 3000},
-        {41, 7, 120 * kSecond, 0, true, 1},           // no duration yet: total 1, and kept
+        {41, 7, 120 * kSecond, 0, true, 1},  // no duration yet: total 1, and kept
         {41, 7, 3 * kSecond, 3000 * kSecond, true, 3000},
-        {41, 7, 2999999, 3000 * kSecond, false, 0},   // 2 whole seconds
+        {41, 7, 2999999, 3000 * kSecond, false, 0},  // 2 whole seconds
         {0, 7, 120 * kSecond, 3000 * kSecond, false, 0},
         {41, 0, 120 * kSecond, 3000 * kSecond, false, 0},  // a trailer
     };
@@ -354,8 +372,10 @@ TEST_F(PlayerControllerTest, DisposeReleasesEverythingOnce) {
 }
 
 TEST(PlayerFormatTest, PlaybackTimeAndRates) {
-    struct Case { qint64 seconds; const char* text; } cases[] = {
-        {0, "00:00"}, {307, "05:07"}, {3723, "01:02:03"}, {59, "00:59"}, {36000, "10:00:00"}};
+    struct Case {
+        qint64 seconds;
+        const char* text;
+    } cases[] = {{0, "00:00"}, {307, "05:07"}, {3723, "01:02:03"}, {59, "00:59"}, {36000, "10:00:00"}};
     for (const auto& k : cases)
         EXPECT_EQ(PlayerController::formatPlaybackTime(k.seconds * kSecond + 999999), QString::fromLatin1(k.text));
     EXPECT_EQ(PlayerController::formatRate(0.5), "0.5");

@@ -1,7 +1,6 @@
+#include "features/player/builtin/PlayerGestures.h"
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
-#include "core/TextUtils.h"
-#include "features/player/builtin/PlayerGestures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +28,16 @@ protected:
 };
 
 TEST_F(PlayerGesturesTest, SeekDragTwoPixelsPerSecondClampedToTheMedia) {
-    struct Case { std::vector<double> moves; qint64 target; const char* osd; } cases[] = {
-        {{30, 31}, 80 * kSecond, "01:20"},       // 61 px: 30 s
-        {{-1}, 50 * kSecond, "00:50"},           // under 2 px: nothing yet
-        {{-3}, 49 * kSecond, "00:49"},           // truncated towards zero
-        {{-500}, 0, "00:00"},                    // before the start
-        {{400}, 100 * kSecond, "01:40"},         // beyond the end
+    struct Case {
+        std::vector<double> moves;
+        qint64 target;
+        const char* osd;
+    } cases[] = {
+        {{30, 31}, 80 * kSecond, "01:20"},  // 61 px: 30 s
+        {{-1}, 50 * kSecond, "00:50"},  // under 2 px: nothing yet
+        {{-3}, 49 * kSecond, "00:49"},  // truncated towards zero
+        {{-500}, 0, "00:00"},  // before the start
+        {{400}, 100 * kSecond, "01:40"},  // beyond the end
     };
     for (const auto& k : cases) {
         rig.engine->emitPosition(50 * kSecond);

@@ -1,15 +1,15 @@
 #include "FakeService.h"
-#include "PlayerTestSupport.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/media/MpvPlayer.h"
+#include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "PlayerTestSupport.h"
-#include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/builtin/ShortcutHelpOverlay.h"
+#include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,9 +41,7 @@ protected:
         rig.engine->emitSubtitle(QStringLiteral("سلام، به کاورو خوش آمدید"));
     }
     PlayerController& c() { return *screen->controller(); }
-    void save(const char* name) {
-        screen->grab().save(testPicturePath(QLatin1String(name) + QStringLiteral(".png")));
-    }
+    void save(const char* name) { screen->grab().save(testPicturePath(QLatin1String(name) + QStringLiteral(".png"))); }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(screen->keyboardScope(), Qt::Key(k), mods);
     }
@@ -114,8 +112,10 @@ TEST_F(PlayerScreenTest, SubtitlesClearTheControlsAndStayUndimmed) {
         c().setSubtitlePosition(atTop ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
         c().notify();
         const QRect box = rectOf(screen->subtitleView());
-        if (atTop) EXPECT_GE(box.top(), controls->mapTo(screen.get(), QPoint(0, controls->topBarBottom())).y());
-        else EXPECT_LE(box.bottom(), rectOf(timeline).top()) << "the subtitles cover the timeline";
+        if (atTop)
+            EXPECT_GE(box.top(), controls->mapTo(screen.get(), QPoint(0, controls->topBarBottom())).y());
+        else
+            EXPECT_LE(box.bottom(), rectOf(timeline).top()) << "the subtitles cover the timeline";
         // Drawn above the veil: the white strokes stay white.
         const QImage shot = screen->grab().toImage();
         int brightest = 0;
@@ -218,8 +218,8 @@ TEST(PrerollAdViewTest, TheCountdownRingTurns) {
     EXPECT_LE(r.bottom(), 720 - 24);
     const QImage before = ad.grab(r).toImage();
     // The ring turns with the clock: on a busy machine a frame may take long to come, never forever.
-    EXPECT_TRUE(waitUntil([&] { return differingPixels(before, ad.grab(r).toImage(), QRect(QPoint(), r.size())) > 0; },
-                          10000))
+    EXPECT_TRUE(
+        waitUntil([&] { return differingPixels(before, ad.grab(r).toImage(), QRect(QPoint(), r.size())) > 0; }, 10000))
         << "the ring stands still";
     ad.grab().save(testPicturePath(QStringLiteral("player_ad_ring.png")));
 }
@@ -231,7 +231,11 @@ TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
         opened << u;
         return true;
     };
-    struct Case { std::optional<QString> link; bool shown; QString opens; } cases[] = {
+    struct Case {
+        std::optional<QString> link;
+        bool shown;
+        QString opens;
+    } cases[] = {
         {QStringLiteral("kavoro.example/offer"), true, "https://kavoro.example/offer"},
         {QStringLiteral("HTTP://Kavoro.Example/A"), true, "http://kavoro.example/A"},
         {QStringLiteral("https://kavoro.example/b"), true, "https://kavoro.example/b"},

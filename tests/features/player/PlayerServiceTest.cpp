@@ -1,7 +1,7 @@
+#include "features/player/service/PlayerService.h"
 #include "core/CoreTestFixture.h"
 #include "core/Preferences.h"
 #include "features/player/service/AdApi.h"
-#include "features/player/service/PlayerService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,9 +26,14 @@ TEST(PrerollAdTest, ReadsTheAnswerBesideItsStatus) {
         std::optional<QString> link;
     } cases[] = {
         {json{{"status", "success"}, {"has_ad", true}}, true, "", 5, std::nullopt},
-        {json{{"status", "success"}, {"has_ad", true}, {"duration", "12"}, {"image", "http://x/a.jpg"}, {"link_url", nullptr}},
+        {json{{"status", "success"},
+              {"has_ad", true},
+              {"duration", "12"},
+              {"image", "http://x/a.jpg"},
+              {"link_url", nullptr}},
          true, "http://x/a.jpg", 12, std::nullopt},
-        {json{{"status", "success"}, {"has_ad", true}, {"duration", 7}, {"link_url", "x.example"}}, true, "", 7, QString("x.example")},
+        {json{{"status", "success"}, {"has_ad", true}, {"duration", 7}, {"link_url", "x.example"}}, true, "", 7,
+         QString("x.example")},
         {json{{"status", "success"}, {"has_ad", true}, {"duration", 7.0}}, true, "", 5, std::nullopt},
         {json{{"status", "success"}, {"has_ad", true}, {"duration", "abc"}}, true, "", 5, std::nullopt},
         {json{{"status", "success"}, {"has_ad", "true"}}, false, "", 0, std::nullopt},

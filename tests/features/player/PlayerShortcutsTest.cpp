@@ -1,5 +1,5 @@
-#include "PlayerTestSupport.h"
 #include "features/player/builtin/PlayerShortcuts.h"
+#include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,27 +52,37 @@ TEST_F(PlayerShortcutsTest, EveryRowActs) {
         {Qt::Key_Space, false, [](auto& t) { return t.rig.engine->last("pause") == "pause"; }, "space pauses"},
         {Qt::Key_K, false, [](auto& t) { return !t.rig.engine->last("pause").isEmpty(); }, "K toggles"},
         {Qt::Key_MediaTogglePlayPause, false, [](auto& t) { return t.rig.engine->commands.size() > 0; }, "media key"},
-        {Qt::Key_Right, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(605 * kSecond); }, "right 5"},
-        {Qt::Key_Left, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(595 * kSecond); }, "left 5"},
-        {Qt::Key_L, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(610 * kSecond); }, "L 10"},
-        {Qt::Key_J, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(590 * kSecond); }, "J 10"},
-        {Qt::Key_Right, true, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(660 * kSecond); }, "shift right 60"},
-        {Qt::Key_Left, true, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(540 * kSecond); }, "shift left 60"},
+        {Qt::Key_Right, false,
+         [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(605 * kSecond); }, "right 5"},
+        {Qt::Key_Left, false,
+         [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(595 * kSecond); }, "left 5"},
+        {Qt::Key_L, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(610 * kSecond); },
+         "L 10"},
+        {Qt::Key_J, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(590 * kSecond); },
+         "J 10"},
+        {Qt::Key_Right, true,
+         [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(660 * kSecond); }, "shift right 60"},
+        {Qt::Key_Left, true,
+         [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(540 * kSecond); }, "shift left 60"},
         {Qt::Key_Up, false, [](auto& t) { return t.rig.engine->last("volume") == "volume 55"; }, "up"},
         {Qt::Key_Down, false, [](auto& t) { return t.rig.engine->last("volume") == "volume 45"; }, "down"},
         {Qt::Key_M, false, [](auto& t) { return t.rig.engine->last("volume") == "volume 0"; }, "mute"},
         {Qt::Key_C, false, [](auto& t) { return !t.rig.engine->last("sid").isEmpty(); }, "subtitles"},
         {Qt::Key_Z, false, [](auto& t) { return t.c().subtitleDelaySeconds() == -0.1; }, "Z earlier"},
         {Qt::Key_X, false, [](auto& t) { return t.c().subtitleDelaySeconds() == 0.1; }, "X later"},
-        {Qt::Key_Z, true, [](auto& t) { return t.c().subtitleDelaySeconds() == 0.0 && t.c().osdText().contains("پیش‌فرض"); }, "shift Z resets"},
+        {Qt::Key_Z, true,
+         [](auto& t) { return t.c().subtitleDelaySeconds() == 0.0 && t.c().osdText().contains("پیش‌فرض"); },
+         "shift Z resets"},
         {Qt::Key_S, false, [](auto& t) { return t.c().settingsPanelOpen(); }, "S opens the panel"},
         {Qt::Key_BracketRight, false, [](auto& t) { return t.c().playbackPrefs().playbackRate == 1.25; }, "]"},
         {Qt::Key_BracketLeft, false, [](auto& t) { return t.c().playbackPrefs().playbackRate == 0.75; }, "["},
         {Qt::Key_Backslash, false, [](auto& t) { return t.c().playbackPrefs().playbackRate == 1.0; }, "\\"},
         {Qt::Key_Home, false, [](auto& t) { return t.rig.engine->last("seek") == "seek 0"; }, "home"},
-        {Qt::Key_End, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(4752 * kSecond); }, "end"},
+        {Qt::Key_End, false,
+         [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(4752 * kSecond); }, "end"},
         {Qt::Key_P, false, [](auto& t) { return t.c().isLocked(); }, "P locks"},
-        {Qt::Key_5, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(2400 * kSecond); }, "5 jumps to 40:00"},
+        {Qt::Key_5, false, [](auto& t) { return t.rig.engine->last("seek") == QString("seek %1").arg(2400 * kSecond); },
+         "5 jumps to 40:00"},
         {Qt::Key_Question, false, [](auto& t) { return t.c().shortcutHelpVisible(); }, "? shows help"},
     };
     for (const auto& k : cases) {

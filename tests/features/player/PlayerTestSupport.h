@@ -9,10 +9,10 @@
 
 #include "support/TestSupport.h"
 
-#include <QPromise>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <QPromise>
 
 // Player positions and durations are in microseconds.
 inline constexpr qint64 kSecond = 1000000;
@@ -37,8 +37,10 @@ public:
             held = p;
             return p->future();
         }
-        if (failAd) p->setException(std::make_exception_ptr(std::runtime_error("ad service down")));
-        else p->addResult(ad);
+        if (failAd)
+            p->setException(std::make_exception_ptr(std::runtime_error("ad service down")));
+        else
+            p->addResult(ad);
         p->finish();
         return p->future();
     }

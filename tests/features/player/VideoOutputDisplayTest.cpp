@@ -2,9 +2,9 @@
 #include "features/player/media/VideoOutputWidget.h"
 #include "support/TestSupport.h"
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <QGuiApplication>
 
 namespace {
 

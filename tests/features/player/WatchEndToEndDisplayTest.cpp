@@ -1,6 +1,4 @@
 #include "FakeService.h"
-#include "support/WholeClientFixture.h"
-#include "PlayerTestSupport.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailController.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
@@ -12,15 +10,17 @@
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "PlayerTestSupport.h"
+#include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,16 +51,20 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     // The title page of a film whose links the service serves as the sample video.
     openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
     TitleDetailScreen* page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = findShown<TitleDetailScreen>();
-        return page && page->shownState() == QLatin1String("page");
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = findShown<TitleDetailScreen>();
+            return page && page->shownState() == QLatin1String("page");
+        },
+        10000));
     page->tabBar()->tapTab(1);
     WatchOnlineTab* tab = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        tab = findShown<WatchOnlineTab>();
-        return tab && tab->playButton() && tab->playButton()->isVisible();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tab = findShown<WatchOnlineTab>();
+            return tab && tab->playButton() && tab->playButton()->isVisible();
+        },
+        10000));
     window->grab().save(testPicturePath("e2e_watch_tab.png"));
     QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
 
@@ -90,12 +94,14 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
 
     WatchHistoryStore store;
     QList<WatchHistoryEntry> history;
-    ASSERT_TRUE(waitUntil([&] {
-        auto f = store.loadWatchHistory();
-        if (!waitForFuture(f)) return false;
-        history = f.result();
-        return !history.empty();
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto f = store.loadWatchHistory();
+            if (!waitForFuture(f)) return false;
+            history = f.result();
+            return !history.empty();
+        },
+        5000));
     EXPECT_EQ(history.front().contentId, 1001);
     EXPECT_EQ(history.front().linkId, 10011);
     EXPECT_NEAR(double(history.front().progressSeconds), 8.0, 1.0);
@@ -103,11 +109,13 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     // Back on the home tab the rail shows the title, and a tap resumes where it stopped.
     AppServices::instance().navigationService->popPage();
     ContinueWatchingSection* rail = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* home = findShown<HomeScreen>();
-        rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
-        return rail && !rail->cards().isEmpty();
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto* home = findShown<HomeScreen>();
+            rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
+            return rail && !rail->cards().isEmpty();
+        },
+        10000));
     ContinueWatchingCard* card = rail->cards().front();
     EXPECT_EQ(card->entry().contentId, 1001);
     pumpEvents(300);

@@ -1,8 +1,8 @@
 #include "features/player/platform/WindowFullscreen.h"
 #include "support/TestSupport.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "ui/components/AnchoredDropdown.h"
-#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
-#include "ui/foundation/OverlayLayer.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/OverlayLayer.h"
+#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 
+#include <cmath>
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
-#include <cmath>
 
 namespace {
 
@@ -18,13 +18,13 @@ TEST(AnchoredDropdownWidth, FollowsTheWidthRule) {
         std::optional<double> fixed, field;
         double min, max, expected;
     } cases[] = {
-        {180.0, 140.0, 0, inf, 180},     // fixed: unchanged
-        {60.0, 140.0, 80, 250, 60},      // fixed below the minimum: still unchanged
-        {400.0, 140.0, 80, 250, 400},    // fixed above the maximum: still unchanged
-        {{}, 140.0, 0, inf, 140},        // follows the field
-        {{}, 50.0, 80, 250, 80},         // raised to the minimum
-        {{}, 300.0, 80, 250, 250},       // lowered to the maximum
-        {{}, {}, 80, 250, 80},           // not laid out yet: the minimum
+        {180.0, 140.0, 0, inf, 180},  // fixed: unchanged
+        {60.0, 140.0, 80, 250, 60},  // fixed below the minimum: still unchanged
+        {400.0, 140.0, 80, 250, 400},  // fixed above the maximum: still unchanged
+        {{}, 140.0, 0, inf, 140},  // follows the field
+        {{}, 50.0, 80, 250, 80},  // raised to the minimum
+        {{}, 300.0, 80, 250, 250},  // lowered to the maximum
+        {{}, {}, 80, 250, 80},  // not laid out yet: the minimum
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(AnchoredDropdown::menuWidthFor(c.fixed, c.field, c.min, c.max), c.expected);

@@ -1,4 +1,5 @@
-#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
+#include "FakeService.h"
+#include "support/TestSupport.h"
 #include "ui/components/AnchoredDropdown.h"
 #include "ui/components/CaptionedBox.h"
 #include "ui/components/GradientTitleChip.h"
@@ -6,16 +7,15 @@
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
-#include "FakeService.h"
 #include "ui/foundation/OverlayLayer.h"
-#include "support/TestSupport.h"
+#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,12 +75,10 @@ TEST(ComponentsPictureTest, PosterGridWithPageBarAndOpenDropdown) {
         grid->setContentsMargins(48, 20, 48, 0);
         grid->setHorizontalSpacing(15);
         grid->setVerticalSpacing(20);
-        const QStringList titles{QStringLiteral("پرستیژ"),
-                                 QStringLiteral("ارباب حلقه ها: بازگشت پادشاه نسخه ی گسترش یافته"),
-                                 QStringLiteral("شهر خدا"),
-                                 QStringLiteral("حمله به تایتان"),
-                                 QStringLiteral("Interstellar"),
-                                 QStringLiteral("روزی روزگاری در آناتولی")};
+        const QStringList titles{
+            QStringLiteral("پرستیژ"),       QStringLiteral("ارباب حلقه ها: بازگشت پادشاه نسخه ی گسترش یافته"),
+            QStringLiteral("شهر خدا"),      QStringLiteral("حمله به تایتان"),
+            QStringLiteral("Interstellar"), QStringLiteral("روزی روزگاری در آناتولی")};
         std::vector<MediaPosterCard*> cards;
         for (int i = 0; i < 6; ++i) {
             MediaPosterCardProps p;
@@ -104,9 +102,8 @@ TEST(ComponentsPictureTest, PosterGridWithPageBarAndOpenDropdown) {
         column->addStretch(1);
 
         window.show();
-        ASSERT_TRUE(waitUntil([&] {
-            return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); });
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }));
         dropdown->openMenu();
         pumpEvents(50);
         ASSERT_TRUE(dropdown->isOpen());

@@ -2,12 +2,12 @@
 
 #include "FakeService.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <httplib.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <QBuffer>
+#include <QImage>
 #include <string>
 
 // Serves test pictures from the local service under "/img/<name>"; the bytes

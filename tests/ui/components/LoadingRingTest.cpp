@@ -1,9 +1,9 @@
-#include "ui/components/LoadingViews.h"
 #include "support/TestSupport.h"
+#include "ui/components/LoadingViews.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // Pixels of `image` inside `r` that are clearly lighter than the red behind them.
@@ -14,7 +14,7 @@ int lightPixels(const QImage& image, const QRect& r) {
             if (qGreen(image.pixel(x, y)) > 140) ++n;
     return n;
 }
-} // namespace
+}  // namespace
 
 // A busy button shows a whole ring inside its small box, centred, instead of a blank bar.
 TEST(LoadingRingTest, ABusyButtonShowsAWholeRingInItsBox) {

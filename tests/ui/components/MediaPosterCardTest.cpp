@@ -1,13 +1,13 @@
 #include "ui/components/MediaPosterCard.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "core/MediaCard.h"
 #include "HostedPosterCard.h"
 #include "ImageServer.h"
 #include "support/TestSupport.h"
+#include "ui/components/NetworkImageLoader.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST_F(MediaPosterCardTest, ShowsAnAssetOrANetworkPictureAndSharesTheRequest) {
 }
 
 TEST_F(MediaPosterCardTest, MissingOrRefusedPictureDrawsAnEmptyBox) {
-    for (const QString& url : {QString(), QString("assets/icons/none.png"), QString("/etc/passwd"),
-                               server.url("nothing.png")}) {
+    for (const QString& url :
+         {QString(), QString("assets/icons/none.png"), QString("/etc/passwd"), server.url("nothing.png")}) {
         auto props = sampleProps();
         props.imageUrl = url;
         HostedPosterCard h(props);
@@ -121,8 +121,8 @@ TEST_F(MediaPosterCardTest, RatingBoxIsBlueForAnimeAndGoldOtherwise) {
 
 TEST_F(MediaPosterCardTest, LongTitleShowsTwoLinesAndAnEllipsis) {
     auto props = sampleProps();
-    props.title = QStringLiteral(
-        "ارباب حلقه ها: بازگشت پادشاه نسخه ی گسترش یافته ی کارگردان با صحنه های اضافه و پایان متفاوت");
+    props.title =
+        QStringLiteral("ارباب حلقه ها: بازگشت پادشاه نسخه ی گسترش یافته ی کارگردان با صحنه های اضافه و پایان متفاوت");
     HostedPosterCard h(props);
     const QStringList lines = h.card->titleLines();
     ASSERT_EQ(lines.size(), 2);

@@ -1,9 +1,12 @@
-#include "ui/components/ImageDiskCache.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "ImageServer.h"
 #include "core/Log.h"
+#include "ImageServer.h"
 #include "support/TestSupport.h"
+#include "ui/components/ImageDiskCache.h"
 
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,9 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
-#include <iterator>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -127,10 +127,8 @@ TEST_F(NetworkImageLoaderTest, FailuresGiveNullAndStoreNothing) {
     } cases[] = {
         {server.url("missing.png"), true},  // 404
         {server.url("garbage.png"), true},  // undecodable
-        {"ftp://127.0.0.1/x.png", false},
-        {"httpx://127.0.0.1/x.png", false},
-        {"http:///nohost.png", false},
-        {"", false},
+        {"ftp://127.0.0.1/x.png", false},  {"httpx://127.0.0.1/x.png", false},
+        {"http:///nohost.png", false},     {"", false},
     };
     for (const auto& c : cases) {
         const size_t before = server.service().requests().size();
@@ -175,8 +173,7 @@ TEST_F(NetworkImageLoaderTest, AssetPathsStayInsideTheCompiledResources) {
     };
     NetworkImageLoader loader(settings());
     for (const auto& c : cases) {
-        EXPECT_EQ(!NetworkImageLoader::assetResourcePath(c.address).isEmpty(), c.accepted)
-            << c.address.toStdString();
+        EXPECT_EQ(!NetworkImageLoader::assetResourcePath(c.address).isEmpty(), c.accepted) << c.address.toStdString();
         EXPECT_EQ(!loadAndWait(loader, c.address).isNull(), c.accepted) << c.address.toStdString();
     }
     EXPECT_EQ(loader.networkRequestCount(), 0);
@@ -292,8 +289,8 @@ TEST_F(ImageDiskCacheTest, DamagedIndexEntriesAreDroppedAndTheCacheStillOpens) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    entries.push_back(42);                      // not an object
-    entries.push_back({{"url", 7}});            // url not a text
+    entries.push_back(42);  // not an object
+    entries.push_back({{"url", 7}});  // url not a text
     {
         QFile f(dir.path() + "/index.json");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -320,8 +317,8 @@ TEST_F(ImageDiskCacheTest, IndexNestedTooDeeplyStartsEmpty) {
         picture.write("x");
         QFile f(dir.path() + "/index.json");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"entries\":[{\"url\":\"" + url.toUtf8() + "\",\"stored\":1,\"extra\":" +
-                QByteArray(200000, '[') + QByteArray(200000, ']') + "}]}");
+        f.write("{\"entries\":[{\"url\":\"" + url.toUtf8() + "\",\"stored\":1,\"extra\":" + QByteArray(200000, '[') +
+                QByteArray(200000, ']') + "}]}");
     }
     QStringList lines;
     setLogSink([&](const QString& l) { lines << l; });
@@ -329,7 +326,8 @@ TEST_F(ImageDiskCacheTest, IndexNestedTooDeeplyStartsEmpty) {
     setLogSink(nullptr);
     EXPECT_EQ(cache.count(), 0);
     EXPECT_FALSE(cache.contains(url));
-    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("IMAGE CACHE INDEX UNREADABLE"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("IMAGE CACHE INDEX UNREADABLE")))
+        << lines.join('|').toStdString();
     store(cache, "http://h/a.png");
     cache.flush();
     EXPECT_EQ(ImageDiskCache(dir.path(), 200, 3 * 24 * 3600, clock()).count(), 1);

@@ -1,8 +1,8 @@
 #include "ui/components/PaginationBar.h"
 #include "support/TestSupport.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 #include <string>
 
 namespace {
@@ -46,7 +46,7 @@ const WindowCase kWindowCases[] = {
     {1, 0, "", ""},
     {1, 1, "1", "1"},
     {2, 3, "1 2 3", "1 2 3"},
-    {0, 10, "1 2 3 ... 10", "1 2 3 ... 10"},   // page 0: the first case of step 2
+    {0, 10, "1 2 3 ... 10", "1 2 3 ... 10"},  // page 0: the first case of step 2
     {12, 10, "1 ... 8 9 10", "1 ... 8 9 10"},  // beyond the end: the second case
 };
 
@@ -70,8 +70,8 @@ struct ArrowCase {
 };
 
 const ArrowCase kArrowCases[] = {
-    {1, 1, false, false}, {1, 0, false, false}, {1, 10, false, true},
-    {5, 10, true, true},  {10, 10, true, false}, {0, 3, false, true}, {12, 10, true, false},
+    {1, 1, false, false},  {1, 0, false, false}, {1, 10, false, true},  {5, 10, true, true},
+    {10, 10, true, false}, {0, 3, false, true},  {12, 10, true, false},
 };
 
 TEST(PaginationBarTest, ArrowsFollowTheirOwnTests) {
@@ -105,7 +105,8 @@ TEST(PaginationBarTest, TapsReportPagesAndArrows) {
 
 TEST(PaginationBarTest, DisabledArrowsDoNothing) {
     int calls = 0;
-    PaginationBar bar(1, 1, [&](int) {}, [&] { ++calls; }, [&] { ++calls; });
+    PaginationBar bar(
+        1, 1, [&](int) {}, [&] { ++calls; }, [&] { ++calls; });
     PaginationBarLite lite(1, 1, [&](int) { ++calls; });
     bar.show();
     lite.show();

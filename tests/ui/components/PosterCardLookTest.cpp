@@ -1,26 +1,27 @@
 #include "FakeService.h"
 #include "HostedPosterCard.h"
+#include "support/TestSupport.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "support/TestSupport.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
 
 // The reference pictures of the poster grid live beside this test, in data/.
 QString referenceFolder() {
-    return QDir::cleanPath(QString::fromStdString(fakeServiceDataDir()) + QStringLiteral("/../../../tests/ui/components/data"));
+    return QDir::cleanPath(QString::fromStdString(fakeServiceDataDir()) +
+                           QStringLiteral("/../../../tests/ui/components/data"));
 }
 
 QString outputFolder() {
@@ -35,9 +36,14 @@ QString outputFolder() {
 std::vector<MediaPosterCardProps> sampleCards(const QString& baseUrl) {
     const QStringList genres{QStringLiteral("درام"), QStringLiteral("جنایی"), QStringLiteral("هیجانی"),
                              QStringLiteral("علمی تخیلی"), QStringLiteral("ماجراجویی")};
-    const QStringList titles{QStringLiteral("پرستیژ"), QStringLiteral("عنوان نمونه با نامی نسبتا طولانی که در دو خط جا نمی‌شود"),
-                             QStringLiteral("The Long Night of the Northern Lights"), QStringLiteral("ماه"),
-                             QStringLiteral("سریال نمونه فصل دوم"), QStringLiteral("نامشخص")};
+    const QStringList titles{
+        QStringLiteral("پرستیژ"),
+        QStringLiteral(
+            "عنوان نمونه با نامی نسبتا طولانی که در دو خط جا نمی‌شود"),
+        QStringLiteral("The Long Night of the Northern Lights"),
+        QStringLiteral("ماه"),
+        QStringLiteral("سریال نمونه فصل دوم"),
+        QStringLiteral("نامشخص")};
     std::vector<MediaPosterCardProps> cards;
     for (int i = 0; i < 12; ++i) {
         MediaPosterCardProps p;
@@ -47,7 +53,8 @@ std::vector<MediaPosterCardProps> sampleCards(const QString& baseUrl) {
         } else if (i == 9) {
             p.imageUrl = QStringLiteral("assets/images/logo.png");
         } else {
-            p.imageUrl = baseUrl + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+            p.imageUrl =
+                baseUrl + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
         }
         p.rating = i == 7 ? QStringLiteral("10.0") : QStringLiteral("7.%1").arg(i);
         p.genres = genres.mid(0, i % 6);
@@ -109,8 +116,9 @@ Difference compare(const QImage& a, const QImage& b) {
         const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            const int m = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+            const int m =
+                std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                          std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
             d.maxChannel = std::max(d.maxChannel, m);
             if (m > 2) ++d.pixelsAbove2;
             ++d.pixels;
@@ -174,7 +182,7 @@ protected:
     }
     QString poster(int n) const {
         return QString::fromStdString(service.baseUrl()) +
-               QStringLiteral("/media/posters/poster%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+            QStringLiteral("/media/posters/poster%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
     }
     MediaPosterCardProps props() const {
         auto p = sampleCards(QString::fromStdString(service.baseUrl()))[0];

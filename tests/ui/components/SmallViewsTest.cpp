@@ -1,13 +1,13 @@
+#include "support/TestSupport.h"
 #include "ui/components/CaptionedBox.h"
 #include "ui/components/FrostedSearchButton.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageTitle.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

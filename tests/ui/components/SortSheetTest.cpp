@@ -1,11 +1,11 @@
 #include "ui/components/SortSheet.h"
-#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
-#include "ui/foundation/OverlayLayer.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/OverlayLayer.h"
+#include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,10 +16,13 @@ protected:
         window.show();
     }
     SortSheet* openSheet(const QString& current, std::optional<QStringList> options = std::nullopt) {
-        showSortSheetOver(&window, current, [this](const QString& l) {
-            chosen.push_back(l);
-            openWhenReported = OverlayLayer::of(&window)->topEntry() != nullptr;
-        }, options);
+        showSortSheetOver(
+            &window, current,
+            [this](const QString& l) {
+                chosen.push_back(l);
+                openWhenReported = OverlayLayer::of(&window)->topEntry() != nullptr;
+            },
+            options);
         pumpEvents(5);
         return window.findChild<SortSheet*>();
     }
@@ -31,9 +34,9 @@ protected:
 };
 
 TEST_F(SortSheetTest, OffersTheFiveDefaultLabelsInOrder) {
-    EXPECT_EQ(defaultSortLabels(), (QStringList{QStringLiteral("پیش‌فرض"), QStringLiteral("جدیدترین"),
-                                                QStringLiteral("قدیمی ترین"), QStringLiteral("امتیاز IMDB"),
-                                                QStringLiteral("بیشترین رای کاربران")}));
+    EXPECT_EQ(defaultSortLabels(),
+              (QStringList{QStringLiteral("پیش‌فرض"), QStringLiteral("جدیدترین"), QStringLiteral("قدیمی ترین"),
+                           QStringLiteral("امتیاز IMDB"), QStringLiteral("بیشترین رای کاربران")}));
     SortSheet* sheet = openSheet(QStringLiteral("جدیدترین"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->options(), defaultSortLabels());

@@ -1,7 +1,8 @@
-#include "ui/components/PageScaffold.h"
 #include "ui/foundation/AppStyle.h"
 #include "support/TestSupport.h"
+#include "ui/components/PageScaffold.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,7 +64,7 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(AppStyleTest, IsTheApplicationsStyle) {
     EXPECT_NE(qobject_cast<AppStyle*>(QApplication::style()), nullptr);
@@ -81,7 +81,9 @@ TEST(AppStyleTest, ScrollBarsAreThinAndDarkUnderAnyStyleSheet) {
     } cases[] = {
         {"plain", QString()},
         {"unscoped", QStringLiteral("background: transparent; border: none; color: white;")},
-        {"descendants", QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}")},
+        {"descendants",
+         QStringLiteral(
+             "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +103,8 @@ TEST(AppStyleTest, ScrollBarsAreThinAndDarkUnderAnyStyleSheet) {
             opt.minimum = bar->minimum();
             opt.maximum = bar->maximum();
             opt.pageStep = bar->pageStep();
-            EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
+            EXPECT_TRUE(
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
             // The track under the bar stays as dark as the page.
             const QRect onWindow(bar->mapTo(&page.window, QPoint(0, 0)), bar->size());
             EXPECT_LT(meanLightness(picture, onWindow), 0.3);
@@ -124,8 +127,8 @@ TEST(AppStyleTest, SliderClickGoesToTheClickedValue) {
     const struct {
         const char* name;
         Qt::LayoutDirection direction;
-        double at;      // share of the width from the left edge
-        int expected;   // value 0..100
+        double at;  // share of the width from the left edge
+        int expected;  // value 0..100
     } cases[] = {
         {"rtl near left", Qt::RightToLeft, 0.2, 80},
         {"rtl near right", Qt::RightToLeft, 0.8, 20},

@@ -4,10 +4,10 @@
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
-#include <gtest/gtest.h>
 
 namespace {
 class OverlayFixture : public ::testing::Test {
@@ -22,7 +22,8 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         root = new Navigator(NavigationService::rootNavigatorKey(), window.get());
         layout->addWidget(root);
-        root->push(buildPageRoute(makeColourPage(QColor(0x15, 0x15, 0x15), QStringLiteral("page")), AnimationType::fade));
+        root->push(
+            buildPageRoute(makeColourPage(QColor(0x15, 0x15, 0x15), QStringLiteral("page")), AnimationType::fade));
         window->show();
         pumpEvents(5);
     }
@@ -48,20 +49,19 @@ protected:
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
 };
-} // namespace
+}  // namespace
 
 TEST_F(OverlayFixture, DismissedSheetAnswersNothing) {
-    auto result = service.showAppSheet([] { return sheetContent(QStringLiteral("a")); },
-                                       QColor(Qt::transparent));
+    auto result = service.showAppSheet([] { return sheetContent(QStringLiteral("a")); }, QColor(Qt::transparent));
     OverlayEntry* entry = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->parentWidget(), window.get()); // a raised child, not a window of its own
+    EXPECT_EQ(entry->parentWidget(), window.get());  // a raised child, not a window of its own
     EXPECT_FALSE(entry->isWindow());
     waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000);
     // The sheet sits at the bottom edge.
     EXPECT_EQ(entry->content()->parentWidget()->geometry().bottom(), window->height() - 1);
 
-    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, 10)); // on the barrier
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, 10));  // on the barrier
     ASSERT_TRUE(waitForFuture(result, 1000));
     EXPECT_FALSE(result.result().isValid());
     QPointer<OverlayEntry> guard(entry);
@@ -101,7 +101,7 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     pumpEvents(20);
     EXPECT_FALSE(answer.isFinished());
     ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
-    EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr); // no fade effect once shown
+    EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr);  // no fade effect once shown
     window->grab().save(picturePath(QStringLiteral("overlay-dialog")));
     // Centred.
     const QRect r = content->parentWidget()->geometry();
@@ -117,7 +117,7 @@ TEST_F(OverlayFixture, PlainEntryPlacedByItsOwnerClosesOnOutsidePress) {
     OverlayEntry* entry = OverlayLayer::of(root)->insert(list);
     entry->setRelayout([list](OverlayEntry*) { list->setGeometry(100, 50, 200, 150); });
     EXPECT_EQ(list->geometry(), QRect(100, 50, 200, 150));
-    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(150, 100)); // inside: stays
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(150, 100));  // inside: stays
     EXPECT_FALSE(entry->result().isFinished());
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(500, 350));
     EXPECT_TRUE(entry->result().isFinished());

@@ -1,25 +1,34 @@
-#include "core/PlatformInfo.h"
 #include "ui/foundation/ResponsiveLayout.h"
-#include "ui/foundation/ResponsiveScope.h"
+#include "core/PlatformInfo.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/ResponsiveScope.h"
 
+#include <gtest/gtest.h>
 #include <QList>
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 TEST(ResponsiveLayout, DeviceTypeBoundaries) {
-    struct Case { double width; DeviceType type; };
-    const Case cases[] = {{599, DeviceType::mobile}, {600, DeviceType::tablet}, {1099, DeviceType::tablet},
-                          {1100, DeviceType::desktop}, {0, DeviceType::mobile}};
+    struct Case {
+        double width;
+        DeviceType type;
+    };
+    const Case cases[] = {{599, DeviceType::mobile},
+                          {600, DeviceType::tablet},
+                          {1099, DeviceType::tablet},
+                          {1100, DeviceType::desktop},
+                          {0, DeviceType::mobile}};
     for (const auto& c : cases) {
         EXPECT_EQ(ResponsiveData::forSize({c.width, 700}).deviceType, c.type) << c.width;
     }
 }
 
 TEST(ResponsiveLayout, GridColumnsForWidth) {
-    struct Case { double width; int columns; };
+    struct Case {
+        double width;
+        int columns;
+    };
     // 1920: usable 1564 capped to 1400 -> 7; 1200: 844 -> 4; 1100: 744 -> 3 raised to 4;
     // 800 (tablet): 736 -> 3; 400 (mobile): 360 -> 1 raised to 2; tiny widths give the minimum.
     const Case cases[] = {{1920, 7}, {1200, 4}, {1100, 4}, {800, 3}, {400, 2}, {30, 2}, {3000, 7}};
@@ -27,7 +36,12 @@ TEST(ResponsiveLayout, GridColumnsForWidth) {
 }
 
 TEST(ResponsiveLayout, PaddingAndContentWidths) {
-    struct Case { double width; double padding; double content; double inner; };
+    struct Case {
+        double width;
+        double padding;
+        double content;
+        double inner;
+    };
     const Case cases[] = {{400, 20, 400, 360}, {800, 32, 800, 736}, {1200, 48, 940, 844}};
     for (const auto& c : cases) {
         const auto d = ResponsiveData::forSize({c.width, 700});
@@ -41,18 +55,21 @@ TEST(ResponsiveLayout, CenteringPaddingCapsContentAt1400) {
     // 2000 wide: inner 2000 - 260 - 96 = 1644, extra 244, padding 48 + 122.
     EXPECT_DOUBLE_EQ(centeringPaddingFor(ResponsiveData::forSize({2000, 900})), 170);
     EXPECT_DOUBLE_EQ(centeringPaddingFor(ResponsiveData::forSize({1200, 900})), 48);
-    EXPECT_DOUBLE_EQ(centeringPaddingFor(ResponsiveData::forSize({1756, 900})), 48); // inner exactly 1400
+    EXPECT_DOUBLE_EQ(centeringPaddingFor(ResponsiveData::forSize({1756, 900})), 48);  // inner exactly 1400
 }
 
 TEST(ResponsiveLayout, ColumnsForItemWidth) {
     // Item 340, spacing 20, minimum 2, maximum 4; the window widths give the usable widths named.
-    struct Case { double windowWidth; double usable; int columns; };
+    struct Case {
+        double windowWidth;
+        double usable;
+        int columns;
+    };
     const Case cases[] = {
-        {1416, 1060, 3}, // desktop: 1416 - 260 - 96
-        {1776, 1420, 4}, // the maximum
-        {2400, 2044, 4},
-        {764, 700, 2},   // tablet: floor(720 / 360)
-        {40, 0, 2},      // mobile: nothing usable -> minimum
+        {1416, 1060, 3},  // desktop: 1416 - 260 - 96
+        {1776, 1420, 4},  // the maximum
+        {2400, 2044, 4}, {764, 700, 2},  // tablet: floor(720 / 360)
+        {40, 0, 2},  // mobile: nothing usable -> minimum
         {20, -20, 2},
     };
     for (const auto& c : cases) {
@@ -73,17 +90,17 @@ TEST(ResponsiveScopeTest, NotifiesOnlyWhenDeviceTypeOrColumnsChange) {
     QSignalSpy layoutSpy(scope, &ResponsiveScope::layoutChanged);
     QSignalSpy sizeSpy(scope, &ResponsiveScope::windowSizeChanged);
 
-    scope->resize(1320, 700); // desktop, 4 columns both
+    scope->resize(1320, 700);  // desktop, 4 columns both
     pumpEvents(1);
     EXPECT_EQ(layoutSpy.count(), 0);
     EXPECT_GE(sizeSpy.count(), 1);
     EXPECT_EQ(scope->data().windowSize.width(), 1320);
 
-    scope->resize(1900, 700); // 7 columns
+    scope->resize(1900, 700);  // 7 columns
     EXPECT_EQ(layoutSpy.count(), 1);
     EXPECT_EQ(scope->data().gridColumns, 7);
 
-    scope->resize(800, 700); // tablet
+    scope->resize(800, 700);  // tablet
     EXPECT_EQ(layoutSpy.count(), 2);
     EXPECT_EQ(scope->data().deviceType, DeviceType::tablet);
     EXPECT_EQ(PlatformInfo::instance().currentDeviceType, DeviceType::tablet);
@@ -147,8 +164,8 @@ TEST(ResponsiveScopeTest, AChildLaysOutWithTheDeviceTypeOfItsNewSize) {
         DeviceType type;
     };
     // Single jumps across two classes each way.
-    const Step steps[] = {{420, DeviceType::mobile}, {1400, DeviceType::desktop}, {800, DeviceType::tablet},
-                          {420, DeviceType::mobile}};
+    const Step steps[] = {
+        {420, DeviceType::mobile}, {1400, DeviceType::desktop}, {800, DeviceType::tablet}, {420, DeviceType::mobile}};
     for (const auto& s : steps) {
         child->seen.clear();
         scope->resize(s.width, 800);

@@ -1,7 +1,8 @@
+#include "support/TestSupport.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/PixelRatioTracker.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -11,11 +12,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 TEST(AppScrollBehaviorTest, AppliesToScrollAreasButNotToTextEditors) {
     AppScrollBehavior::install();
-    AppScrollBehavior::install(); // once is enough
+    AppScrollBehavior::install();  // once is enough
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* area = new QScrollArea;
@@ -36,9 +36,9 @@ TEST(AppScrollBehaviorTest, AppliesToScrollAreasButNotToTextEditors) {
     EXPECT_FALSE(AppScrollPhysics::isApplied(optedOut));
     EXPECT_EQ(QScroller::hasScroller(area->viewport()), true);
     const auto props = QScroller::scroller(area->viewport())->scrollerProperties();
-    EXPECT_EQ(props.scrollMetric(QScrollerProperties::VerticalOvershootPolicy)
-                  .value<QScrollerProperties::OvershootPolicy>(),
-              QScrollerProperties::OvershootAlwaysOn);
+    EXPECT_EQ(
+        props.scrollMetric(QScrollerProperties::VerticalOvershootPolicy).value<QScrollerProperties::OvershootPolicy>(),
+        QScrollerProperties::OvershootAlwaysOn);
 }
 
 TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
@@ -48,7 +48,7 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
     area.setWidget(content);
     area.resize(240, 300);
     AppScrollPhysics::apply(&area);
-    AppScrollPhysics::apply(&area); // safe twice
+    AppScrollPhysics::apply(&area);  // safe twice
     area.show();
     pumpEvents(5);
     QWidget* vp = area.viewport();

@@ -1,17 +1,19 @@
+#include "ui/navigation/NavController.h"
+#include "support/TestSupport.h"
 #include "ui/foundation/FrameScheduler.h"
 #include "ui/foundation/NavigationTimings.h"
-#include "ui/navigation/NavController.h"
 #include "ui/navigation/PageDescriptor.h"
 #include "ui/navigation/ScrollController.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
-PageDescriptor page(const char* key) { return PageDescriptor{QString::fromLatin1(key), QStringLiteral("t"), false, {}}; }
+PageDescriptor page(const char* key) {
+    return PageDescriptor{QString::fromLatin1(key), QStringLiteral("t"), false, {}};
 }
+}  // namespace
 
 TEST(NavControllerTest, StartValues) {
     NavController nav;
@@ -28,14 +30,25 @@ TEST(NavControllerTest, StartValues) {
 }
 
 TEST(NavControllerTest, ScrollFlagThresholds) {
-    struct Case { double offset; double extent; bool past50; bool toTop; };
+    struct Case {
+        double offset;
+        double extent;
+        bool past50;
+        bool toTop;
+    };
     const Case cases[] = {
-        {0, 1000, false, false},    {50, 1000, false, false},   {50.5, 1000, true, false},
-        {300, 1000, true, false},   {300.5, 1000, true, true},  {900, 1000, true, true},
+        {0, 1000, false, false},
+        {50, 1000, false, false},
+        {50.5, 1000, true, false},
+        {300, 1000, true, false},
+        {300.5, 1000, true, true},
+        {900, 1000, true, true},
         // Content only 300 taller than the viewport never shows the button.
-        {1000, 300, true, false},   {300.5, 300, true, false},
+        {1000, 300, true, false},
+        {300.5, 300, true, false},
         // Offsets beyond the extent are clamped to it.
-        {5000, 301, true, true},    {-20, 1000, false, false},
+        {5000, 301, true, true},
+        {-20, 1000, false, false},
     };
     for (const auto& c : cases) {
         NavController nav;
@@ -59,7 +72,7 @@ TEST(NavControllerTest, DetachedControllerAndScrollBarDrivenFlags) {
     QSignalSpy spy(&nav, &NavController::changed);
     bar.setValue(40);
     EXPECT_FALSE(nav.scrolledPast50());
-    EXPECT_EQ(spy.count(), 0); // no flag changed, no notification
+    EXPECT_EQ(spy.count(), 0);  // no flag changed, no notification
     bar.setValue(51);
     EXPECT_TRUE(nav.scrolledPast50());
     EXPECT_EQ(spy.count(), 1);
@@ -76,14 +89,14 @@ TEST(NavControllerTest, DetachedControllerAndScrollBarDrivenFlags) {
 TEST(NavControllerTest, SelectTabDirectionAndNotification) {
     NavController nav;
     QSignalSpy spy(&nav, &NavController::changed);
-    nav.selectTab(3); // 2 -> 3
+    nav.selectTab(3);  // 2 -> 3
     EXPECT_EQ(nav.slideDirection(), 1);
     EXPECT_EQ(nav.currentTab(), 3);
     nav.selectTab(4);
-    nav.selectTab(1); // 4 -> 1
+    nav.selectTab(1);  // 4 -> 1
     EXPECT_EQ(nav.slideDirection(), -1);
     const int before = spy.count();
-    nav.selectTab(1); // same tab: direction kept, still notifies
+    nav.selectTab(1);  // same tab: direction kept, still notifies
     EXPECT_EQ(nav.slideDirection(), -1);
     EXPECT_EQ(spy.count(), before + 1);
     for (int bad : {0, 5, -1}) {
@@ -108,12 +121,12 @@ TEST(NavControllerTest, ShownTabFollowsPageAndMenu) {
     EXPECT_EQ(nav.currentPageTitle(), QString::fromUtf8("جزییات"));
 
     nav.setMenuOpen(true);
-    EXPECT_EQ(nav.shownTab(), 0); // at once
+    EXPECT_EQ(nav.shownTab(), 0);  // at once
     nav.setMenuOpen(false);
     EXPECT_EQ(nav.shownTab(), -1);
 
     nav.selectPageKey(QStringLiteral("home"));
-    pumpEvents(1); // the refresh runs after the frame
+    pumpEvents(1);  // the refresh runs after the frame
     EXPECT_EQ(nav.shownTab(), 2);
     EXPECT_TRUE(nav.isCurrentTab(2));
     EXPECT_FALSE(nav.isCurrentTab(3));
@@ -142,8 +155,8 @@ TEST(NavControllerTest, LaterScreenWithSameKeyTakesOverAndEarlierComesBack) {
     nav.registerPage(pages::titleDetail(7, QStringLiteral("B"), {}), &second);
     EXPECT_EQ(nav.scrollController(QStringLiteral("detail_7")), &second);
     EXPECT_EQ(nav.currentPageTitle(), QStringLiteral("B"));
-    EXPECT_FALSE(nav.showScrollToTop()); // the new screen is at its top
-    first.setPosition(10, 1000);         // the covered one no longer counts
+    EXPECT_FALSE(nav.showScrollToTop());  // the new screen is at its top
+    first.setPosition(10, 1000);  // the covered one no longer counts
     EXPECT_FALSE(nav.scrolledPast50());
     first.setPosition(400, 1000);
 
@@ -153,7 +166,7 @@ TEST(NavControllerTest, LaterScreenWithSameKeyTakesOverAndEarlierComesBack) {
     EXPECT_EQ(nav.currentPageTitle(), QStringLiteral("A"));
     EXPECT_EQ(nav.currentPageKey(), QStringLiteral("detail_7"));
     EXPECT_TRUE(nav.showScrollToTop());
-    second.setPosition(0, 0); // no longer listened to
+    second.setPosition(0, 0);  // no longer listened to
     EXPECT_TRUE(nav.showScrollToTop());
 
     nav.unregisterPage(QStringLiteral("detail_7"), &first);
@@ -197,7 +210,7 @@ TEST(NavControllerTest, NotificationsInsideAFrameAreDeferredAndDroppedWithoutLis
     }
     pumpEvents(1);
     EXPECT_EQ(heard, 1);
-    nav.notifyAfterFrame(); // idle: now
+    nav.notifyAfterFrame();  // idle: now
     EXPECT_EQ(heard, 2);
     {
         frames::FrameScope frame;
@@ -229,7 +242,11 @@ TEST(NavControllerTest, ScrollCurrentPageToTopTakes200Milliseconds) {
     EXPECT_FALSE(nav.scrolledPast50());
 
     // A given duration, shortened playback.
-    ScopedNavigationTimings fast([] { NavigationTimings t; t.playbackScale = 0.01; return t; }());
+    ScopedNavigationTimings fast([] {
+        NavigationTimings t;
+        t.playbackScale = 0.01;
+        return t;
+    }());
     bar.setValue(1000);
     nav.scrollCurrentPageToTop(500);
     EXPECT_TRUE(waitUntil([&] { return bar.value() == 0; }, 1000));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
@@ -8,16 +9,15 @@
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/ScrollController.h"
 #include "ui/navigation/TrackedScreenState.h"
-#include "support/TestSupport.h"
 
+#include <functional>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 // A page filled with one colour and a caption.
 inline QWidget* makeColourPage(const QColor& colour, const QString& caption = QString()) {

@@ -3,9 +3,9 @@
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/RouteObserver.h"
 
+#include <gtest/gtest.h>
 #include <QPromise>
 #include <QVariantAnimation>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ ScopedNavigationTimings* fastTimings() {
     return new ScopedNavigationTimings(t);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- all eleven transitions
 
@@ -82,7 +82,7 @@ TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
     setNestedFirstPage(makeColourPage(QColor(30, 90, 160), QStringLiteral("base")));
     Navigator* nav = onRoot ? root : nested;
     const QString name = (onRoot ? QStringLiteral("root-") : QStringLiteral("nested-")) +
-                         animationTypeName(type).section(QLatin1Char('.'), 1);
+        animationTypeName(type).section(QLatin1Char('.'), 1);
     const QImage before = window->grab().toImage();
 
     QPointer<QWidget> page = makeColourPage(QColor(200, 60, 40), QStringLiteral("page"));
@@ -126,7 +126,7 @@ static std::vector<TransitionCase> allTransitions() {
 INSTANTIATE_TEST_SUITE_P(AllTypes, NavigatorTransitionTest, ::testing::ValuesIn(allTransitions()),
                          [](const auto& info) {
                              return std::string(info.param.onRoot ? "Root_" : "Nested_") +
-                                    animationTypeName(info.param.type).section('.', 1).toStdString();
+                                 animationTypeName(info.param.type).section('.', 1).toStdString();
                          });
 
 TEST(AnimationTypeTest, NamesAndIndexes) {
@@ -210,7 +210,7 @@ TEST_F(NavigatorFixture, PushPageWithoutANestedNavigatorDropsThePage) {
     ASSERT_TRUE(result.isFinished());
     EXPECT_FALSE(result.result().isValid());
     EXPECT_TRUE(page.isNull());
-    service.popPage(); // tolerated
+    service.popPage();  // tolerated
     service.switchRootTab(3);
     EXPECT_EQ(scoped.nav.currentTab(), 3);
 }
@@ -239,7 +239,10 @@ TEST_F(NavigatorFixture, BackHandlerOfTheTopRouteDecides) {
     runUntilTransitionEnds(root);
     int asked = 0;
     bool keep = true;
-    root->topRoute()->setBackHandler([&] { ++asked; return keep; });
+    root->topRoute()->setBackHandler([&] {
+        ++asked;
+        return keep;
+    });
     EXPECT_TRUE(root->maybePop());
     EXPECT_EQ(root->depth(), 2);
     keep = false;
@@ -277,7 +280,7 @@ QWidget* makeTabShell(ProbeScreen*& home, ProbeScreen*& category) {
     layout->addWidget(category);
     return shell;
 }
-} // namespace
+}  // namespace
 
 TEST_F(NavigatorFixture, PushedPageBecomesCurrentAndUncoveredTabPageReportsAtPopStart) {
     std::unique_ptr<ScopedNavigationTimings> fast(fastTimings());
@@ -302,8 +305,8 @@ TEST_F(NavigatorFixture, PushedPageBecomesCurrentAndUncoveredTabPageReportsAtPop
     EXPECT_TRUE(nested->isTransitioning());
     EXPECT_EQ(home->uncoveredCalls, 1);
     EXPECT_EQ(category->uncoveredCalls, 1);
-    EXPECT_EQ(nav.currentPageKey(), QStringLiteral("home")); // only the current tab's page claims the top
-    EXPECT_FALSE(detail.isNull());                          // alive until its reverse animation ends
+    EXPECT_EQ(nav.currentPageKey(), QStringLiteral("home"));  // only the current tab's page claims the top
+    EXPECT_FALSE(detail.isNull());  // alive until its reverse animation ends
     runUntilTransitionEnds(nested);
     pumpEvents(1);
     EXPECT_TRUE(detail.isNull());
@@ -393,7 +396,7 @@ TEST(TrackedScreenTest, TwoPhaseStartAndDisposeOrder) {
     auto* screen = new ProbeScreen(pages::faq());
     EXPECT_FALSE(screen->isTrackedScreenInitialised());
     EXPECT_FALSE(scoped.nav.pageDescriptor(QStringLiteral("faq")).has_value());
-    delete screen; // never initialised: nothing to unregister
+    delete screen;  // never initialised: nothing to unregister
 
     screen = createTrackedScreen<ProbeScreen>(pages::faq(), [&](ProbeScreen* s) {
         // The screen's own start runs after the base registered it.

@@ -10,7 +10,9 @@ TEST(PageDescriptorTest, ShownPageTitlesAreExact) {
         const char* key;
         const char* title;
     };
-    const Root roots[] = {{1, "downloads", "دانلودها"}, {2, "home", "خانه"}, {3, "category", "دسته\u200cبندی"},
+    const Root roots[] = {{1, "downloads", "دانلودها"},
+                          {2, "home", "خانه"},
+                          {3, "category", "دسته\u200cبندی"},
                           {4, "profile", "پروفایل"}};
     ASSERT_EQ(rootTabDescriptors().size(), 4);
     for (const Root& r : roots) {
@@ -61,7 +63,11 @@ TEST(PageDescriptorTest, ShownPageTitlesAreExact) {
 }
 
 TEST(PageDescriptorTest, BuiltKeysAndTitleFallbacks) {
-    struct Case { PageDescriptor d; const char* key; const char* title; };
+    struct Case {
+        PageDescriptor d;
+        const char* key;
+        const char* title;
+    };
     const Case cases[] = {
         {pages::titleDetail(12, QString::fromUtf8("پرستیژ"), QStringLiteral("The Prestige")), "detail_12", "پرستیژ"},
         {pages::titleDetail(12, QString(), QStringLiteral("The Prestige")), "detail_12", "The Prestige"},

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <optional>
+#include <QString>
 
 // Opens another page of the client by its page key (the page registry's
 // routes) on the nested navigator, as the account screens' shortcuts,

@@ -2,10 +2,10 @@
 
 #include "core/ApiClient.h"
 
-#include <QFuture>
-#include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <QFuture>
+#include <QString>
 
 inline const QString kRequestCodePath = QStringLiteral("/api/v2/api_request_code.php");
 inline const QString kLoginCheckPath = QStringLiteral("/api/v2/api_login_check.php");

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFuture>
-#include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <QFuture>
+#include <QString>
 
 class AuthApi;
 

@@ -1,21 +1,21 @@
 #include "features/account/login/LoginController.h"
 
-#include "features/account/common/AccountHooks.h"
-#include "features/account/common/AsyncSteps.h"
-#include "features/account/common/UrlLauncher.h"
-#include "features/account/login/AuthService.h"
-#include "features/account/login/LoginLinks.h"
 #include "core/AppServices.h"
 #include "core/ClientSettings.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/TextUtils.h"
+#include "features/account/common/AccountHooks.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/common/UrlLauncher.h"
+#include "features/account/login/AuthService.h"
+#include "features/account/login/LoginLinks.h"
 
+#include <memory>
 #include <QDateTime>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 namespace {
 const QString kEnterIdMessage = QStringLiteral("لطفاً آیدی تلگرام خود را وارد کنید.");
@@ -203,7 +203,8 @@ void LoginController::verifyLoginCode(const QString& code) {
                 self->fail(kWrongCodeMessage);
                 return;
             }
-            self->finishLogin(*token, [self] { self->clearPendingCode(); }, failed);
+            self->finishLogin(
+                *token, [self] { self->clearPendingCode(); }, failed);
         },
         failed);
 }

@@ -3,13 +3,13 @@
 #include "features/account/login/AuthStep.h"
 #include "features/account/login/LoginTimings.h"
 
+#include <functional>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
-#include <optional>
 
 class AuthService;
 class UrlLauncher;
@@ -30,14 +30,14 @@ class LoginController : public QObject {
 public:
     struct Dependencies {
         AuthService* auth = nullptr;
-        UrlLauncher* launcher = nullptr;                            // nullptr: the desktop's
+        UrlLauncher* launcher = nullptr;  // nullptr: the desktop's
         LoginTimings timings = defaultLoginTimings();
-        std::function<QFuture<void>(const QString&)> saveToken;     // empty: saveSessionToken
-        std::function<void()> invalidateWatchlist;                  // empty: the app's watchlist
-        std::function<qint64()> nowMs;                              // empty: the wall clock
-        std::function<QString()> newFastLoginCode;                  // empty: 13 secure random digits
-        QString botName;                                            // empty: the client setting
-        QString botHost;                                            // empty: the client setting
+        std::function<QFuture<void>(const QString&)> saveToken;  // empty: saveSessionToken
+        std::function<void()> invalidateWatchlist;  // empty: the app's watchlist
+        std::function<qint64()> nowMs;  // empty: the wall clock
+        std::function<QString()> newFastLoginCode;  // empty: 13 secure random digits
+        QString botName;  // empty: the client setting
+        QString botHost;  // empty: the client setting
     };
     struct Callbacks {
         std::function<void()> onSuccess;
@@ -90,7 +90,8 @@ private:
     void stopFastLogin();
     void endFastLoginWindow();
     void fail(const QString& message);
-    void finishLogin(const QString& token, std::function<void()> afterSaved, std::function<void(const QString&)> onFailed);
+    void finishLogin(const QString& token, std::function<void()> afterSaved,
+                     std::function<void(const QString&)> onFailed);
 
     Dependencies deps_;
     Callbacks callbacks_;
@@ -103,8 +104,8 @@ private:
     QTimer resendTimer_;
     qint64 codeExpiresAtMs_ = 0;
     qint64 fastLoginStartedMs_ = 0;
-    std::optional<QFuture<void>> fastCheck_;   // the check under way
-    int codeRequestSeq_ = 0;   // the code request whose answer may still apply
-    bool loggedIn_ = false;                    // a login succeeded: later answers change nothing
+    std::optional<QFuture<void>> fastCheck_;  // the check under way
+    int codeRequestSeq_ = 0;  // the code request whose answer may still apply
+    bool loggedIn_ = false;  // a login succeeded: later answers change nothing
     bool disposed_ = false;
 };

@@ -1,17 +1,17 @@
 #include "features/account/login/LoginScreen.h"
 
-#include "ui/components/AccountViews.h"
+#include "core/ClientSettings.h"
 #include "features/account/login/LoginController.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TapBox.h"
-#include "ui/foundation/ViewPaint.h"
-#include "core/ClientSettings.h"
-#include "ui/navigation/Navigator.h"
-#include "ui/navigation/PageRoute.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRoute.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,7 +38,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QLineEdit::paintEvent(event);
-        if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty() || !(alignment() & Qt::AlignHCenter)) return;
+        if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty() || !(alignment() & Qt::AlignHCenter))
+            return;
         QPainter p(this);
         p.setFont(font());
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -74,9 +75,7 @@ QWidget* stepPage(QWidget* parent, QVBoxLayout** layout) {
 
 // ---- AuthBackground ----
 
-AuthBackground::AuthBackground(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+AuthBackground::AuthBackground(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void AuthBackground::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -113,7 +112,7 @@ public:
         for (int i = 0; i < input.size(); ++i) {
             const QChar c = input[i];
             const bool digit = (c >= u'0' && c <= u'9') || (c >= QChar(0x06F0) && c <= QChar(0x06F9)) ||
-                               (c >= QChar(0x0660) && c <= QChar(0x0669));
+                (c >= QChar(0x0660) && c <= QChar(0x0669));
             if (!digit || digits.size() == 5) continue;
             digits.append(c);
             if (i < pos) ++digitsBeforeCursor;
@@ -222,8 +221,8 @@ QWidget* LoginScreen::buildInitialStep() {
     l->addSpacing(24);
     l->addWidget(centred(plainLabel(QStringLiteral("ورود سریع به کاورو"), 24, 700, Qt::white, page)));
     l->addSpacing(10);
-    l->addWidget(centred(plainLabel(QStringLiteral("روش ورود به حساب کاربری خود را انتخاب کنید:"), 15, 400, kMuted,
-                                      page)));
+    l->addWidget(
+        centred(plainLabel(QStringLiteral("روش ورود به حساب کاربری خود را انتخاب کنید:"), 15, 400, kMuted, page)));
     l->addSpacing(32);
     fastLogin_ = new AccountButton(QStringLiteral("ورود سریع با تلگرام"), AccountButton::Look::filled, page);
     fastLogin_->setObjectName(QStringLiteral("fast-login"));
@@ -263,11 +262,11 @@ QWidget* LoginScreen::buildPollingStep() {
     spinner->setFixedSize(56, 56);
     l->addWidget(spinner, 0, Qt::AlignHCenter);
     l->addSpacing(28);
-    l->addWidget(centred(plainLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700,
-                                      Qt::white, page)));
+    l->addWidget(
+        centred(plainLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700, Qt::white, page)));
     l->addSpacing(12);
-    l->addWidget(centred(plainLabel(QStringLiteral("لطفاً دکمه Start را در ربات تلگرام بزنید."), 15, 400, kMuted,
-                                      page)));
+    l->addWidget(
+        centred(plainLabel(QStringLiteral("لطفاً دکمه Start را در ربات تلگرام بزنید."), 15, 400, kMuted, page)));
     l->addSpacing(32);
     cancelFast_ = new AccountButton(QStringLiteral("انصراف و بازگشت"), AccountButton::Look::text, page);
     cancelFast_->setObjectName(QStringLiteral("cancel-fast-login"));
@@ -282,10 +281,10 @@ QWidget* LoginScreen::buildUsernameStep() {
     QWidget* page = stepPage(steps_, &l);
     l->addWidget(centred(plainLabel(QStringLiteral("دریافت کد تایید در تلگرام"), 22, 700, Qt::white, page)));
     l->addSpacing(14);
-    usernameHint_ = centred(plainLabel(QStringLiteral("آیدی تلگرام خود را وارد کنید:\n(باید ربات @") +
-                                             ClientSettings::chatBotName() +
-                                             QStringLiteral(" را از قبل استارت کرده باشید)"),
-                                         14, 400, kMuted, page));
+    usernameHint_ =
+        centred(plainLabel(QStringLiteral("آیدی تلگرام خود را وارد کنید:\n(باید ربات @") +
+                               ClientSettings::chatBotName() + QStringLiteral(" را از قبل استارت کرده باشید)"),
+                           14, 400, kMuted, page));
     l->addWidget(usernameHint_);
     l->addSpacing(24);
     telegramIdField_ = loginField(QStringLiteral("@username یا آیدی عددی"), page);
@@ -364,7 +363,8 @@ void LoginScreen::refresh() {
     steps_->setCurrentIndex(int(c.step()));
     send_->setBusy(c.busy() && c.step() == AuthStep::enterUsername);
     verify_->setBusy(c.busy() && c.step() == AuthStep::enterCode);
-    codeHint_->setText(QStringLiteral("کد ۵ رقمی ارسال شده به تلگرام ") + c.telegramId() + QStringLiteral(" را وارد کنید:"));
+    codeHint_->setText(QStringLiteral("کد ۵ رقمی ارسال شده به تلگرام ") + c.telegramId() +
+                       QStringLiteral(" را وارد کنید:"));
     const bool pending = c.hasPendingCode();
     countdownRow_->setVisible(pending);
     countdownText_->setText(QStringLiteral("اعتبار کد و امکان ارسال مجدد: ") + c.formatCodeRemaining());

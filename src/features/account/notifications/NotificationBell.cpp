@@ -1,14 +1,14 @@
 #include "features/account/notifications/NotificationBell.h"
 
-#include "ui/components/AccountViews.h"
-#include "ui/components/ParagraphView.h"
+#include "core/JalaliDate.h"
 #include "features/account/notifications/NotificationsPanelController.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
-#include "ui/foundation/ViewPaint.h"
-#include "core/JalaliDate.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -30,7 +30,9 @@ constexpr int kInset = 3;  // between the card's edge and its scrolling list
 QString twoLines(const QString& text, const QFont& font, int width) {
     const QFontMetrics fm(font);
     const int limit = fm.lineSpacing() * 2;
-    auto height = [&](const QString& t) { return fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, t).height(); };
+    auto height = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, t).height();
+    };
     if (width <= 0 || height(text) <= limit) return text;
     QString cut = text;
     while (!cut.isEmpty() && height(cut + QStringLiteral("…")) > limit) cut.chop(1);
@@ -101,8 +103,8 @@ void NotificationsPanel::refresh() {
             spinner->setFixedSize(40, 40);
             bl->addWidget(spinner, 0, Qt::AlignCenter);
         } else {
-            stateLabel_ = plainLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500,
-                                       kGrey, body_);
+            stateLabel_ =
+                plainLabel(c.error() ? *c.error() : QStringLiteral("اعلان جدیدی وجود ندارد."), 14, 500, kGrey, body_);
             stateLabel_->setAlignment(Qt::AlignCenter);
             stateLabel_->setWordWrap(true);
             bl->addWidget(stateLabel_);
@@ -187,7 +189,7 @@ void NotificationBell::openNotificationsPanel() {
     effect->setOpacity(0);
     panel->setGraphicsEffect(effect);
     OverlayOptions o;
-    o.modal = false;               // the outside tap also reaches what lies under it
+    o.modal = false;  // the outside tap also reaches what lies under it
     o.dismissOnBarrierTap = true;
     overlayEntry_ = layer->insert(panel, o);
     QPointer<NotificationBell> self(this);

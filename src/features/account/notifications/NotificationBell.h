@@ -2,9 +2,9 @@
 
 #include "ui/foundation/OverlayLayer.h"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class NotificationsPanelController;
 class QLabel;

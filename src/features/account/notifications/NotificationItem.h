@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <QList>
+#include <QString>
 
 // One notification the service wrote for the user.
 struct NotificationItem {
     qint64 id = 0;
     QString title;
     QString message;
-    QString createdAt;   // year-month-day at its start
+    QString createdAt;  // year-month-day at its start
     bool isRead = false;
     std::optional<QString> type;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/account/notifications/NotificationItem.h"
 #include "core/ApiClient.h"
+#include "features/account/notifications/NotificationItem.h"
 
 #include <QException>
 #include <QFuture>

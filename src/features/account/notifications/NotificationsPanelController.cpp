@@ -1,8 +1,8 @@
 #include "features/account/notifications/NotificationsPanelController.h"
 
+#include "core/Log.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/account/notifications/NotificationsApi.h"
-#include "core/Log.h"
 
 #include <QPointer>
 

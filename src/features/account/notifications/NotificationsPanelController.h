@@ -2,10 +2,10 @@
 
 #include "features/account/notifications/NotificationItem.h"
 
-#include <QFuture>
-#include <QObject>
 #include <functional>
 #include <optional>
+#include <QFuture>
+#include <QObject>
 
 // The notifications panel's state: it loads the list once, when made.
 class NotificationsPanelController : public QObject {

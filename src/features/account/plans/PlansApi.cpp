@@ -22,7 +22,8 @@ QString messageOr(const ApiResponse& r, const QString& fallback) {
 
 QFuture<QList<SubscriptionPlan>> PlansApi::fetchPlans() const {
     return apiGet(kPlansPath).then([](const ApiResponse& r) {
-        if (!isSuccessEnvelope(r)) throw PlansError(QStringLiteral("Request to ") + kPlansPath + QStringLiteral(" failed"));
+        if (!isSuccessEnvelope(r))
+            throw PlansError(QStringLiteral("Request to ") + kPlansPath + QStringLiteral(" failed"));
         return parsePlansDataList(*r.body);
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/account/plans/SubscriptionPlan.h"
 #include "core/ApiClient.h"
 #include "core/ApiException.h"
+#include "features/account/plans/SubscriptionPlan.h"
 
 #include <QException>
 #include <QFuture>

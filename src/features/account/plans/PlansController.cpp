@@ -1,15 +1,15 @@
 #include "features/account/plans/PlansController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "features/account/common/UrlLauncher.h"
-#include "features/account/plans/PlansApi.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/common/UrlLauncher.h"
+#include "features/account/plans/PlansApi.h"
 
-#include <QPointer>
 #include <algorithm>
+#include <QPointer>
 #include <QUrl>
 
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/account/plans/SubscriptionPlan.h"
-#include "core/UserProfile.h"
 #include "core/LatestRequest.h"
+#include "core/UserProfile.h"
+#include "features/account/plans/SubscriptionPlan.h"
 
-#include <QFuture>
-#include <QObject>
 #include <functional>
 #include <optional>
+#include <QFuture>
+#include <QObject>
 
 class PlansService;
 class UrlLauncher;
@@ -23,7 +23,7 @@ public:
     struct Dependencies {
         PlansService* plans = nullptr;
         std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
-        UrlLauncher* launcher = nullptr;                                    // nullptr: the desktop's
+        UrlLauncher* launcher = nullptr;  // nullptr: the desktop's
     };
 
     PlansController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);

@@ -1,15 +1,15 @@
 #include "features/account/plans/PlansScreen.h"
 
-#include "ui/components/AccountViews.h"
 #include "features/account/plans/PlansController.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TapBox.h"
-#include "ui/foundation/ViewPaint.h"
 #include "ui/foundation/ResponsiveLayout.h"
-#include "ui/navigation/ScrollController.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/ScrollController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +39,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double t = owner_->fill_;
         const QColor red = theme::color(theme::kAccent);
-        QColor border = QColor::fromRgbF(red.redF() * t + (1 - t), red.greenF() * t + (1 - t), red.blueF() * t + (1 - t),
-                                         0.4 + 0.6 * t);
+        QColor border = QColor::fromRgbF(red.redF() * t + (1 - t), red.greenF() * t + (1 - t),
+                                         red.blueF() * t + (1 - t), 0.4 + 0.6 * t);
         p.setPen(QPen(border, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(1, 1, 20, 20), 4, 4);
@@ -54,7 +54,8 @@ private:
     PaymentMethodOption* owner_;
 };
 
-PaymentMethodOption::PaymentMethodOption(const QString& label, bool chosen, std::function<void()> onTap, QWidget* parent)
+PaymentMethodOption::PaymentMethodOption(const QString& label, bool chosen, std::function<void()> onTap,
+                                         QWidget* parent)
     : QWidget(parent), chosen_(chosen), fill_(0), onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -115,8 +116,8 @@ void PlansScreen::build() {
     col->setSpacing(0);
 
     // The remaining days.
-    auto* daysCard = new CaptionCard(QStringLiteral("روز های باقی مانده"), QStringLiteral("assets/icons/viptime.svg"),
-                                     column_);
+    auto* daysCard =
+        new CaptionCard(QStringLiteral("روز های باقی مانده"), QStringLiteral("assets/icons/viptime.svg"), column_);
     auto* dl = new QHBoxLayout(daysCard->body());
     dl->setContentsMargins(20, 6, 20, 22);
     dl->setSpacing(0);
@@ -141,12 +142,16 @@ void PlansScreen::build() {
 
     auto* methods = new QHBoxLayout;
     methods->addStretch(1);
-    methods->addWidget(new PaymentMethodOption(QStringLiteral("درگاه بانکی"), true, [] {}, card->body()));
+    methods->addWidget(new PaymentMethodOption(
+        QStringLiteral("درگاه بانکی"), true, [] {}, card->body()));
     methods->addStretch(1);
     QPointer<PlansScreen> self(this);
-    crypto_ = new PaymentMethodOption(QStringLiteral("رمز ارز (بزودی)"), false, [self] {
-        if (self) showSnack(self, QStringLiteral("پرداخت ارزی به زودی فعال می‌شود."));
-    }, card->body());
+    crypto_ = new PaymentMethodOption(
+        QStringLiteral("رمز ارز (بزودی)"), false,
+        [self] {
+            if (self) showSnack(self, QStringLiteral("پرداخت ارزی به زودی فعال می‌شود."));
+        },
+        card->body());
     crypto_->setObjectName(QStringLiteral("payment-crypto"));
     methods->addWidget(crypto_);
     methods->addStretch(1);
@@ -167,8 +172,8 @@ void PlansScreen::build() {
     field->setLayoutDirection(Qt::RightToLeft);
     field->setFont(uiFont(15, 500));
     field->setMinimumHeight(46);
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
     discount->addWidget(field, 1);
     apply_ = new AccountButton(QStringLiteral("اعمال"), AccountButton::Look::filled, card->body());
     apply_->setObjectName(QStringLiteral("apply-discount"));
@@ -229,7 +234,7 @@ void PlansScreen::rebuildTiles() {
         row->addStretch(1);
         if (plan.originalPriceText) {
             QLabel* original = plainLabel(*plan.originalPriceText + QStringLiteral(" تومان"), 12, 400,
-                                            QColor(255, 255, 255, 150), tile);
+                                          QColor(255, 255, 255, 150), tile);
             QFont f = original->font();
             f.setStrikeOut(true);
             original->setFont(f);
@@ -253,8 +258,8 @@ void PlansScreen::refresh() {
     if (tiles_.size() != c.plans().size()) rebuildTiles();
     for (int i = 0; i < tiles_.size(); ++i) {
         const QString border = i == c.selectedIndex() ? QStringLiteral("2px solid white") : QStringLiteral("none");
-        tiles_[i]->setStyleSheet(
-            QStringLiteral("#%1{background:#D32F2F;border-radius:15px;border:%2;}").arg(tiles_[i]->objectName(), border));
+        tiles_[i]->setStyleSheet(QStringLiteral("#%1{background:#D32F2F;border-radius:15px;border:%2;}")
+                                     .arg(tiles_[i]->objectName(), border));
     }
     apply_->setBusy(c.isCheckingDiscount());
     pay_->setBusy(c.isBuying());

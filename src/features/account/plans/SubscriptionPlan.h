@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QList>
+#include <QString>
 
 // One plan the service sells.
 struct SubscriptionPlan {
     QString key;
     QString title;
-    qint64 price = 0;                        // in toman
-    QString priceText;                       // the price as the server writes it
+    qint64 price = 0;  // in toman
+    QString priceText;  // the price as the server writes it
     std::optional<QString> originalPriceText;
 
     // Throws ApiException when `object` is not an object or `price` (or a

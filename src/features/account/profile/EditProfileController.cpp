@@ -1,11 +1,11 @@
 #include "features/account/profile/EditProfileController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "features/account/profile/ProfileService.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
 
 #include <QFileInfo>
 #include <QPointer>

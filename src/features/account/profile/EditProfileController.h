@@ -1,15 +1,15 @@
 #pragma once
 
+#include "core/LatestRequest.h"
+#include "core/UserProfile.h"
 #include "features/account/profile/ProfileApi.h"
 #include "features/account/profile/ProfileDetails.h"
-#include "core/UserProfile.h"
-#include "core/LatestRequest.h"
 
+#include <functional>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class ProfileService;
 
@@ -21,7 +21,7 @@ QString cleanErrorMessage(const QString& errorText);
 struct ProfileBadge {
     QString title;
     QString description;
-    QString image;   // asset path
+    QString image;  // asset path
     bool earned = false;
 };
 // The four badges in display order: films and series watched (50), ratings and comments (100).
@@ -40,8 +40,8 @@ public:
 
     struct Dependencies {
         ProfileService* profile = nullptr;
-        std::function<bool()> isLoggedIn;                                  // empty: the held session
-        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount; // empty: AccountStatusService
+        std::function<bool()> isLoggedIn;  // empty: the held session
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
     };
 
     EditProfileController(Dependencies deps, MessageSink onMessage, ImagePicker picker, QObject* parent = nullptr);

@@ -1,18 +1,18 @@
 #include "features/account/profile/EditProfileScreen.h"
 
-#include "ui/components/AccountViews.h"
 #include "features/account/profile/EditProfileController.h"
 #include "features/account/settings/SettingsFolderPicker.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TapBox.h"
-#include "ui/foundation/ViewPaint.h"
-#include "ui/navigation/Navigator.h"
 #include "ui/foundation/ResponsiveLayout.h"
-#include "ui/navigation/ScrollController.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/navigation/ScrollController.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -50,7 +50,8 @@ QFuture<std::optional<PickedImage>> pickImageWithDialog(QWidget* parent) {
     QFileDialog* dialog =
         makeImagePickerDialog(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), parent);
     QString path;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) path = dialog->selectedFiles().first();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        path = dialog->selectedFiles().first();
     delete dialog;
     return QtFuture::makeReadyFuture(path.isEmpty() ? std::optional<PickedImage>()
                                                     : std::optional<PickedImage>(PickedImage{path}));
@@ -62,8 +63,8 @@ QLineEdit* profileField(QWidget* parent) {
     field->setMinimumHeight(50);
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     field->setLayoutDirection(Qt::RightToLeft);
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
     field->addAction(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(18, 18), kMuted)),
                      QLineEdit::TrailingPosition);
     return field;
@@ -86,8 +87,8 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
         earned_.append(badge.earned);
         auto* tile = new QWidget(this);
         tile->setToolTip(badge.description);
-        tile->setStyleSheet(QStringLiteral(
-            "QToolTip{color:white;background:#2A2A2A;border:none;border-radius:8px;padding:6px;}"));
+        tile->setStyleSheet(
+            QStringLiteral("QToolTip{color:white;background:#2A2A2A;border:none;border-radius:8px;padding:6px;}"));
         auto* tl = new QVBoxLayout(tile);
         tl->setContentsMargins(0, 0, 0, 0);
         tl->setSpacing(8);
@@ -97,8 +98,8 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
         const QPixmap pm(QStringLiteral(":/") + badge.image);
         image->setPixmap(badge.earned ? pm : greyscale(pm));
         tl->addWidget(image, 0, Qt::AlignHCenter);
-        auto* name = plainLabel(badge.title, 12, 700, badge.earned ? QColor(Qt::white) : QColor(255, 255, 255, 97),
-                                  tile);
+        auto* name =
+            plainLabel(badge.title, 12, 700, badge.earned ? QColor(Qt::white) : QColor(255, 255, 255, 97), tile);
         name->setAlignment(Qt::AlignHCenter);
         name->setWordWrap(true);
         tl->addWidget(name);
@@ -117,9 +118,10 @@ AvatarView::AvatarView(QWidget* parent) : QWidget(parent) {
 }
 
 void AvatarView::setPicture(const QString& url, const QString& gender, int uploads) {
-    const QString asset = url.isEmpty() ? (gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
-                                                                           : QStringLiteral("assets/images/profilewoman.png"))
-                                        : url;
+    const QString asset = url.isEmpty()
+        ? (gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
+                                           : QStringLiteral("assets/images/profilewoman.png"))
+        : url;
     // A new upload may keep the address: the kept picture is dropped and fetched again.
     const bool uploaded = uploads != uploads_;
     uploads_ = uploads;
@@ -183,8 +185,8 @@ EditProfileScreen::EditProfileScreen(EditProfileController* controller, QWidget*
     centre->addStretch(1);
     auto* colLayout = new QVBoxLayout(column_);
     colLayout->setContentsMargins(0, 0, 0, 0);
-    card_ = new CaptionCard(QStringLiteral("ویرایش اطلاعات"), QStringLiteral("assets/icons/editinformation.svg"),
-                            column_);
+    card_ =
+        new CaptionCard(QStringLiteral("ویرایش اطلاعات"), QStringLiteral("assets/icons/editinformation.svg"), column_);
     colLayout->addWidget(card_);
     colLayout->addStretch(1);
     setSeeThroughContent(scroll_, content);

@@ -77,6 +77,7 @@ QFuture<void> ProfileApi::postMovieRequest(const QString& description, const QSt
     FormData form;
     form.add(QStringLiteral("title"), title).add(QStringLiteral("description"), description);
     return apiPost(kMovieRequestsPath + QStringLiteral("?action=add"), form).then([](const ApiResponse& r) {
-        if (!isSuccessEnvelope(r)) throw ApiException(envelopeMessageOr(r, QStringLiteral("Movie request submission failed")));
+        if (!isSuccessEnvelope(r))
+            throw ApiException(envelopeMessageOr(r, QStringLiteral("Movie request submission failed")));
     });
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "core/ApiClient.h"
 #include "features/account/profile/ProfileDetails.h"
 #include "features/catalogue/mycomments/MyCommentItem.h"
 #include "features/lists/requests/MovieRequest.h"
 #include "features/lists/support/SupportTicket.h"
-#include "core/ApiClient.h"
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <QFuture>
 #include <QList>
 #include <QString>
-#include <functional>
-#include <nlohmann/json.hpp>
 
 inline const QString kEditProfilePath = QStringLiteral("/api/v2/api_edit_profile.php");
 inline const QString kMyCommentsPath = QStringLiteral("/api/v2/api_my_comments.php");

@@ -3,8 +3,8 @@
 #include "features/account/common/AccountNavigation.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "ui/components/TapBox.h"
-#include "ui/foundation/ViewPaint.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/components/AccountViews.h"
 #include "core/UserProfile.h"
+#include "ui/components/AccountViews.h"
 
 class AccountButton;
 class QLabel;

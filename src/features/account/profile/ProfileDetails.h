@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <QString>
 
 // The editable details of the signed-in user (the `data` object of the
 // edit-profile "get" answer). Every value is read as its text form.

@@ -1,10 +1,9 @@
 #include "features/account/profile/ProfileTabController.h"
 
-#include "features/account/common/AsyncSteps.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
-
+#include "features/account/common/AsyncSteps.h"
 
 QString formatWatchTime(qint64 minutes) {
     if (minutes >= 60) return QString::number(minutes / 60) + QStringLiteral(" ساعت");

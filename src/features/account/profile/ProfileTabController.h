@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/UserProfile.h"
 #include "core/LatestRequest.h"
+#include "core/UserProfile.h"
 
+#include <functional>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class AccountStatusService;
 

@@ -1,10 +1,10 @@
 #include "features/account/settings/DownloadSettingsController.h"
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AppServices.h"
-#include "features/player/external/ExternalDownloaderService.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
+#include "features/player/external/ExternalDownloaderService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,9 @@ DownloadSettingsController::DownloadSettingsController(SettingsService& settings
 DownloadSettingsController::DownloadSettingsController(MessageSink onMessage, QObject* parent)
     : DownloadSettingsController(
           *AppServices::instance().settingsService, *AppServices::instance().externalDownloaderService,
-          [](int c, int s, qint64 b) { AppServices::instance().downloadManagerService->applyDownloadSettings(c, s, b); },
+          [](int c, int s, qint64 b) {
+              AppServices::instance().downloadManagerService->applyDownloadSettings(c, s, b);
+          },
           std::move(onMessage), parent) {}
 
 void DownloadSettingsController::setSettings(const DownloadSettings& s) {
@@ -60,9 +62,8 @@ void DownloadSettingsController::pickDownloadFolder() {
     // The picker opens in the folder downloads go to now: the one shown when it
     // exists, else (empty, the legacy text, a folder since removed) the default one.
     const QString shown = settings_.folder;
-    const QString start = !shown.isEmpty() && QDir::isAbsolutePath(shown) && QFileInfo(shown).isDir()
-                              ? shown
-                              : defaultDownloadFolder();
+    const QString start =
+        !shown.isEmpty() && QDir::isAbsolutePath(shown) && QFileInfo(shown).isDir() ? shown : defaultDownloadFolder();
     service_.showFolderDialog(start).then(this, [self](std::optional<QString> picked) {
         if (!self || !picked || picked->isEmpty()) return;
         self->setSettings(self->settings_.withFolder(*picked));

@@ -2,8 +2,8 @@
 
 #include "features/downloads/manager/DownloadSettings.h"
 
-#include <QObject>
 #include <functional>
+#include <QObject>
 
 class SettingsService;
 class ExternalDownloaderService;

@@ -1,12 +1,12 @@
 #include "features/account/settings/DownloadSettingsScreen.h"
 
+#include "core/PlatformInfo.h"
 #include "features/account/settings/DownloadSettingsController.h"
 #include "features/account/settings/SettingsViews.h"
+#include "features/player/external/ExternalDownloaderService.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TitledPanel.h"
-#include "core/PlatformInfo.h"
-#include "features/player/external/ExternalDownloaderService.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -35,9 +35,9 @@ protected:
 
 const QString kThreadsHint = QStringLiteral(
     "هر فایل به این تعداد بخش تقسیم و موازی دانلود می‌شود. روی دانلودهایی که از قبل شروع شده‌اند اعمال نمی‌شود.");
-const QString kSpeedHint =
-    QStringLiteral("محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
-} // namespace
+const QString kSpeedHint = QStringLiteral(
+    "محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
+}  // namespace
 
 namespace {
 // The folder's path, shortened in its middle to the width the label has now:
@@ -118,9 +118,9 @@ void DownloadSettingsScreen::buildContent() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(22);
-    dropdown_ = new SettingsDropdown(QStringLiteral("تغییر پیش‌فرض دانلود"), s.downloader,
-                                     c->downloaders().downloaderOptions(),
-                                     [c](const QString& label) { c->setDownloader(label); }, 250, body);
+    dropdown_ = new SettingsDropdown(
+        QStringLiteral("تغییر پیش‌فرض دانلود"), s.downloader, c->downloaders().downloaderOptions(),
+        [c](const QString& label) { c->setDownloader(label); }, 250, body);
     col->addWidget(dropdown_);
 
     builtIn_ = new QWidget(body);
@@ -140,8 +140,9 @@ void DownloadSettingsScreen::buildContent() {
     folderRow->setCursor(Qt::PointingHandCursor);
     folderRow->setFixedHeight(48);
     folderRow->setAttribute(Qt::WA_StyledBackground);
-    folderRow->setStyleSheet(QStringLiteral("#settings-folder-row{background:#252525;border:1px solid rgba(255,255,255,30);"
-                                            "border-radius:12px;}"));
+    folderRow->setStyleSheet(
+        QStringLiteral("#settings-folder-row{background:#252525;border:1px solid rgba(255,255,255,30);"
+                       "border-radius:12px;}"));
     folderRow->onTap = [c] { c->pickDownloadFolder(); };
     auto* frow = new QHBoxLayout(folderRow);
     frow->setContentsMargins(16, 0, 16, 0);
@@ -152,23 +153,25 @@ void DownloadSettingsScreen::buildContent() {
     folder_->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* edit = new QLabel(folderRow);
-    edit->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(20, 20), Qt::white,
-                                    devicePixelRatioF()));
+    edit->setPixmap(
+        tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(20, 20), Qt::white, devicePixelRatioF()));
     edit->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
     frow->addWidget(folder_, 1);
     frow->addWidget(edit);
     fcol->addWidget(folderRow);
     bcol->addWidget(folderBlock);
 
-    concurrent_ = new SettingsSliderRow(QStringLiteral("تعداد همزمان"), s.concurrentCount(), 1, 5, 4,
-                                        [c](double x) { c->onConcurrentSliderChanged(x); }, QString(), std::nullopt,
-                                        QStringLiteral("1"), QStringLiteral("5"), builtIn_);
-    threads_ = new SettingsSliderRow(QStringLiteral("تعداد ترد هر فایل"), s.threads, 1, 8, 7,
-                                     [c](double x) { c->onThreadsSliderChanged(x); }, QString(), kThreadsHint,
-                                     QStringLiteral("1"), QStringLiteral("8"), builtIn_);
-    speed_ = new SettingsSliderRow(QStringLiteral("محدودیت سرعت دانلود"), s.speedKbps(), 0, 10240, 80,
-                                   [c](double x) { c->onSpeedSliderChanged(x); }, QString(), kSpeedHint,
-                                   QStringLiteral("نامحدود"), formatSpeedLimit(10240), builtIn_);
+    concurrent_ = new SettingsSliderRow(
+        QStringLiteral("تعداد همزمان"), s.concurrentCount(), 1, 5, 4,
+        [c](double x) { c->onConcurrentSliderChanged(x); }, QString(), std::nullopt, QStringLiteral("1"),
+        QStringLiteral("5"), builtIn_);
+    threads_ = new SettingsSliderRow(
+        QStringLiteral("تعداد ترد هر فایل"), s.threads, 1, 8, 7, [c](double x) { c->onThreadsSliderChanged(x); },
+        QString(), kThreadsHint, QStringLiteral("1"), QStringLiteral("8"), builtIn_);
+    speed_ = new SettingsSliderRow(
+        QStringLiteral("محدودیت سرعت دانلود"), s.speedKbps(), 0, 10240, 80,
+        [c](double x) { c->onSpeedSliderChanged(x); }, QString(), kSpeedHint, QStringLiteral("نامحدود"),
+        formatSpeedLimit(10240), builtIn_);
     // Its hint names the leftmost end as no limit: 0 sits at the left, also right to left.
     speed_->setMinimumAtLeft(true);
     bcol->addWidget(concurrent_);
@@ -223,7 +226,7 @@ void DownloadSettingsScreen::resizeEvent(QResizeEvent* event) {
 void DownloadSettingsScreen::applyWidth() {
     if (!column_) return;
     const bool mobile = PlatformInfo::instance().currentDeviceType == DeviceType::mobile &&
-                        deviceTypeForWidth(width()) == DeviceType::mobile;
+        deviceTypeForWidth(width()) == DeviceType::mobile;
     const int inset = int(horizontalPaddingFor(this));
     column_->setMaximumWidth(mobile ? QWIDGETSIZE_MAX : 700);
     if (auto* l = column_->parentWidget()->layout()) {

@@ -1,9 +1,9 @@
 #include "features/account/settings/NotificationSettingsController.h"
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalLauncher.h"
 
 NotificationSettingsController::NotificationSettingsController(SettingsService& settings, AccountStatusService& account,
@@ -17,7 +17,8 @@ NotificationSettingsController::NotificationSettingsController(MessageSink onMes
                                      *AppServices::instance().accountStatusService, std::move(onMessage), parent) {}
 
 QString NotificationSettingsController::notLoadedMessage() {
-    return QStringLiteral("تنظیمات اعلان‌ها از سرور دریافت نشد؛ دوباره تلاش کنید.");
+    return QStringLiteral(
+        "تنظیمات اعلان‌ها از سرور دریافت نشد؛ دوباره تلاش کنید.");
 }
 
 void NotificationSettingsController::reloadNotificationSettings() {
@@ -41,10 +42,11 @@ void NotificationSettingsController::reloadNotificationSettings() {
                       loadFailed_ = true;
                       logLine(QStringLiteral("Error fetching notif settings: ") + describeLaunchError(e));
                   })
-        .onFailed(this, [this] {
-            loadFailed_ = true;
-            logLine(QStringLiteral("Error fetching notif settings: unknown error"));
-        })
+        .onFailed(this,
+                  [this] {
+                      loadFailed_ = true;
+                      logLine(QStringLiteral("Error fetching notif settings: unknown error"));
+                  })
         .then(this, [this] {
             isLoading_ = false;
             Q_EMIT changed();
@@ -80,7 +82,8 @@ void NotificationSettingsController::submitNotificationSettings() {
                   if (!loaded_) {
                       // Defaults must never overwrite switches the server holds.
                       if (onMessage_) onMessage_(notLoadedMessage());
-                      QMetaObject::invokeMethod(this, [this] { reloadNotificationSettings(); }, Qt::QueuedConnection);
+                      QMetaObject::invokeMethod(
+                          this, [this] { reloadNotificationSettings(); }, Qt::QueuedConnection);
                       return QtFuture::makeReadyFuture();
                   }
                   return service_.saveNotificationSettings(settings_).then(this, [this] {

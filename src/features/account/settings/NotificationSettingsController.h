@@ -2,8 +2,8 @@
 
 #include "features/account/settings/NotificationSettings.h"
 
-#include <QObject>
 #include <functional>
+#include <QObject>
 
 class AccountStatusService;
 class SettingsService;

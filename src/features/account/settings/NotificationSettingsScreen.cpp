@@ -1,9 +1,9 @@
 #include "features/account/settings/NotificationSettingsScreen.h"
 
-#include "ui/components/AccountViews.h"
-#include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/NotificationSettingsController.h"
 #include "features/account/settings/SettingsPageColumn.h"
+#include "features/account/settings/SettingsViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TitledPanel.h"
@@ -33,9 +33,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(NotificationSettingsContr
     outer->addWidget(scroll_);
 }
 
-QString notificationSettingsLoadFailedText() {
-    return QStringLiteral("دریافت تنظیمات اعلانات از سرور انجام نشد.");
-}
+QString notificationSettingsLoadFailedText() { return QStringLiteral("دریافت تنظیمات اعلانات از سرور انجام نشد."); }
 
 NotificationSettingsScreen::~NotificationSettingsScreen() {
     delete controller_;
@@ -91,13 +89,15 @@ void NotificationSettingsScreen::initScreen() {
     heading->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
     col->addWidget(heading);
     const NotificationSettings& s = c->settings();
-    ticket_ = new SettingsCheckRow(QStringLiteral("بروزرسانی وضعیت تیکت ها"), s.notif_ticket,
-                                   [c](bool v) { c->updateNotificationSettings(c->settings().withTicket(v)); }, form_);
-    request_ = new SettingsCheckRow(QStringLiteral("بروزرسانی درخواست های فیلم"), s.notif_request,
-                                    [c](bool v) { c->updateNotificationSettings(c->settings().withRequest(v)); }, form_);
-    watchlist_ = new SettingsCheckRow(QStringLiteral("قسمت ها و کیفیت های جدید لیست تماشا"), s.notif_watchlist,
-                                      [c](bool v) { c->updateNotificationSettings(c->settings().withWatchlist(v)); },
-                                      form_);
+    ticket_ = new SettingsCheckRow(
+        QStringLiteral("بروزرسانی وضعیت تیکت ها"), s.notif_ticket,
+        [c](bool v) { c->updateNotificationSettings(c->settings().withTicket(v)); }, form_);
+    request_ = new SettingsCheckRow(
+        QStringLiteral("بروزرسانی درخواست های فیلم"), s.notif_request,
+        [c](bool v) { c->updateNotificationSettings(c->settings().withRequest(v)); }, form_);
+    watchlist_ = new SettingsCheckRow(
+        QStringLiteral("قسمت ها و کیفیت های جدید لیست تماشا"), s.notif_watchlist,
+        [c](bool v) { c->updateNotificationSettings(c->settings().withWatchlist(v)); }, form_);
     col->addWidget(ticket_);
     col->addWidget(request_);
     col->addWidget(watchlist_);

@@ -19,7 +19,8 @@ class NotificationSettingsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
     // Without a controller the page makes one over the app's services.
-    explicit NotificationSettingsScreen(NotificationSettingsController* controller = nullptr, QWidget* parent = nullptr);
+    explicit NotificationSettingsScreen(NotificationSettingsController* controller = nullptr,
+                                        QWidget* parent = nullptr);
     ~NotificationSettingsScreen() override;
 
     PageDescriptor pageDescriptor() const override;

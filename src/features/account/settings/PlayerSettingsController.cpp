@@ -1,16 +1,13 @@
 #include "features/account/settings/PlayerSettingsController.h"
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AppServices.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 
 PlayerSettingsController::PlayerSettingsController(SettingsService& settings, const ExternalPlayerService& players,
                                                    MessageSink onMessage, QObject* parent)
-    : QObject(parent),
-      service_(settings),
-      players_(players),
-      onMessage_(std::move(onMessage)),
-      setting_{builtInChoiceLabel()} {
+    : QObject(parent), service_(settings), players_(players),
+      onMessage_(std::move(onMessage)), setting_{builtInChoiceLabel()} {
     reloadPlayerSetting();
 }
 

@@ -2,9 +2,9 @@
 
 #include "features/account/settings/PlayerSetting.h"
 
+#include <functional>
 #include <QObject>
 #include <QStringList>
-#include <functional>
 
 class ExternalPlayerService;
 class SettingsService;

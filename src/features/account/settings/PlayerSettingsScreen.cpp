@@ -1,12 +1,12 @@
 #include "features/account/settings/PlayerSettingsScreen.h"
 
-#include "features/account/settings/SettingsViews.h"
 #include "features/account/settings/PlayerSettingsController.h"
 #include "features/account/settings/SettingsPageColumn.h"
+#include "features/account/settings/SettingsViews.h"
+#include "features/player/external/ExternalPlayerService.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TitledPanel.h"
-#include "features/player/external/ExternalPlayerService.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -14,9 +14,9 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,9 +70,9 @@ void PlayerSettingsScreen::initScreen() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(18);
-    dropdown_ = new SettingsDropdown(QStringLiteral("تغییر پیش‌فرض پخش کننده"), c->setting().label,
-                                     c->players().playerOptions(), [c](const QString& label) { c->selectPlayer(label); },
-                                     280, body);
+    dropdown_ = new SettingsDropdown(
+        QStringLiteral("تغییر پیش‌فرض پخش کننده"), c->setting().label,
+        c->players().playerOptions(), [c](const QString& label) { c->selectPlayer(label); }, 280, body);
     col->addWidget(dropdown_);
     info_ = new QLabel(body);
     info_->setObjectName(QStringLiteral("player-settings-info"));

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPalette>
 #include <QPromise>
 

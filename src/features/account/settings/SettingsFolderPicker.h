@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QFuture>
 #include <QString>
-#include <optional>
 
 class QFileDialog;
 class QWidget;

@@ -26,7 +26,7 @@ SettingsPageColumn::SettingsPageColumn(QScrollArea* scroll, int spaceAbove, int 
 
 void SettingsPageColumn::applyWidth(QWidget* page) {
     const bool mobile = PlatformInfo::instance().currentDeviceType == DeviceType::mobile &&
-                        deviceTypeForWidth(page->width()) == DeviceType::mobile;
+        deviceTypeForWidth(page->width()) == DeviceType::mobile;
     const int inset = int(horizontalPaddingFor(page));
     column_->setMaximumWidth(mobile ? QWIDGETSIZE_MAX : 700);
     if (auto* l = column_->parentWidget()->layout()) {

@@ -1,7 +1,7 @@
 #include "features/account/settings/SettingsService.h"
 
-#include "features/account/settings/SettingsFolderPicker.h"
 #include "core/Preferences.h"
+#include "features/account/settings/SettingsFolderPicker.h"
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
 
 #include <QPromise>
@@ -22,7 +22,7 @@ QFuture<T> failedFuture(const QString& why) {
 void writeOrThrow(bool ok, const char* k) {
     if (!ok) throw std::runtime_error(std::string("Preference write failed: ") + k);
 }
-} // namespace
+}  // namespace
 
 SettingsService::SettingsService() : folderPicker_(&showPlatformFolderPicker) {}
 
@@ -67,7 +67,8 @@ QString SettingsService::readPreferredDownloader() const {
 }
 
 QFuture<NotificationSettings> SettingsService::fetchNotificationSettings() const {
-    if (!notificationApi_) return failedFuture<NotificationSettings>(QStringLiteral("No notification settings endpoint"));
+    if (!notificationApi_)
+        return failedFuture<NotificationSettings>(QStringLiteral("No notification settings endpoint"));
     return notificationApi_->fetch();
 }
 

@@ -4,10 +4,10 @@
 #include "features/account/settings/PlayerSetting.h"
 #include "features/downloads/manager/DownloadSettings.h"
 
-#include <QFuture>
-#include <QString>
 #include <functional>
 #include <optional>
+#include <QFuture>
+#include <QString>
 
 // The download and player preferences in the preference store, and the chat
 // bot's notification switches on the server (through the endpoint class it is
@@ -42,5 +42,4 @@ public:
 private:
     FolderPicker folderPicker_;
     const NotificationSettingsApi* notificationApi_ = nullptr;
-
 };

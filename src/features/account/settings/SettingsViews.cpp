@@ -4,6 +4,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +14,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 const char* kFieldStyle = "background:#252525;border:1px solid rgba(255,255,255,30);border-radius:12px;";
@@ -54,7 +54,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
-} // namespace
+}  // namespace
 
 SettingsActionsRow::SettingsActionsRow(std::function<void()> onSave, std::function<void()> onReset,
                                        const QString& resetLabel, bool busy, QWidget* parent)
@@ -79,8 +79,12 @@ SettingsActionsRow::SettingsActionsRow(std::function<void()> onSave, std::functi
                                          "QPushButton:disabled{color:rgba(255,255,255,100);}"));
     row->addWidget(save_, 1);
     row->addWidget(reset_, 1);
-    connect(save_, &QPushButton::clicked, this, [onSave] { if (onSave) onSave(); });
-    connect(reset_, &QPushButton::clicked, this, [onReset] { if (onReset) onReset(); });
+    connect(save_, &QPushButton::clicked, this, [onSave] {
+        if (onSave) onSave();
+    });
+    connect(reset_, &QPushButton::clicked, this, [onReset] {
+        if (onReset) onReset();
+    });
     setBusy(busy);
 }
 
@@ -151,8 +155,8 @@ SettingsDropdown::SettingsDropdown(const QString& label, const QString& value, c
     valueLabel_->setFont(uiFont(14));
     valueLabel_->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     auto* arrow = new QLabel(field);
-    arrow->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(18, 18), Qt::white,
-                                     devicePixelRatioF()));
+    arrow->setPixmap(
+        tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(18, 18), Qt::white, devicePixelRatioF()));
     arrow->setStyleSheet(QStringLiteral("background:transparent;"));
     row->addWidget(valueLabel_, 1);
     row->addWidget(arrow);
@@ -225,8 +229,8 @@ void SettingsDropdown::openMenu() {
 
 SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double min, double max, int divisions,
                                      std::function<void(double)> onChanged, const QString& valueText,
-                                     const std::optional<QString>& hint, const QString& minText,
-                                     const QString& maxText, QWidget* parent)
+                                     const std::optional<QString>& hint, const QString& minText, const QString& maxText,
+                                     QWidget* parent)
     : QWidget(parent), min_(min), max_(max), divisions_(std::max(1, divisions)), onChanged_(std::move(onChanged)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +244,8 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
     pill_->setObjectName(QStringLiteral("settings-slider-value"));
     pill_->setTextFormat(Qt::PlainText);
     pill_->setFont(uiFont(13, 700));
-    pill_->setStyleSheet(QStringLiteral("color:white;background:rgba(211,47,47,60);border-radius:11px;padding:2px 12px;"));
+    pill_->setStyleSheet(
+        QStringLiteral("color:white;background:rgba(211,47,47,60);border-radius:11px;padding:2px 12px;"));
     header->addWidget(caption, 1);
     header->addWidget(pill_);
     col->addLayout(header);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class QLabel;
 class QPushButton;

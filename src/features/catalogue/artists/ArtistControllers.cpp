@@ -1,13 +1,12 @@
 #include "features/catalogue/artists/ArtistControllers.h"
 
-#include "features/catalogue/artists/ArtistsApi.h"
-#include "core/ClientPaging.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
+#include "features/catalogue/artists/ArtistsApi.h"
 
 ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
-    : QObject(parent),
-      role_(std::move(role)),
+    : QObject(parent), role_(std::move(role)),
       repository_(repository ? repository : &*AppServices::instance().artistsRepository),
       sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"), QStringLiteral("پر کار ترین ها")} {
     loadArtists();
@@ -56,8 +55,7 @@ void ArtistsListController::setPage(int n) {
 
 ArtistController::ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
                                    QObject* parent)
-    : QObject(parent),
-      person_(std::move(person)),
+    : QObject(parent), person_(std::move(person)),
       repository_(repository ? repository : &*AppServices::instance().artistsRepository),
       account_(account ? account : &*AppServices::instance().accountStatusService),
       worksTypeLabels_{QStringLiteral("همه"), QStringLiteral("فیلم ها"), QStringLiteral("سریال ها")} {
@@ -103,9 +101,9 @@ void ArtistController::loadArtistBiography() {
 
 void ArtistController::setWorksType(const QString& label) {
     worksType_ = label;
-    loadArtistWorks(label == QStringLiteral("سریال ها") ? QStringLiteral("series")
-                    : label == QStringLiteral("فیلم ها") ? QStringLiteral("movie")
-                                                         : QStringLiteral("all"));
+    loadArtistWorks(label == QStringLiteral("سریال ها")      ? QStringLiteral("series")
+                        : label == QStringLiteral("فیلم ها") ? QStringLiteral("movie")
+                                                             : QStringLiteral("all"));
 }
 
 bool ArtistController::toggleLike(bool hasSession) {
@@ -118,7 +116,8 @@ bool ArtistController::toggleLike(bool hasSession) {
 
 QFuture<bool> ArtistController::toggleArtistLike() {
     QPointer<ArtistController> self(this);
-    return account_->isLoggedIn().then(this, [self](bool loggedIn) { return self ? self->toggleLike(loggedIn) : false; });
+    return account_->isLoggedIn().then(this,
+                                       [self](bool loggedIn) { return self ? self->toggleLike(loggedIn) : false; });
 }
 
 void ArtistController::setPage(int n) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ContentRef.h"
-#include "core/MediaCard.h"
 #include "core/LatestRequest.h"
+#include "core/MediaCard.h"
 
 #include <QFuture>
 #include <QList>
@@ -108,7 +108,8 @@ private:
 namespace artisttexts {
 inline const QString kLikeNeedsLogin = QStringLiteral("برای پسندیدن این هنرمند، ابتدا وارد حساب خود شوید.");
 // The like of an artist is kept on this page only: the user is told so.
-inline const QString kLikeKeptHereOnly = QStringLiteral("پسند شما فقط تا وقتی این صفحه باز است نگه داشته می‌شود.");
+inline const QString kLikeKeptHereOnly = QStringLiteral(
+    "پسند شما فقط تا وقتی این صفحه باز است نگه داشته می‌شود.");
 }  // namespace artisttexts
 
 // Biographies longer than this (in UTF-16 code units) get the read-more link.

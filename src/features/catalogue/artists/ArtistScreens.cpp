@@ -1,16 +1,16 @@
 #include "features/catalogue/artists/ArtistScreens.h"
 
-#include "ui/components/LoadFailedView.h"
+#include "core/AppServices.h"
+#include "core/MediaCard.h"
 #include "features/catalogue/artists/ArtistControllers.h"
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
-#include "core/AppServices.h"
-#include "core/MediaCard.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -59,9 +59,7 @@ public:
         setText(text);
         setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override {
-        return {int(QFontMetricsF(uiFont(13, 700)).horizontalAdvance(text())) + 4, 24};
-    }
+    QSize sizeHint() const override { return {int(QFontMetricsF(uiFont(13, 700)).horizontalAdvance(text())) + 4, 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -125,13 +123,8 @@ void openArtistPage(const PersonRef& person) {
 
 PeopleGridPage::PeopleGridPage(PageDescriptor descriptor, QString role, QString title, QString emptyText,
                                ArtistsListController* controller, QWidget* parent)
-    : CataloguePage(parent),
-      descriptor_(std::move(descriptor)),
-      role_(std::move(role)),
-      title_(std::move(title)),
-      emptyText_(std::move(emptyText)),
-      controller_(controller),
-      own_(!controller) {
+    : CataloguePage(parent), descriptor_(std::move(descriptor)), role_(std::move(role)), title_(std::move(title)),
+      emptyText_(std::move(emptyText)), controller_(controller), own_(!controller) {
     setObjectName(QStringLiteral("people-") + role_);
 }
 
@@ -161,12 +154,18 @@ void PeopleGridPage::refresh() {
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(20, 0, 20, 0);
     QPointer<ArtistsListController> ctl(c);
-    controls->addWidget(dropdownButton(QStringLiteral("مرتب سازی"), [ctl] {
-        if (!ctl) return;
-        showSortSheet(ctl->sort(), [ctl](const QString& label) {
-            if (ctl) ctl->setSort(label);
-        }, ctl->sortLabels());
-    }, page));
+    controls->addWidget(dropdownButton(
+        QStringLiteral("مرتب سازی"),
+        [ctl] {
+            if (!ctl) return;
+            showSortSheet(
+                ctl->sort(),
+                [ctl](const QString& label) {
+                    if (ctl) ctl->setSort(label);
+                },
+                ctl->sortLabels());
+        },
+        page));
     controls->addStretch(1);
     col->addLayout(controls);
     if (c->loading()) {
@@ -175,8 +174,12 @@ void PeopleGridPage::refresh() {
         col->addWidget(spin, 1);
     } else if (c->error()) {
         QPointer<ArtistsListController> ctl(c);
-        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadArtists(); },
-                                          QStringLiteral("خطا در دریافت اطلاعات")), 1);
+        col->addWidget(new LoadFailedView(
+                           [ctl] {
+                               if (ctl) ctl->loadArtists();
+                           },
+                           QStringLiteral("خطا در دریافت اطلاعات")),
+                       1);
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(emptyText_, 15, Qt::white), 1);
     } else {
@@ -190,8 +193,16 @@ void PeopleGridPage::refresh() {
         holder->addWidget(fixedCellGrid(cards, columns, int(cellWidth / 0.7), 15, 20, page));
         col->addLayout(holder);
         col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(), [ctl](int n) { if (ctl) ctl->setPage(n); },
-            [ctl] { if (ctl) ctl->previousPage(); }, [ctl] { if (ctl) ctl->nextPage(); }));
+            c->page(), c->totalPages(),
+            [ctl](int n) {
+                if (ctl) ctl->setPage(n);
+            },
+            [ctl] {
+                if (ctl) ctl->previousPage();
+            },
+            [ctl] {
+                if (ctl) ctl->nextPage();
+            }));
     }
     col->addStretch(1);
     showContent(page);
@@ -226,7 +237,8 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     auto* likes = new QHBoxLayout;
     likes->addStretch(1);
     likes->addWidget(plainLabel(QString::number(c->likeCount()), 13, 500, Qt::white, this));
-    likes->addWidget(new TintedIcon(c->liked() ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg"),
+    likes->addWidget(new TintedIcon(c->liked() ? QStringLiteral("assets/icons/heart_bold.svg")
+                                               : QStringLiteral("assets/icons/heart.svg"),
                                     18, c->liked() ? theme::accent() : QColor(Qt::white), this));
     names->addLayout(likes);
     names->addStretch(1);
@@ -242,7 +254,8 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
 
     const QString bio = c->biography();
     QString shown = bio.isEmpty() ? QStringLiteral("بیوگرافی این هنرمند هنوز ثبت نشده است.") : bio;
-    auto* text = new ParagraphText(shown, 13, bio.isEmpty() ? whiteAt(0.45) : whiteAt(0.8), 1.6, Qt::AlignJustify, this);
+    auto* text =
+        new ParagraphText(shown, 13, bio.isEmpty() ? whiteAt(0.45) : whiteAt(0.8), 1.6, Qt::AlignJustify, this);
     text->setObjectName(QStringLiteral("artist-bio"));
     if (!bioExpanded && biographyNeedsReadMore(bio)) {
         // Five lines at most while folded.
@@ -299,11 +312,19 @@ void ArtistScreen::refresh() {
     QPointer<ArtistScreen> self(this);
     auto* headerBox = new QHBoxLayout;
     headerBox->setContentsMargins(pad, 0, pad, 0);
-    header_ = new ArtistHeaderCard(c, bioExpanded_, [self] {
-        if (!self) return;
-        self->bioExpanded_ = !self->bioExpanded_;
-        QMetaObject::invokeMethod(self, [self] { if (self) self->refresh(); }, Qt::QueuedConnection);
-    }, page);
+    header_ = new ArtistHeaderCard(
+        c, bioExpanded_,
+        [self] {
+            if (!self) return;
+            self->bioExpanded_ = !self->bioExpanded_;
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self) self->refresh();
+                },
+                Qt::QueuedConnection);
+        },
+        page);
     headerBox->addWidget(header_);
     col->addLayout(headerBox);
 
@@ -325,12 +346,18 @@ void ArtistScreen::refresh() {
     });
     controls->addWidget(like);
     controls->addStretch(1);
-    controls->addWidget(dropdownButton(QStringLiteral("نوع نمایش"), [ctl] {
-        if (!ctl) return;
-        showSortSheet(ctl->worksType(), [ctl](const QString& label) {
-            if (ctl) ctl->setWorksType(label);
-        }, ctl->worksTypeLabels());
-    }, page));
+    controls->addWidget(dropdownButton(
+        QStringLiteral("نوع نمایش"),
+        [ctl] {
+            if (!ctl) return;
+            showSortSheet(
+                ctl->worksType(),
+                [ctl](const QString& label) {
+                    if (ctl) ctl->setWorksType(label);
+                },
+                ctl->worksTypeLabels());
+        },
+        page));
     col->addLayout(controls);
 
     if (c->error()) {
@@ -345,15 +372,24 @@ void ArtistScreen::refresh() {
         for (const MediaCard& work : c->pageItems()) {
             MediaCard shown = work;
             if (shown.genres.isEmpty()) shown.genres = {QStringLiteral("نامشخص")};
-            cells.append(new MediaPosterCard(MediaPosterCardProps::fromCard(shown, [work] { openTitleDetailFromCard(work); })));
+            cells.append(
+                new MediaPosterCard(MediaPosterCardProps::fromCard(shown, [work] { openTitleDetailFromCard(work); })));
         }
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(side, 0, side, 0);
         holder->addWidget(fixedCellGrid(cells, columns, int(width * 1.61875), 15, 20, page));
         col->addLayout(holder);
         col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(), [ctl](int n) { if (ctl) ctl->setPage(n); },
-            [ctl] { if (ctl) ctl->previousPage(); }, [ctl] { if (ctl) ctl->nextPage(); }));
+            c->page(), c->totalPages(),
+            [ctl](int n) {
+                if (ctl) ctl->setPage(n);
+            },
+            [ctl] {
+                if (ctl) ctl->previousPage();
+            },
+            [ctl] {
+                if (ctl) ctl->nextPage();
+            }));
     }
     col->addStretch(1);
     showContent(page);

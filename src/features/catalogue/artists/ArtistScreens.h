@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "core/ContentRef.h"
+#include "ui/components/CataloguePage.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class ArtistController;
 class ArtistsListController;

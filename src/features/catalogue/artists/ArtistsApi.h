@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ContentRef.h"
 #include "core/ApiClient.h"
+#include "core/ContentRef.h"
 #include "core/MediaCard.h"
 
 #include <QFuture>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json_fwd.hpp>
 
 // A popular entry of a media type's categories; its title is used as a genre name.
 struct PopularItem {

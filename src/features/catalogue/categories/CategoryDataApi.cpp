@@ -11,7 +11,8 @@ QFuture<CategoriesData> CategoryDataApi::fetchCategoriesData(const QString& type
         if (!r.hasBody()) throw ApiException(QStringLiteral("Empty response"));
         if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Category data request failed"));
         const auto data = r.body->find("data");
-        if (data == r.body->end() || !data->is_object()) throwMalformed(QStringLiteral("categories data is not an object"));
+        if (data == r.body->end() || !data->is_object())
+            throwMalformed(QStringLiteral("categories data is not an object"));
         return CategoriesData::fromJson(*data);
     });
 }

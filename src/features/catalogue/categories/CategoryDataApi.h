@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ApiClient.h"
 #include "features/catalogue/categories/CategoriesData.h"
 #include "features/catalogue/filter/FilterData.h"
-#include "core/ApiClient.h"
 
 #include <QFuture>
 

@@ -3,8 +3,8 @@
 #include "features/catalogue/categories/CategoriesData.h"
 #include "features/catalogue/categories/DatedCacheEntry.h"
 
-#include <QFuture>
 #include <optional>
+#include <QFuture>
 
 // The categories of each media type in the preference store for one day, under
 // "category_data_cache_v1_" + the type's wire name.

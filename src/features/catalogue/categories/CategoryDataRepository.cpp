@@ -1,9 +1,9 @@
 #include "features/catalogue/categories/CategoryDataRepository.h"
 
+#include "core/Log.h"
 #include "features/catalogue/categories/CategoryDataApi.h"
 #include "features/catalogue/categories/CategoryDataCache.h"
 #include "features/catalogue/filter/FilterDataCache.h"
-#include "core/Log.h"
 
 namespace {
 // Waits for a cache write; its failure is only logged so the fetched data still shows.
@@ -21,9 +21,11 @@ QFuture<CategoriesData> CategoryDataRepository::loadCategoriesData(const QString
     const std::optional<CategoriesData> cached = categoryCache_->readCategoriesCache(type).result();
     if (cached) return QtFuture::makeReadyFuture(*cached);
     CategoryDataCache* cache = categoryCache_;
-    return api_->fetchCategoriesData(type).then([cache, type](const CategoriesData& data) {
-        return afterWrite(cache->writeCategoriesCache(type, data), data, QStringLiteral("Category data"));
-    }).unwrap();
+    return api_->fetchCategoriesData(type)
+        .then([cache, type](const CategoriesData& data) {
+            return afterWrite(cache->writeCategoriesCache(type, data), data, QStringLiteral("Category data"));
+        })
+        .unwrap();
 }
 
 QFuture<FilterData> CategoryDataRepository::loadFilterData(bool force) const {
@@ -32,9 +34,11 @@ QFuture<FilterData> CategoryDataRepository::loadFilterData(bool force) const {
         if (cached) return QtFuture::makeReadyFuture(*cached);
     }
     FilterDataCache* cache = filterCache_;
-    return api_->fetchFilterData().then([cache](const FilterData& data) {
-        return afterWrite(cache->writeFilterDataCache(data), data, QStringLiteral("Filter data"));
-    }).unwrap();
+    return api_->fetchFilterData()
+        .then([cache](const FilterData& data) {
+            return afterWrite(cache->writeFilterDataCache(data), data, QStringLiteral("Filter data"));
+        })
+        .unwrap();
 }
 
 QFuture<QStringList> CategoryDataRepository::loadFilterGenres() const {

@@ -54,8 +54,10 @@ std::optional<json> DatedCacheEntry::readObject() const {
     }
     const auto at = entry.find("storedAt");
     QString storedAtText;
-    if (at != entry.end() && at->is_string()) storedAtText = QString::fromStdString(at->get<std::string>());
-    else if (at != entry.end() && !at->is_null()) storedAtText = QString::fromStdString(at->dump());
+    if (at != entry.end() && at->is_string())
+        storedAtText = QString::fromStdString(at->get<std::string>());
+    else if (at != entry.end() && !at->is_null())
+        storedAtText = QString::fromStdString(at->dump());
     const std::optional<QDateTime> storedAt = parseStoredAt(storedAtText);
     if (!storedAt) return std::nullopt;
     const qint64 age = storedAt->msecsTo(now());

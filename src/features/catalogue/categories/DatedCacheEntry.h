@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QException>
 #include <QString>
-#include <functional>
-#include <nlohmann/json.hpp>
-#include <optional>
 
 class Preferences;
 

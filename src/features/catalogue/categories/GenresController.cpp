@@ -1,11 +1,10 @@
 #include "features/catalogue/categories/GenresController.h"
 
-#include "features/catalogue/categories/CategoryDataRepository.h"
 #include "core/AppServices.h"
+#include "features/catalogue/categories/CategoryDataRepository.h"
 
 GenresController::GenresController(CategoryDataRepository* repository, QObject* parent)
-    : QObject(parent),
-      repository_(repository ? repository : &*AppServices::instance().categoryDataRepository) {
+    : QObject(parent), repository_(repository ? repository : &*AppServices::instance().categoryDataRepository) {
     loadCategories(typeKeys_.first());
 }
 

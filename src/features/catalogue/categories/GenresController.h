@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/catalogue/categories/CategoriesData.h"
 #include "core/LatestRequest.h"
+#include "features/catalogue/categories/CategoriesData.h"
 
 #include <QObject>
 #include <QStringList>

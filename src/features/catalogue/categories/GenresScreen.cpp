@@ -1,23 +1,23 @@
 #include "features/catalogue/categories/GenresScreen.h"
 
+#include "core/AppServices.h"
 #include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/categories/GenresViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
-#include "ui/foundation/ViewPaint.h"
-#include "core/AppServices.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
-#include "ui/navigation/ScrollController.h"
 #include "ui/navigation/PageRegistry.h"
+#include "ui/navigation/ScrollController.h"
 
+#include <nlohmann/json.hpp>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 void openGenreListing(const GenresController& controller, const QString& genre) {
     PageArgs args;
@@ -57,9 +57,12 @@ void GenresScreen::initScreen() {
     column_->setContentsMargins(0, 130, 0, 120);
     column_->setSpacing(0);
     QPointer<GenresController> controller(controller_);
-    tabs_ = new MediaTypeTabs(controller_->typeLabels(), controller_->selectedType(), [controller](int i) {
-        if (controller) controller->selectMediaTypeTab(i);
-    }, page);
+    tabs_ = new MediaTypeTabs(
+        controller_->typeLabels(), controller_->selectedType(),
+        [controller](int i) {
+            if (controller) controller->selectMediaTypeTab(i);
+        },
+        page);
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(20, 0, 20, 0);
     tabRow->addWidget(tabs_);
@@ -129,17 +132,23 @@ QWidget* GenresScreen::buildBody() {
         l->addWidget(greyText(QStringLiteral("ژانری در دیتابیس یافت نشد."), body), 0, Qt::AlignHCenter);
     } else {
         if (!controller_->popularItems().isEmpty()) {
-            l->addWidget(new PopularItemsSection(controller_->popularItems(), [controller](const PopularItem& item) {
-                if (controller) openGenreListing(*controller, item.title);
-            }, body));
+            l->addWidget(new PopularItemsSection(
+                controller_->popularItems(),
+                [controller](const PopularItem& item) {
+                    if (controller) openGenreListing(*controller, item.title);
+                },
+                body));
             l->addSpacing(20);
         }
-        grid_ = new GenreGrid(controller_->genres(), controller_->selectedGenre(), [controller](int i) {
-            if (!controller) return;
-            const QString genre = controller->genres().value(i);
-            controller->selectGenre(i);
-            openGenreListing(*controller, genre);
-        }, body);
+        grid_ = new GenreGrid(
+            controller_->genres(), controller_->selectedGenre(),
+            [controller](int i) {
+                if (!controller) return;
+                const QString genre = controller->genres().value(i);
+                controller->selectGenre(i);
+                openGenreListing(*controller, genre);
+            },
+            body);
         l->addWidget(grid_);
     }
     return body;

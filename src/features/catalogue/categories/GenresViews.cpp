@@ -2,9 +2,9 @@
 
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "ui/foundation/ViewPaint.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,7 +114,8 @@ protected:
         const QFontMetricsF fm(p.font());
         const QRectF r(0, 0, width() - 15, height());
         // Absolute: a right-to-left cell would otherwise take AlignRight for its leading (left) side.
-        p.drawText(r, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, fm.elidedText(text_, Qt::ElideRight, r.width()));
+        p.drawText(r, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                   fm.elidedText(text_, Qt::ElideRight, r.width()));
     }
 
 private:
@@ -165,7 +166,9 @@ void MediaTypeTabs::paintEvent(QPaintEvent*) {
     }
 }
 
-void MediaTypeTabs::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton ? partAt(e->position()) : -1; }
+void MediaTypeTabs::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton ? partAt(e->position()) : -1;
+}
 
 void MediaTypeTabs::mouseReleaseEvent(QMouseEvent* e) {
     const int part = partAt(e->position());
@@ -187,7 +190,8 @@ PopularItemsSection::PopularItemsSection(const QList<PopularItem>& items, std::f
     chipRow->setContentsMargins(20, 0, 20, 0);
     auto* chip = new QWidget(this);
     chip->setObjectName(QStringLiteral("popularTitleChip"));
-    chip->setStyleSheet(QStringLiteral("#popularTitleChip { border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(211,47,47,204), stop:1 #501515); }"));
+    chip->setStyleSheet(QStringLiteral(
+        "#popularTitleChip { border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(211,47,47,204), stop:1 #501515); }"));
     auto* chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(15, 8, 15, 8);
     chipLayout->setSpacing(10);
@@ -206,7 +210,12 @@ PopularItemsSection::PopularItemsSection(const QList<PopularItem>& items, std::f
     column->addSpacing(15);
     auto* rail = new HorizontalRail(110, 15, 15, this);
     for (const PopularItem& item : items) {
-        auto* card = new PopularCard(item, [onTap, item] { if (onTap) onTap(item); }, rail);
+        auto* card = new PopularCard(
+            item,
+            [onTap, item] {
+                if (onTap) onTap(item);
+            },
+            rail);
         cards_.append(card);
         rail->addItem(card);
     }
@@ -226,13 +235,16 @@ GenreGrid::GenreGrid(const QStringList& genres, int selected, std::function<void
     grid_->setHorizontalSpacing(10);
     grid_->setVerticalSpacing(5);
     for (int i = 0; i < genres_.size(); ++i) {
-        auto* cell = new GenreCell(genres_.at(i), [this, i] {
-            setSelected(i);
-            if (onTap_) {
-                auto f = onTap_;
-                f(i);
-            }
-        }, box_);
+        auto* cell = new GenreCell(
+            genres_.at(i),
+            [this, i] {
+                setSelected(i);
+                if (onTap_) {
+                    auto f = onTap_;
+                    f(i);
+                }
+            },
+            box_);
         cell->setSelected(i == selected_);
         cells_.append(cell);
     }

@@ -2,9 +2,9 @@
 
 #include "features/catalogue/categories/CategoriesData.h"
 
+#include <functional>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QGridLayout;
 

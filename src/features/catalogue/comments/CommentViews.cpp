@@ -1,7 +1,7 @@
 #include "features/catalogue/comments/CommentViews.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/RatingSheet.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -10,6 +10,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 using theme::whiteAt;
@@ -145,8 +145,9 @@ QPlainTextEdit* makeTextBox(const QString& hint, int height, QWidget* parent) {
     box->setPlaceholderText(hint);
     box->setFixedHeight(height);
     box->setFont(uiFont(13));
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#222222;color:white;border:1px solid rgba(255,255,255,30);"
-                                      "border-radius:12px;padding:8px;}"));
+    box->setStyleSheet(
+        QStringLiteral("QPlainTextEdit{background:#222222;color:white;border:1px solid rgba(255,255,255,30);"
+                       "border-radius:12px;padding:8px;}"));
     return box;
 }
 
@@ -176,7 +177,8 @@ QWidget* buildSpoilerSwitch(bool value, std::function<void(bool)> onChange, QWid
 
 // --- LocalReactions
 
-ReactionView LocalReactions::shown(qint64 id, qint64 likes, qint64 dislikes, const std::optional<QString>& action) const {
+ReactionView LocalReactions::shown(qint64 id, qint64 likes, qint64 dislikes,
+                                   const std::optional<QString>& action) const {
     ReactionView v;
     v.liked = liked_.contains(id) ? liked_.value(id) : action == QStringLiteral("like");
     v.disliked = disliked_.contains(id) ? disliked_.value(id) : action == QStringLiteral("dislike");
@@ -245,7 +247,8 @@ void LocalReactions::settle(qint64 id, int tap, bool accepted, qint64 likes, qin
     if (it == sent.end()) return;
     const QString kind = it->kind;
     sent.erase(it);
-    const ReactionView base = held_.contains(id) ? held_.value(id) : LocalReactions().shown(id, likes, dislikes, action);
+    const ReactionView base =
+        held_.contains(id) ? held_.value(id) : LocalReactions().shown(id, likes, dislikes, action);
     if (accepted) held_[id] = afterTap(base, kind);
     ReactionView v = held_.contains(id) ? held_.value(id) : base;
     for (const SentTap& s : sent) v = afterTap(v, s.kind);
@@ -270,8 +273,7 @@ qint64 TitleCommentItem::reactionKey(int replyIndex) const {
 }
 
 ReactionView TitleCommentItem::shownReaction(int replyIndex) const {
-    if (replyIndex < 0)
-        return reactions_.shown(reactionKey(), comment_.likes, comment_.dislikes, comment_.userAction);
+    if (replyIndex < 0) return reactions_.shown(reactionKey(), comment_.likes, comment_.dislikes, comment_.userAction);
     const TitleCommentReply& r = comment_.replies[replyIndex];
     return reactions_.shown(reactionKey(replyIndex), r.likes, r.dislikes, r.userAction);
 }
@@ -300,8 +302,9 @@ void TitleCommentItem::reactToTitleComment(int replyIndex, const QString& kind) 
             if (!self) return;
             if (r.status == DetailActionStatus::needsLogin) {
                 if (self->controller_) self->controller_->resetCommentsStatus();
-                showSnack(self, kind == QLatin1String("like") ? commenttexts::kLikeNeedsLogin
-                                                              : commenttexts::kDislikeNeedsLogin);
+                showSnack(self,
+                          kind == QLatin1String("like") ? commenttexts::kLikeNeedsLogin
+                                                        : commenttexts::kDislikeNeedsLogin);
                 self->clearLocalReaction(key);
                 self->rebuild();
                 return;
@@ -344,7 +347,8 @@ QWidget* TitleCommentItem::buildBody(const QString& text, bool spoiler, bool ope
     auto* col = new QVBoxLayout(veil);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(4);
-    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/spoiler.svg"), 22, whiteAt(0.6), veil), 0, Qt::AlignHCenter);
+    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/spoiler.svg"), 22, whiteAt(0.6), veil), 0,
+                   Qt::AlignHCenter);
     auto* line1 = plainLabel(veilLine, 12, 500, Qt::white, veil);
     auto* line2 = plainLabel(QStringLiteral("برای مشاهده کلیک کنید"), 11, 400, whiteAt(0.6), veil);
     col->addWidget(line1, 0, Qt::AlignHCenter);
@@ -361,7 +365,8 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
     const int icon = small ? 16 : 20;
     const QString author = replyIndex < 0 ? comment_.author : comment_.replies[replyIndex].author;
     // The reply button at the reading start, the reactions at the other end.
-    auto* reply = new IconCountButton(QStringLiteral("assets/icons/reply.svg"), QStringLiteral("پاسخ"), false, icon, row);
+    auto* reply =
+        new IconCountButton(QStringLiteral("assets/icons/reply.svg"), QStringLiteral("پاسخ"), false, icon, row);
     reply->setObjectName(QStringLiteral("reply%1").arg(replyIndex));
     QPointer<TitleCommentItem> self(this);
     connect(reply, &QAbstractButton::clicked, this, [self, author] {
@@ -370,7 +375,8 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
     reply->setVisible(comment_.id > 0);
     line->addWidget(reply);
     line->addStretch(1);
-    auto* like = new IconCountButton(v.liked ? QStringLiteral("assets/icons/like_bold.svg") : QStringLiteral("assets/icons/like.svg"),
+    auto* like = new IconCountButton(v.liked ? QStringLiteral("assets/icons/like_bold.svg")
+                                             : QStringLiteral("assets/icons/like.svg"),
                                      QString::number(v.likes), v.liked, icon, row);
     like->setObjectName(QStringLiteral("like%1").arg(replyIndex));
     auto* dislike = new IconCountButton(v.disliked ? QStringLiteral("assets/icons/dislike_bold.svg")
@@ -384,10 +390,16 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
         if (id <= 0) b->unsetCursor();
     }
     connect(like, &QAbstractButton::clicked, this, [self, replyIndex] {
-        if (self) QTimer::singleShot(0, self, [self, replyIndex] { if (self) self->reactToTitleComment(replyIndex, QStringLiteral("like")); });
+        if (self)
+            QTimer::singleShot(0, self, [self, replyIndex] {
+                if (self) self->reactToTitleComment(replyIndex, QStringLiteral("like"));
+            });
     });
     connect(dislike, &QAbstractButton::clicked, this, [self, replyIndex] {
-        if (self) QTimer::singleShot(0, self, [self, replyIndex] { if (self) self->reactToTitleComment(replyIndex, QStringLiteral("dislike")); });
+        if (self)
+            QTimer::singleShot(0, self, [self, replyIndex] {
+                if (self) self->reactToTitleComment(replyIndex, QStringLiteral("dislike"));
+            });
     });
     line->addWidget(like);
     line->addWidget(dislike);
@@ -413,13 +425,16 @@ QWidget* TitleCommentItem::buildReplyCard(int index) {
     if (r.isSpoiler) head->addWidget(spoilerBadge(panel));
     col->addLayout(head);
     QPointer<TitleCommentItem> self(this);
-    col->addWidget(buildBody(r.text, r.isSpoiler, revealedReplies_.contains(index), QStringLiteral("این پاسخ حاوی اسپویل است"),
-                             [self, index] {
-                                 if (!self) return;
-                                 self->revealedReplies_.insert(index);
-                                 QTimer::singleShot(0, self, [self] { if (self) self->rebuild(); });
-                             },
-                             QStringLiteral("veil-%1").arg(index)));
+    col->addWidget(buildBody(
+        r.text, r.isSpoiler, revealedReplies_.contains(index), QStringLiteral("این پاسخ حاوی اسپویل است"),
+        [self, index] {
+            if (!self) return;
+            self->revealedReplies_.insert(index);
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->rebuild();
+            });
+        },
+        QStringLiteral("veil-%1").arg(index)));
     col->addWidget(buildActions(index, true));
     return card;
 }
@@ -445,13 +460,16 @@ void TitleCommentItem::rebuild() {
     if (comment_.isSpoiler) head->addWidget(spoilerBadge(card));
     col->addLayout(head);
     QPointer<TitleCommentItem> self(this);
-    col->addWidget(buildBody(comment_.text, comment_.isSpoiler, revealed_, QStringLiteral("این نظر حاوی اسپویل است"),
-                             [self] {
-                                 if (!self) return;
-                                 self->revealed_ = true;
-                                 QTimer::singleShot(0, self, [self] { if (self) self->rebuild(); });
-                             },
-                             QStringLiteral("veil")));
+    col->addWidget(buildBody(
+        comment_.text, comment_.isSpoiler, revealed_, QStringLiteral("این نظر حاوی اسپویل است"),
+        [self] {
+            if (!self) return;
+            self->revealed_ = true;
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->rebuild();
+            });
+        },
+        QStringLiteral("veil")));
     for (int i = 0; i < comment_.replies.size(); ++i) col->addWidget(buildReplyCard(i));
     col->addWidget(buildActions(-1, false));
     layout()->addWidget(card);
@@ -479,7 +497,8 @@ ReplyDialog::ReplyDialog(const QString& authorName, qint64 parentId, TitleCommen
     col->addLayout(top);
     auto* head = new QHBoxLayout;
     head->addWidget(elidedName(QStringLiteral("پاسخ به ") + authorName, 14, this), 1);
-    head->addWidget(buildSpoilerSwitch(false, [this](bool on) { markSpoiler_ = on; }, this));
+    head->addWidget(buildSpoilerSwitch(
+        false, [this](bool on) { markSpoiler_ = on; }, this));
     col->addLayout(head);
     text_ = makeTextBox(QStringLiteral("متن پاسخ..."), 100, this);
     col->addWidget(text_);
@@ -511,23 +530,24 @@ void ReplyDialog::submitReply() {
     QPointer<ReplyDialog> self(this);
     QPointer<QWidget> context = messageContext_;
     QPointer<TitleCommentsController> controller = controller_;
-    controller_->submitTitleComment(text, markSpoiler_, parentId_).then(controller_, [self, context, controller](const CommentFlowResult& r) {
-        if (!self) return;  // closed meanwhile
-        if (r.status == DetailActionStatus::needsLogin) {
-            if (controller) controller->resetCommentsStatus();
-            self->closeDialog();
-            if (context) showSnack(context, commenttexts::kReplyNeedsLogin);
-        } else if (r.accepted) {
-            self->closeDialog();
-            if (context) showSnack(context, commenttexts::kReplySent);
-        } else {
-            self->sending_ = false;
-            self->send_->setEnabled(true);
-            self->send_->setText(QStringLiteral("ارسال پاسخ"));
-            self->sendRing_->setBusy(false);
-            showSnack(context ? context.data() : self.data(), commenttexts::kReplyFailed);
-        }
-    });
+    controller_->submitTitleComment(text, markSpoiler_, parentId_)
+        .then(controller_, [self, context, controller](const CommentFlowResult& r) {
+            if (!self) return;  // closed meanwhile
+            if (r.status == DetailActionStatus::needsLogin) {
+                if (controller) controller->resetCommentsStatus();
+                self->closeDialog();
+                if (context) showSnack(context, commenttexts::kReplyNeedsLogin);
+            } else if (r.accepted) {
+                self->closeDialog();
+                if (context) showSnack(context, commenttexts::kReplySent);
+            } else {
+                self->sending_ = false;
+                self->send_->setEnabled(true);
+                self->send_->setText(QStringLiteral("ارسال پاسخ"));
+                self->sendRing_->setBusy(false);
+                showSnack(context ? context.data() : self.data(), commenttexts::kReplyFailed);
+            }
+        });
 }
 
 namespace {
@@ -604,7 +624,8 @@ void TitleCommentsSection::build() {
     auto* top = new QHBoxLayout;
     top->addWidget(new GradientTitleChip(QStringLiteral("ثبت نظر"), {}, QStringLiteral("assets/icons/chat.svg"), this));
     top->addStretch(1);
-    switchBox_ = buildSpoilerSwitch(false, [this](bool on) { markSpoiler_ = on; }, this);
+    switchBox_ = buildSpoilerSwitch(
+        false, [this](bool on) { markSpoiler_ = on; }, this);
     top->addWidget(switchBox_);
     col->addLayout(top);
 
@@ -615,12 +636,14 @@ void TitleCommentsSection::build() {
     buttons->setSpacing(12);
     auto* rate = new QPushButton(QStringLiteral("امتیاز شما"), this);
     rate->setObjectName(QStringLiteral("comments-rate"));
-    rate->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/star.svg"), QSize(18, 18), Qt::white, devicePixelRatioF())));
+    rate->setIcon(
+        QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/star.svg"), QSize(18, 18), Qt::white, devicePixelRatioF())));
     rate->setFixedHeight(46);
     rate->setFont(uiFont(14, 700));
     rate->setCursor(Qt::PointingHandCursor);
-    rate->setStyleSheet(QStringLiteral("QPushButton{text-align:center;background:transparent;color:white;border:1px solid rgba(255,255,255,70);"
-                                       "border-radius:12px;}"));
+    rate->setStyleSheet(QStringLiteral(
+        "QPushButton{text-align:center;background:transparent;color:white;border:1px solid rgba(255,255,255,70);"
+        "border-radius:12px;}"));
     rate->setVisible(texts_.showsRating);
     rate_ = rate;
     connect(rate, &QPushButton::clicked, this, [this] { showRatingSheet(); });
@@ -633,7 +656,8 @@ void TitleCommentsSection::build() {
     col->addLayout(buttons);
 
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new GradientTitleChip(QStringLiteral("کامنت ها"), {}, QStringLiteral("assets/icons/chat.svg"), this));
+    heading->addWidget(
+        new GradientTitleChip(QStringLiteral("کامنت ها"), {}, QStringLiteral("assets/icons/chat.svg"), this));
     heading->addStretch(1);
     col->addSpacing(6);
     col->addLayout(heading);
@@ -651,10 +675,10 @@ void TitleCommentsSection::refresh() {
 }
 
 void TitleCommentsSection::refreshList() {
-    const QString next = controller_->loading()            ? QStringLiteral("loading")
-                         : controller_->error()            ? QStringLiteral("error")
-                         : !controller_->comments().isEmpty() ? QStringLiteral("list")
-                                                              : QStringLiteral("empty");
+    const QString next = controller_->loading() ? QStringLiteral("loading")
+        : controller_->error()                  ? QStringLiteral("error")
+        : !controller_->comments().isEmpty()    ? QStringLiteral("list")
+                                                : QStringLiteral("empty");
     shown_ = next;
     auto* box = new QWidget(this);
     auto* col = new QVBoxLayout(box);
@@ -667,8 +691,9 @@ void TitleCommentsSection::refreshList() {
         spin->setFixedHeight(80);
         col->addWidget(spin);
     } else if (next == QLatin1String("error") || next == QLatin1String("empty")) {
-        auto* label = plainLabel(next == QLatin1String("error") ? QStringLiteral("خطا در دریافت نظرات.") : texts_.emptyList,
-                                 13, 400, whiteAt(0.6), box);
+        auto* label =
+            plainLabel(next == QLatin1String("error") ? QStringLiteral("خطا در دریافت نظرات.") : texts_.emptyList, 13,
+                       400, whiteAt(0.6), box);
         label->setObjectName(QStringLiteral("comments-message"));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);

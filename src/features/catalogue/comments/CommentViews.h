@@ -3,11 +3,11 @@
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 
+#include <functional>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -85,8 +85,8 @@ public:
 
 private:
     void rebuild();
-    QWidget* buildBody(const QString& text, bool spoiler, bool open, const QString& veilLine, std::function<void()> reveal,
-                       const QString& name);
+    QWidget* buildBody(const QString& text, bool spoiler, bool open, const QString& veilLine,
+                       std::function<void()> reveal, const QString& name);
     QWidget* buildActions(int replyIndex, bool small);
     QWidget* buildReplyCard(int index);
 

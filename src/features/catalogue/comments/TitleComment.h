@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QList>
+#include <QString>
 
 // A reply inside a comment (one level only).
 struct TitleCommentReply {

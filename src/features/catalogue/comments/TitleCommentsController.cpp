@@ -1,9 +1,9 @@
 #include "features/catalogue/comments/TitleCommentsController.h"
 
-#include "features/catalogue/media/MediaService.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "features/catalogue/media/MediaService.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 
 #include <QPointer>
@@ -37,16 +37,14 @@ CommentRequests titleRequests(MediaService* media, qint64 contentId) {
 TitleCommentsController::TitleCommentsController(qint64 contentId, MediaService* media, AccountStatusService* account,
                                                  WatchlistRepository* watchlist, QObject* parent)
     : TitleCommentsController(contentId,
-                              titleRequests(media ? media : &*AppServices::instance().mediaService, contentId),
-                              account, parent) {
+                              titleRequests(media ? media : &*AppServices::instance().mediaService, contentId), account,
+                              parent) {
     watchlist_ = watchlist ? watchlist : &*AppServices::instance().watchlistRepository;
 }
 
 TitleCommentsController::TitleCommentsController(qint64 contentId, CommentRequests requests,
                                                  AccountStatusService* account, QObject* parent)
-    : QObject(parent),
-      contentId_(contentId),
-      requests_(std::move(requests)),
+    : QObject(parent), contentId_(contentId), requests_(std::move(requests)),
       account_(account ? account : &*AppServices::instance().accountStatusService) {
     loadTitleComments();
 }
@@ -106,13 +104,18 @@ QFuture<CommentFlowResult> TitleCommentsController::submitTitleComment(const QSt
                   };
                   self->requests_.submit(spoiler, parentId, trimmed)
                       .then(self, finish)
-                      .onFailed(self, [finish, marks](const std::exception& e) {
-                          if (marks) logLine(QStringLiteral("Submit comment error: ") + exceptionText(e));
-                          finish(false);
-                      })
-                      .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+                      .onFailed(self,
+                                [finish, marks](const std::exception& e) {
+                                    if (marks) logLine(QStringLiteral("Submit comment error: ") + exceptionText(e));
+                                    finish(false);
+                                })
+                      .onCanceled([settle] {
+                          settle({false, DetailActionStatus::idle});
+                      });
               })
-        .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+        .onCanceled([settle] {
+            settle({false, DetailActionStatus::idle});
+        });
     return settle.future();
 }
 
@@ -130,15 +133,22 @@ QFuture<CommentFlowResult> TitleCommentsController::sendCommentReaction(qint64 c
                       return settle({false, DetailActionStatus::needsLogin});
                   }
                   self->requests_.react(commentId, kind)
-                      .then(self, [settle](bool accepted) { settle({accepted, DetailActionStatus::idle}); })
+                      .then(self,
+                            [settle](bool accepted) {
+                                settle({accepted, DetailActionStatus::idle});
+                            })
                       .onFailed(self,
                                 [settle](const std::exception& e) {
                                     logLine(QStringLiteral("React comment error: ") + exceptionText(e));
                                     settle({false, DetailActionStatus::error});
                                 })
-                      .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+                      .onCanceled([settle] {
+                          settle({false, DetailActionStatus::idle});
+                      });
               })
-        .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+        .onCanceled([settle] {
+            settle({false, DetailActionStatus::idle});
+        });
     return settle.future();
 }
 
@@ -172,8 +182,12 @@ QFuture<CommentFlowResult> TitleCommentsController::rateFromComments(int score) 
                                     }
                                     settle({false, DetailActionStatus::error});
                                 })
-                      .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+                      .onCanceled([settle] {
+                          settle({false, DetailActionStatus::idle});
+                      });
               })
-        .onCanceled([settle] { settle({false, DetailActionStatus::idle}); });
+        .onCanceled([settle] {
+            settle({false, DetailActionStatus::idle});
+        });
     return settle.future();
 }

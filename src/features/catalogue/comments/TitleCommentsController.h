@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/catalogue/comments/TitleComment.h"
 #include "core/ContentRef.h"
+#include "features/catalogue/comments/TitleComment.h"
 
+#include <functional>
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
-#include <optional>
 
 class AccountStatusService;
 class MediaService;
@@ -37,8 +37,8 @@ class TitleCommentsController : public QObject {
 public:
     // Starts the one load at once. Services default to AppServices'.
     explicit TitleCommentsController(qint64 contentId, MediaService* media = nullptr,
-                                     AccountStatusService* account = nullptr,
-                                     WatchlistRepository* watchlist = nullptr, QObject* parent = nullptr);
+                                     AccountStatusService* account = nullptr, WatchlistRepository* watchlist = nullptr,
+                                     QObject* parent = nullptr);
     // Over other requests (the news comments).
     TitleCommentsController(qint64 contentId, CommentRequests requests, AccountStatusService* account = nullptr,
                             QObject* parent = nullptr);
@@ -76,12 +76,14 @@ private:
 namespace commenttexts {
 inline const QString kEmptyComposer = QStringLiteral("لطفاً متن نظر خود را بنویسید.");
 inline const QString kCommentNeedsLogin = QStringLiteral("برای ارسال نظر ابتدا باید وارد حساب کاربری خود شوید.");
-inline const QString kCommentSent = QStringLiteral("نظر شما ثبت شد و پس از تایید مدیریت نمایش داده می‌شود.");
+inline const QString kCommentSent =
+    QStringLiteral("نظر شما ثبت شد و پس از تایید مدیریت نمایش داده می‌شود.");
 inline const QString kCommentFailed = QStringLiteral("خطا در ثبت نظر، لطفاً دوباره تلاش کنید.");
 inline const QString kLikeNeedsLogin = QStringLiteral("برای ثبت لایک ابتدا باید وارد حساب کاربری خود شوید.");
 inline const QString kDislikeNeedsLogin = QStringLiteral("برای ثبت دیسلایک ابتدا باید وارد حساب کاربری خود شوید.");
 inline const QString kReplyNeedsLogin = QStringLiteral("برای ارسال پاسخ ابتدا وارد حساب کاربری خود شوید.");
-inline const QString kReplySent = QStringLiteral("پاسخ شما ثبت شد و پس از تایید مدیریت نمایش داده می‌شود.");
+inline const QString kReplySent = QStringLiteral(
+    "پاسخ شما ثبت شد و پس از تایید مدیریت نمایش داده می‌شود.");
 inline const QString kReplyFailed = QStringLiteral("خطا در ثبت پاسخ، لطفاً دوباره تلاش کنید.");
 inline const QString kRateNeedsLogin = QStringLiteral("برای ثبت امتیاز ابتدا وارد حساب کاربری خود شوید.");
 inline const QString kRated = QStringLiteral("امتیاز شما با موفقیت ثبت شد!");

@@ -1,12 +1,12 @@
 #include "features/catalogue/detail/DetailHeader.h"
 
-#include "ui/components/CatalogueViews.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/detail/RatingSheet.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "core/AppServices.h"
-#include "core/TextUtils.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -276,7 +276,7 @@ void TrailerButton::paintEvent(QPaintEvent*) {
         spinner_->setGeometry(iconRect.toRect());
     } else {
         const QString asset = state_ == TrailerState::locked ? QStringLiteral("assets/icons/lock.svg")
-                                                              : QStringLiteral("assets/icons/play.svg");
+                                                             : QStringLiteral("assets/icons/play.svg");
         drawTintedSvg(p, iconRect, asset, ink);
     }
     p.setFont(font);
@@ -338,13 +338,15 @@ DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, QWidget
 
     QPointer<DetailHeader> self(this);
     connect(state_, &DetailHeaderState::changed, this, [this] { refreshButtons(); });
-    connect(state_, &DetailHeaderState::message, this,
-            [this](const QString& text, int ms) { showSnack(this, text, SnackOptions{{}, {}, false, ms}); });
+    connect(state_, &DetailHeaderState::message, this, [this](const QString& text, int ms) {
+        showSnack(this, text, SnackOptions{{}, {}, false, ms});
+    });
     connect(state_, &DetailHeaderState::playerRequested, this, [](const nlohmann::json& arguments) {
         PageArgs args;
         args.data = arguments;
         if (QWidget* player = createPage(routes::player, args))
-            AppServices::instance().navigationService->pushPage(player, NavigationService::PushOptions{true, std::nullopt});
+            AppServices::instance().navigationService->pushPage(player,
+                                                                NavigationService::PushOptions{true, std::nullopt});
     });
 
     build();
@@ -489,7 +491,8 @@ QWidget* DetailHeader::buildInfoPanel() {
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    strip->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     strip->viewport()->setAutoFillBackground(false);
     auto* badgesBox = new QWidget;
     badgesBox->setAutoFillBackground(false);
@@ -589,8 +592,8 @@ void DetailHeader::showHeaderRatingSheet() {
             if (outcome == HeaderRateOutcome::needsLogin || outcome == HeaderRateOutcome::rated) {
                 if (openSheet) openSheet->closeSheet();
                 if (self)
-                    showSnack(self, outcome == HeaderRateOutcome::rated ? headertexts::kRated
-                                                                        : headertexts::kRateNeedsLogin);
+                    showSnack(self,
+                              outcome == HeaderRateOutcome::rated ? headertexts::kRated : headertexts::kRateNeedsLogin);
             }
             if (self && openSheet) openSheet->setSubmitting(false);
         });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/catalogue/detail/DetailHeaderState.h"
 #include "core/ContentRef.h"
 #include "core/DeviceType.h"
+#include "features/catalogue/detail/DetailHeaderState.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -35,8 +35,7 @@ json trailerPlayerArguments(const ContentRef& content) {
 
 DetailHeaderState::DetailHeaderState(ContentRef content, AccountStatusService* account, WatchlistRepository* watchlist,
                                      QObject* parent)
-    : QObject(parent),
-      content_(std::move(content)),
+    : QObject(parent), content_(std::move(content)),
       account_(account ? account : &*AppServices::instance().accountStatusService),
       watchlist_(watchlist ? watchlist : &*AppServices::instance().watchlistRepository) {}
 

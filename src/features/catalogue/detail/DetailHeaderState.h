@@ -2,10 +2,10 @@
 
 #include "core/ContentRef.h"
 
+#include <functional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class AccountStatusService;
 class WatchlistRepository;
@@ -74,10 +74,12 @@ private:
 namespace headertexts {
 inline const QString kWatchlistNeedsLogin = QStringLiteral("برای ذخیره فیلم ابتدا وارد حساب کاربری شوید.");
 inline const QString kTrailerNeedsLogin = QStringLiteral("برای تماشای تریلر ابتدا وارد حساب کاربری خود شوید.");
-inline const QString kTrailerVipOnly = QStringLiteral("تماشای تریلر مخصوص کاربران ویژه (VIP) است. لطفاً اشتراک تهیه کنید.");
+inline const QString kTrailerVipOnly =
+    QStringLiteral("تماشای تریلر مخصوص کاربران ویژه (VIP) است. لطفاً اشتراک تهیه کنید.");
 inline const QString kTrailerUnavailable =
     QStringLiteral("لینک تریلر این عنوان در حال حاضر در دسترس نیست. لطفاً بعداً تلاش کنید.");
-inline const QString kTrailerCheckFailed = QStringLiteral("بررسی دسترسی تریلر ناموفق بود. اتصال اینترنت را بررسی کنید.");
+inline const QString kTrailerCheckFailed =
+    QStringLiteral("بررسی دسترسی تریلر ناموفق بود. اتصال اینترنت را بررسی کنید.");
 inline const QString kRateNeedsLogin = QStringLiteral("برای ثبت امتیاز ابتدا وارد حساب کاربری خود شوید.");
 inline const QString kRated = QStringLiteral("امتیاز شما با موفقیت ثبت شد!");
 }  // namespace headertexts

@@ -1,8 +1,8 @@
 #include "features/catalogue/detail/OpenTitleDetail.h"
 
-#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "core/AppServices.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "ui/navigation/NavigationService.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "features/catalogue/detail/RatingSheet.h"
 
+#include "core/AppServices.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
-#include "core/AppServices.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -20,7 +20,7 @@
 namespace {
 constexpr int kButtonHeight = 48;
 constexpr int kRadius = 24;
-}
+}  // namespace
 
 RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(parent), onSubmit_(std::move(onSubmit)) {
     setObjectName(QStringLiteral("rating-sheet"));
@@ -44,11 +44,12 @@ RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(pare
     slider_->setValue(5);
     // 1 at the left even in the right-to-left interface.
     slider_->setLayoutDirection(Qt::LeftToRight);
-    slider_->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,40);border-radius:2px;}"
-        "QSlider::sub-page:horizontal{background:%1;border-radius:2px;}"
-        "QSlider::handle:horizontal{background:%1;width:20px;height:20px;margin:-8px 0;border-radius:10px;}")
-                               .arg(theme::color(theme::kAccent).name()));
+    slider_->setStyleSheet(
+        QStringLiteral(
+            "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,40);border-radius:2px;}"
+            "QSlider::sub-page:horizontal{background:%1;border-radius:2px;}"
+            "QSlider::handle:horizontal{background:%1;width:20px;height:20px;margin:-8px 0;border-radius:10px;}")
+            .arg(theme::color(theme::kAccent).name()));
     connect(slider_, &QSlider::valueChanged, this, [this](int v) { setRating(v); });
     column->addWidget(slider_);
 

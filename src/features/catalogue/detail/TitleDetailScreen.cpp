@@ -4,9 +4,9 @@
 #include "features/catalogue/detail/TitleDetailController.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "features/catalogue/detail/TitleDetailViews.h"
-#include "features/catalogue/info/TitleFactsCard.h"
-#include "features/catalogue/info/SimilarTitlesSection.h"
 #include "features/catalogue/detail/TitleSections.h"
+#include "features/catalogue/info/SimilarTitlesSection.h"
+#include "features/catalogue/info/TitleFactsCard.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/PixelRatioTracker.h"
@@ -50,8 +50,8 @@ void TitleDetailScreen::initScreen() {
 
 void TitleDetailScreen::refresh() {
     const QString next = controller_->isLoading() ? QStringLiteral("loading")
-                         : controller_->hasError() ? QStringLiteral("error")
-                                                   : QStringLiteral("page");
+        : controller_->hasError()                 ? QStringLiteral("error")
+                                                  : QStringLiteral("page");
     if (next == shown_) {
         if (next == QLatin1String("page") && controller_->selectedTab() != shownTab_) rebuildTabBody();
         return;
@@ -103,9 +103,8 @@ void TitleDetailScreen::buildPage() {
     centre->setContentsMargins(0, 0, 0, 0);
     columnBox_ = new QWidget(page);
     columnBox_->setMaximumWidth(isMobile(this) ? QWIDGETSIZE_MAX : kColumnMaxWidth);
-    ResponsiveScope::listen(columnBox_, [box = columnBox_] {
-        box->setMaximumWidth(isMobile(box) ? QWIDGETSIZE_MAX : kColumnMaxWidth);
-    });
+    ResponsiveScope::listen(
+        columnBox_, [box = columnBox_] { box->setMaximumWidth(isMobile(box) ? QWIDGETSIZE_MAX : kColumnMaxWidth); });
     column_ = new QVBoxLayout(columnBox_);
     column_->setContentsMargins(0, 0, 0, 100);
     column_->setSpacing(0);

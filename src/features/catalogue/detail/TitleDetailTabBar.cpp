@@ -88,7 +88,8 @@ TitleDetailTabBar::TitleDetailTabBar(QWidget* parent) : QWidget(parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
     row->setAutoFillBackground(false);
@@ -106,7 +107,9 @@ TitleDetailTabBar::TitleDetailTabBar(QWidget* parent) : QWidget(parent) {
     outer->addWidget(scroll);
 }
 
-QWidget* TitleDetailTabBar::tabAt(int index) const { return index >= 0 && index < tabs_.size() ? tabs_[index] : nullptr; }
+QWidget* TitleDetailTabBar::tabAt(int index) const {
+    return index >= 0 && index < tabs_.size() ? tabs_[index] : nullptr;
+}
 
 void TitleDetailTabBar::tapTab(int index) {
     if (index < 0 || index >= tabs_.size()) return;

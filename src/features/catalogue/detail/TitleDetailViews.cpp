@@ -1,7 +1,7 @@
 #include "features/catalogue/detail/TitleDetailViews.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "core/AppServices.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
@@ -49,9 +49,11 @@ QWidget* vipRequiredBox(QWidget* context) {
                    Qt::AlignHCenter);
     auto* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 18, 700, Qt::white, box);
     col->addWidget(title, 0, Qt::AlignHCenter);
-    col->addWidget(new ParagraphText(QStringLiteral("برای دانلود مستقیم و تماشای آنلاین فیلم و سریال‌ها با بالاترین "
-                                                    "کیفیت، نیاز به تهیه اشتراک ویژه (VIP) دارید."),
-                                     13, QColor(255, 255, 255, 179), 1.6, Qt::AlignHCenter, box));
+    col->addWidget(new ParagraphText(
+        QStringLiteral(
+            "برای دانلود مستقیم و تماشای آنلاین فیلم و سریال‌ها با بالاترین "
+            "کیفیت، نیاز به تهیه اشتراک ویژه (VIP) دارید."),
+        13, QColor(255, 255, 255, 179), 1.6, Qt::AlignHCenter, box));
     auto* buy = filledButton(QStringLiteral("تهیه اشتراک ویژه"), theme::color(theme::kAccent), Qt::white, 48, box);
     buy->setObjectName(QStringLiteral("vip-buy"));
     QObject::connect(buy, &QPushButton::clicked, buy, [] {
@@ -77,7 +79,8 @@ QWidget* titleDetailErrorView(std::function<void()> onRetry) {
     view->setObjectName(QStringLiteral("detail-error"));
     auto* col = new QVBoxLayout(view);
     col->addStretch(1);
-    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, Qt::white, view), 0, Qt::AlignHCenter);
+    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, Qt::white, view), 0,
+                   Qt::AlignHCenter);
     col->addSpacing(12);
     col->addWidget(plainLabel(QStringLiteral("خطا در دریافت اطلاعات فیلم"), 16, 400, Qt::white, view), 0,
                    Qt::AlignHCenter);

@@ -5,8 +5,8 @@
 #include "features/catalogue/watch/WatchStatusSection.h"
 #include "ui/foundation/ResponsiveLayout.h"
 
-#include <QVBoxLayout>
 #include "ui/navigation/PageRegistry.h"
+#include <QVBoxLayout>
 
 namespace {
 QWidget* registeredOr(const QString& route, const PageArgs& args, const QString& title, const QString& name) {
@@ -39,7 +39,8 @@ QWidget* titleCommentsSection(qint64 contentId, QWidget* parent) {
 QWidget* titleListsSection(qint64 contentId, QWidget* parent) {
     PageArgs args;
     args.id = QString::number(contentId);
-    QWidget* w = registeredOr(routes::titleLists, args, QStringLiteral("لیست‌های کاربران"), QStringLiteral("title-lists"));
+    QWidget* w = registeredOr(routes::titleLists, args, QStringLiteral("لیست‌های کاربران"),
+                              QStringLiteral("title-lists"));
     w->setParent(parent);
     return w;
 }

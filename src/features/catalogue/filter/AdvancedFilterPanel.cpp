@@ -1,14 +1,15 @@
 #include "features/catalogue/filter/AdvancedFilterPanel.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/filter/AdvancedFilterPanelController.h"
 #include "features/catalogue/listing/ListingTimings.h"
 #include "ui/components/AnchoredDropdown.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <cmath>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QScrollArea>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 using theme::whiteAt;
@@ -134,7 +134,9 @@ FilterDropdownField::FilterDropdownField(QString label, QStringList options, std
     QPointer<FilterDropdownField> self(this);
     dropdown_ = new AnchoredDropdown(
         items, selected_ ? QVariant(*selected_) : QVariant(),
-        [onChanged](const QVariant& v) { if (onChanged) onChanged(v.toString()); },
+        [onChanged](const QVariant& v) {
+            if (onChanged) onChanged(v.toString());
+        },
         [self](QWidget* parent, bool open) -> QWidget* { return new DropdownFace(self, open, parent); },
         [](QWidget* parent, const QVariant& item, bool selected) -> QWidget* {
             return new DropdownItem(item.toString(), selected, parent);
@@ -178,9 +180,7 @@ void FilterToggle::setOn(bool on) {
     anim_->start();
 }
 
-QSize FilterToggle::sizeHint() const {
-    return {QFontMetrics(uiFont(13, 500)).horizontalAdvance(name_) + 8 + 22, 30};
-}
+QSize FilterToggle::sizeHint() const { return {QFontMetrics(uiFont(13, 500)).horizontalAdvance(name_) + 8 + 22, 30}; }
 
 void FilterToggle::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -241,8 +241,8 @@ AdvancedFilterPanel::AdvancedFilterPanel(std::function<void()> onClose, std::fun
     close->setObjectName(QStringLiteral("filter-panel-close"));
     close->setFixedSize(36, 36);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), QSize(18, 18), Qt::white,
-                                         devicePixelRatioF())));
+    close->setIcon(QIcon(
+        tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), QSize(18, 18), Qt::white, devicePixelRatioF())));
     close->setIconSize(QSize(18, 18));
     close->setStyleSheet(QStringLiteral(
         "QPushButton{background:rgba(255,255,255,13);border:1px solid rgba(255,255,255,26);border-radius:18px;}"));
@@ -306,7 +306,9 @@ QWidget* AdvancedFilterPanel::retryButton() const {
 }
 
 bool AdvancedFilterPanel::showsSpinner() const { return qobject_cast<PageLoadingIndicator*>(content_.data()); }
-bool AdvancedFilterPanel::showsError() const { return content_ && content_->objectName() == QStringLiteral("filter-panel-error"); }
+bool AdvancedFilterPanel::showsError() const {
+    return content_ && content_->objectName() == QStringLiteral("filter-panel-error");
+}
 
 void AdvancedFilterPanel::buildFilterQuery() {
     const Pairs pairs = controller_->buildFilterQuery();
@@ -317,13 +319,19 @@ void AdvancedFilterPanel::buildFilterQuery() {
 void AdvancedFilterPanel::refresh() {
     // The action buttons' inner space follows the device type.
     const int pad = isDesktop(this) ? 20 : isMobile(this) ? 10 : 15;
-    reset_->setStyleSheet(QStringLiteral("QPushButton{color:rgba(255,255,255,170);background:#353535;border:none;border-radius:12px;padding:%1px 0;}").arg(pad));
-    apply_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;padding:%1px 0;}").arg(pad));
+    reset_->setStyleSheet(
+        QStringLiteral(
+            "QPushButton{color:rgba(255,255,255,170);background:#353535;border:none;border-radius:12px;padding:%1px 0;}")
+            .arg(pad));
+    apply_->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;padding:%1px 0;}")
+            .arg(pad));
 
     const int state = controller_->loading() ? 0 : controller_->error() ? 1 : 2;
     if (state == 2 && shownState_ == 2) {
         for (FilterToggle* t : toggles()) t->setOn(controller_->toggle(t->name()));
-        for (FilterDropdownField* d : dropdowns()) d->setSelected(controller_->selection(d->property("selectionKey").toString()));
+        for (FilterDropdownField* d : dropdowns())
+            d->setSelected(controller_->selection(d->property("selectionKey").toString()));
         return;
     }
     shownState_ = state;
@@ -348,9 +356,12 @@ void AdvancedFilterPanel::refresh() {
         retry->setCursor(Qt::PointingHandCursor);
         retry->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/history.svg"), QSize(18, 18), theme::accent(),
                                              devicePixelRatioF())));
-        retry->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
+        retry->setStyleSheet(QStringLiteral(
+            "QPushButton{text-align:center;color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
         QPointer<AdvancedFilterPanelController> ctl(controller_);
-        connect(retry, &QPushButton::clicked, box, [ctl] { if (ctl) ctl->loadPanelFilterData(true); });
+        connect(retry, &QPushButton::clicked, box, [ctl] {
+            if (ctl) ctl->loadPanelFilterData(true);
+        });
         col->addWidget(retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
         content_ = box;
@@ -367,7 +378,8 @@ QWidget* AdvancedFilterPanel::buildForm() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     auto* form = new QWidget;
     auto* col = new QVBoxLayout(form);
     col->setContentsMargins(0, 4, 0, 4);
@@ -379,12 +391,22 @@ QWidget* AdvancedFilterPanel::buildForm() {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         for (const QString& name : names)
-            row->addWidget(new FilterToggle(name, c->toggle(name), [ctl, name] { if (ctl) ctl->flip(name); }, form), 1);
+            row->addWidget(new FilterToggle(
+                               name, c->toggle(name),
+                               [ctl, name] {
+                                   if (ctl) ctl->flip(name);
+                               },
+                               form),
+                           1);
         col->addLayout(row);
     };
     auto dropdownFor = [&](const QString& label, const QString& key) {
-        auto* d = new FilterDropdownField(label, c->optionsFor(key), c->selection(key),
-                                          [ctl, key](const QString& option) { if (ctl) ctl->select(key, option); }, form);
+        auto* d = new FilterDropdownField(
+            label, c->optionsFor(key), c->selection(key),
+            [ctl, key](const QString& option) {
+                if (ctl) ctl->select(key, option);
+            },
+            form);
         d->setProperty("selectionKey", key);
         return d;
     };
@@ -402,7 +424,8 @@ QWidget* AdvancedFilterPanel::buildForm() {
     director_ = new QLineEdit(form);
     director_->setObjectName(QStringLiteral("filter-director"));
     director_->setPlaceholderText(QStringLiteral("نام کارگردان"));
-    director_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
+    director_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight |
+                            Qt::AlignVCenter);  // the right edge, not the trailing one
     director_->setFixedHeight(40);
     director_->setFont(uiFont(12));
     director_->setText(c->director());
@@ -411,7 +434,9 @@ QWidget* AdvancedFilterPanel::buildForm() {
         "QLineEdit:focus{border-color:#D32F2F;}"));
     connect(director_, &QLineEdit::textChanged, c, &AdvancedFilterPanelController::setDirector);
     QPointer<QLineEdit> field(director_);
-    connect(c, &AdvancedFilterPanelController::directorCleared, director_, [field] { if (field) field->clear(); });
+    connect(c, &AdvancedFilterPanelController::directorCleared, director_, [field] {
+        if (field) field->clear();
+    });
     pairRow(dropdownFor(QStringLiteral("کشور"), QStringLiteral("کشور")), director_);
     pairRow(dropdownFor(QStringLiteral("از سال"), QStringLiteral("از سال")),
             dropdownFor(QStringLiteral("تا سال"), QStringLiteral("تا سال")));

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class AdvancedFilterPanelController;
 class AnchoredDropdown;

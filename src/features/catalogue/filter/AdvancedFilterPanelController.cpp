@@ -1,8 +1,7 @@
 #include "features/catalogue/filter/AdvancedFilterPanelController.h"
 
-#include "features/catalogue/categories/CategoryDataRepository.h"
 #include "core/AppServices.h"
-
+#include "features/catalogue/categories/CategoryDataRepository.h"
 
 namespace {
 const QString kSeries = QStringLiteral("سریال");
@@ -45,9 +44,9 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    CategoryDataRepository* repo = repository_                                          ? repository_
-                                   : AppServices::instance().categoryDataRepository.isSet() ? &*AppServices::instance().categoryDataRepository
-                                                                                            : nullptr;
+    CategoryDataRepository* repo = repository_                   ? repository_
+        : AppServices::instance().categoryDataRepository.isSet() ? &*AppServices::instance().categoryDataRepository
+                                                                 : nullptr;
     if (!repo) {  // no service container (the shell alone): nothing to offer
         loads_.drop();
         loading_ = false;
@@ -67,7 +66,7 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
             loading_ = false;
             // The statuses alone make no form.
             error_ = data.genres.isEmpty() && data.countries.isEmpty() && data.years.isEmpty() &&
-                     data.languages.isEmpty() && data.ages.isEmpty();
+                data.languages.isEmpty() && data.ages.isEmpty();
             Q_EMIT changed();
         },
         [this] {
@@ -79,14 +78,22 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
 
 QStringList AdvancedFilterPanelController::optionsFor(const QString& key) const {
     QStringList list;
-    if (key == kGenre) list = genres_;
-    else if (key == kAge) list = ages_;
-    else if (key == kCountry) list = countries_;
-    else if (key == kFromYear || key == kToYear) list = years_;
-    else if (key == kLanguage) list = languages_;
-    else if (key == kImdb) list = imdbOptions();
-    else if (key == kOrder) list = orderOptions();
-    else if (key == kStatus) list = statuses_;
+    if (key == kGenre)
+        list = genres_;
+    else if (key == kAge)
+        list = ages_;
+    else if (key == kCountry)
+        list = countries_;
+    else if (key == kFromYear || key == kToYear)
+        list = years_;
+    else if (key == kLanguage)
+        list = languages_;
+    else if (key == kImdb)
+        list = imdbOptions();
+    else if (key == kOrder)
+        list = orderOptions();
+    else if (key == kStatus)
+        list = statuses_;
     return list.isEmpty() ? QStringList{unknownOption()} : list;
 }
 

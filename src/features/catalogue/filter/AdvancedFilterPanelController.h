@@ -2,12 +2,12 @@
 
 #include "core/LatestRequest.h"
 
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class CategoryDataRepository;
 
@@ -20,10 +20,11 @@ public:
     using Pairs = QList<QPair<QString, QString>>;
 
     // The toggles and the dropdown choices, in the form's order.
-    static QStringList toggleNames();     // "سریال", "انیمه", "فیلم", "زیرنویس", "دوبله"
-    static QStringList selectionKeys();   // "ژانر", "رده سنی", "کشور", "از سال", "تا سال", "زبان", "امتیاز", "ترتیب نمایش", "وضعیت پخش"
-    static QStringList imdbOptions();     // "بالای 8" .. "بالای 5"
-    static QStringList orderOptions();    // "جدیدترین", "محبوب‌ترین"
+    static QStringList toggleNames();  // "سریال", "انیمه", "فیلم", "زیرنویس", "دوبله"
+    static QStringList
+    selectionKeys();  // "ژانر", "رده سنی", "کشور", "از سال", "تا سال", "زبان", "امتیاز", "ترتیب نمایش", "وضعیت پخش"
+    static QStringList imdbOptions();  // "بالای 8" .. "بالای 5"
+    static QStringList orderOptions();  // "جدیدترین", "محبوب‌ترین"
     // What a dropdown offers when its list is empty; it stands for no value.
     static QString unknownOption() { return QStringLiteral("نامشخص"); }
 

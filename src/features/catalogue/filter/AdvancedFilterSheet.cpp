@@ -1,9 +1,9 @@
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 
-#include "ui/components/CatalogueViews.h"
-#include "features/catalogue/filter/AdvancedFilterSheetController.h"
-#include "ui/components/LoadingViews.h"
 #include "core/AppServices.h"
+#include "features/catalogue/filter/AdvancedFilterSheetController.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
@@ -11,6 +11,7 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 
+#include <cmath>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 constexpr QRgb kPanel = 0xFF252525;
@@ -101,9 +101,7 @@ void FilterChip::setSelected(bool selected) {
     update();
 }
 
-QSize FilterChip::sizeHint() const {
-    return {QFontMetrics(uiFont(13, 600)).horizontalAdvance(text_) + 32, 36};
-}
+QSize FilterChip::sizeHint() const { return {QFontMetrics(uiFont(13, 600)).horizontalAdvance(text_) + 32, 36}; }
 
 void FilterChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -141,9 +139,8 @@ void FilterChip::mouseReleaseEvent(QMouseEvent* e) {
 
 AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImdb, OnApply onApply, bool showGenres,
                                          CategoryDataRepository* repository, QWidget* parent)
-    : QWidget(parent),
-      controller_(new AdvancedFilterSheetController(std::move(initialGenre), initialMinImdb, showGenres, repository,
-                                                    this)),
+    : QWidget(parent), controller_(new AdvancedFilterSheetController(std::move(initialGenre), initialMinImdb,
+                                                                     showGenres, repository, this)),
       onApply_(std::move(onApply)) {
     setObjectName(QStringLiteral("advanced-filter-sheet"));
     setLayoutDirection(Qt::RightToLeft);
@@ -159,7 +156,8 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     clear->setFont(uiFont(14));
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFlat(true);
-    clear->setStyleSheet(QStringLiteral("QPushButton{color:rgba(255,255,255,140);background:transparent;border:none;padding:4px 8px;}"));
+    clear->setStyleSheet(
+        QStringLiteral("QPushButton{color:rgba(255,255,255,140);background:transparent;border:none;padding:4px 8px;}"));
     connect(clear, &QPushButton::clicked, this, &AdvancedFilterSheet::clear);
     clear_ = clear;
     header->addWidget(clear);
@@ -172,7 +170,8 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    chipScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     chipScroll->viewport()->setAutoFillBackground(false);
     auto* chipRow = new QWidget(chipScroll);
     chipRow->setAutoFillBackground(false);
@@ -182,8 +181,12 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     QPointer<AdvancedFilterSheetController> ctl(controller_);
     for (const auto& [minimum, label] : imdbChoices()) {
         const int m = minimum;
-        auto* chip = new FilterChip(label, minimum == controller_->chosenMinImdb(), FilterChip::Look::imdb,
-                                    [ctl, m] { if (ctl) ctl->chooseMinImdb(m); }, chipRow);
+        auto* chip = new FilterChip(
+            label, minimum == controller_->chosenMinImdb(), FilterChip::Look::imdb,
+            [ctl, m] {
+                if (ctl) ctl->chooseMinImdb(m);
+            },
+            chipRow);
         chip->setProperty("minImdb", minimum);
         imdbChips_.append(chip);
         chips->addWidget(chip);
@@ -204,8 +207,8 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
         search_->addAction(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/search.svg"), QSize(20, 20),
                                                  whiteAt(0.54), devicePixelRatioF())),
                            QLineEdit::LeadingPosition);
-        search_->setStyleSheet(QStringLiteral(
-            "QLineEdit{color:white;background:#1E1E1E;border:none;border-radius:12px;padding:0 10px;}"));
+        search_->setStyleSheet(
+            QStringLiteral("QLineEdit{color:white;background:#1E1E1E;border:none;border-radius:12px;padding:0 10px;}"));
         connect(search_, &QLineEdit::textChanged, controller_, &AdvancedFilterSheetController::setSearchText);
         col->addWidget(search_);
         genreArea_ = new QWidget(this);
@@ -238,7 +241,8 @@ bool AdvancedFilterSheet::showsGenreSpinner() const {
 }
 
 void AdvancedFilterSheet::refresh() {
-    for (FilterChip* chip : imdbChips_) chip->setSelected(chip->property("minImdb").toInt() == controller_->chosenMinImdb());
+    for (FilterChip* chip : imdbChips_)
+        chip->setSelected(chip->property("minImdb").toInt() == controller_->chosenMinImdb());
     if (!controller_->showGenres()) return;
     if (controller_->genresLoading() != shownLoading_ || controller_->visibleGenres() != shownGenres_) {
         refreshGenres();
@@ -265,7 +269,8 @@ void AdvancedFilterSheet::refreshGenres() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget(scroll);
     holder->setAutoFillBackground(false);
@@ -274,8 +279,9 @@ void AdvancedFilterSheet::refreshGenres() {
     auto* grid = new GenreGrid(holder);
     QPointer<AdvancedFilterSheetController> ctl(controller_);
     for (const QString& genre : shownGenres_)
-        grid->add(new FilterChip(genre, genre == controller_->chosenGenre(), FilterChip::Look::genre,
-                                 [ctl, genre] { if (ctl) ctl->chooseGenre(genre); }));
+        grid->add(new FilterChip(genre, genre == controller_->chosenGenre(), FilterChip::Look::genre, [ctl, genre] {
+            if (ctl) ctl->chooseGenre(genre);
+        }));
     hl->addWidget(grid);
     hl->addStretch(1);
     scroll->setWidget(holder);
@@ -306,9 +312,7 @@ QSize AdvancedFilterSheet::sizeHint() const {
     return natural;
 }
 
-void AdvancedFilterSheet::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-}
+void AdvancedFilterSheet::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 void AdvancedFilterSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -332,10 +336,13 @@ AdvancedFilterSheet* makeSheet(const QString& genre, int minimum, AdvancedFilter
                                bool showGenres) {
     // The sheet's own apply closes it first, then hands the choice on.
     auto holder = std::make_shared<QPointer<AdvancedFilterSheet>>();
-    auto* sheet = new AdvancedFilterSheet(genre, minimum, [holder, onApply](const QString& g, int m) {
-        if (*holder) closeOverlayOf(*holder);
-        if (onApply) onApply(g, m);
-    }, showGenres);
+    auto* sheet = new AdvancedFilterSheet(
+        genre, minimum,
+        [holder, onApply](const QString& g, int m) {
+            if (*holder) closeOverlayOf(*holder);
+            if (onApply) onApply(g, m);
+        },
+        showGenres);
     *holder = sheet;
     return sheet;
 }

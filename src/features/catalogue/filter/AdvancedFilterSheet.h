@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class AdvancedFilterSheetController;
 class CategoryDataRepository;

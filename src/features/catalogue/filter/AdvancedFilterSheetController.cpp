@@ -1,8 +1,8 @@
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 
+#include "core/AppServices.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/listing/FilterParams.h"
-#include "core/AppServices.h"
 
 #include <QPointer>
 
@@ -11,13 +11,9 @@ QList<QPair<int, QString>> imdbChoices() {
             {7, QStringLiteral("بالای ۷")},      {8, QStringLiteral("بالای ۸")}, {9, QStringLiteral("بالای ۹")}};
 }
 
-AdvancedFilterSheetController::AdvancedFilterSheetController(QString initialGenre, int initialMinImdb,
-                                                             bool showGenres, CategoryDataRepository* repository,
-                                                             QObject* parent)
-    : QObject(parent),
-      showGenres_(showGenres),
-      repository_(repository),
-      chosenGenre_(std::move(initialGenre)),
+AdvancedFilterSheetController::AdvancedFilterSheetController(QString initialGenre, int initialMinImdb, bool showGenres,
+                                                             CategoryDataRepository* repository, QObject* parent)
+    : QObject(parent), showGenres_(showGenres), repository_(repository), chosenGenre_(std::move(initialGenre)),
       chosenMinImdb_(initialMinImdb) {
     if (!showGenres_) {
         genresLoading_ = false;

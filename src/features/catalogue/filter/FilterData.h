@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStringList>
 #include <nlohmann/json_fwd.hpp>
+#include <QStringList>
 
 // A list of the filter data read leniently from any JSON value:
 // null: empty; a text: split at ",", pieces trimmed; an object: its values in

@@ -3,8 +3,8 @@
 #include "features/catalogue/categories/DatedCacheEntry.h"
 #include "features/catalogue/filter/FilterData.h"
 
-#include <QFuture>
 #include <optional>
+#include <QFuture>
 
 // The filter lists in the preference "filter_data_cache_v1" for one day.
 class FilterDataCache {

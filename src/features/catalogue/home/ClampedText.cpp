@@ -3,10 +3,10 @@
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
-#include <cmath>
 
 ClampedText::ClampedText(QString text, QFont font, QColor colour, int maxLines, double lineHeight,
                          Qt::Alignment alignment, QWidget* parent)
@@ -75,8 +75,10 @@ void ClampedText::drawJustifiedLine(QPainter& p, const QString& line, const QRec
     if (gaps > 0 && spare > 0) spread.setWordSpacing(spare / double(gaps));
     p.save();
     p.setFont(spread);
-    p.drawText(rect, int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-                         Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    p.drawText(rect,
+               int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter) |
+                   Qt::TextSingleLine,
+               line);
     p.restore();
 }
 

@@ -1,14 +1,15 @@
 #include "features/catalogue/home/HeroSlider.h"
 
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/home/ClampedText.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "ui/foundation/ViewPaint.h"
-#include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
-#include "core/AppServices.h"
 
+#include <nlohmann/json.hpp>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -18,9 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <nlohmann/json.hpp>
+#include <QVBoxLayout>
 
 namespace {
 constexpr QRgb kRatingAmber = 0xFFD39700;
@@ -62,8 +62,11 @@ protected:
             const QRectF r(0, i * step, width(), step);
             // Absolute: a right-to-left line would otherwise read AlignRight as its leading (left) side,
             // away from the badge placed after it.
-            p.drawText(r, int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-                              Qt::AlignVCenter) | Qt::TextSingleLine, l.lines.at(i));
+            p.drawText(
+                r,
+                int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter) |
+                    Qt::TextSingleLine,
+                l.lines.at(i));
         }
         if (!rating_.isEmpty()) {
             QPainterPath path;
@@ -161,7 +164,8 @@ HeroSlider::HeroSlider(QList<SlideItem> slides, HeroSliderTimings timings, QWidg
     more_->setFixedSize(200, 50);
     more_->setCursor(Qt::PointingHandCursor);
     more_->setFont(uiFont(15, 700));
-    more_->setStyleSheet(QStringLiteral("QPushButton { background: #D32F2F; color: white; border: none; border-radius: 10px; }"));
+    more_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #D32F2F; color: white; border: none; border-radius: 10px; }"));
     connect(more_, &QPushButton::clicked, this, &HeroSlider::openDetail);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +233,8 @@ void HeroSlider::showTexts() {
         auto* chip = new QLabel(g, chips_);
         chip->setTextFormat(Qt::PlainText);
         chip->setFont(uiFont(12));
-        chip->setStyleSheet(QStringLiteral("color: #D32F2F; background: rgba(0,0,0,140); border-radius: 6px; padding: 4px 10px;"));
+        chip->setStyleSheet(
+            QStringLiteral("color: #D32F2F; background: rgba(0,0,0,140); border-radius: 6px; padding: 4px 10px;"));
         row->addWidget(chip);
     }
     row->addStretch(1);
@@ -262,8 +267,8 @@ void HeroSlider::placePanel() {
     const QWidget* win = window();
     const int panelWidth = int((win ? win->width() : width()) * 0.45);
     const int w = std::min(panelWidth, std::max(0, width() - 60));
-    const int h = panel_->layout()->heightForWidth(w) > 0 ? panel_->layout()->heightForWidth(w)
-                                                          : panel_->sizeHint().height();
+    const int h =
+        panel_->layout()->heightForWidth(w) > 0 ? panel_->layout()->heightForWidth(w) : panel_->sizeHint().height();
     panel_->setGeometry(60, height() - 80 - h, w, h);
     const QSize d = dots_->sizeHint();
     dots_->setGeometry((width() - d.width()) / 2, height() - 25 - d.height(), d.width(), d.height());
@@ -293,8 +298,8 @@ void HeroSlider::paintEvent(QPaintEvent*) {
     auto drawCover = [&](const QPixmap& pm, double opacity) {
         if (pm.isNull() || opacity <= 0) return;
         const QSizeF scaled = QSizeF(pm.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
+        const QRectF target(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2, scaled.width(),
+                            scaled.height());
         p.setOpacity(opacity);
         p.drawPixmap(target, pm, pm.rect());
         p.setOpacity(1);
@@ -377,8 +382,10 @@ QList<QRectF> HeroSliderDots::dotRects() const {
     double x = 0;
     for (int i = 0; i < count_; ++i) {
         double w = 10;
-        if (i == current_) w = 10 + 20 * progress_;
-        else if (i == previous_ && previous_ != current_) w = 30 - 20 * progress_;
+        if (i == current_)
+            w = 10 + 20 * progress_;
+        else if (i == previous_ && previous_ != current_)
+            w = 30 - 20 * progress_;
         x += 4;
         rects.append(QRectF(x, 0, w, 6));
         x += w + 4;
@@ -393,15 +400,18 @@ void HeroSliderDots::paintEvent(QPaintEvent*) {
     const QColor accent = theme::color(theme::kAccent);
     const QColor idle(255, 255, 255, 138);
     auto mix = [](const QColor& a, const QColor& b, double t) {
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        return QColor::fromRgbF(
+            float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
     };
     const QList<QRectF> rects = dotRects();
     // Laid out left to right whatever the page direction, so dot 0 is always the leftmost.
     for (int i = 0; i < rects.size(); ++i) {
         QColor c = idle;
-        if (i == current_) c = mix(idle, accent, progress_);
-        else if (i == previous_ && previous_ != current_) c = mix(accent, idle, progress_);
+        if (i == current_)
+            c = mix(idle, accent, progress_);
+        else if (i == previous_ && previous_ != current_)
+            c = mix(accent, idle, progress_);
         p.setBrush(c);
         p.drawRoundedRect(rects.at(i), 4, 4);
     }

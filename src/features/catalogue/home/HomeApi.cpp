@@ -1,7 +1,7 @@
 #include "features/catalogue/home/HomeApi.h"
 
-#include "features/catalogue/home/HomeFeed.h"
 #include "core/ApiException.h"
+#include "features/catalogue/home/HomeFeed.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/catalogue/home/SlideItem.h"
 #include "core/ApiClient.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/home/SlideItem.h"
 
 #include <QFuture>
 #include <QList>

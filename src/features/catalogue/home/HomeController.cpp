@@ -1,7 +1,7 @@
 #include "features/catalogue/home/HomeController.h"
 
-#include "features/catalogue/home/HomeService.h"
 #include "core/AppServices.h"
+#include "features/catalogue/home/HomeService.h"
 
 HomeController::HomeController(HomeService* service, QObject* parent)
     : QObject(parent), service_(service ? service : &*AppServices::instance().homeService) {

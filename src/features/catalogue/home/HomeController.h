@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/catalogue/home/HomeFeed.h"
 #include "core/LatestRequest.h"
+#include "features/catalogue/home/HomeFeed.h"
 
 #include <QObject>
 

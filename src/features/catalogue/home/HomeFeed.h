@@ -1,11 +1,11 @@
 #pragma once
 
-#include "features/catalogue/news/NewsItem.h"
-#include "features/catalogue/home/SlideItem.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/home/SlideItem.h"
+#include "features/catalogue/news/NewsItem.h"
 
-#include <QList>
 #include <optional>
+#include <QList>
 
 // Everything the home page shows; built once per successful load.
 struct HomeFeed {
@@ -17,7 +17,7 @@ struct HomeFeed {
     QList<MediaCard> movies;
     QList<MediaCard> series;
     QList<MediaCard> topWeekly;
-    QList<NewsItem> news;     // at most kMaxNews
+    QList<NewsItem> news;  // at most kMaxNews
 };
 
 // The run-long home feed: filled by the first successful load, replaced only by

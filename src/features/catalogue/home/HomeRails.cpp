@@ -1,16 +1,17 @@
 #include "features/catalogue/home/HomeRails.h"
 
-#include "ui/components/PosterCardSize.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/home/ClampedText.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "core/TextUtils.h"
+#include "ui/components/PosterCardSize.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -19,7 +20,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 const QColor kGrey(255, 255, 255, 138);  // white at 54 %
@@ -86,8 +86,9 @@ HomeTitleRow::HomeTitleRow(const QList<MediaCard>& cards, bool ranked, QWidget* 
     const qsizetype shown = std::min<qsizetype>(cards.size(), kMaxCards);
     for (qsizetype i = 0; i < shown; ++i) {
         const MediaCard card = cards.at(i);
-        auto* poster = new MediaPosterCard(
-            MediaPosterCardProps::fromCard(card, [card] { openTitleDetailFromCard(card); }, w), rail_);
+        auto* poster = new MediaPosterCard(MediaPosterCardProps::fromCard(
+                                               card, [card] { openTitleDetailFromCard(card); }, w),
+                                           rail_);
         poster->setFixedSize(int(w), int(std::ceil(h)));
         if (ranked) new RankBadge(int(i) + 1, poster);
         cards_.append(poster);
@@ -121,8 +122,8 @@ HomeNewsCard::HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* 
     column->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* title = new ClampedText(item_.title, uiFont(16, 700), theme::color(theme::kAccent), 1, 1.2,
-                                  Qt::AlignLeading, this);
+    auto* title =
+        new ClampedText(item_.title, uiFont(16, 700), theme::color(theme::kAccent), 1, 1.2, Qt::AlignLeading, this);
     title->setObjectName(QStringLiteral("newsCardTitle"));
     auto* date = new QLabel(item_.date, this);
     date->setTextFormat(Qt::PlainText);
@@ -195,7 +196,12 @@ HomeNewsRow::HomeNewsRow(const QList<NewsItem>& items, std::function<void(const 
     }
     auto* rail = new HorizontalRail(kHeight, 15, 15, this);
     for (const NewsItem& item : items) {
-        auto* card = new HomeNewsCard(item, [onTap, item] { if (onTap) onTap(item); }, rail);
+        auto* card = new HomeNewsCard(
+            item,
+            [onTap, item] {
+                if (onTap) onTap(item);
+            },
+            rail);
         cards_.append(card);
         rail->addItem(card);
     }

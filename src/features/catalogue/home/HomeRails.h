@@ -1,11 +1,11 @@
 #pragma once
 
-#include "features/catalogue/news/NewsItem.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/news/NewsItem.h"
 
+#include <functional>
 #include <QList>
 #include <QWidget>
-#include <functional>
 
 class HorizontalRail;
 class MediaPosterCard;

@@ -1,22 +1,22 @@
 #include "features/catalogue/home/HomeScreen.h"
 
-#include "ui/components/HomeSectionHeader.h"
 #include "features/catalogue/common/PushCataloguePage.h"
 #include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/news/NewsScreens.h"
+#include "ui/components/HomeSectionHeader.h"
 #include "ui/foundation/PixelRatioTracker.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <nlohmann/json.hpp>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace {
 // The listing of one media type, as the home page's see-all buttons open it.
@@ -128,38 +128,42 @@ QWidget* HomeScreen::buildFeed() {
     };
     if (!feed.topWeekly.isEmpty()) {
         topTen_ = new TopTenRow(feed.topWeekly, page);
-        section(new HomeSectionHeader(QStringLiteral("عناوین برتر"), {}, QStringLiteral("assets/icons/fire.svg"), {}, page),
-                topTen_, 40);
+        section(
+            new HomeSectionHeader(QStringLiteral("عناوین برتر"), {}, QStringLiteral("assets/icons/fire.svg"), {}, page),
+            topTen_, 40);
     }
     movies_ = new HomeTitleRow(feed.movies, page);
-    section(new HomeSectionHeader(QStringLiteral("جدیدترین فیلم ها"), {}, QStringLiteral("assets/icons/film 01.svg"),
-                                  [] {
-                                      openTypeListing(QStringLiteral("movie"), QStringLiteral("فیلم ها"),
-                                                      QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"));
-                                  },
-                                  page),
+    section(new HomeSectionHeader(
+                QStringLiteral("جدیدترین فیلم ها"), {}, QStringLiteral("assets/icons/film 01.svg"),
+                [] {
+                    openTypeListing(QStringLiteral("movie"), QStringLiteral("فیلم ها"),
+                                    QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"));
+                },
+                page),
             movies_, 40);
     series_ = new HomeTitleRow(feed.series, page);
-    section(new HomeSectionHeader(QStringLiteral("جدیدترین سریال ها"), {},
-                                  QStringLiteral("assets/icons/camera video.svg"),
-                                  [] {
-                                      openTypeListing(QStringLiteral("series"), QStringLiteral("سریال ها"),
-                                                      QStringLiteral("هیچ سریالی یافت نشد"));
-                                  },
-                                  page),
+    section(new HomeSectionHeader(
+                QStringLiteral("جدیدترین سریال ها"), {}, QStringLiteral("assets/icons/camera video.svg"),
+                [] {
+                    openTypeListing(QStringLiteral("series"), QStringLiteral("سریال ها"),
+                                    QStringLiteral("هیچ سریالی یافت نشد"));
+                },
+                page),
             series_, 40);
     anime_ = new HomeTitleRow(feed.anime, page);
-    section(new HomeSectionHeader(QStringLiteral("جدیدترین انیمه ها"), {},
-                                  QStringLiteral("assets/icons/clapperboard.svg"),
-                                  [] {
-                                      openTypeListing(QStringLiteral("anime"), QStringLiteral("انیمه ها"),
-                                                      QStringLiteral("هیچ انیمه\u200Cای یافت نشد"));
-                                  },
-                                  page),
+    section(new HomeSectionHeader(
+                QStringLiteral("جدیدترین انیمه ها"), {}, QStringLiteral("assets/icons/clapperboard.svg"),
+                [] {
+                    openTypeListing(QStringLiteral("anime"), QStringLiteral("انیمه ها"),
+                                    QStringLiteral("هیچ انیمه\u200Cای یافت نشد"));
+                },
+                page),
             anime_, 40);
-    news_ = new HomeNewsRow(feed.news, [](const NewsItem& item) { openNewsDetail(item); }, page);
-    section(new HomeSectionHeader(QStringLiteral("جدیدترین اخبار و بلاگ"), {}, QStringLiteral("assets/icons/notepad.svg"),
-                                  [] { pushCataloguePage(createPage(routes::news)); }, page),
+    news_ = new HomeNewsRow(
+        feed.news, [](const NewsItem& item) { openNewsDetail(item); }, page);
+    section(new HomeSectionHeader(
+                QStringLiteral("جدیدترین اخبار و بلاگ"), {}, QStringLiteral("assets/icons/notepad.svg"),
+                [] { pushCataloguePage(createPage(routes::news)); }, page),
             news_, 100);
     return page;
 }

@@ -1,12 +1,12 @@
 #include "features/catalogue/home/HomeService.h"
 
-#include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/home/HomeApi.h"
+#include "features/catalogue/news/NewsApi.h"
 
-#include <QPromise>
 #include <array>
 #include <exception>
 #include <memory>
+#include <QPromise>
 
 namespace {
 // The six answers of one load, gathered as they arrive.

@@ -4,9 +4,9 @@
 
 // Every interval of the home feed's views, in one place; tests shorten them.
 struct HeroSliderTimings {
-    int rotationMs = 5000;   // one slide to the next
-    int crossFadeMs = 500;   // pictures of two slides
-    int dotsMs = 300;        // size and colour of the dots
+    int rotationMs = 5000;  // one slide to the next
+    int crossFadeMs = 500;  // pictures of two slides
+    int dotsMs = 300;  // size and colour of the dots
 };
 
 // The process-wide values the sliders are built with.

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json_fwd.hpp>
 
 // One featured title of the home page's hero slider.
 struct SlideItem {
     qint64 id = 0;
     QString title;
-    QString image;     // poster address
+    QString image;  // poster address
     QString backdrop;  // wide picture address; the poster stands in when empty
     QString rating;
     QString desc;

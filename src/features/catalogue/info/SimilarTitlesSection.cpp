@@ -1,11 +1,11 @@
 #include "features/catalogue/info/SimilarTitlesSection.h"
 
-#include "ui/components/CatalogueViews.h"
-#include "ui/components/PosterCardSize.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/info/SimilarTitlesController.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
+#include "ui/components/PosterCardSize.h"
 #include "ui/foundation/ResponsiveLayout.h"
 
 #include <QHBoxLayout>
@@ -30,9 +30,9 @@ QList<MediaPosterCard*> SimilarTitlesSection::cards() const {
 }
 
 void SimilarTitlesSection::refresh() {
-    const QString next = controller_->isLoading()                                         ? QStringLiteral("loading")
-                         : controller_->hasError() || controller_->items().isEmpty() ? QStringLiteral("empty")
-                                                                                           : QStringLiteral("list");
+    const QString next = controller_->isLoading()                   ? QStringLiteral("loading")
+        : controller_->hasError() || controller_->items().isEmpty() ? QStringLiteral("empty")
+                                                                    : QStringLiteral("list");
     if (body_) body_->deleteLater(), body_->hide();
     body_ = nullptr;
     shown_ = next;
@@ -53,7 +53,8 @@ void SimilarTitlesSection::refresh() {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+        scroll->setStyleSheet(QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
         scroll->viewport()->setAutoFillBackground(false);
         auto* row = new QWidget;
         row->setAutoFillBackground(false);
@@ -66,8 +67,9 @@ void SimilarTitlesSection::refresh() {
             if (shown.title.isEmpty()) shown.title = QStringLiteral("بدون نام");
             if (shown.rating.isEmpty()) shown.rating = QStringLiteral("N/A");
             if (shown.genres.isEmpty()) shown.genres = {QStringLiteral("نامشخص")};
-            auto* card = new MediaPosterCard(
-                MediaPosterCardProps::fromCard(shown, [item] { openTitleDetailFromCard(item); }, w), row);
+            auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(
+                                                 shown, [item] { openTitleDetailFromCard(item); }, w),
+                                             row);
             card->setFixedSize(int(w), int(std::ceil(h)));
             layout->addWidget(card, 0, Qt::AlignTop);
         }

@@ -1,8 +1,8 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
@@ -79,7 +79,8 @@ QWidget* castRail(const json& cast, const QString& role, QWidget* parent) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
     row->setAutoFillBackground(false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/catalogue/info/TitleFacts.h"
 #include "core/ContentRef.h"
+#include "features/catalogue/info/TitleFacts.h"
 
 #include <QWidget>
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "core/MediaSort.h"
 #include "core/ContentRef.h"
 #include "core/HttpClient.h"
+#include "core/MediaSort.h"
 
-#include <QHashFunctions>
-#include <QString>
 #include <functional>
 #include <optional>
+#include <QHashFunctions>
+#include <QString>
 
 // The parameters of one server listing, and the key of its cached answer.
 struct FilterParams {
     MediaType type = MediaType::movie;
     MediaSort sort = MediaSort::defaultSort;
     std::optional<QString> genre;  // none: every genre
-    int minImdb = 0;               // 0: no minimum
+    int minImdb = 0;  // 0: no minimum
 
     bool operator==(const FilterParams&) const = default;
 };

@@ -4,9 +4,7 @@
 
 #include <QDateTime>
 
-qint64 FilterResultCache::nowUs() const {
-    return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch() * 1000;
-}
+qint64 FilterResultCache::nowUs() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch() * 1000; }
 
 std::optional<QList<MediaCard>> FilterResultCache::lookup(const FilterParams& params) {
     auto it = entries_.find(params);

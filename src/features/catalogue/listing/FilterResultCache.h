@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/catalogue/listing/FilterParams.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/listing/FilterParams.h"
 
-#include <QHash>
-#include <QList>
 #include <functional>
 #include <optional>
+#include <QHash>
+#include <QList>
 
 // One stored listing answer.
 struct FilterCacheEntry {

@@ -1,18 +1,13 @@
 #include "features/catalogue/listing/ListingControllers.h"
 
+#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/media/MediaService.h"
-#include "core/AppServices.h"
 
-
-ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media,
-                                                 QObject* parent)
-    : QObject(parent),
-      media_(media ? media : &*AppServices::instance().mediaService),
-      type_(type),
-      sort_(defaultSortLabel()),
-      genre_(std::move(genre)) {}
+ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media, QObject* parent)
+    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService), type_(type),
+      sort_(defaultSortLabel()), genre_(std::move(genre)) {}
 
 void ServerListingController::setSort(const QString& label) {
     sort_ = label;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/catalogue/listing/FilterParams.h"
-#include "core/MediaCard.h"
 #include "core/LatestRequest.h"
+#include "core/MediaCard.h"
+#include "features/catalogue/listing/FilterParams.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,17 +1,17 @@
 #include "features/catalogue/listing/ListingPage.h"
 
-#include "ui/components/CataloguePage.h"
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/listing/ListingViews.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/Theme.h"
 
+#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 using theme::whiteAt;
@@ -33,7 +33,9 @@ QWidget* retryErrorView(std::function<void()> onRetry) {
     QPushButton* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent), Qt::white, 42, box);
     retry->setObjectName(QStringLiteral("listing-retry"));
     retry->setMinimumWidth(140);
-    QObject::connect(retry, &QPushButton::clicked, box, [onRetry] { if (onRetry) onRetry(); });
+    QObject::connect(retry, &QPushButton::clicked, box, [onRetry] {
+        if (onRetry) onRetry();
+    });
     col->addWidget(retry, 0, Qt::AlignHCenter);
     col->addStretch(1);
     return box;
@@ -57,7 +59,8 @@ QWidget* buildListingPage(const ListingPageView& view, QWidget* sizing) {
     } else if (view.count == 0) {
         col->addWidget(centredMessage(view.emptyText, 16, whiteAt(0.7), 300), 1);
     } else {
-        col->addWidget(new PosterGrid(view.pageItems, [](const MediaCard& card) { openTitleDetailFromCard(card); }, page));
+        col->addWidget(new PosterGrid(
+            view.pageItems, [](const MediaCard& card) { openTitleDetailFromCard(card); }, page));
         col->addWidget(new PaginationBar(view.page, view.totalPages, view.onPage, view.onPrevious, view.onNext,
                                          PaginationBar::Strip::fitted, page));
     }

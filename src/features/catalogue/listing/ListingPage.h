@@ -2,9 +2,9 @@
 
 #include "core/MediaCard.h"
 
+#include <functional>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QWidget;
 

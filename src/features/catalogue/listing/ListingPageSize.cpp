@@ -7,9 +7,7 @@ std::optional<int>& listingPageSizeOverride() {
     return value;
 }
 
-int currentListingPageSize() {
-    return PlatformInfo::instance().currentDeviceType == DeviceType::desktop ? 30 : 10;
-}
+int currentListingPageSize() { return PlatformInfo::instance().currentDeviceType == DeviceType::desktop ? 30 : 10; }
 
 int ListingPageSizeSlot::value() {
     if (const std::optional<int>& forced = listingPageSizeOverride()) return *forced;

@@ -22,9 +22,12 @@ ListingPageView serverListingView(ServerListingController* c, QString title, QSt
     v.totalPages = c->totalPages();
     v.onFilter = [ctl, showGenres] {
         if (!ctl) return;
-        showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minimum) {
-            if (ctl) ctl->setFilter(genre, minimum);
-        }, showGenres);
+        showAdvancedFilterSheet(
+            ctl->genre(), ctl->minImdb(),
+            [ctl](const QString& genre, int minimum) {
+                if (ctl) ctl->setFilter(genre, minimum);
+            },
+            showGenres);
     };
     v.onSort = [ctl] {
         if (!ctl) return;
@@ -32,9 +35,15 @@ ListingPageView serverListingView(ServerListingController* c, QString title, QSt
             if (ctl) ctl->setSort(label);
         });
     };
-    v.onPage = [ctl](int n) { if (ctl) ctl->setPage(n); };
-    v.onPrevious = [ctl] { if (ctl) ctl->previousPage(); };
-    v.onNext = [ctl] { if (ctl) ctl->nextPage(); };
+    v.onPage = [ctl](int n) {
+        if (ctl) ctl->setPage(n);
+    };
+    v.onPrevious = [ctl] {
+        if (ctl) ctl->previousPage();
+    };
+    v.onNext = [ctl] {
+        if (ctl) ctl->nextPage();
+    };
     return v;
 }
 }  // namespace
@@ -43,12 +52,8 @@ ListingPageView serverListingView(ServerListingController* c, QString title, QSt
 
 GenreListingScreen::GenreListingScreen(QString title, QString typeKey, QString genre,
                                        GenreListingController* controller, QWidget* parent)
-    : CataloguePage(parent),
-      title_(std::move(title)),
-      typeKey_(std::move(typeKey)),
-      genre_(std::move(genre)),
-      controller_(controller),
-      own_(!controller) {
+    : CataloguePage(parent), title_(std::move(title)), typeKey_(std::move(typeKey)), genre_(std::move(genre)),
+      controller_(controller), own_(!controller) {
     setObjectName(QStringLiteral("genre-listing"));
 }
 
@@ -70,7 +75,9 @@ void GenreListingScreen::refresh() {
     ListingPageView v =
         serverListingView(controller_, title_, QStringLiteral("هیچ عنوانی در این دسته یافت نشد"), false);
     QPointer<GenreListingController> ctl(controller_);
-    v.onRetry = [ctl] { if (ctl) ctl->load(); };
+    v.onRetry = [ctl] {
+        if (ctl) ctl->load();
+    };
     showContent(buildListingPage(v, this));
 }
 
@@ -78,12 +85,8 @@ void GenreListingScreen::refresh() {
 
 FilteredListingScreen::FilteredListingScreen(MediaType type, QString title, QString emptyText,
                                              FilteredListingController* controller, QWidget* parent)
-    : CataloguePage(parent),
-      type_(type),
-      title_(std::move(title)),
-      emptyText_(std::move(emptyText)),
-      controller_(controller),
-      own_(!controller) {
+    : CataloguePage(parent), type_(type), title_(std::move(title)), emptyText_(std::move(emptyText)),
+      controller_(controller), own_(!controller) {
     setObjectName(QStringLiteral("filtered-listing-") + mediaTypeWireName(type));
 }
 
@@ -94,7 +97,8 @@ FilteredListingScreen::~FilteredListingScreen() {
 QPair<QString, QString> FilteredListingScreen::textsFor(MediaType type) {
     switch (type) {
     case MediaType::series: return {QStringLiteral("سریال ها"), QStringLiteral("هیچ سریالی یافت نشد")};
-    case MediaType::anime: return {QStringLiteral("انیمه ها"), QStringLiteral("هیچ انیمه‌ای یافت نشد")};
+    case MediaType::anime:
+        return {QStringLiteral("انیمه ها"), QStringLiteral("هیچ انیمه‌ای یافت نشد")};
     case MediaType::movie: break;
     }
     return {QStringLiteral("فیلم ها"), QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد")};
@@ -115,6 +119,8 @@ void FilteredListingScreen::refresh() {
     if (controller_->loading()) return showLoadingPage();
     ListingPageView v = serverListingView(controller_, title_, emptyText_, true);
     QPointer<FilteredListingController> ctl(controller_);
-    v.onRetry = [ctl] { if (ctl) ctl->load(true); };
+    v.onRetry = [ctl] {
+        if (ctl) ctl->load(true);
+    };
     showContent(buildListingPage(v, this));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "core/ContentRef.h"
+#include "ui/components/CataloguePage.h"
 
 class FilteredListingController;
 class GenreListingController;

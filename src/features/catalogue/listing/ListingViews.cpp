@@ -6,13 +6,13 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <cmath>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 constexpr int kButtonHeight = 42;
@@ -149,9 +149,11 @@ PosterGrid::PosterGrid(QList<MediaCard> items, std::function<void(const MediaCar
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     for (const MediaCard& item : items_) {
-        auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(item, [onTap, item] {
-            if (onTap) onTap(item);
-        }), this);
+        auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(item,
+                                                                        [onTap, item] {
+                                                                            if (onTap) onTap(item);
+                                                                        }),
+                                         this);
         cards_.append(card);
     }
 }

@@ -2,10 +2,10 @@
 
 #include "core/MediaCard.h"
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class MediaPosterCard;
 

@@ -30,8 +30,9 @@ QFuture<ContentRef> MediaApi::fetchTitleDetail(qint64 id) const {
 }
 
 QFuture<QList<MediaCard>> MediaApi::fetchSimilarTitles(qint64 id) const {
-    return apiGet(kSimilarPath, {{QStringLiteral("id"), id}}).then(
-        [](const ApiResponse& r) { return unwrapMediaList(r); });
+    return apiGet(kSimilarPath, {{QStringLiteral("id"), id}}).then([](const ApiResponse& r) {
+        return unwrapMediaList(r);
+    });
 }
 
 QFuture<QList<TitleComment>> MediaApi::fetchTitleComments(qint64 contentId) const {
@@ -101,9 +102,9 @@ QueryParams searchFilterQuery(const SearchFilter& filter, const QString& query) 
 }
 
 QFuture<QList<MediaCard>> MediaApi::fetchSearchResults(const SearchRequest& request) const {
-    QFuture<ApiResponse> answer =
-        request.filter ? apiGet(kFilterPath, searchFilterQuery(*request.filter, request.query))
-                       : apiGet(kSearchPath, {{QStringLiteral("q"), request.query}});
+    QFuture<ApiResponse> answer = request.filter
+        ? apiGet(kFilterPath, searchFilterQuery(*request.filter, request.query))
+        : apiGet(kSearchPath, {{QStringLiteral("q"), request.query}});
     return answer.then([](const ApiResponse& r) { return unwrapMediaList(r); });
 }
 

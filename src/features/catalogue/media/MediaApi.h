@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/ApiClient.h"
+#include "core/ContentRef.h"
+#include "core/MediaCard.h"
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/listing/FilterParams.h"
-#include "core/ContentRef.h"
 #include "features/catalogue/ranking/RankingModels.h"
 #include "features/catalogue/search/LiveSearchResult.h"
 #include "features/catalogue/search/SearchRequest.h"
-#include "core/ApiClient.h"
-#include "core/MediaCard.h"
 
 #include <QFuture>
 #include <QList>
@@ -45,7 +45,8 @@ public:
     QFuture<QList<TitleComment>> fetchTitleComments(qint64 contentId) const;
     // POST api_submit_comment (multipart): content_id, text, is_spoiler and,
     // for a reply only, parent_id. True on a success answer.
-    QFuture<bool> postComment(qint64 contentId, bool spoiler, std::optional<qint64> parentId, const QString& text) const;
+    QFuture<bool> postComment(qint64 contentId, bool spoiler, std::optional<qint64> parentId,
+                              const QString& text) const;
     // POST api_comment_like (multipart): comment_id and type ("like"/"dislike").
     QFuture<bool> postCommentReaction(qint64 commentId, const QString& kind) const;
 

@@ -5,10 +5,8 @@
 
 #include <QPromise>
 
-
 MediaService::MediaService(MediaApi* api, BoxOfficeCache* boxOffice, FilterResultCache* filterResults)
-    : api_(api),
-      boxOffice_(boxOffice ? boxOffice : new BoxOfficeCache),
+    : api_(api), boxOffice_(boxOffice ? boxOffice : new BoxOfficeCache),
       filterResults_(filterResults ? filterResults : new FilterResultCache) {}
 
 QFuture<ContentRef> MediaService::fetchTitleDetail(qint64 id) const { return api_->fetchTitleDetail(id); }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/ContentRef.h"
+#include "core/MediaCard.h"
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/listing/FilterParams.h"
+#include "features/catalogue/ranking/RankingModels.h"
 #include "features/catalogue/search/LiveSearchResult.h"
 #include "features/catalogue/search/SearchRequest.h"
-#include "core/ContentRef.h"
-#include "features/catalogue/ranking/RankingModels.h"
-#include "core/MediaCard.h"
 
 #include <QFuture>
 #include <QList>
@@ -19,13 +19,15 @@ class MediaApi;
 class MediaService {
 public:
     // `boxOffice` / `filterResults` nullptr: the service keeps its own for the run.
-    explicit MediaService(MediaApi* api, BoxOfficeCache* boxOffice = nullptr, FilterResultCache* filterResults = nullptr);
+    explicit MediaService(MediaApi* api, BoxOfficeCache* boxOffice = nullptr,
+                          FilterResultCache* filterResults = nullptr);
     MediaApi* api() const { return api_; }
 
     QFuture<ContentRef> fetchTitleDetail(qint64 id) const;
     QFuture<QList<MediaCard>> fetchSimilarTitles(qint64 id) const;
     QFuture<QList<TitleComment>> fetchTitleComments(qint64 contentId) const;
-    QFuture<bool> postComment(qint64 contentId, bool spoiler, std::optional<qint64> parentId, const QString& text) const;
+    QFuture<bool> postComment(qint64 contentId, bool spoiler, std::optional<qint64> parentId,
+                              const QString& text) const;
     QFuture<bool> postCommentReaction(qint64 commentId, const QString& kind) const;
     // The cached rows when there are some, else a request whose rows are kept for the run.
     QFuture<QList<BoxOfficeItem>> fetchBoxOffice() const;

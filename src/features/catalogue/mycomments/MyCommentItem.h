@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json.hpp>
+#include <QString>
 
 // One of the user's own comments, with the commented title's data.
 struct MyCommentItem {
     QString movieTitle;
     QString image;
     QString myComment;
-    QString status;          // "pending": awaiting approval
+    QString status;  // "pending": awaiting approval
     nlohmann::json movieData = nlohmann::json::object();  // always an object
 
     // Only "pending" waits for approval; the service marks nothing else, so

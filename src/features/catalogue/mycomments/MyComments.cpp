@@ -2,15 +2,14 @@
 
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "features/account/profile/ProfileService.h"
-#include "core/ClientPaging.h"
 
 #include <QPointer>
 
 MyCommentsController::MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent)
-    : QObject(parent),
-      profile_(profile ? profile : &*AppServices::instance().profileService),
+    : QObject(parent), profile_(profile ? profile : &*AppServices::instance().profileService),
       account_(account ? account : &*AppServices::instance().accountStatusService) {
     loadMyComments();
 }

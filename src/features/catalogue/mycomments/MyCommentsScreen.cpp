@@ -1,8 +1,8 @@
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -142,24 +142,34 @@ void MyCommentsScreen::refresh() {
     inner->setSpacing(20);
     if (c->error()) {
         QPointer<MyCommentsController> ctl(c);
-        inner->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadMyComments(); },
-                                            QStringLiteral("خطا در ارتباط با سرور"), true));
+        inner->addWidget(new LoadFailedView(
+            [ctl] {
+                if (ctl) ctl->loadMyComments();
+            },
+            QStringLiteral("خطا در ارتباط با سرور"), true));
     } else if (c->items().isEmpty()) {
-        inner->addWidget(centredMessage(QStringLiteral("شما هنوز هیچ نظری ثبت نکرده‌اید."), 14, Qt::white, 100));
+        inner->addWidget(centredMessage(QStringLiteral("شما هنوز هیچ نظری ثبت نکرده‌اید."),
+                                        14, Qt::white, 100));
     } else {
         for (const MyCommentItem& item : c->pageItems()) {
             // A title without an id has no page to open.
             const ContentRef title(item.movieData);
-            inner->addWidget(new MyCommentTile(item, [title] {
-                if (title.contentId() > 0) openTitleDetail(title);
-            }, panel));
+            inner->addWidget(new MyCommentTile(
+                item,
+                [title] {
+                    if (title.contentId() > 0) openTitleDetail(title);
+                },
+                panel));
         }
     }
     col->addWidget(panel);
     col->addSpacing(40);
     if (!c->error() && !c->items().isEmpty()) {
         QPointer<MyCommentsController> ctl(c);
-        col->addWidget(new PaginationBarLite(c->page(), c->totalPages(), [ctl](int n) { if (ctl) ctl->setPage(n); }),
+        col->addWidget(new PaginationBarLite(c->page(), c->totalPages(),
+                                             [ctl](int n) {
+                                                 if (ctl) ctl->setPage(n);
+                                             }),
                        0, Qt::AlignHCenter);
     }
     col->addStretch(1);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "features/catalogue/mycomments/MyComments.h"
+#include "ui/components/CataloguePage.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 // One of the user's comments: poster, status chip, title and the text; one tap area.
 class MyCommentTile : public QWidget {

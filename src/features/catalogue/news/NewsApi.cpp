@@ -62,6 +62,7 @@ QFuture<bool> NewsApi::postNewsComment(qint64 newsId, bool spoiler, std::optiona
         .add(QStringLiteral("is_spoiler"), spoiler ? QStringLiteral("true") : QStringLiteral("false"))
         .add(QStringLiteral("target_type"), QStringLiteral("news"));
     if (parentId) form.add(QStringLiteral("parent_id"), QString::number(*parentId));
-    return apiPost(QStringLiteral("/api/v2/api_submit_comment.php"), form).then(
-        [](const ApiResponse& r) { return isSuccessEnvelope(r); });
+    return apiPost(QStringLiteral("/api/v2/api_submit_comment.php"), form).then([](const ApiResponse& r) {
+        return isSuccessEnvelope(r);
+    });
 }

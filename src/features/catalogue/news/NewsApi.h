@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ApiClient.h"
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/news/NewsItem.h"
-#include "core/ApiClient.h"
 
 #include <QFuture>
 #include <QList>
@@ -42,5 +42,6 @@ public:
     // GET api_comments?id&type=news; failure text "Comments request failed".
     QFuture<QList<NewsComment>> fetchNewsComments(qint64 id) const;
     // POST api_submit_comment (multipart) with target_type "news"; true on success.
-    QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId, const QString& text) const;
+    QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId,
+                                  const QString& text) const;
 };

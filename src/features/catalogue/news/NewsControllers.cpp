@@ -1,11 +1,11 @@
 #include "features/catalogue/news/NewsControllers.h"
 
-#include "features/catalogue/comments/TitleCommentsController.h"
-#include "core/ClientPaging.h"
-#include "features/catalogue/media/MediaService.h"
-#include "features/catalogue/news/NewsService.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
+#include "features/catalogue/comments/TitleCommentsController.h"
+#include "features/catalogue/media/MediaService.h"
+#include "features/catalogue/news/NewsService.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -22,8 +22,7 @@ QString newsActionStatusName(NewsActionStatus status) {
 // --- NewsListController
 
 NewsListController::NewsListController(NewsService* news, QObject* parent)
-    : QObject(parent),
-      news_(news ? news : &*AppServices::instance().newsService),
+    : QObject(parent), news_(news ? news : &*AppServices::instance().newsService),
       sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"), QStringLiteral("پربازدید ترین ها"),
                   QStringLiteral("پر لایک ترین ها"), QStringLiteral("پر کامنت ترین ها")} {
     loadNewsList();
@@ -99,17 +98,13 @@ CommentRequests newsRequests(NewsService* news, MediaService* media, qint64 id) 
 
 NewsDetailController::NewsDetailController(NewsItem news, NewsService* service, AccountStatusService* account,
                                            QObject* parent)
-    : QObject(parent),
-      news_(std::move(news)),
-      service_(service ? service : &*AppServices::instance().newsService),
-      account_(account ? account : &*AppServices::instance().accountStatusService),
-      likes_(news_.likes),
-      dislikes_(news_.dislikes),
-      liked_(news_.userAction == QStringLiteral("like")),
+    : QObject(parent), news_(std::move(news)), service_(service ? service : &*AppServices::instance().newsService),
+      account_(account ? account : &*AppServices::instance().accountStatusService), likes_(news_.likes),
+      dislikes_(news_.dislikes), liked_(news_.userAction == QStringLiteral("like")),
       disliked_(news_.userAction == QStringLiteral("dislike")) {
     recordNewsView();
-    comments_ = new TitleCommentsController(news_.id, newsRequests(service_, &*AppServices::instance().mediaService, news_.id),
-                                            account_, this);
+    comments_ = new TitleCommentsController(
+        news_.id, newsRequests(service_, &*AppServices::instance().mediaService, news_.id), account_, this);
     connect(comments_, &TitleCommentsController::changed, this, &NewsDetailController::changed);
 }
 

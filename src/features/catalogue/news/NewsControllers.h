@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/news/NewsItem.h"
-#include "core/LatestRequest.h"
 
 #include <QList>
 #include <QObject>

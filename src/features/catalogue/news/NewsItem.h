@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QList>
+#include <QString>
 
 // One news or blog item as the news rail and the news pages show it.
 // Every key is optional; numbers and texts read alike where a text is kept.
 struct NewsItem {
     qint64 id = 0;
     QString title;
-    QString desc;   // the whole body, plain text
+    QString desc;  // the whole body, plain text
     QString image;  // cover address
-    QString date;   // shown unchanged
+    QString date;  // shown unchanged
     QString views = QStringLiteral("0");
     qint64 likes = 0;
     qint64 dislikes = 0;

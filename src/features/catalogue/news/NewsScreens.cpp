@@ -1,16 +1,16 @@
 #include "features/catalogue/news/NewsScreens.h"
 
-#include "ui/components/LoadFailedView.h"
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/comments/CommentViews.h"
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/common/PushCataloguePage.h"
 #include "features/catalogue/news/NewsControllers.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
-#include "core/AppServices.h"
-#include "core/TextUtils.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -53,7 +53,8 @@ QStringList wrapLines(const QString& raw, const QFont& font, double width, int m
         if (!line.isValid()) break;
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
-            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            lines.append(
+                QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
@@ -109,7 +110,8 @@ protected:
         drawTintedSvg(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), icon_, ink);
         p.setFont(uiFont(13, 700));
         p.setPen(ink);
-        p.drawText(QRectF(12, 0, width() - 12 - 20 - 8 - 12, height()), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight, text());
+        p.drawText(QRectF(12, 0, width() - 12 - 20 - 8 - 12, height()),
+                   Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight, text());
     }
 
 private:
@@ -180,9 +182,7 @@ NewsCard::NewsCard(const NewsItem& news, std::function<void()> onTap, QWidget* p
     setMinimumHeight(362);
 }
 
-QStringList NewsCard::descriptionLines() const {
-    return wrapLines(news_.desc, uiFont(13), width() - 2 * 15.0, 3);
-}
+QStringList NewsCard::descriptionLines() const { return wrapLines(news_.desc, uiFont(13), width() - 2 * 15.0, 3); }
 
 void NewsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -286,22 +286,34 @@ void NewsScreen::refresh() {
     controls->setContentsMargins(pad, 0, pad, 0);
     controls->setSpacing(15);
     QPointer<NewsListController> ctl(c);
-    auto* category = new CategorySwitch(c->category(), [ctl](const QString& label) {
-        if (ctl) ctl->setCategory(label);
-    }, page);
+    auto* category = new CategorySwitch(
+        c->category(),
+        [ctl](const QString& label) {
+            if (ctl) ctl->setCategory(label);
+        },
+        page);
     category->setObjectName(QStringLiteral("news-category"));
     controls->addWidget(category, 1);
-    controls->addWidget(dropdownButton(QStringLiteral("مرتب سازی"), [ctl] {
-        if (!ctl) return;
-        showSortSheet(ctl->sort(), [ctl](const QString& label) {
-            if (ctl) ctl->setSort(label);
-        }, ctl->sortLabels());
-    }, page));
+    controls->addWidget(dropdownButton(
+        QStringLiteral("مرتب سازی"),
+        [ctl] {
+            if (!ctl) return;
+            showSortSheet(
+                ctl->sort(),
+                [ctl](const QString& label) {
+                    if (ctl) ctl->setSort(label);
+                },
+                ctl->sortLabels());
+        },
+        page));
     col->addLayout(controls);
     col->addSpacing(20);
     if (c->error()) {
-        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadNewsList(); },
-                                          QStringLiteral("خطا در ارتباط با سرور")));
+        col->addWidget(new LoadFailedView(
+            [ctl] {
+                if (ctl) ctl->loadNewsList();
+            },
+            QStringLiteral("خطا در ارتباط با سرور")));
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(QStringLiteral("هنوز خبری منتشر نشده است."), 15, Qt::white));
     } else {
@@ -319,8 +331,16 @@ void NewsScreen::refresh() {
         col->addLayout(holder);
         col->addSpacing(10);
         col->addWidget(newsPaginationBar(
-            c->page(), c->totalPages(), [ctl](int n) { if (ctl) ctl->setPage(n); },
-            [ctl] { if (ctl) ctl->previousPage(); }, [ctl] { if (ctl) ctl->nextPage(); }));
+            c->page(), c->totalPages(),
+            [ctl](int n) {
+                if (ctl) ctl->setPage(n);
+            },
+            [ctl] {
+                if (ctl) ctl->previousPage();
+            },
+            [ctl] {
+                if (ctl) ctl->nextPage();
+            }));
     }
     col->addStretch(1);
     showContent(page);
@@ -340,11 +360,13 @@ public:
         auto* col = new QVBoxLayout(shade_);
         col->setContentsMargins(20, 20, 20, 20);
         col->addStretch(1);
-        auto* title = plainLabel(news.title.isEmpty() ? QStringLiteral("تیتر خبر") : news.title, 24, 700, Qt::white, shade_);
+        auto* title =
+            plainLabel(news.title.isEmpty() ? QStringLiteral("تیتر خبر") : news.title, 24, 700, Qt::white, shade_);
         title->setObjectName(QStringLiteral("news-title"));
         title->setWordWrap(true);
         col->addWidget(title);
-        auto* date = plainLabel(news.date.isEmpty() ? QStringLiteral("نامشخص") : news.date, 13, 400, whiteAt(0.7), shade_);
+        auto* date =
+            plainLabel(news.date.isEmpty() ? QStringLiteral("نامشخص") : news.date, 13, 400, whiteAt(0.7), shade_);
         date->setObjectName(QStringLiteral("news-date"));
         col->addWidget(date);
     }

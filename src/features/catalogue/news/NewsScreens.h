@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "features/catalogue/news/NewsItem.h"
+#include "ui/components/CataloguePage.h"
 
+#include <functional>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class NewsDetailController;
 class NewsListController;

@@ -5,7 +5,6 @@
 #include <QFuture>
 #include <QList>
 
-
 // The news controllers' way to the news endpoints: forwards each call to its NewsApi unchanged.
 class NewsService {
 public:
@@ -16,7 +15,8 @@ public:
     QFuture<NewsRateResult> sendNewsRate(qint64 id, const QString& type) const { return api_->sendNewsRate(id, type); }
     QFuture<void> sendNewsView(qint64 id) const { return api_->sendNewsView(id); }
     QFuture<QList<NewsComment>> fetchNewsComments(qint64 id) const { return api_->fetchNewsComments(id); }
-    QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId, const QString& text) const {
+    QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId,
+                                  const QString& text) const {
         return api_->postNewsComment(newsId, spoiler, parentId, text);
     }
 

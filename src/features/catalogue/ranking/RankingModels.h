@@ -2,10 +2,10 @@
 
 #include "core/ContentRef.h"
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QList>
+#include <QString>
 
 // One row of the worldwide box office.
 struct BoxOfficeItem {

@@ -1,14 +1,14 @@
 #include "features/catalogue/ranking/RankingScreens.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/CatalogueViews.h"
+#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/media/MediaService.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
-#include "core/AppServices.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -280,8 +280,12 @@ void BoxOfficeScreen::refresh() {
     col->addSpacing(25);
     if (c->error()) {
         QPointer<BoxOfficeController> ctl(c);
-        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadBoxOffice(); },
-                                          QStringLiteral("خطا در دریافت اطلاعات باکس آفیس.")), 1);
+        col->addWidget(new LoadFailedView(
+                           [ctl] {
+                               if (ctl) ctl->loadBoxOffice();
+                           },
+                           QStringLiteral("خطا در دریافت اطلاعات باکس آفیس.")),
+                       1);
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات باکس آفیس."), 15, whiteAt(0.54)), 1);
     } else {
@@ -298,12 +302,8 @@ void BoxOfficeScreen::refresh() {
 
 Top250Screen::Top250Screen(MediaType type, QString title, QString emptyText, Top250Controller* controller,
                            QWidget* parent)
-    : CataloguePage(parent),
-      type_(type),
-      title_(std::move(title)),
-      emptyText_(std::move(emptyText)),
-      controller_(controller),
-      own_(!controller) {
+    : CataloguePage(parent), type_(type), title_(std::move(title)), emptyText_(std::move(emptyText)),
+      controller_(controller), own_(!controller) {
     setObjectName(QStringLiteral("top250-") + mediaTypeWireName(type));
 }
 
@@ -335,8 +335,12 @@ void Top250Screen::refresh() {
     col->addSpacing(30);
     if (c->error()) {
         QPointer<Top250Controller> ctl(c);
-        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadTop250(); },
-                                          QStringLiteral("خطا در دریافت اطلاعات")), 1);
+        col->addWidget(new LoadFailedView(
+                           [ctl] {
+                               if (ctl) ctl->loadTop250();
+                           },
+                           QStringLiteral("خطا در دریافت اطلاعات")),
+                       1);
     } else if (c->items().isEmpty()) {
         col->addWidget(centredMessage(emptyText_, 16, whiteAt(0.7)), 1);
     } else {
@@ -356,8 +360,17 @@ void Top250Screen::refresh() {
         col->addLayout(holder);
         QPointer<Top250Controller> ctl(c);
         col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(), [ctl](int n) { if (ctl) ctl->setPage(n); },
-            [ctl] { if (ctl) ctl->previousPage(); }, [ctl] { if (ctl) ctl->nextPage(); }, PaginationBar::Strip::fitted));
+            c->page(), c->totalPages(),
+            [ctl](int n) {
+                if (ctl) ctl->setPage(n);
+            },
+            [ctl] {
+                if (ctl) ctl->previousPage();
+            },
+            [ctl] {
+                if (ctl) ctl->nextPage();
+            },
+            PaginationBar::Strip::fitted));
     }
     col->addStretch(1);
     showContent(page);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "core/ContentRef.h"
 #include "features/catalogue/ranking/RankingModels.h"
+#include "ui/components/CataloguePage.h"
 
+#include <functional>
 #include <QObject>
 #include <QWidget>
-#include <functional>
 
 class MediaService;
 

@@ -1,25 +1,25 @@
 #include "features/catalogue/registration/CataloguePages.h"
 
+#include "core/AppServices.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/artists/ArtistScreens.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/filter/AdvancedFilterPanel.h"
 #include "features/catalogue/listing/ListingScreens.h"
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
-#include "features/catalogue/news/NewsScreens.h"
 #include "features/catalogue/news/NewsItem.h"
+#include "features/catalogue/news/NewsScreens.h"
 #include "features/catalogue/ranking/RankingScreens.h"
 #include "features/catalogue/search/LiveSearchPanel.h"
 #include "features/catalogue/search/SearchResultsScreen.h"
-#include "ui/navigation/ShellSurfaces.h"
-#include "core/AppServices.h"
-#include "core/TextUtils.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
+#include "ui/navigation/ShellSurfaces.h"
 
+#include <nlohmann/json.hpp>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace {
 qint64 idOf(const PageArgs& args) {
@@ -72,7 +72,8 @@ QWidget* playerStandIn(const PageArgs& args) {
         col->addWidget(label);
     }
     auto* back = new QPushButton(QStringLiteral("بازگشت"), page);
-    QObject::connect(back, &QPushButton::clicked, page, [] { AppServices::instance().navigationService->popPage(true); });
+    QObject::connect(back, &QPushButton::clicked, page,
+                     [] { AppServices::instance().navigationService->popPage(true); });
     col->addWidget(back, 0, Qt::AlignHCenter);
     col->addStretch(1);
     return page;
@@ -81,8 +82,9 @@ QWidget* playerStandIn(const PageArgs& args) {
 
 void registerCataloguePages() {
     if (!hasPage(routes::player)) registerPage(routes::player, playerStandIn);
-    registerPage(routes::titleDetail,
-                 [](const PageArgs& a) -> QWidget* { return createTrackedScreen<TitleDetailScreen>(titleFromArgs(a)); });
+    registerPage(routes::titleDetail, [](const PageArgs& a) -> QWidget* {
+        return createTrackedScreen<TitleDetailScreen>(titleFromArgs(a));
+    });
     registerPage(routes::news, [](const PageArgs&) -> QWidget* { return createTrackedScreen<NewsScreen>(); });
     registerPage(routes::newsDetail,
                  [](const PageArgs& a) -> QWidget* { return createTrackedScreen<NewsDetailScreen>(newsFromArgs(a)); });
@@ -94,7 +96,8 @@ void registerCataloguePages() {
     registerPage(routes::ranked, [](const PageArgs& a) -> QWidget* {
         const bool series = a.text == QLatin1String("series");
         return createTrackedScreen<Top250Screen>(series ? MediaType::series : MediaType::movie,
-                                                 series ? QStringLiteral("250 سریال برتر") : QStringLiteral("250 فیلم برتر"),
+                                                 series ? QStringLiteral("250 سریال برتر")
+                                                        : QStringLiteral("250 فیلم برتر"),
                                                  QStringLiteral("عنوانی در لیست 250 برتر یافت نشد."));
     });
     registerPage(routes::genreListing, [](const PageArgs& a) -> QWidget* {
@@ -119,8 +122,10 @@ void registerCataloguePages() {
         return createTrackedScreen<SearchResultsScreen>(a.text, filter);
     });
     registerLiveSearchSurface([]() -> LiveSearchSurface* { return new LiveSearchPanel; });
-    registerFilterPanel([](std::function<void()> onClose, std::function<void(const FilterQueryPairs&)> onApply) -> QWidget* {
-        return new AdvancedFilterPanel(std::move(onClose), std::move(onApply));
-    });
-    registerPage(routes::myComments, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyCommentsScreen>(); });
+    registerFilterPanel(
+        [](std::function<void()> onClose, std::function<void(const FilterQueryPairs&)> onApply) -> QWidget* {
+            return new AdvancedFilterPanel(std::move(onClose), std::move(onApply));
+        });
+    registerPage(routes::myComments,
+                 [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyCommentsScreen>(); });
 }

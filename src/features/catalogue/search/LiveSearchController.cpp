@@ -1,9 +1,9 @@
 #include "features/catalogue/search/LiveSearchController.h"
 
-#include "features/catalogue/listing/ListingTimings.h"
-#include "features/catalogue/media/MediaService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "features/catalogue/listing/ListingTimings.h"
+#include "features/catalogue/media/MediaService.h"
 
 #include <exception>
 #include <QPointer>
@@ -43,9 +43,9 @@ void LiveSearchController::runLiveSearch(const QString& query) {
     const quint64 seq = ++requestSeq_;
     QPointer<LiveSearchController> self(this);
     // The container's service, looked up when first needed (the shell alone has none).
-    MediaService* media = media_ ? media_
-                          : AppServices::instance().mediaService.isSet() ? &*AppServices::instance().mediaService
-                                                                         : nullptr;
+    MediaService* media = media_                       ? media_
+        : AppServices::instance().mediaService.isSet() ? &*AppServices::instance().mediaService
+                                                       : nullptr;
     if (!media) {
         results_ = {};
         loading_ = false;
@@ -61,14 +61,15 @@ void LiveSearchController::runLiveSearch(const QString& query) {
                   self->failed_ = false;
                   Q_EMIT self->changed();
               })
-        .onFailed(this, [self, seq](const std::exception& e) {
-            if (!self || seq != self->requestSeq_) return;
-            logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
-            self->results_ = {};
-            self->loading_ = false;
-            self->failed_ = true;
-            Q_EMIT self->changed();
-        })
+        .onFailed(this,
+                  [self, seq](const std::exception& e) {
+                      if (!self || seq != self->requestSeq_) return;
+                      logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
+                      self->results_ = {};
+                      self->loading_ = false;
+                      self->failed_ = true;
+                      Q_EMIT self->changed();
+                  })
         .onFailed(this, [self, seq] {
             if (!self || seq != self->requestSeq_) return;
             logLine(QStringLiteral("Live Search Error: unknown error"));

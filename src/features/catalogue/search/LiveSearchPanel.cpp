@@ -1,16 +1,17 @@
 #include "features/catalogue/search/LiveSearchPanel.h"
 
-#include "ui/components/CatalogueViews.h"
+#include "core/AppServices.h"
 #include "features/catalogue/search/LiveSearchController.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/TapBox.h"
-#include "core/AppServices.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <cmath>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 QColor red() { return theme::color(theme::kAccent); }
@@ -175,7 +175,12 @@ void LiveSearchPanel::rebuild() {
                 l->addWidget(divider);
             }
             const LiveSearchResult r = results[i];
-            QWidget* row = resultRow(r, [self, r] { if (self) self->openLiveSearchResult(r); }, list);
+            QWidget* row = resultRow(
+                r,
+                [self, r] {
+                    if (self) self->openLiveSearchResult(r);
+                },
+                list);
             if (auto* title = row->findChild<QLabel*>(QStringLiteral("live-title"))) title->installEventFilter(elide);
             rows_.append(row);
             l->addWidget(row);
@@ -189,8 +194,11 @@ void LiveSearchPanel::rebuild() {
     } else if (controller_->failed()) {
         // A search that could not be done is not "no results".
         QPointer<LiveSearchController> controller(controller_);
-        auto* failed = new LoadFailedView([controller] { if (controller) controller->retryLiveSearch(); },
-                                          QStringLiteral("جستجو انجام نشد؛ ارتباط با سرور برقرار نشد"), true, body_);
+        auto* failed = new LoadFailedView(
+            [controller] {
+                if (controller) controller->retryLiveSearch();
+            },
+            QStringLiteral("جستجو انجام نشد؛ ارتباط با سرور برقرار نشد"), true, body_);
         failed->setObjectName(QStringLiteral("live-failed"));
         col->addWidget(failed);
     } else {
@@ -199,7 +207,8 @@ void LiveSearchPanel::rebuild() {
         auto* box = new QWidget(body_);
         auto* around = new QVBoxLayout(box);
         around->setContentsMargins(20, 20, 20, 20);
-        auto* text = plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), box);
+        auto* text =
+            plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), box);
         text->setObjectName(QStringLiteral("live-empty"));
         text->setAlignment(Qt::AlignCenter);
         around->addWidget(text);
@@ -212,9 +221,9 @@ void LiveSearchPanel::rebuild() {
         all->setCursor(Qt::PointingHandCursor);
         all->setFixedHeight(45);
         all->setAttribute(Qt::WA_StyledBackground);
-        all->setStyleSheet(QStringLiteral(
-            "#live-show-all{background:rgba(211,47,47,26);border-top:1px solid rgba(211,47,47,77);"
-            "border-bottom-left-radius:15px;border-bottom-right-radius:15px;}"));
+        all->setStyleSheet(
+            QStringLiteral("#live-show-all{background:rgba(211,47,47,26);border-top:1px solid rgba(211,47,47,77);"
+                           "border-bottom-left-radius:15px;border-bottom-right-radius:15px;}"));
         auto* h = new QHBoxLayout(all);
         auto* label = plainLabel(QStringLiteral("مشاهده تمام عناوین"), 13, 700, red(), all);
         label->setAlignment(Qt::AlignCenter);

@@ -2,9 +2,9 @@
 
 #include "core/ContentRef.h"
 
+#include <nlohmann/json_fwd.hpp>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json_fwd.hpp>
 
 // One match of the live search.
 struct LiveSearchResult {

@@ -2,9 +2,9 @@
 
 #include "core/HttpClient.h"
 
+#include <optional>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 // An advanced-filter query: ordered keys with their values ("type", "genre", ...).
 using SearchFilter = QueryParams;
@@ -12,7 +12,7 @@ using SearchFilter = QueryParams;
 // A text search, a filter, or both. Without a filter it goes to api_search;
 // with one to api_filter, the text as "q".
 struct SearchRequest {
-    QString query;                       // may be empty
+    QString query;  // may be empty
     std::optional<SearchFilter> filter;  // none: a plain text search
 };
 

@@ -1,12 +1,12 @@
 #include "features/catalogue/search/SearchResultsController.h"
 
+#include "core/AppServices.h"
 #include "core/ClientPaging.h"
+#include "core/MediaSort.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/listing/ListingPageSize.h"
-#include "core/MediaSort.h"
 #include "features/catalogue/media/MediaService.h"
-#include "core/AppServices.h"
-#include "core/TextUtils.h"
 
 #include <algorithm>
 
@@ -25,14 +25,10 @@ double ratingOf(const MediaCard& card) {
 }
 }  // namespace
 
-SearchResultsController::SearchResultsController(QString query, std::optional<SearchFilter> filter,
-                                                 MediaService* media, QObject* parent)
-    : QObject(parent),
-      media_(media ? media : &*AppServices::instance().mediaService),
-      query_(std::move(query)),
-      filter_(std::move(filter)),
-      sort_(defaultSortLabel()),
-      genre_(allGenresLabel()) {
+SearchResultsController::SearchResultsController(QString query, std::optional<SearchFilter> filter, MediaService* media,
+                                                 QObject* parent)
+    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService), query_(std::move(query)),
+      filter_(std::move(filter)), sort_(defaultSortLabel()), genre_(allGenresLabel()) {
     if (filter_) {
         const QString genre = filterValueText(filterValue(*filter_, QStringLiteral("genre")));
         genre_ = genre.isEmpty() ? allGenresLabel() : genre;
@@ -98,7 +94,8 @@ void SearchResultsController::sortSearchResults() {
     }
     switch (order) {
     case MediaSort::oldest:
-        std::stable_sort(items_.begin(), items_.end(), [](const MediaCard& a, const MediaCard& b) { return a.id < b.id; });
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const MediaCard& a, const MediaCard& b) { return a.id < b.id; });
         break;
     case MediaSort::imdb:
         std::stable_sort(items_.begin(), items_.end(),
@@ -107,7 +104,8 @@ void SearchResultsController::sortSearchResults() {
     case MediaSort::defaultSort:
     case MediaSort::newest:
     case MediaSort::popular:
-        std::stable_sort(items_.begin(), items_.end(), [](const MediaCard& a, const MediaCard& b) { return a.id > b.id; });
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const MediaCard& a, const MediaCard& b) { return a.id > b.id; });
         break;
     }
     page_ = 1;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/catalogue/search/SearchRequest.h"
 #include "core/LatestRequest.h"
 #include "core/MediaCard.h"
+#include "features/catalogue/search/SearchRequest.h"
 
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 class MediaService;
 

@@ -10,10 +10,7 @@
 
 SearchResultsScreen::SearchResultsScreen(QString query, std::optional<SearchFilter> filter,
                                          SearchResultsController* controller, QWidget* parent)
-    : CataloguePage(parent),
-      query_(std::move(query)),
-      filter_(std::move(filter)),
-      controller_(controller),
+    : CataloguePage(parent), query_(std::move(query)), filter_(std::move(filter)), controller_(controller),
       own_(!controller) {
     setObjectName(QStringLiteral("search-results"));
 }
@@ -44,9 +41,12 @@ void SearchResultsScreen::refresh() {
     v.totalPages = c->totalPages();
     v.onFilter = [ctl] {
         if (!ctl) return;
-        showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minimum) {
-            if (ctl) ctl->setFilter(genre, minimum);
-        }, true);
+        showAdvancedFilterSheet(
+            ctl->genre(), ctl->minImdb(),
+            [ctl](const QString& genre, int minimum) {
+                if (ctl) ctl->setFilter(genre, minimum);
+            },
+            true);
     };
     v.onSort = [ctl] {
         if (!ctl) return;
@@ -54,9 +54,17 @@ void SearchResultsScreen::refresh() {
             if (ctl) ctl->setSort(label);
         });
     };
-    v.onPage = [ctl](int n) { if (ctl) ctl->setPage(n); };
-    v.onPrevious = [ctl] { if (ctl) ctl->previousPage(); };
-    v.onNext = [ctl] { if (ctl) ctl->nextPage(); };
-    v.onRetry = [ctl] { if (ctl) ctl->loadSearchResults(); };
+    v.onPage = [ctl](int n) {
+        if (ctl) ctl->setPage(n);
+    };
+    v.onPrevious = [ctl] {
+        if (ctl) ctl->previousPage();
+    };
+    v.onNext = [ctl] {
+        if (ctl) ctl->nextPage();
+    };
+    v.onRetry = [ctl] {
+        if (ctl) ctl->loadSearchResults();
+    };
     showContent(buildListingPage(v, this));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "features/catalogue/search/SearchRequest.h"
+#include "ui/components/CataloguePage.h"
 
 #include <optional>
 

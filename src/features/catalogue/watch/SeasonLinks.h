@@ -1,8 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QList>
 #include <QMap>
-#include <nlohmann/json_fwd.hpp>
 
 // The seasons a title's "downloads" offer, ascending, each with its episode
 // numbers above 0 (ascending, without repeats); seasons without episodes are left out.

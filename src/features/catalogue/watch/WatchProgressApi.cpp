@@ -17,7 +17,8 @@ QString watchedEpisodeKey(qint64 season, qint64 episode) {
 }
 
 QFuture<QList<WatchedEpisode>> WatchProgressApi::fetchWatchProgress(qint64 contentId) const {
-    const QueryParams query{{QStringLiteral("action"), QStringLiteral("get")}, {QStringLiteral("content_id"), contentId}};
+    const QueryParams query{{QStringLiteral("action"), QStringLiteral("get")},
+                            {QStringLiteral("content_id"), contentId}};
     return apiGet(kWatchProgressPath, query).then([](const ApiResponse& r) {
         const QString failure = QStringLiteral("Watch progress request failed");
         if (!isSuccessEnvelope(r)) throw ApiException(failure);

@@ -41,7 +41,9 @@ public:
     explicit WatchProgressService(WatchProgressApi* api) : api_(api) {}
     WatchProgressApi* api() const { return api_; }
 
-    QFuture<QList<WatchedEpisode>> fetchWatchProgress(qint64 contentId) const { return api_->fetchWatchProgress(contentId); }
+    QFuture<QList<WatchedEpisode>> fetchWatchProgress(qint64 contentId) const {
+        return api_->fetchWatchProgress(contentId);
+    }
     QFuture<void> postToggleSingle(qint64 contentId, qint64 episode, qint64 season, bool state) const {
         return api_->postToggleSingle(contentId, episode, season, state);
     }

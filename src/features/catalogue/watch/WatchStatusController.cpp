@@ -1,17 +1,16 @@
 #include "features/catalogue/watch/WatchStatusController.h"
 
-#include "features/catalogue/watch/SeasonLinks.h"
-#include "features/catalogue/watch/WatchProgressApi.h"
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "features/catalogue/watch/SeasonLinks.h"
+#include "features/catalogue/watch/WatchProgressApi.h"
 
 #include <QPointer>
 
 WatchStatusController::WatchStatusController(ContentRef content, WatchProgressService* service,
                                              AccountStatusService* account, QObject* parent)
-    : QObject(parent),
-      content_(std::move(content)),
+    : QObject(parent), content_(std::move(content)),
       service_(service ? service : &*AppServices::instance().watchProgressService),
       account_(account ? account : &*AppServices::instance().accountStatusService) {
     collectSeasonEpisodes();
@@ -104,7 +103,8 @@ DetailActionStatus WatchStatusController::toggleEpisodeWatched(qint64 season, qi
     return status_;
 }
 
-DetailActionStatus WatchStatusController::toggleSeasonWatched(qint64 season, const QList<qint64>& episodes, bool state) {
+DetailActionStatus WatchStatusController::toggleSeasonWatched(qint64 season, const QList<qint64>& episodes,
+                                                              bool state) {
     status_ = DetailActionStatus::idle;
     if (!loggedIn_) {
         status_ = DetailActionStatus::needsLogin;

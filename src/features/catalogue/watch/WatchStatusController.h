@@ -2,11 +2,11 @@
 
 #include "core/ContentRef.h"
 
+#include <optional>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSet>
-#include <optional>
 
 class AccountStatusService;
 class WatchProgressService;

@@ -1,7 +1,7 @@
 #include "features/catalogue/watch/WatchStatusSection.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/watch/WatchStatusController.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/Snackbar.h"
@@ -14,8 +14,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 WatchStatusTimings g_timings;
@@ -102,9 +102,9 @@ void WatchStatusSection::afterToggle(DetailActionStatus status) {
 void WatchStatusSection::refresh() {
     WatchStatusController* c = controller_;
     const QString next = c->isLoading() ? QStringLiteral("loading")
-                         : c->isMovie() ? QStringLiteral("movie")
-                         : c->hasSeasons() ? QStringLiteral("seasons")
-                                           : QStringLiteral("nothing");
+        : c->isMovie()                  ? QStringLiteral("movie")
+        : c->hasSeasons()               ? QStringLiteral("seasons")
+                                        : QStringLiteral("nothing");
     shown_ = next;
     // The panel keeps its widget (and its animation) across changes.
     if (panel_) panel_->setParent(nullptr);
@@ -145,7 +145,8 @@ void WatchStatusSection::refresh() {
                 },
                 box);
             row->setObjectName(QStringLiteral("movie-mark"));
-            row->setLook(watched ? faintRed() : QColor(0x2A, 0x2A, 0x2A), watched ? theme::accent() : QColor(Qt::transparent));
+            row->setLook(watched ? faintRed() : QColor(0x2A, 0x2A, 0x2A),
+                         watched ? theme::accent() : QColor(Qt::transparent));
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(14, 12, 14, 12);
             line->addWidget(plainLabel(QStringLiteral("این فیلم را تماشا کرده‌ام"), 14, 400,
@@ -163,7 +164,8 @@ void WatchStatusSection::refresh() {
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             scroll->setWidgetResizable(true);
             scroll->setFixedHeight(48);
-            scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
+            scroll->setStyleSheet(QStringLiteral(
+                "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
             scroll->viewport()->setAutoFillBackground(false);
             auto* chips = new QWidget;
             chips->setAutoFillBackground(false);
@@ -280,7 +282,8 @@ void WatchStatusSection::rebuildPanel() {
                 },
                 content);
             chip->setObjectName(QStringLiteral("episode-%1").arg(episode));
-            chip->setLook(watched ? faintRed() : QColor(0x2E, 0x2E, 0x2E), watched ? theme::accent() : QColor(Qt::transparent), 8);
+            chip->setLook(watched ? faintRed() : QColor(0x2E, 0x2E, 0x2E),
+                          watched ? theme::accent() : QColor(Qt::transparent), 8);
             auto* line = new QHBoxLayout(chip);
             line->setContentsMargins(10, 6, 10, 6);
             line->setSpacing(6);

@@ -44,7 +44,7 @@ void persistNow(const QString& actionId, const std::optional<QString>& taskId) {
         logLine(QStringLiteral("PENDING ACTION PERSIST FAILED: ") + QString::fromUtf8(e.what()));
     }
 }
-} // namespace
+}  // namespace
 
 QVariantMap downloadActionMessage(const QString& actionId, const std::optional<QString>& taskId) {
     QVariantMap m;
@@ -87,10 +87,13 @@ QFuture<void> persistPendingDownloadAction(const QString& actionId, const std::o
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> f = promise->future();
-    QMetaObject::invokeMethod(app, [promise, actionId, taskId] {
-        persistNow(actionId, taskId);
-        promise->finish();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [promise, actionId, taskId] {
+            persistNow(actionId, taskId);
+            promise->finish();
+        },
+        Qt::QueuedConnection);
     return f;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QFuture>
 #include <QString>
 #include <QVariant>
-#include <optional>
 #include <vector>
 
 // Notification actions of downloads. A press reaches the manager either on the
@@ -19,7 +19,7 @@ inline constexpr const char* pause = "download_pause_action";
 inline constexpr const char* resume = "download_resume_action";
 inline constexpr const char* retry = "download_retry_action";
 inline constexpr const char* cancel = "download_cancel_action";
-} // namespace downloadactions
+}  // namespace downloadactions
 
 // A notification press: the button's action identifier and the task id as payload.
 struct DownloadNotificationResponse {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QMap>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 struct DownloadTask;
 

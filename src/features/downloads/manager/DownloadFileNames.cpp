@@ -9,9 +9,9 @@
 namespace {
 
 bool isDroppedCharacter(char32_t u) {
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;         // control characters, NUL included
-    if (u >= 0x202A && u <= 0x202E) return true;                    // embeddings and overrides
-    if (u >= 0x2066 && u <= 0x2069) return true;                    // isolates
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;  // control characters, NUL included
+    if (u >= 0x202A && u <= 0x202E) return true;  // embeddings and overrides
+    if (u >= 0x2066 && u <= 0x2069) return true;  // isolates
     return false;
 }
 
@@ -109,7 +109,7 @@ QString freeDownloadPath(const QString& folder, const QString& name, const QStri
 }
 
 const QStringList& videoExtensions() {
-    static const QStringList exts = {QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("avi"),
+    static const QStringList exts = {QStringLiteral("mkv"),  QStringLiteral("mp4"), QStringLiteral("avi"),
                                      QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
     return exts;
 }

@@ -32,7 +32,7 @@ void removeLogged(const QString& path, const QString& prefix) {
     if (!f.exists()) return;
     if (!f.remove()) logLine(prefix + f.errorString());
 }
-} // namespace
+}  // namespace
 
 DownloadManagerService& DownloadManagerService::instance() {
     // Lives until the process ends, like the container that holds it.
@@ -52,9 +52,9 @@ DownloadManagerService::DownloadManagerService(std::unique_ptr<WorkerFactory> wo
             handleDownloadNotificationAction(actionId, taskId);
         },
         this);
-    registry_ = new DownloadRegistry([this] { return downloadTasksSnapshot(); },
-                                     [this](std::vector<DownloadTask> restored) { replaceTasks(std::move(restored)); },
-                                     this);
+    registry_ =
+        new DownloadRegistry([this] { return downloadTasksSnapshot(); },
+                             [this](std::vector<DownloadTask> restored) { replaceTasks(std::move(restored)); }, this);
     progressTicker_ = new QTimer(this);
     progressTicker_->setInterval(timings_.progressTickMs);
     connect(progressTicker_, &QTimer::timeout, this, &DownloadManagerService::onProgressTick);
@@ -116,7 +116,7 @@ void DownloadManagerService::replaceTasks(std::vector<DownloadTask> restored) {
     // queue entry or retry refers to them.
     auto isLive = [this](const TaskPtr& t) {
         return runs_.contains(t->id) || queue_.contains(t->id) || retries_->hasRetry(t->id) ||
-               isActiveDownloadStatus(t->status);
+            isActiveDownloadStatus(t->status);
     };
     std::vector<TaskPtr> next;
     QSet<QString> kept;
@@ -187,8 +187,8 @@ bool DownloadManagerService::addDownloadTask(const QString& url, const QString& 
             return false;
     }
     // A file on disk that no task wrote is never taken over: the new one gets a free name.
-    const QString path = freeDownloadPath(folder, name, extension,
-                                          [this](const QString& p) { return pathTakenByForeignFile(p); });
+    const QString path =
+        freeDownloadPath(folder, name, extension, [this](const QString& p) { return pathTakenByForeignFile(p); });
     qint64 ms = QDateTime::currentMSecsSinceEpoch();
     QString id = QString::number(ms) + u'_' + QString::number(tasks_.size());
     while (findTask(id)) id = QString::number(++ms) + u'_' + QString::number(tasks_.size());
@@ -265,9 +265,9 @@ std::optional<bool> DownloadManagerService::targetReplacedSinceLastRun(const Dow
 void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
     // Without a record (older plans, a killed run): a target that appeared while the
     // task had written nothing is another program's file.
-    const bool foreign = targetReplacedSinceLastRun(task).value_or(
-        task.receivedBytes <= 0 && QFileInfo::exists(task.savePath) &&
-        !QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")));
+    const bool foreign =
+        targetReplacedSinceLastRun(task).value_or(task.receivedBytes <= 0 && QFileInfo::exists(task.savePath) &&
+                                                  !QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")));
     if (!foreign) return;
     const QFileInfo info(task.savePath);
     if (task.receivedBytes > 0 || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl"))) {
@@ -282,7 +282,7 @@ void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
     task.savePath = freeDownloadPath(info.path(), name, extension, [this, &task](const QString& p) {
         return downloadFilesExist(p) || std::any_of(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) {
                    return t->id != task.id && t->status != DownloadStatus::cancelled &&
-                          downloadPathIdentity(t->savePath) == downloadPathIdentity(p);
+                       downloadPathIdentity(t->savePath) == downloadPathIdentity(p);
                });
     });
     scheduleRegistrySave();
@@ -375,12 +375,18 @@ void DownloadManagerService::onWorkerEvent(const Handle& handle, const WorkerEve
     std::visit(
         [this, &handle](const auto& e) {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, WorkerStarted>) onStarted(handle, e);
-            else if constexpr (std::is_same_v<E, WorkerProgress>) onProgress(handle, e);
-            else if constexpr (std::is_same_v<E, WorkerDone>) onDone(handle, e);
-            else if constexpr (std::is_same_v<E, WorkerPaused>) onPaused(handle, e);
-            else if constexpr (std::is_same_v<E, WorkerFailed>) onFailed(handle, e);
-            else onCrashed(handle, e);
+            if constexpr (std::is_same_v<E, WorkerStarted>)
+                onStarted(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerProgress>)
+                onProgress(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerDone>)
+                onDone(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerPaused>)
+                onPaused(handle, e);
+            else if constexpr (std::is_same_v<E, WorkerFailed>)
+                onFailed(handle, e);
+            else
+                onCrashed(handle, e);
         },
         event);
 }
@@ -473,7 +479,8 @@ void DownloadManagerService::onFailed(const Handle& handle, const WorkerFailed& 
 void DownloadManagerService::onCrashed(const Handle& handle, const WorkerCrashed&) {
     const TaskPtr task = handle->task;
     if (const auto stop = handle->requestedStop) {
-        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : task->receivedBytes, stop == DownloadStatus::cancelled);
+        endStopped(handle, stop == DownloadStatus::cancelled ? 0 : task->receivedBytes,
+                   stop == DownloadStatus::cancelled);
         return;
     }
     task->speed = 0;
@@ -514,7 +521,8 @@ void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool 
     // Another task that still holds this file keeps it.
     if (task.savePath.isEmpty() || pathHeldByOther(task, false)) return;
     // A file put at the target since the task's last run is not the task's to delete.
-    if (includeTarget && !targetReplacedSinceLastRun(task).value_or(false)) removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
+    if (includeTarget && !targetReplacedSinceLastRun(task).value_or(false))
+        removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
     removeLogged(task.savePath + QStringLiteral(".kvdl"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
     for (int i = 0; i < 8; ++i)
         removeLogged(task.savePath + QStringLiteral(".part") + QString::number(i),

@@ -22,9 +22,9 @@ class QTimer;
 
 // Timing constants of the manager.
 struct DownloadManagerTimings {
-    int progressTickMs = 700;   // listener refresh while a task downloads
-    int retryDelayMs = 3000;    // automatic retry after a failure
-    int quitWaitMs = 2000;      // how long quitting waits for the workers to report their bytes
+    int progressTickMs = 700;  // listener refresh while a task downloads
+    int retryDelayMs = 3000;  // automatic retry after a failure
+    int quitWaitMs = 2000;  // how long quitting waits for the workers to report their bytes
 };
 
 // The built-in downloader: the task list (newest first) and its state machine,
@@ -43,7 +43,8 @@ public:
 
     explicit DownloadManagerService(std::unique_ptr<WorkerFactory> workers = makeThreadWorkerFactory(),
                                     DownloadManagerTimings timings = {},
-                                    AppLifecycleInput lifecycle = applicationLifecycleInput(), QObject* parent = nullptr);
+                                    AppLifecycleInput lifecycle = applicationLifecycleInput(),
+                                    QObject* parent = nullptr);
     ~DownloadManagerService() override;
 
     // Start-up: initialise once (lifecycle hook, action port, registry restore),

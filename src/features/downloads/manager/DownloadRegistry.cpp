@@ -4,12 +4,12 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 
+#include <nlohmann/json.hpp>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
-#include <nlohmann/json.hpp>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 QFuture<void> readyFuture() {
@@ -64,9 +64,12 @@ std::optional<std::vector<std::string_view>> DownloadRegistry::splitArrayElement
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
@@ -185,7 +188,8 @@ void DownloadRegistry::applyDecoded(Decoded d) {
         return;
     }
     if (!d.tasks) {
-        logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: the stored registry is not a list of tasks; it is kept aside"));
+        logLine(
+            QStringLiteral("DOWNLOAD RESTORE FAILED: the stored registry is not a list of tasks; it is kept aside"));
         keepAside(d.text);
         return;
     }
@@ -195,7 +199,7 @@ void DownloadRegistry::applyDecoded(Decoded d) {
         QStringList kept, notes;
         for (const auto& u : d.unreadable) {
             kept.append(nlohmann::json::accept(u.text) ? QString::fromStdString(u.text)
-                                                        : QString::fromStdString(nlohmann::json(u.text).dump()));
+                                                       : QString::fromStdString(nlohmann::json(u.text).dump()));
             notes.append(u.error);
         }
         logLine(QStringLiteral("DOWNLOAD RESTORE FAILED: ") + QString::number(d.unreadable.size()) +

@@ -80,7 +80,7 @@ private:
         QString text;
         std::optional<std::vector<DownloadTask>> tasks;  // none: not a list of tasks
         std::vector<UnreadableElement> unreadable;
-        std::optional<QString> error;                     // bad JSON and the like
+        std::optional<QString> error;  // bad JSON and the like
     };
     static QString storedText();
     static Decoded decodeStored(const QString& text);

@@ -16,9 +16,7 @@ int parseLocalizedIntOrOne(const QString& text) {
     return ok ? value : 1;
 }
 
-int concurrentCountFromText(const QString& text) {
-    return std::clamp(parseLocalizedIntOrOne(text), 1, 5);
-}
+int concurrentCountFromText(const QString& text) { return std::clamp(parseLocalizedIntOrOne(text), 1, 5); }
 
 int speedKbpsFromText(const QString& text) {
     const QString ascii = normalizeDigits(text).toLower();
@@ -33,9 +31,7 @@ int speedKbpsFromText(const QString& text) {
     return int(std::clamp<qint64>(value, 0, 10240));
 }
 
-int downloadThreadsFromPrefs(std::optional<qint64> stored) {
-    return int(std::clamp<qint64>(stored.value_or(4), 1, 8));
-}
+int downloadThreadsFromPrefs(std::optional<qint64> stored) { return int(std::clamp<qint64>(stored.value_or(4), 1, 8)); }
 
 int downloadThreadsFromPrefs() {
     return downloadThreadsFromPrefs(Preferences::instance().getInt(QString::fromLatin1(downloadprefs::threads)));
@@ -63,11 +59,31 @@ DownloadSettings DownloadSettings::defaults() {
     return s;
 }
 
-DownloadSettings DownloadSettings::withDownloader(const QString& v) const { auto c = *this; c.downloader = v; return c; }
-DownloadSettings DownloadSettings::withFolder(const QString& v) const { auto c = *this; c.folder = v; return c; }
-DownloadSettings DownloadSettings::withConcurrent(const QString& v) const { auto c = *this; c.concurrent = v; return c; }
-DownloadSettings DownloadSettings::withSpeed(const QString& v) const { auto c = *this; c.speed = v; return c; }
-DownloadSettings DownloadSettings::withThreads(int v) const { auto c = *this; c.threads = v; return c; }
+DownloadSettings DownloadSettings::withDownloader(const QString& v) const {
+    auto c = *this;
+    c.downloader = v;
+    return c;
+}
+DownloadSettings DownloadSettings::withFolder(const QString& v) const {
+    auto c = *this;
+    c.folder = v;
+    return c;
+}
+DownloadSettings DownloadSettings::withConcurrent(const QString& v) const {
+    auto c = *this;
+    c.concurrent = v;
+    return c;
+}
+DownloadSettings DownloadSettings::withSpeed(const QString& v) const {
+    auto c = *this;
+    c.speed = v;
+    return c;
+}
+DownloadSettings DownloadSettings::withThreads(int v) const {
+    auto c = *this;
+    c.threads = v;
+    return c;
+}
 
 namespace {
 // std::round rounds halves away from zero; a NaN thumb position reads as 0.
@@ -75,16 +91,14 @@ qint64 roundAway(double x) {
     if (!std::isfinite(x)) return 0;
     return qint64(std::round(std::clamp(x, -1e12, 1e12)));
 }
-} // namespace
+}  // namespace
 
 QString concurrentTextForSlider(double x) {
     const qint64 n = std::clamp<qint64>(roundAway(x), 1, 5);
     return toPersianDigits(QString::number(n));
 }
 
-int threadsForSlider(double x) {
-    return int(std::clamp<qint64>(roundAway(x), 1, 8));
-}
+int threadsForSlider(double x) { return int(std::clamp<qint64>(roundAway(x), 1, 8)); }
 
 QString speedTextForSlider(double x) {
     const qint64 k = std::clamp<qint64>(roundAway(x / 128.0) * 128, 0, 10240);

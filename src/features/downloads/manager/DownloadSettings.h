@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QtGlobal>
-#include <optional>
 
 // Label of the built-in downloader and of the built-in player; the default of
 // pref_downloader and pref_player.
@@ -15,7 +15,7 @@ inline constexpr const char* path = "pref_path";
 inline constexpr const char* concurrent = "pref_concurrent";
 inline constexpr const char* speed = "pref_speed";
 inline constexpr const char* threads = "pref_download_threads";
-} // namespace downloadprefs
+}  // namespace downloadprefs
 
 // The text the page stores for "no speed limit", also the default of pref_speed.
 QString unlimitedSpeedText();
@@ -63,9 +63,9 @@ struct DownloadSettings {
 DownloadSettings loadDownloadSettings(const QString& fallbackFolder = QString());
 
 // Slider positions to stored values (nearest integer, halves away from zero).
-QString concurrentTextForSlider(double x);   // "۳"
-int threadsForSlider(double x);              // 1..8
-QString speedTextForSlider(double x);        // "۱۲۸kb" or unlimitedSpeedText()
+QString concurrentTextForSlider(double x);  // "۳"
+int threadsForSlider(double x);  // 1..8
+QString speedTextForSlider(double x);  // "۱۲۸kb" or unlimitedSpeedText()
 
 // A speed limit in KB/s for display: "نامحدود", "896 کیلوبایت بر ثانیه", "1.3 مگابایت بر ثانیه".
 QString formatSpeedLimit(int kbps);

@@ -9,9 +9,8 @@ using nlohmann::json;
 namespace {
 
 constexpr DownloadStatus kAllStatuses[] = {
-    DownloadStatus::queued,  DownloadStatus::connecting, DownloadStatus::downloading,
-    DownloadStatus::paused,  DownloadStatus::failed,     DownloadStatus::completed,
-    DownloadStatus::cancelled,
+    DownloadStatus::queued, DownloadStatus::connecting, DownloadStatus::downloading, DownloadStatus::paused,
+    DownloadStatus::failed, DownloadStatus::completed,  DownloadStatus::cancelled,
 };
 
 // The text a stored scalar reads as, the way the older client wrote it. A list
@@ -145,12 +144,11 @@ DownloadTask downloadTaskFromJson(const json& map) {
     if (created != map.end() && created->is_number()) {
         constexpr double kLimit = 8640000000000000.0;
         const double d = created->is_number_float() ? std::trunc(created->get<double>())
-                         : created->is_number_unsigned() ? double(created->get<quint64>())
-                                                         : double(created->get<qint64>());
+            : created->is_number_unsigned()         ? double(created->get<quint64>())
+                                                    : double(created->get<qint64>());
         if (d > kLimit || d < -kLimit) throw DownloadRecordError("createdAt is out of range");
-        const qint64 ms = created->is_number_integer() && !created->is_number_unsigned()
-                              ? created->get<qint64>()
-                              : qint64(d);
+        const qint64 ms =
+            created->is_number_integer() && !created->is_number_unsigned() ? created->get<qint64>() : qint64(d);
         t.createdAt = QDateTime::fromMSecsSinceEpoch(ms);
     } else {
         t.createdAt = now;

@@ -4,9 +4,9 @@
 // only writer of a task's fields; workers never see a task (they get plain
 // values in their spawn message).
 
+#include <nlohmann/json_fwd.hpp>
 #include <QDateTime>
 #include <QString>
-#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -47,13 +47,13 @@ struct DownloadTask {
     QDateTime createdAt = QDateTime::currentDateTime();
     DownloadStatus status = DownloadStatus::queued;
     qint64 receivedBytes = 0;
-    qint64 totalBytes = -1;              // below 1: unknown
+    qint64 totalBytes = -1;  // below 1: unknown
     std::optional<QString> errorMessage;
     int retryCount = 0;
-    int segmentCount = 1;                // 1..8
+    int segmentCount = 1;  // 1..8
 
     // Not stored.
-    double speed = 0;                    // smoothed, bytes per second
+    double speed = 0;  // smoothed, bytes per second
     qint64 lastSampleBytes = 0;
     QDateTime lastSampleTime = QDateTime::currentDateTime();
 };
@@ -72,8 +72,7 @@ DownloadStatus legacyDownloadStatus(const nlohmann::json& map);
 // Sets the status; completed also makes receivedBytes equal totalBytes.
 void setDownloadStatus(DownloadTask& task, DownloadStatus status);
 // speed 0, lastSampleBytes = bytes, lastSampleTime = now.
-void resetSpeedSampling(DownloadTask& task, qint64 bytes,
-                        const QDateTime& now = QDateTime::currentDateTime());
+void resetSpeedSampling(DownloadTask& task, qint64 bytes, const QDateTime& now = QDateTime::currentDateTime());
 // Applies a progress report: total when above 0, a speed sample every 500 ms
 // (0.6 old + 0.4 new), receivedBytes always.
 void updateDownloadProgress(DownloadTask& task, qint64 received, qint64 total,

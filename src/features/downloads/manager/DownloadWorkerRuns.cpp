@@ -25,7 +25,8 @@ DownloadWorkerRuns::Handle DownloadWorkerRuns::start(const std::shared_ptr<Downl
     runs_.insert(task->id, handle);
     const QString id = task->id;
     const quint64 serial = handle->serial;
-    QMetaObject::invokeMethod(context_, [this, id, serial] { launch(id, serial); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this, id, serial] { launch(id, serial); }, Qt::QueuedConnection);
     return handle;
 }
 
@@ -44,17 +45,17 @@ void DownloadWorkerRuns::launch(const QString& taskId, quint64 serial) {
 
     handle->eventPort = std::make_unique<ReceivePort>();
     handle->commandPort = std::make_unique<ReceivePort>();
-    handle->commandPort->listen(context_, [this, taskId, serial](const QVariant& m) {
-        onWorkerPortReceived(taskId, serial, m);
-    });
-    handle->eventPort->listen(context_, [this, taskId, serial](const QVariant& m) { onWorkerMessage(taskId, serial, m); });
+    handle->commandPort->listen(context_,
+                                [this, taskId, serial](const QVariant& m) { onWorkerPortReceived(taskId, serial, m); });
+    handle->eventPort->listen(context_,
+                              [this, taskId, serial](const QVariant& m) { onWorkerMessage(taskId, serial, m); });
     params.eventPort = handle->eventPort->sendPort();
     params.commandPort = handle->commandPort->sendPort();
     handle->spawnedSpeedLimit = speedLimit_;
 
     QString error;
-    handle->workerThread = factory_ ? factory_->spawn(makeWorkerSpawnMessage(params), params.eventPort, &error)
-                                    : nullptr;
+    handle->workerThread =
+        factory_ ? factory_->spawn(makeWorkerSpawnMessage(params), params.eventPort, &error) : nullptr;
     if (!handle->workerThread) {
         auto task = handle->task;
         dispose(taskId);
@@ -122,7 +123,8 @@ void DownloadWorkerRuns::requestStop(const QString& taskId, DownloadStatus stop)
     if (stop == DownloadStatus::paused && handle->requestedStop == DownloadStatus::cancelled) return;
     handle->requestedStop = stop;
     if (handle->workerPort)
-        handle->workerPort->send(stop == DownloadStatus::cancelled ? toMessage(CancelCommand{}) : toMessage(PauseCommand{}));
+        handle->workerPort->send(stop == DownloadStatus::cancelled ? toMessage(CancelCommand{})
+                                                                   : toMessage(PauseCommand{}));
 }
 
 void DownloadWorkerRuns::setSpeedLimit(qint64 bytesPerSecond) {

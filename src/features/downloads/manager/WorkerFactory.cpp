@@ -21,6 +21,6 @@ public:
         return std::make_unique<ThreadHandle>(std::move(thread));
     }
 };
-} // namespace
+}  // namespace
 
 std::unique_ptr<WorkerFactory> makeThreadWorkerFactory() { return std::make_unique<ThreadWorkerFactory>(); }

@@ -2,9 +2,9 @@
 
 #include "features/downloads/ports/MessagePort.h"
 
+#include <memory>
 #include <QString>
 #include <QVariantMap>
-#include <memory>
 
 // A started worker thread as the manager sees it.
 class WorkerThreadHandle {

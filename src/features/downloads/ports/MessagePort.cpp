@@ -32,7 +32,8 @@ public:
     void postDrainLocked() {
         if (dispatcher && !drainPosted && !queue.empty()) {
             drainPosted = true;
-            QMetaObject::invokeMethod(dispatcher, [d = dispatcher] { d->drain(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dispatcher, [d = dispatcher] { d->drain(); }, Qt::QueuedConnection);
         }
     }
 };
@@ -85,10 +86,8 @@ Keyed copyKeyed(const Keyed& in) {
 
 QVariant copyPortMessage(const QVariant& message) {
     switch (message.typeId()) {
-    case QMetaType::QVariantMap:
-        return copyKeyed(message.toMap());
-    case QMetaType::QVariantHash:
-        return copyKeyed(message.toHash());
+    case QMetaType::QVariantMap: return copyKeyed(message.toMap());
+    case QMetaType::QVariantHash: return copyKeyed(message.toHash());
     case QMetaType::QVariantList: {
         QVariantList out;
         const QVariantList in = message.toList();
@@ -101,22 +100,18 @@ QVariant copyPortMessage(const QVariant& message) {
         for (const auto& s : message.toStringList()) out.push_back(detachedText(s));
         return out;
     }
-    case QMetaType::QString:
-        return detachedText(message.toString());
+    case QMetaType::QString: return detachedText(message.toString());
     case QMetaType::QByteArray: {
         const QByteArray b = message.toByteArray();
         return QByteArray(b.constData(), b.size());
     }
-    default:
-        return message;  // numbers, booleans, send ports, null
+    default: return message;  // numbers, booleans, send ports, null
     }
 }
 
 bool isSendPort(const QVariant& message) { return message.metaType() == QMetaType::fromType<SendPort>(); }
 
-SendPort toSendPort(const QVariant& message) {
-    return isSendPort(message) ? message.value<SendPort>() : SendPort();
-}
+SendPort toSendPort(const QVariant& message) { return isSendPort(message) ? message.value<SendPort>() : SendPort(); }
 
 QVariant fromSendPort(const SendPort& port) { return QVariant::fromValue(port); }
 

@@ -10,7 +10,7 @@ QString fixed(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     return QString::number(std::round(value * scale) / scale, 'f', decimals);
 }
-} // namespace
+}  // namespace
 
 QString formatBytes(qint64 bytes) {
     if (bytes < 1) return QStringLiteral("0 MB");
@@ -76,7 +76,7 @@ QString downloadSizeLine(const DownloadTask& task) {
     QStringList pieces;
     if (task.totalBytes >= 1) {
         pieces << ltrIsolate(formatBytes(task.receivedBytes)) + QStringLiteral(" از ") +
-                      ltrIsolate(formatBytes(task.totalBytes));
+                ltrIsolate(formatBytes(task.totalBytes));
     } else if (task.receivedBytes > 0) {
         pieces << ltrIsolate(formatBytes(task.receivedBytes));
     }

@@ -2,9 +2,9 @@
 
 #include "features/downloads/manager/DownloadTask.h"
 
-#include <QString>
 #include <chrono>
 #include <optional>
+#include <QString>
 
 // Texts of the downloads list: Persian with ASCII digits; sizes and speeds are
 // wrapped in left-to-right isolates inside the right-to-left lines.

@@ -90,7 +90,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
     layout.endLayout();
     return lines;
 }
-} // namespace
+}  // namespace
 
 DownloadIcon downloadStatusIcon(DownloadStatus status) {
     switch (status) {
@@ -145,8 +145,12 @@ DownloadTile::DownloadTile(QWidget* parent) : QWidget(parent) {
     };
     toggle_ = makeButton("download-toggle", DownloadIcon::pause, Qt::white, kToggle);
     cancel_ = makeButton("download-cancel", DownloadIcon::close, white(54), kClose);
-    connect(toggle_, &QToolButton::clicked, this, [this] { if (onToggle_) onToggle_(taskId_); });
-    connect(cancel_, &QToolButton::clicked, this, [this] { if (onCancel_) onCancel_(taskId_); });
+    connect(toggle_, &QToolButton::clicked, this, [this] {
+        if (onToggle_) onToggle_(taskId_);
+    });
+    connect(cancel_, &QToolButton::clicked, this, [this] {
+        if (onCancel_) onCancel_(taskId_);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -159,11 +163,10 @@ bool DownloadTile::setTask(const DownloadTask& task) {
     const bool indeterminate = downloadProgressIndeterminate(task);
     const bool statusChanged = !initialised_ || task.status != status_;
     const bool buttonsFlip = downloadTileActions(task.status).visible != downloadTileActions(status_).visible;
-    const bool geometryChanged = !initialised_ || task.title != title_ || sizeLine.isEmpty() != sizeLine_.isEmpty() ||
-                                 buttonsFlip;
+    const bool geometryChanged =
+        !initialised_ || task.title != title_ || sizeLine.isEmpty() != sizeLine_.isEmpty() || buttonsFlip;
     const bool changed = statusChanged || geometryChanged || task.id != taskId_ || statusLine != statusLine_ ||
-                         sizeLine != sizeLine_ || fraction != fraction_ || indeterminate != indeterminate_ ||
-                         task.quality != quality_;
+        sizeLine != sizeLine_ || fraction != fraction_ || indeterminate != indeterminate_ || task.quality != quality_;
     if (!changed) return false;
     taskId_ = task.id;
     title_ = task.title;
@@ -172,8 +175,10 @@ bool DownloadTile::setTask(const DownloadTask& task) {
     sizeLine_ = sizeLine;
     fraction_ = fraction;
     if (indeterminate != indeterminate_ || !initialised_) {
-        if (indeterminate) IndeterminateTicker::instance().add(this);
-        else IndeterminateTicker::instance().remove(this);
+        if (indeterminate)
+            IndeterminateTicker::instance().add(this);
+        else
+            IndeterminateTicker::instance().remove(this);
     }
     indeterminate_ = indeterminate;
     status_ = task.status;
@@ -251,7 +256,8 @@ void DownloadTile::paintEvent(QPaintEvent*) {
 
     // Status icon at the start side, centred on the row.
     const QRect iconRect = visual(QRect(0, kPadV + (row - kIcon) / 2, kIcon, kIcon));
-    p.drawPixmap(iconRect.topLeft(), downloadIconPixmap(downloadStatusIcon(status_), color, kIcon, devicePixelRatioF()));
+    p.drawPixmap(iconRect.topLeft(),
+                 downloadIconPixmap(downloadStatusIcon(status_), color, kIcon, devicePixelRatioF()));
 
     // Title, up to two lines.
     p.setFont(tf);

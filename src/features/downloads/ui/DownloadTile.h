@@ -3,9 +3,9 @@
 #include "features/downloads/manager/DownloadTask.h"
 #include "features/downloads/ui/DownloadTileIcons.h"
 
+#include <functional>
 #include <QColor>
 #include <QWidget>
-#include <functional>
 
 class QToolButton;
 
@@ -15,7 +15,7 @@ QColor downloadStatusColor(DownloadStatus status);
 
 // The buttons a tile shows for a task.
 struct DownloadTileActions {
-    bool visible = false;      // none for completed and cancelled
+    bool visible = false;  // none for completed and cancelled
     DownloadIcon toggleIcon = DownloadIcon::pause;  // refresh (failed), play (paused), pause (active)
 };
 DownloadTileActions downloadTileActions(DownloadStatus status);

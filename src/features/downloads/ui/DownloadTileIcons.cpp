@@ -1,10 +1,10 @@
 #include "features/downloads/ui/DownloadTileIcons.h"
 
+#include <functional>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
-#include <functional>
 
 namespace {
 // Shapes on a 24 x 24 grid, the layout of the usual icon sets.
@@ -138,7 +138,7 @@ void paintOn24(QPainter& p, DownloadIcon kind, const QColor& c) {
     }
     }
 }
-} // namespace
+}  // namespace
 
 void paintDownloadIcon(QPainter& p, const QRectF& box, DownloadIcon kind, const QColor& color) {
     p.drawPixmap(box.topLeft(), downloadIconPixmap(kind, color, int(box.width()), p.device()->devicePixelRatioF()));

@@ -9,8 +9,20 @@ class QRectF;
 
 // The downloads screen's icons, drawn in code in one colour (cached per kind, size and colour).
 enum class DownloadIcon {
-    schedule, wifiTethering, downloading, pauseCircle, error, checkCircle, cancel,  // statuses
-    play, pause, refresh, close, bin, gear, deleteSweep,                              // buttons
+    schedule,
+    wifiTethering,
+    downloading,
+    pauseCircle,
+    error,
+    checkCircle,
+    cancel,  // statuses
+    play,
+    pause,
+    refresh,
+    close,
+    bin,
+    gear,
+    deleteSweep,  // buttons
 };
 
 void paintDownloadIcon(QPainter& p, const QRectF& box, DownloadIcon kind, const QColor& color);

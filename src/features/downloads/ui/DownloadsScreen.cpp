@@ -1,11 +1,11 @@
 #include "features/downloads/ui/DownloadsScreen.h"
 
-#include "ui/components/PageScaffold.h"
 #include "core/AppServices.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/ui/DownloadsController.h"
 #include "features/downloads/ui/DownloadTile.h"
 #include "features/downloads/ui/DownloadTileIcons.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
@@ -30,7 +30,8 @@ namespace {
 // A rounded box filled in one colour: the panel behind the list, the confirmation card.
 class RoundedFill : public QWidget {
 public:
-    RoundedFill(QRgb color, qreal radius, QWidget* parent = nullptr) : QWidget(parent), color_(color), radius_(radius) {}
+    RoundedFill(QRgb color, qreal radius, QWidget* parent = nullptr)
+        : QWidget(parent), color_(color), radius_(radius) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -58,7 +59,7 @@ QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon,
                                     "QToolButton:hover{background:rgba(255,255,255,20);border-radius:8px;}"));
     return b;
 }
-} // namespace
+}  // namespace
 
 DownloadsScreen::DownloadsScreen(DownloadManagerService* manager, QWidget* parent)
     : TrackedScreenState(parent), managerArg_(manager) {
@@ -195,8 +196,8 @@ void DownloadsScreen::confirmClearHistory() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(downloadIconPixmap(DownloadIcon::deleteSweep, QColor::fromRgba(theme::kAccent), 24,
-                                       devicePixelRatioF()));
+    icon->setPixmap(
+        downloadIconPixmap(DownloadIcon::deleteSweep, QColor::fromRgba(theme::kAccent), 24, devicePixelRatioF()));
     auto* title = new QLabel(QStringLiteral("پاکسازی تاریخچه"), card);
     title->setTextFormat(Qt::PlainText);
     title->setFont(uiFont(16));
@@ -207,10 +208,13 @@ void DownloadsScreen::confirmClearHistory() {
     auto* text = new QLabel(card);
     text->setTextFormat(Qt::RichText);
     // Line height 1.5 needs the rich-text engine; the fixed text is escaped all the same.
-    text->setText(QStringLiteral("<div style=\"line-height:%1px;\">%2</div>")
-                      .arg(theme::lineStepPx(13, 1.5))
-                      .arg(QStringLiteral("تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایل‌ها از این رایانه پاک نمی‌شوند)")
-                               .toHtmlEscaped()));
+    text->setText(
+        QStringLiteral("<div style=\"line-height:%1px;\">%2</div>")
+            .arg(theme::lineStepPx(13, 1.5))
+            .arg(
+                QStringLiteral(
+                    "تاریخچه دانلودهای تمام شده و لغو شده پاک شود؟ (فایل‌ها از این رایانه پاک نمی‌شوند)")
+                    .toHtmlEscaped()));
     text->setWordWrap(true);
     text->setFont(uiFont(13));
     text->setStyleSheet(QStringLiteral("color:rgba(255,255,255,179);background:transparent;"));
@@ -221,8 +225,8 @@ void DownloadsScreen::confirmClearHistory() {
     cancel->setObjectName(QStringLiteral("clear-history-cancel"));
     auto* confirm = new QPushButton(QStringLiteral("بله، پاک شود"), card);
     confirm->setObjectName(QStringLiteral("clear-history-confirm"));
-    for (const auto& [b, color] : std::initializer_list<std::pair<QPushButton*, const char*>>{
-             {cancel, "#9E9E9E"}, {confirm, "#D32F2F"}}) {
+    for (const auto& [b, color] :
+         std::initializer_list<std::pair<QPushButton*, const char*>>{{cancel, "#9E9E9E"}, {confirm, "#D32F2F"}}) {
         b->setFont(uiFont(14, 500));
         b->setCursor(Qt::PointingHandCursor);
         b->setFlat(true);

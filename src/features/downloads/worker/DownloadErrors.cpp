@@ -16,7 +16,9 @@ QString describeDownloadError(const DownloadError& e) {
         case 404: return DownloadTexts::notFound;
         case 416: return DownloadTexts::cannotResume;
         case 0: return DownloadTexts::serverError;
-        default: return DownloadTexts::serverError + QStringLiteral(" (") + QString::number(e.status()) + QStringLiteral(")");
+        default:
+            return DownloadTexts::serverError + QStringLiteral(" (") + QString::number(e.status()) +
+                QStringLiteral(")");
         }
     case DownloadErrorKind::cancelled: return DownloadTexts::cancelled;
     case DownloadErrorKind::connectionError: return DownloadTexts::offline;

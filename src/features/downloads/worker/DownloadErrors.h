@@ -13,13 +13,13 @@ enum class DownloadErrorKind {
     sendTimeout,
     receiveTimeout,
     badCertificate,
-    badResponse,       // a status of 400 and above (or none)
+    badResponse,  // a status of 400 and above (or none)
     cancelled,
     connectionError,
     fileSystem,
-    socket,            // the connection broke while data was moving
-    notAFile,          // an HTML page (a link that expired) where the file was expected
-    encodedAnswer,     // a compressed answer, whose bytes are not the file's
+    socket,  // the connection broke while data was moving
+    notAFile,  // an HTML page (a link that expired) where the file was expected
+    encodedAnswer,  // a compressed answer, whose bytes are not the file's
     other,
 };
 
@@ -50,7 +50,8 @@ inline const QString generic = QStringLiteral("خطا در ارتباط");
 inline const QString endedEarly = QStringLiteral("اتصال پیش از تکمیل فایل قطع شد");
 // Holds "منقضی": an error page is never retried.
 inline const QString notAFile = QStringLiteral("لینک دانلود منقضی شده یا پاسخ سرور فایل نیست");
-inline const QString encodedAnswer = QStringLiteral("سرور فایل را فشرده فرستاد و ذخیره‌ی آن ممکن نیست");
+inline const QString encodedAnswer =
+    QStringLiteral("سرور فایل را فشرده فرستاد و ذخیره‌ی آن ممکن نیست");
 inline const QString mergeFailed = QStringLiteral("ادغام بخش‌های دانلود ناموفق بود");
 }  // namespace DownloadTexts
 

@@ -45,8 +45,8 @@ void DownloadWorker::runReceiveLane(ReceiveLane& lane, DownloadWorkerThread::Con
     // A kill stops this lane's transfers as it stops the worker's own.
     shareWorkerControl(control);
     lane.loop.setEndedHandler([this, &lane](HttpTransfer& t) {
-        const auto it = std::find_if(lane.running.begin(), lane.running.end(),
-                                     [&t](Request* r) { return r->http.get() == &t; });
+        const auto it =
+            std::find_if(lane.running.begin(), lane.running.end(), [&t](Request* r) { return r->http.get() == &t; });
         if (it == lane.running.end()) return;
         Request* r = *it;
         lane.running.erase(it);

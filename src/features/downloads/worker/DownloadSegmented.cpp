@@ -68,10 +68,11 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         throw DownloadError(DownloadErrorKind::fileSystem, "not enough free space for the rest of the file");
     }
     const int count = int(segments_.size());
-    const std::string validator = probe.etag && !probe.etag->isEmpty()                 ? probe.etag->toStdString()
-                                  : probe.lastModified && !probe.lastModified->isEmpty() ? probe.lastModified->toStdString()
-                                                                                          : std::string();
-    sendWorkerEvent(WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
+    const std::string validator = probe.etag && !probe.etag->isEmpty() ? probe.etag->toStdString()
+        : probe.lastModified && !probe.lastModified->isEmpty()         ? probe.lastModified->toStdString()
+                                                                       : std::string();
+    sendWorkerEvent(
+        WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
     segmentProgress_ = std::vector<std::atomic<qint64>>(segments_.size());
     for (size_t i = 0; i < segments_.size(); ++i) segmentProgress_[i] = segments_[i].received;
     startProgressReports([this] {
@@ -114,7 +115,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
             return;
         }
         if (regularFileLength(seg.partPath) < 0) {
-            const int fd = ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            const int fd =
+                ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
             if (fd >= 0) ::close(fd);
             seg.received = 0;
         }
@@ -182,20 +184,11 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         if (run.refusal == Refusal::none && req->overlapMismatch) run.refusal = Refusal::fileChanged;
         if (run.refusal != Refusal::none) requestWorkerStop(false);
         switch (run.refusal) {
-        case Refusal::none:
-            break;
-        case Refusal::fileChanged:
-            serverFileChanged_ = true;
-            break;
-        case Refusal::wholeFile:
-            rangesRefused_ = true;
-            break;
-        case Refusal::wrongRange:
-            failureMessage_ = DownloadTexts::cannotResume;
-            break;
-        case Refusal::document:
-            failureMessage_ = DownloadTexts::notAFile;
-            break;
+        case Refusal::none: break;
+        case Refusal::fileChanged: serverFileChanged_ = true; break;
+        case Refusal::wholeFile: rangesRefused_ = true; break;
+        case Refusal::wrongRange: failureMessage_ = DownloadTexts::cannotResume; break;
+        case Refusal::document: failureMessage_ = DownloadTexts::notAFile; break;
         }
         if (run.refusal == Refusal::none) {
             try {
@@ -255,7 +248,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
     }
     // A stop ends the segments that wait for a retry at once.
     runUntil([&] {
-        const bool anyInFlight = std::any_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.request != nullptr; });
+        const bool anyInFlight =
+            std::any_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.request != nullptr; });
         const bool allEnded = std::all_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.ended; });
         return allEnded || (stopRequested_ && !anyInFlight);
     });
@@ -294,7 +288,8 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         reportWorkerPaused(sum);
         return;
     }
-    if (!std::all_of(segments_.begin(), segments_.end(), [](const DownloadSegment& s) { return s.isSegmentComplete(); })) {
+    if (!std::all_of(segments_.begin(), segments_.end(),
+                     [](const DownloadSegment& s) { return s.isSegmentComplete(); })) {
         sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::endedEarly});
         return;
     }

@@ -162,7 +162,8 @@ bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, q
     const std::string where = folder.empty() ? std::string(".") : folder;
     const auto space = reserve.readSpace ? reserve.readSpace(where) : readVolumeSpace(where);
     if (!space) return false;
-    return (long double)space->freeBytes - (long double)pending < (long double)diskReserveBytes(reserve, space->totalBytes);
+    return (long double)space->freeBytes - (long double)pending <
+        (long double)diskReserveBytes(reserve, space->totalBytes);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -322,13 +323,13 @@ void DownloadWorker::turn(int maxWaitMs) {
     auto waitUntil = now + std::chrono::milliseconds(maxWaitMs);
     if (nextProgress_ && now >= *nextProgress_) {
         *nextProgress_ = now + std::chrono::milliseconds(timings_.progressIntervalMs);
-        if (progressSource_)
-            sendWorkerEvent(WorkerProgress{progressSource_(), totalBytes_});
+        if (progressSource_) sendWorkerEvent(WorkerProgress{progressSource_(), totalBytes_});
     }
     if (nextWatchdog_ && now >= *nextWatchdog_) {
         *nextWatchdog_ = now + std::chrono::milliseconds(timings_.watchdogIntervalMs);
         // A request waiting for the limiter is busy, not stalled.
-        const bool throttled = std::any_of(inFlight_.begin(), inFlight_.end(), [](Request* r) { return r->throttled.load(); });
+        const bool throttled =
+            std::any_of(inFlight_.begin(), inFlight_.end(), [](Request* r) { return r->throttled.load(); });
         const Clock::time_point lastData{Clock::duration{lastDataAt_.load(std::memory_order_relaxed)}};
         if (!stopRequested_ && !throttled && now - lastData > std::chrono::milliseconds(timings_.stallTimeoutMs)) {
             stalled_ = true;
@@ -354,7 +355,8 @@ void DownloadWorker::turn(int maxWaitMs) {
     if (cancelPending_) return;
 
     now = Clock::now();
-    const int ms = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(waitUntil - now).count()));
+    const int ms =
+        int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(waitUntil - now).count()));
     if (!loop_.idle()) {
         loop_.poll(ms);
     } else if (ms > 0) {
@@ -550,7 +552,10 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
     size_t use = len;
     if (r.budget >= 0) {
         if (r.budget < 1) {
-            if (r.failOnExcess) r.excess = true; else r.budgetDone = true;
+            if (r.failOnExcess)
+                r.excess = true;
+            else
+                r.budgetDone = true;
             return 0;
         }
         if (qint64(use) > r.budget) use = size_t(r.budget);
@@ -607,7 +612,10 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
     if (r.budget >= 0) {
         r.budget -= qint64(use);
         if (use < len) {
-            if (r.failOnExcess) r.excess = true; else r.budgetDone = true;
+            if (r.failOnExcess)
+                r.excess = true;
+            else
+                r.budgetDone = true;
             return 0;
         }
         // Used up: any further byte ends the stream (or is an excess).
@@ -619,35 +627,33 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
 DownloadError DownloadWorker::transferError(const Request& r) const {
     const HttpTransfer& t = *r.http;
     if (r.writeErrno)
-        return DownloadError(DownloadErrorKind::fileSystem, std::string("write failed: ") + std::strerror(r.writeErrno));
+        return DownloadError(DownloadErrorKind::fileSystem,
+                             std::string("write failed: ") + std::strerror(r.writeErrno));
     if (t.cancelled || t.result == CURLE_ABORTED_BY_CALLBACK)
         return stalled_ ? DownloadError(DownloadErrorKind::receiveTimeout, "no data from the server")
                         : DownloadError(DownloadErrorKind::cancelled, "stopped");
     const std::string what = curl_easy_strerror(t.result);
     switch (t.result) {
     case CURLE_OPERATION_TIMEDOUT:
-        return DownloadError(t.connected() ? DownloadErrorKind::receiveTimeout : DownloadErrorKind::connectionTimeout, what);
+        return DownloadError(t.connected() ? DownloadErrorKind::receiveTimeout : DownloadErrorKind::connectionTimeout,
+                             what);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return DownloadError(DownloadErrorKind::connectionError, what);
-    case CURLE_HTTP_RETURNED_ERROR:
-        return DownloadError(DownloadErrorKind::badResponse, what, int(t.status));
+    case CURLE_COULDNT_CONNECT: return DownloadError(DownloadErrorKind::connectionError, what);
+    case CURLE_HTTP_RETURNED_ERROR: return DownloadError(DownloadErrorKind::badResponse, what, int(t.status));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        return DownloadError(DownloadErrorKind::badCertificate, what);
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return DownloadError(DownloadErrorKind::badCertificate, what);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return DownloadError(DownloadErrorKind::socket, what);
+    case CURLE_GOT_NOTHING: return DownloadError(DownloadErrorKind::socket, what);
     case CURLE_WRITE_ERROR:
-        if (t.rejected && t.status >= 400) return DownloadError(DownloadErrorKind::badResponse, "error status", int(t.status));
+        if (t.rejected && t.status >= 400)
+            return DownloadError(DownloadErrorKind::badResponse, "error status", int(t.status));
         return DownloadError(DownloadErrorKind::fileSystem, what);
-    default:
-        return DownloadError(DownloadErrorKind::other, what);
+    default: return DownloadError(DownloadErrorKind::other, what);
     }
 }
 
@@ -657,7 +663,8 @@ PumpOutcome DownloadWorker::pumpOutcome(Request& r) {
     if (r.budgetDone || r.excess) return stopRequested_ ? PumpOutcome::stopped : PumpOutcome::completed;
     const CURLcode res = r.http->result;
     // A connection that closes early is the end of the stream; the byte count tells the rest.
-    if (res == CURLE_OK || res == CURLE_PARTIAL_FILE) return stopRequested_ ? PumpOutcome::stopped : PumpOutcome::completed;
+    if (res == CURLE_OK || res == CURLE_PARTIAL_FILE)
+        return stopRequested_ ? PumpOutcome::stopped : PumpOutcome::completed;
     if (r.http->cancelled && stopRequested_ && !stalled_) return PumpOutcome::stopped;
     throw transferError(r);
 }
@@ -723,7 +730,8 @@ void DownloadWorker::runOnce() {
             if (!stalled_ && !failureMessage_)
                 reportWorkerPaused(bytesOnDisk());
             else
-                sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, failureMessage_.value_or(DownloadTexts::noResponse)});
+                sendFinalEvent(
+                    WorkerFailed{bytesOnDisk(), totalBytes_, failureMessage_.value_or(DownloadTexts::noResponse)});
         } else if (probe.supportsRanges && probe.totalBytes >= kSegmentedMinimumBytes && segmentCount_ > 1) {
             downloadSegmented(probe);
         } else {
@@ -740,7 +748,7 @@ void DownloadWorker::runOnce() {
             reportWorkerPaused(received);
         } else {
             const QString error = failureMessage_ ? *failureMessage_
-                                  : stalled_      ? DownloadTexts::noResponse
+                : stalled_                        ? DownloadTexts::noResponse
                                                   : describeDownloadError(e);
             sendFinalEvent(WorkerFailed{received, totalBytes_, error});
         }
@@ -766,7 +774,8 @@ ProbeResult DownloadWorker::probeDownload() {
     bool page = false;
     r->http->onResponse = [&](HttpTransfer& t) {
         page = t.status < 400 && declaresDocument(t);
-        probe.etag = t.header("etag") ? std::optional<QString>(QString::fromStdString(*t.header("etag"))) : std::nullopt;
+        probe.etag =
+            t.header("etag") ? std::optional<QString>(QString::fromStdString(*t.header("etag"))) : std::nullopt;
         if (auto lm = t.header("last-modified")) probe.lastModified = QString::fromStdString(*lm);
         if (t.status == 206) {
             probe.totalBytes = parseContentRange(t.header("content-range")).total;
@@ -774,7 +783,8 @@ ProbeResult DownloadWorker::probeDownload() {
         } else {
             probe.totalBytes = t.header("content-length") ? parseInteger(*t.header("content-length")).value_or(-1) : -1;
             auto ranges = t.header("accept-ranges");
-            probe.supportsRanges = probe.totalBytes >= 1 && ranges && QString::fromStdString(*ranges).toLower() == QLatin1String("bytes");
+            probe.supportsRanges =
+                probe.totalBytes >= 1 && ranges && QString::fromStdString(*ranges).toLower() == QLatin1String("bytes");
         }
         // The one asked-for byte is read so the connection stays open for the
         // transfer; any longer body is refused, which closes the connection.
@@ -952,7 +962,8 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
             if (!stopRequested_) throw transferError(*r);
         }
         stopWorkerTimers();
-        const PumpOutcome outcome = stopRequested_ && !stalled_ && !r->writeErrno ? PumpOutcome::stopped : pumpOutcome(*r);
+        const PumpOutcome outcome =
+            stopRequested_ && !stalled_ && !r->writeErrno ? PumpOutcome::stopped : pumpOutcome(*r);
 
         if (stalled_) {
             sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::noResponse});

@@ -67,31 +67,31 @@ private:
         // The lane it runs on until the worker's thread has taken it back; null: the worker's own loop.
         ReceiveLane* lane = nullptr;
         int fd = -1;
-        qint64 budget = -1;          // bytes still wanted; -1 without a budget
-        bool failOnExcess = false;   // more bytes than the budget is an error, not the end
+        qint64 budget = -1;  // bytes still wanted; -1 without a budget
+        bool failOnExcess = false;  // more bytes than the budget is an error, not the end
         std::function<void(qint64)> onChunk;
-        bool stopped = false;        // the pump saw a stop
+        bool stopped = false;  // the pump saw a stop
         bool budgetDone = false;
         bool excess = false;
-        int writeErrno = 0;          // a failed write of the file
+        int writeErrno = 0;  // a failed write of the file
         // Body bytes taken but not yet written: libcurl hands the body on in
         // 16 KiB pieces, and one write per piece costs more than the copy.
         std::vector<char> pending;
-        size_t pendingLimit = 0;     // 0: every piece is written at once
+        size_t pendingLimit = 0;  // 0: every piece is written at once
         // Full blocks go to the worker's writer thread instead of being written
         // here: several segments on one receive thread arrive faster than one core
         // can also write them.
         bool writeBehind = false;
-        BlockWriter::Target written; // the blocks with the writer
-        qint64 credit = 0;           // bytes the limiter already granted
-        qint64 pendingNeed = 0;      // bytes waited for while throttled
+        BlockWriter::Target written;  // the blocks with the writer
+        qint64 credit = 0;  // bytes the limiter already granted
+        qint64 pendingNeed = 0;  // bytes waited for while throttled
         std::atomic<bool> throttled{false};  // read by the stall watchdog on the worker's thread
         // Writes the plan file of a fresh single stream; run before the first bytes
         // reach the file unless they are the whole body (a finished file needs no plan).
         std::function<void()> writePlan;
         // The body starts at the file's first byte: an HTML document there is an error page.
         bool sniffDocument = false;
-        bool document = false;       // the body (or its type) is an HTML page
+        bool document = false;  // the body (or its type) is an HTML page
         // Bytes already on disk that the body repeats first: they are compared, never written.
         std::string overlap;
         size_t overlapChecked = 0;
@@ -160,7 +160,7 @@ private:
         std::atomic<bool> halting{false};
         std::mutex mutex;
         std::vector<Request*> starting;  // handed over, not yet in the loop; guarded by mutex
-        std::list<Request*> running;     // the lane's thread only
+        std::list<Request*> running;  // the lane's thread only
     };
     // Makes sure `extra` lanes have a running thread.
     void startReceiveLanes(int extra);
@@ -192,7 +192,7 @@ private:
     // Before everything that holds requests: a request waits for its blocks when it goes.
     BlockWriter writer_;
     ReceivePort commands_;
-    std::list<Request*> inFlight_;   // the cancel tokens of the requests in flight
+    std::list<Request*> inFlight_;  // the cancel tokens of the requests in flight
     // Also set from a lane: a segment's answer may stop the whole run.
     std::atomic<bool> cancelPending_{false};
 

@@ -1,7 +1,7 @@
 #include "features/downloads/worker/DownloadWorkerThread.h"
 
-#include "features/downloads/worker/HttpTransfer.h"
 #include "features/downloads/worker/DownloadWorkerThreadControl.h"
+#include "features/downloads/worker/HttpTransfer.h"
 #include "features/downloads/worker/WorkerProtocol.h"
 
 #include <curl/curl.h>
@@ -99,8 +99,7 @@ DownloadWorkerThread::DownloadWorkerThread(std::shared_ptr<Control> control) : c
 
 DownloadWorkerThread::~DownloadWorkerThread() { kill(); }
 
-std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariantMap& message,
-                                                                  const SendPort& errorPort,
+std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariantMap& message, const SendPort& errorPort,
                                                                   QString* error) {
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

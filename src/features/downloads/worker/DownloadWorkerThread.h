@@ -1,8 +1,8 @@
 #pragma once
 
 // The download worker: one thread per running download (a segmented one receives
-// on a second thread of its own beside it), sharing no memory with the main thread. The manager spawns it with a spawn message (a map) that holds
-// two send ports:
+// on a second thread of its own beside it), sharing no memory with the main thread. The manager spawns it with a spawn
+// message (a map) that holds two send ports:
 //   - `commandPort`: the worker's first and only message there is the send side
 //     of its own command port (a SendPort, not a map). The manager then sends
 //     the texts "pause", "cancel" and "speed:N" (bytes per second, 0 = none) to it.
@@ -30,7 +30,7 @@
 struct DownloadWorkerTimings {
     int progressIntervalMs = 400;
     int watchdogIntervalMs = 5000;
-    int stallTimeoutMs = 45000;      // no data for longer than this: stalled
+    int stallTimeoutMs = 45000;  // no data for longer than this: stalled
     int segmentRetryDelayMs = 2000;
     int connectTimeoutMs = 25000;
 };
@@ -70,9 +70,9 @@ struct WorkerSpawnParams {
     QString taskId;
     QString url;
     QString savePath;
-    qint64 startBytes = 0;            // resume offset: bytes of the target on disk, at most receivedBytes
-    qint64 bytesPerSecondLimit = 0;   // 0 = none
-    int segmentCount = 1;             // 1..8
+    qint64 startBytes = 0;  // resume offset: bytes of the target on disk, at most receivedBytes
+    qint64 bytesPerSecondLimit = 0;  // 0 = none
+    int segmentCount = 1;  // 1..8
     SendPort eventPort;
     SendPort commandPort;
     QVariantMap headers = defaultDownloadHeaders();
@@ -91,8 +91,7 @@ public:
     // Starts a thread running downloadWorkerEntry(a deep copy of message); an error
     // escaping it is sent to errorPort as {error, stack}. Null when the thread
     // cannot be started (the reason in *error).
-    static std::unique_ptr<DownloadWorkerThread> spawn(const QVariantMap& message,
-                                                       const SendPort& errorPort,
+    static std::unique_ptr<DownloadWorkerThread> spawn(const QVariantMap& message, const SendPort& errorPort,
                                                        QString* error = nullptr);
     ~DownloadWorkerThread();  // kills the thread
     DownloadWorkerThread(const DownloadWorkerThread&) = delete;

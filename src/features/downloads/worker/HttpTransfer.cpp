@@ -243,7 +243,8 @@ void TransferLoop::detach(HttpTransfer& t) {
         t.inMulti_ = false;
     }
     running_.erase(std::remove(running_.begin(), running_.end(), &t), running_.end());
-    cancelledPending_.erase(std::remove(cancelledPending_.begin(), cancelledPending_.end(), &t), cancelledPending_.end());
+    cancelledPending_.erase(std::remove(cancelledPending_.begin(), cancelledPending_.end(), &t),
+                            cancelledPending_.end());
 }
 
 void TransferLoop::poll(int ms) {

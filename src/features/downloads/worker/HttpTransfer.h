@@ -36,7 +36,7 @@ struct HttpTransfer {
 
     bool responseHandled = false;
     bool rejected = false;
-    bool cancelled = false;   // aborted by its token
+    bool cancelled = false;  // aborted by its token
     bool finished = false;
     bool paused = false;
     CURLcode result = CURLE_OK;

@@ -100,12 +100,14 @@ bool appendFile(int dst, const QString& src) {
 
 }  // namespace
 
-QString partPathFor(const QString& savePath, int index) { return savePath + QStringLiteral(".part") + QString::number(index); }
+QString partPathFor(const QString& savePath, int index) {
+    return savePath + QStringLiteral(".part") + QString::number(index);
+}
 QString metaPathFor(const QString& savePath) { return savePath + QStringLiteral(".kvdl"); }
 
 QString segmentSignature(const ProbeResult& p) {
     return p.etag.value_or(QString()) + QLatin1Char('|') + p.lastModified.value_or(QString()) + QLatin1Char('|') +
-           QString::number(p.totalBytes);
+        QString::number(p.totalBytes);
 }
 
 qint64 segmentsReceivedTotal(const std::vector<DownloadSegment>& segments) {
@@ -158,8 +160,8 @@ int writeMetaFileUnflushed(const QString& savePath, const QString& url, const Pr
         doc["segments"].push_back(std::move(o));
     }
     const std::string text = doc.dump();
-    const int fd = ::open(nativePath(metaPathFor(savePath)).c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd =
+        ::open(nativePath(metaPathFor(savePath)).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return -1;
     if (!writeAll(fd, text.data(), text.size())) {
         ::close(fd);

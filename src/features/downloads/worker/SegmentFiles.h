@@ -19,7 +19,7 @@ struct ProbeResult {
 struct DownloadSegment {
     int index = 0;
     qint64 start = 0;
-    qint64 end = 0;      // inclusive
+    qint64 end = 0;  // inclusive
     QString partPath;
     qint64 received = 0;
 

@@ -88,7 +88,8 @@ std::optional<WorkerEvent> workerEventFromMessage(const QVariant& message) {
         const auto received = number(m, workerkeys::received);
         const auto total = number(m, workerkeys::total);
         if (type == types::started)
-            return WorkerStarted{received, total, m.value(workerkeys::resumed).toBool(), number(m, workerkeys::segments)};
+            return WorkerStarted{received, total, m.value(workerkeys::resumed).toBool(),
+                                 number(m, workerkeys::segments)};
         if (type == types::progress) return WorkerProgress{received, total};
         if (type == types::paused) return WorkerPaused{received, total, m.value(workerkeys::cancelled).toBool()};
         if (type == types::done) return WorkerDone{received, total, number(m, workerkeys::segments)};

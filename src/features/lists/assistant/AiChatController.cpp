@@ -1,11 +1,11 @@
 #include "features/lists/assistant/AiChatController.h"
 
-#include "features/account/common/AsyncSteps.h"
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/assistant/AiChatService.h"
 
 #include <QPointer>

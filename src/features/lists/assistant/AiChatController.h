@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "core/UserProfile.h"
 #include "features/lists/assistant/ChatMessage.h"
-#include "core/LatestRequest.h"
 
-#include <QFuture>
-#include <QObject>
 #include <functional>
 #include <optional>
+#include <QFuture>
+#include <QObject>
 
 class AiChatService;
 
@@ -22,8 +22,8 @@ public:
     using MessageSink = std::function<void(const QString&)>;
     struct Dependencies {
         AiChatService* chat = nullptr;
-        std::function<bool()> isLoggedIn;                                  // empty: the held session
-        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount; // empty: AccountStatusService
+        std::function<bool()> isLoggedIn;  // empty: the held session
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
     };
     AiChatController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);
     explicit AiChatController(MessageSink onMessage, QObject* parent = nullptr);
@@ -54,6 +54,6 @@ private:
     bool isVip_ = false;
     bool accountCheckFailed_ = false;
     bool sending_ = false;
-    int conversation_ = 0;   // raised by every clear: replies to an earlier conversation are dropped
+    int conversation_ = 0;  // raised by every clear: replies to an earlier conversation are dropped
     LatestRequest inits_;
 };

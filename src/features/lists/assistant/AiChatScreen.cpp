@@ -1,12 +1,12 @@
 #include "features/lists/assistant/AiChatScreen.h"
 
-#include "ui/components/AccountViews.h"
-#include "ui/components/LoadingViews.h"
-#include "ui/components/PageScaffold.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AssistantVipCard.h"
 #include "features/lists/assistant/ChatBubble.h"
 #include "features/lists/common/ListsViews.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -126,8 +126,8 @@ AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     auto* el = new QVBoxLayout(errorView_);
     el->setContentsMargins(20, 130, 20, 20);
     el->setSpacing(12);
-    QLabel* errorText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
-                                     QColor(255, 255, 255, 179), errorView_);
+    QLabel* errorText =
+        plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500, QColor(255, 255, 255, 179), errorView_);
     errorText->setAlignment(Qt::AlignHCenter);
     el->addWidget(errorText);
     retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, errorView_);
@@ -159,8 +159,9 @@ QWidget* AiChatScreen::buildChat() {
     clear_->setObjectName(QStringLiteral("ai-chat-clear"));
     clear_->setIcon(QStringLiteral("assets/icons/delete.svg"));
     clear_->setFixedHeight(36);
-    clear_->setStyleSheet(QStringLiteral("QPushButton{text-align:center;color:white;background:#D32F2F;border:none;border-radius:18px;"
-                                         "padding:0 14px;}QPushButton:hover{background:#E53935;}"));
+    clear_->setStyleSheet(
+        QStringLiteral("QPushButton{text-align:center;color:white;background:#D32F2F;border:none;border-radius:18px;"
+                       "padding:0 14px;}QPushButton:hover{background:#E53935;}"));
     // Right to left: the first item stands at the right edge.
     clearRow->addWidget(clear_);
     clearRow->addStretch(1);
@@ -224,8 +225,8 @@ QWidget* AiChatScreen::buildChat() {
     send_->setObjectName(QStringLiteral("ai-chat-send"));
     send_->setCursor(Qt::PointingHandCursor);
     send_->setFixedSize(44, 44);
-    send_->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/send.svg"), QSize(20, 20), Qt::white,
-                                         devicePixelRatioF())));
+    send_->setIcon(
+        QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/send.svg"), QSize(20, 20), Qt::white, devicePixelRatioF())));
     send_->setIconSize(QSize(20, 20));
     send_->setStyleSheet(QStringLiteral("QPushButton{background:#D32F2F;border:none;border-radius:22px;}"
                                         "QPushButton:hover{background:#E53935;}"));

@@ -65,8 +65,8 @@ private:
     QScrollArea* list_ = nullptr;
     QVBoxLayout* bubblesLayout_ = nullptr;
     QList<ChatBubble*> bubbles_;
-    QList<ChatMessage> shown_;              // what bubbles_ show, oldest first
-    bool followNewest_ = true;              // the list stays at its newest end
+    QList<ChatMessage> shown_;  // what bubbles_ show, oldest first
+    bool followNewest_ = true;  // the list stays at its newest end
     bool followingProgrammatically_ = false;
     QWidget* sending_ = nullptr;
     QList<QPushButton*> chips_;

@@ -1,8 +1,8 @@
 #include "features/lists/assistant/AssistantVipCard.h"
 
 #include "features/account/common/AccountNavigation.h"
-#include "ui/components/AccountViews.h"
 #include "features/lists/common/ListsViews.h"
+#include "ui/components/AccountViews.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/PageRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "features/lists/assistant/ChatMessage.h"
 
-#include "features/account/common/AsyncSteps.h"
 #include "core/TextUtils.h"
+#include "features/account/common/AsyncSteps.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,9 +14,10 @@ ChatMessage ChatMessage::fromJson(const nlohmann::json& object) {
 }
 
 QString assistantGreeting() {
-    return QStringLiteral("سلام! من دستیار هوشمند کاورو هستم 🤖\n"
-                          "می‌تونی بر اساس ژانر، کارگردان، مود فعلیت یا حتی لیست تماشات ازم فیلم و سریال بپرسی. "
-                          "چطور می‌تونم کمکت کنم؟");
+    return QStringLiteral(
+        "سلام! من دستیار هوشمند کاورو هستم 🤖\n"
+        "می‌تونی بر اساس ژانر، کارگردان، مود فعلیت یا حتی لیست تماشات ازم فیلم و سریال بپرسی. "
+        "چطور می‌تونم کمکت کنم؟");
 }
 
 const QStringList& aiChatSuggestions() {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json_fwd.hpp>
 
 // One message of the assistant conversation.
 struct ChatMessage {
-    QString sender;   // "user", or "ai" (any other value shows as the assistant's)
+    QString sender;  // "user", or "ai" (any other value shows as the assistant's)
     QString text;
 
     static ChatMessage user(const QString& text) { return {QStringLiteral("user"), text}; }

@@ -16,8 +16,8 @@
 
 namespace {
 const QColor kHint(255, 255, 255, 77);
-const QString kFieldCss = QStringLiteral(
-    "background:#252525;color:white;border:none;border-radius:12px;padding:0 14px;");
+const QString kFieldCss =
+    QStringLiteral("background:#252525;color:white;border:none;border-radius:12px;padding:0 14px;");
 
 void hintColour(QWidget* field) {
     QPalette p = field->palette();
@@ -28,8 +28,7 @@ void hintColour(QWidget* field) {
 }  // namespace
 
 RoundedPanel::RoundedPanel(QColor fill, QColor border, double radius, QWidget* parent)
-    : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius) {
-}
+    : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius) {}
 
 void RoundedPanel::setColours(const QColor& fill, const QColor& border) {
     fill_ = fill;
@@ -98,8 +97,7 @@ QPlainTextEdit* darkTextArea(const QString& hint, QWidget* parent) {
     option.setTextDirection(Qt::RightToLeft);
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     field->document()->setDefaultTextOption(option);
-    field->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldCss +
-                         QStringLiteral("padding:10px 8px;}"));
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldCss + QStringLiteral("padding:10px 8px;}"));
     // Five lines of the field's font, plus its padding.
     field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * 5 + 28);
     hintColour(field);

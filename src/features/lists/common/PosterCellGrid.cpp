@@ -1,8 +1,8 @@
 #include "features/lists/common/PosterCellGrid.h"
 
+#include <cmath>
 #include <QResizeEvent>
 #include <QSizePolicy>
-#include <cmath>
 
 PosterCellGrid::PosterCellGrid(const QList<QWidget*>& cells, int columns, int rowGap, int columnGap, QWidget* parent)
     : QWidget(parent), cells_(cells), columns_(std::max(1, columns)), rowGap_(rowGap), columnGap_(columnGap) {

@@ -12,7 +12,7 @@ class UrlLauncher;
 const QStringList& aboutParagraphs();
 
 struct AboutFeature {
-    QString icon;   // asset path
+    QString icon;  // asset path
     QString title;
     QString text;
 };
@@ -20,9 +20,9 @@ const QList<AboutFeature>& aboutFeatures();
 
 struct ContactLink {
     QString title;
-    QString handle;   // shown under the title, always left to right
-    QString url;      // opened on a tap
-    QString icon;     // asset path
+    QString handle;  // shown under the title, always left to right
+    QString url;  // opened on a tap
+    QString icon;  // asset path
     unsigned int colour;
 };
 // The six contact links, from the client settings.
@@ -34,4 +34,4 @@ QString aboutQuoteAuthor();
 // Opens a contact link in the browser or the chat application. Only an http(s)
 // address is handed on; the outcome is not looked at and nothing is shown.
 void openContactLink(const QString& url, UrlLauncher& launcher);
-void openContactLink(const QString& url);   // the desktop's launcher
+void openContactLink(const QString& url);  // the desktop's launcher

@@ -1,10 +1,10 @@
 #include "features/lists/help/AboutScreen.h"
 
-#include "ui/components/ParagraphView.h"
 #include "features/account/common/UrlLauncher.h"
-#include "ui/components/PageScaffold.h"
 #include "features/lists/help/AboutContent.h"
 #include "features/lists/help/AboutViews.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/ScrollController.h"
@@ -69,8 +69,8 @@ AboutScreen::AboutScreen(UrlLauncher* launcher, QWidget* parent)
     contactsBox_ = new QWidget(column_);
     UrlLauncher* launch = launcher_;
     for (const ContactLink& link : contactLinks())
-        contacts_.append(new ContactLinkCard(link, [launch](const QString& url) { openContactLink(url, *launch); },
-                                             contactsBox_));
+        contacts_.append(new ContactLinkCard(
+            link, [launch](const QString& url) { openContactLink(url, *launch); }, contactsBox_));
     col->addWidget(contactsBox_);
     col->addSpacing(24);
     col->addStretch(1);

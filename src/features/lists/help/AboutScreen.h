@@ -3,8 +3,8 @@
 #include "core/DeviceType.h"
 #include "ui/navigation/TrackedScreenState.h"
 
-#include <QList>
 #include <optional>
+#include <QList>
 
 class ContactLinkCard;
 class FeatureCard;

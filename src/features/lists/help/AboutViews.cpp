@@ -64,9 +64,7 @@ void AboutHeader::paintEvent(QPaintEvent*) {
 
 // ---- FilmStripDivider ----
 
-FilmStripDivider::FilmStripDivider(QWidget* parent) : QWidget(parent) {
-    setFixedHeight(10);
-}
+FilmStripDivider::FilmStripDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(10); }
 
 void FilmStripDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);

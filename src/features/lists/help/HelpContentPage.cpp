@@ -1,9 +1,9 @@
 #include "features/lists/help/HelpContentPage.h"
 
-#include "ui/components/PageScaffold.h"
-#include "ui/components/PageTitle.h"
 #include "features/lists/help/HelpContentService.h"
 #include "features/lists/help/HelpItemTile.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/components/PageTitle.h"
 #include "ui/navigation/ScrollController.h"
 
 #include <QPointer>
@@ -38,9 +38,12 @@ HelpContentPage::HelpContentPage(HelpItemsController* controller, ScrollControll
     const QList<HelpItem>& list = controller_->items();
     for (int i = 0; i < list.size(); ++i) {
         QPointer<HelpItemsController> c(controller_);
-        auto* tile = new HelpItemTile(list[i], controller_->isHelpItemExpanded(i), [c, i] {
-            if (c) c->toggleHelpItem(i);
-        }, content);
+        auto* tile = new HelpItemTile(
+            list[i], controller_->isHelpItemExpanded(i),
+            [c, i] {
+                if (c) c->toggleHelpItem(i);
+            },
+            content);
         items->addWidget(tile);
         tiles_.append(tile);
     }

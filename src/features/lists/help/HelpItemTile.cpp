@@ -1,9 +1,9 @@
 #include "features/lists/help/HelpItemTile.h"
 
-#include "ui/components/AccountViews.h"
-#include "ui/components/ParagraphView.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/help/HelpTimings.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 

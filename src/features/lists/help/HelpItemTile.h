@@ -2,9 +2,9 @@
 
 #include "features/lists/help/HelpContentService.h"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class ParagraphView;
 class QLabel;

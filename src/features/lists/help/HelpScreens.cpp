@@ -1,9 +1,9 @@
 #include "features/lists/help/HelpScreens.h"
 
-#include "ui/components/PageScaffold.h"
 #include "core/AppServices.h"
 #include "features/lists/help/HelpContentPage.h"
 #include "features/lists/help/HelpContentService.h"
+#include "ui/components/PageScaffold.h"
 
 #include <QVBoxLayout>
 

@@ -109,9 +109,8 @@ void ContinueWatchingController::deleteHistoryEntry(int index) {
     if (index < 0 || index >= entries_.size()) return;
     entries_.removeAt(index);
     Q_EMIT changed();
-    deps_.store->removeWatchHistoryAt(index).onFailed([] {
-        logLine(QStringLiteral("Continue watching: the entry could not be removed from the stored history"));
-    });
+    deps_.store->removeWatchHistoryAt(index).onFailed(
+        [] { logLine(QStringLiteral("Continue watching: the entry could not be removed from the stored history")); });
     // A read still on its way was taken before this removal and would bring the
     // card back: read again, after it.
     if (loadPending_) loadContinueWatching();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/lists/history/WatchHistoryEntry.h"
 #include "core/LatestRequest.h"
+#include "features/lists/history/WatchHistoryEntry.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class DownloadLinksService;
 class WatchHistoryStore;
@@ -19,8 +19,8 @@ QString formatWatchedDuration(qint64 seconds);
 
 // What the rail works with; every empty field takes the application's own.
 struct ContinueWatchingDeps {
-    WatchHistoryStore* store = nullptr;         // nullptr: AppServices' store
-    DownloadLinksService* links = nullptr;      // nullptr: AppServices' download-links service
+    WatchHistoryStore* store = nullptr;  // nullptr: AppServices' store
+    DownloadLinksService* links = nullptr;  // nullptr: AppServices' download-links service
     std::function<QFuture<bool>()> isLoggedIn;  // empty: the account-status service
     // Opens the player on the root navigator; empty: the page registry's player route.
     std::function<void(const PlayerArgs&)> openPlayer;

@@ -1,14 +1,15 @@
 #include "features/lists/history/ContinueWatchingSection.h"
 
+#include "core/TextUtils.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "core/TextUtils.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 constexpr int kCardPadding = 10;
@@ -271,8 +271,14 @@ void ContinueWatchingSection::render() {
         for (int i = 0; i < entries.size(); ++i) {
             const WatchHistoryEntry entry = entries.at(i);
             auto* card = new ContinueWatchingCard(
-                entry, [controller, entry] { if (controller) controller->resumeFromHistory(entry); },
-                [controller, i] { if (controller) controller->deleteHistoryEntry(i); }, rail);
+                entry,
+                [controller, entry] {
+                    if (controller) controller->resumeFromHistory(entry);
+                },
+                [controller, i] {
+                    if (controller) controller->deleteHistoryEntry(i);
+                },
+                rail);
             cards_.append(card);
             rail->addItem(card);
         }

@@ -2,9 +2,9 @@
 
 #include "features/lists/history/ContinueWatchingController.h"
 
+#include <functional>
 #include <QPixmap>
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 class QVBoxLayout;

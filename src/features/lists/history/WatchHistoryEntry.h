@@ -1,8 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <QString>
 #include <QtGlobal>
-#include <nlohmann/json_fwd.hpp>
 
 // One remembered place in one title or episode of the built-in player.
 struct WatchHistoryEntry {
@@ -11,11 +11,11 @@ struct WatchHistoryEntry {
     QString title;
     QString posterUrl;
     QString backdropUrl;
-    qint64 season = 0;   // 0 for a film
+    qint64 season = 0;  // 0 for a film
     qint64 episode = 0;  // 0 for a film
     qint64 progressSeconds = 0;
     qint64 totalSeconds = 0;  // the player writes at least 1 (1 when the duration was unknown)
-    qint64 timestamp = 0;     // milliseconds since the Unix epoch
+    qint64 timestamp = 0;  // milliseconds since the Unix epoch
 
     // Lenient reader of one stored object: integers by parseIntOrZero, texts by
     // their text form; a missing backdrop falls back to the poster.

@@ -4,8 +4,8 @@
 #include "core/Preferences.h"
 #include "features/lists/history/WatchHistoryRevision.h"
 
-#include <QPromise>
 #include <nlohmann/json.hpp>
+#include <QPromise>
 
 #include <stdexcept>
 

@@ -17,7 +17,7 @@ inline const QString kWatchHistoryPreference = QStringLiteral("watch_history");
 class WatchHistoryStore {
 public:
     static constexpr int kTrimAbove = 15;  // a list longer than this ...
-    static constexpr int kTrimTo = 10;     // ... keeps its first entries
+    static constexpr int kTrimTo = 10;  // ... keeps its first entries
     static constexpr qint64 kFinishedWithinSeconds = 20;
 
     QFuture<QList<WatchHistoryEntry>> loadWatchHistory() const;

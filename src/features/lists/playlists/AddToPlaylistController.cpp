@@ -1,17 +1,17 @@
 #include "features/lists/playlists/AddToPlaylistController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "features/catalogue/media/MediaService.h"
-#include "features/catalogue/search/SearchRequest.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/catalogue/media/MediaService.h"
+#include "features/catalogue/search/SearchRequest.h"
 #include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/playlists/PlaylistTexts.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 namespace {
 AddToPlaylistController::Search& defaultSearch() {
@@ -39,9 +39,9 @@ QFuture<void> AddToPlaylistController::searchTitlesForPlaylist(const QString& qu
     searchError_ = false;
     hasSearched_ = true;
     Q_EMIT changed();
-    QFuture<QList<MediaCard>> search =
-        deps_.search ? deps_.search(query)
-                     : QtFuture::makeExceptionalFuture<QList<MediaCard>>(ApiException(QStringLiteral("No search")));
+    QFuture<QList<MediaCard>> search = deps_.search
+        ? deps_.search(query)
+        : QtFuture::makeExceptionalFuture<QList<MediaCard>>(ApiException(QStringLiteral("No search")));
     // An answer to a search the user has since replaced is dropped.
     return searches_.run(
         this, search,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/MediaCard.h"
 #include "core/LatestRequest.h"
+#include "core/MediaCard.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class PlaylistService;
 
@@ -19,7 +19,7 @@ public:
     using Search = std::function<QFuture<QList<MediaCard>>(const QString& query)>;
     struct Dependencies {
         PlaylistService* service = nullptr;  // nullptr: the app's
-        Search search;                        // empty: the catalogue's title search
+        Search search;  // empty: the catalogue's title search
     };
     AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage, Dependencies deps,
                             QObject* parent = nullptr);

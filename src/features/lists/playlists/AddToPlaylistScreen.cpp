@@ -1,9 +1,5 @@
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 
-#include "ui/components/CataloguePage.h"
-#include "ui/components/CatalogueViews.h"
-#include "ui/components/LoadingViews.h"
-#include "ui/components/PageScaffold.h"
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTextField.h"
@@ -11,6 +7,10 @@
 #include "features/lists/common/PosterCellGrid.h"
 #include "features/lists/playlists/AddToPlaylistController.h"
 #include "features/lists/playlists/PlaylistPosterGrid.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -43,12 +43,15 @@ QList<ListButton*> AddToPlaylistScreen::addButtons() const {
 void AddToPlaylistScreen::initScreen() {
     fillWithPageBackground(this);
     QPointer<AddToPlaylistScreen> self(this);
-    controller_ = new AddToPlaylistController(playlistId_, [self](const QString& text) {
-        if (!self) return;
-        SnackOptions o;
-        o.durationMs = listTimings().addedSnackMs;
-        showSnack(self, text, o);
-    }, this);
+    controller_ = new AddToPlaylistController(
+        playlistId_,
+        [self](const QString& text) {
+            if (!self) return;
+            SnackOptions o;
+            o.durationMs = listTimings().addedSnackMs;
+            showSnack(self, text, o);
+        },
+        this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +90,9 @@ void AddToPlaylistScreen::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
 
     QPointer<AddToPlaylistController> c(controller_);
-    auto search = [c, field] { if (c) c->searchTitlesForPlaylist(field->text()); };
+    auto search = [c, field] {
+        if (c) c->searchTitlesForPlaylist(field->text());
+    };
     connect(field, &QLineEdit::returnPressed, this, search);
     connect(searchButton_, &QAbstractButton::clicked, this, search);
     connect(controller_, &AddToPlaylistController::changed, this, [this] { refreshResults(); });
@@ -123,7 +128,9 @@ void AddToPlaylistScreen::refreshResults() {
             add->setFixedSize(34, 34);
             add->move(10, 10);
             const qint64 id = card.id;
-            connect(add, &QAbstractButton::clicked, results_, [ctl, id] { if (ctl) ctl->addToPlaylist(id); });
+            connect(add, &QAbstractButton::clicked, results_, [ctl, id] {
+                if (ctl) ctl->addToPlaylist(id);
+            });
             cells.append(cell);
         }
         resultsLayout_->addWidget(new PosterCellGrid(cells, gridColumnsOf(this), 20, 15, results_));

@@ -1,16 +1,16 @@
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "core/ClientPaging.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/playlists/PlaylistTexts.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 FollowedPlaylistsController::FollowedPlaylistsController(std::function<void(const QString&)> onMessage,
                                                          Dependencies deps, QObject* parent)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/lists/playlists/FollowedPlaylistSummary.h"
 #include "core/LatestRequest.h"
+#include "features/lists/playlists/FollowedPlaylistSummary.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <functional>
 
 class PlaylistService;
 
@@ -18,9 +18,10 @@ public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
         PlaylistService* service = nullptr;  // nullptr: the app's
-        std::function<bool()> isLoggedIn;    // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
     };
-    FollowedPlaylistsController(std::function<void(const QString&)> onMessage, Dependencies deps, QObject* parent = nullptr);
+    FollowedPlaylistsController(std::function<void(const QString&)> onMessage, Dependencies deps,
+                                QObject* parent = nullptr);
     explicit FollowedPlaylistsController(std::function<void(const QString&)> onMessage, QObject* parent = nullptr)
         : FollowedPlaylistsController(std::move(onMessage), Dependencies{}, parent) {}
 

@@ -1,13 +1,13 @@
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/CatalogueViews.h"
-#include "features/catalogue/detail/OpenTitleDetail.h"
-#include "ui/components/PaginationBar.h"
 #include "core/AppServices.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 #include "features/lists/playlists/PlaylistHeaderCard.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
+#include "ui/components/PaginationBar.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -36,12 +36,14 @@ QList<PlaylistHeaderCard*> FollowedPlaylistsScreen::cards() const {
 
 void FollowedPlaylistsScreen::initScreen() {
     QPointer<FollowedPlaylistsScreen> self(this);
-    controller_ = new FollowedPlaylistsController([self](const QString& text) {
-        if (!self) return;
-        SnackOptions o;
-        o.durationMs = listTimings().messageSnackMs;
-        showSnack(self, text, o);
-    }, this);
+    controller_ = new FollowedPlaylistsController(
+        [self](const QString& text) {
+            if (!self) return;
+            SnackOptions o;
+            o.durationMs = listTimings().messageSnackMs;
+            showSnack(self, text, o);
+        },
+        this);
     connect(controller_, &FollowedPlaylistsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
@@ -58,11 +60,16 @@ void FollowedPlaylistsScreen::refresh() {
     col->setContentsMargins(side, 130, side, 150);
     col->setSpacing(0);
     if (c.failed()) {
-        col->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->loadFollowedPlaylists(); },
-                                          QStringLiteral("لیست‌های دنبال‌شده بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
+        col->addWidget(new LoadFailedView(
+            [ctl] {
+                if (ctl) ctl->loadFollowedPlaylists();
+            },
+            QStringLiteral(
+                "لیست‌های دنبال‌شده بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
     } else if (c.followed().isEmpty()) {
         col->addSpacing(50);
-        col->addWidget(centredMessage(QStringLiteral("هنوز لیستی را دنبال نکرده‌اید."), 15, Qt::white, 40));
+        col->addWidget(centredMessage(QStringLiteral("هنوز لیستی را دنبال نکرده‌اید."), 15,
+                                      Qt::white, 40));
         col->addSpacing(50);
     } else {
         bool first = true;
@@ -74,12 +81,18 @@ void FollowedPlaylistsScreen::refresh() {
             col->addWidget(new PlaylistHeaderCard(
                 s, [](const MediaCard& card) { openTitleDetailFromCard(card); },
                 [id, name] { openPublicPlaylist(id, name); },
-                [ctl, id] { if (ctl) ctl->unfollowPlaylist(id); }, page));
+                [ctl, id] {
+                    if (ctl) ctl->unfollowPlaylist(id);
+                },
+                page));
         }
     }
     col->addSpacing(40);
     if (!c.followed().isEmpty())
-        col->addWidget(new PaginationBarLite(c.page(), c.pageCount(), [ctl](int n) { if (ctl) ctl->goToListPage(n); }),
+        col->addWidget(new PaginationBarLite(c.page(), c.pageCount(),
+                                             [ctl](int n) {
+                                                 if (ctl) ctl->goToListPage(n);
+                                             }),
                        0, Qt::AlignHCenter);
     col->addStretch(1);
     showContent(page);

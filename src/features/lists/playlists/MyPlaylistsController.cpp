@@ -1,15 +1,15 @@
 #include "features/lists/playlists/MyPlaylistsController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "core/ClientPaging.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/playlists/PlaylistService.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 MyPlaylistsController::MyPlaylistsController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/lists/playlists/UserPlaylist.h"
 #include "core/LatestRequest.h"
+#include "features/lists/playlists/UserPlaylist.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class PlaylistService;
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
         PlaylistService* service = nullptr;  // nullptr: the app's
-        std::function<bool()> isLoggedIn;    // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit MyPlaylistsController(Dependencies deps, QObject* parent = nullptr);
     explicit MyPlaylistsController(QObject* parent = nullptr) : MyPlaylistsController(Dependencies{}, parent) {}

@@ -1,21 +1,21 @@
 #include "features/lists/playlists/MyPlaylistsScreen.h"
 
-#include "ui/components/LoadFailedView.h"
+#include "core/AppServices.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/lists/common/LayoutReset.h"
+#include "features/lists/common/ListButton.h"
+#include "features/lists/common/ListTextField.h"
+#include "features/lists/common/ListTimings.h"
+#include "features/lists/playlists/MyPlaylistsController.h"
+#include "features/lists/playlists/PlaylistPreviewRow.h"
+#include "features/lists/playlists/PlaylistService.h"
 #include "ui/components/CataloguePage.h"
 #include "ui/components/CatalogueViews.h"
-#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/TitledPanel.h"
-#include "core/AppServices.h"
-#include "features/lists/common/LayoutReset.h"
-#include "features/lists/common/ListButton.h"
-#include "features/lists/common/ListTextField.h"
-#include "features/lists/playlists/PlaylistService.h"
-#include "features/lists/common/ListTimings.h"
-#include "features/lists/playlists/MyPlaylistsController.h"
-#include "features/lists/playlists/PlaylistPreviewRow.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
@@ -35,8 +35,8 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 class CreatePlaylistDialog : public QWidget {
@@ -148,8 +148,12 @@ void MyPlaylistsScreen::build() {
 
     QPointer<MyPlaylistsController> c(controller_);
     connect(newButton_, &QAbstractButton::clicked, this, [this] { openCreatePlaylistDialog(); });
-    connect(searchOpenButton_, &QAbstractButton::clicked, this, [c] { if (c) c->openPlaylistSearch(); });
-    connect(searchField_, &QLineEdit::textChanged, this, [c](const QString& text) { if (c) c->setPlaylistQuery(text); });
+    connect(searchOpenButton_, &QAbstractButton::clicked, this, [c] {
+        if (c) c->openPlaylistSearch();
+    });
+    connect(searchField_, &QLineEdit::textChanged, this, [c](const QString& text) {
+        if (c) c->setPlaylistQuery(text);
+    });
     connect(searchCloseButton_, &QAbstractButton::clicked, this, [this, c] {
         const QSignalBlocker quiet(searchField_);
         searchField_->clear();
@@ -201,8 +205,12 @@ void MyPlaylistsScreen::refreshList() {
     const QList<UserPlaylist> items = c.myPlaylistsPageItems();
     if (c.failed()) {
         QPointer<MyPlaylistsController> ctl(controller_);
-        listLayout_->addWidget(new LoadFailedView([ctl] { if (ctl) ctl->retryMyPlaylists(); },
-                                                  QStringLiteral("لیست‌های پخش بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
+        listLayout_->addWidget(new LoadFailedView(
+            [ctl] {
+                if (ctl) ctl->retryMyPlaylists();
+            },
+            QStringLiteral(
+                "لیست‌های پخش بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
     } else if (items.isEmpty()) {
         listLayout_->addSpacing(50);
         listLayout_->addWidget(centredMessage(QStringLiteral("هیچ لیست پخشی یافت نشد."), 15, Qt::white, 40));
@@ -218,8 +226,9 @@ void MyPlaylistsScreen::refreshList() {
             auto* col = new QVBoxLayout(body);
             col->setContentsMargins(0, 0, 0, 0);
             col->setSpacing(0);
-            auto* preview = new PlaylistPreviewRow(playlist.items, [](const MediaCard& card) { openTitleDetailFromCard(card); },
-                                                   5, kPreviewEmpty, listArea_);
+            auto* preview = new PlaylistPreviewRow(
+                playlist.items, [](const MediaCard& card) { openTitleDetailFromCard(card); }, 5, kPreviewEmpty,
+                listArea_);
             preview->setParent(body);
             col->addWidget(preview);
             col->addSpacing(15);
@@ -246,7 +255,9 @@ void MyPlaylistsScreen::refreshList() {
     if (!items.isEmpty()) {
         QPointer<MyPlaylistsController> ctl(controller_);
         listLayout_->addWidget(new PaginationBarLite(c.page(), c.myPlaylistsPageCount(),
-                                                     [ctl](int n) { if (ctl) ctl->goToMyPlaylistsPage(n); }),
+                                                     [ctl](int n) {
+                                                         if (ctl) ctl->goToMyPlaylistsPage(n);
+                                                     }),
                                0, Qt::AlignHCenter);
     }
 }
@@ -272,11 +283,19 @@ void MyPlaylistsScreen::openCreatePlaylistDialog() {
     createButton_->setFixedHeight(45);
     col->addWidget(createButton_);
     QPointer<MyPlaylistsScreen> self(this);
-    connect(nameField_, &QLineEdit::textChanged, dialog, [self](const QString& t) { if (self) self->nameText_ = t; });
-    connect(nameField_, &QLineEdit::returnPressed, dialog, [self] { if (self) self->submitCreateDialog(); });
-    connect(createButton_, &QAbstractButton::clicked, dialog, [self] { if (self) self->submitCreateDialog(); });
+    connect(nameField_, &QLineEdit::textChanged, dialog, [self](const QString& t) {
+        if (self) self->nameText_ = t;
+    });
+    connect(nameField_, &QLineEdit::returnPressed, dialog, [self] {
+        if (self) self->submitCreateDialog();
+    });
+    connect(createButton_, &QAbstractButton::clicked, dialog, [self] {
+        if (self) self->submitCreateDialog();
+    });
     showDialogOver(this, dialog);
-    QTimer::singleShot(0, nameField_, [f = nameField_] { if (f) f->setFocus(); });
+    QTimer::singleShot(0, nameField_, [f = nameField_] {
+        if (f) f->setFocus();
+    });
 }
 
 void MyPlaylistsScreen::submitCreateDialog() {

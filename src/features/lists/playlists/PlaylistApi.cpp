@@ -84,17 +84,17 @@ QFuture<QList<FollowedPlaylistSummary>> PlaylistApi::fetchFollowedPlaylists() co
 
 QFuture<QList<MediaCard>> PlaylistApi::fetchPublicPlaylistItems(qint64 playlistId) const {
     if (auto refused = refuseNoPlaylist<QList<MediaCard>>(playlistId)) return *refused;
-    return apiGetChecked(kPlaylistsFeedPath, {{QStringLiteral("action"), QStringLiteral("get_full_playlist")},
-                                              {QStringLiteral("playlist_id"), playlistId}})
+    return apiGetChecked(kPlaylistsFeedPath,
+                         {{QStringLiteral("action"), QStringLiteral("get_full_playlist")},
+                          {QStringLiteral("playlist_id"), playlistId}})
         .then([](const json& body) { return dataList<MediaCard>(body, &mediaCardFromJson); });
 }
 
 QFuture<QList<PublicPlaylistSummary>> PlaylistApi::fetchTitlePlaylists(qint64 contentId) const {
-    return apiGetChecked(kPlaylistsFeedPath, {{QStringLiteral("action"), QStringLiteral("get_for_content")},
-                                              {QStringLiteral("content_id"), contentId}})
-        .then([](const json& body) {
-            return dataList<PublicPlaylistSummary>(body, &PublicPlaylistSummary::fromJson);
-        });
+    return apiGetChecked(kPlaylistsFeedPath,
+                         {{QStringLiteral("action"), QStringLiteral("get_for_content")},
+                          {QStringLiteral("content_id"), contentId}})
+        .then([](const json& body) { return dataList<PublicPlaylistSummary>(body, &PublicPlaylistSummary::fromJson); });
 }
 
 QFuture<QString> PlaylistApi::toggleFollowRequest(qint64 playlistId) const {

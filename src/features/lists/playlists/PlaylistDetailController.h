@@ -2,10 +2,10 @@
 
 #include "core/MediaCard.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class PlaylistService;
 

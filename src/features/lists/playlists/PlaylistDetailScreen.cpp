@@ -1,13 +1,13 @@
 #include "features/lists/playlists/PlaylistDetailScreen.h"
 
-#include "ui/components/CatalogueViews.h"
-#include "features/catalogue/detail/OpenTitleDetail.h"
-#include "ui/components/TitledPanel.h"
 #include "core/AppServices.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/PlaylistDetailController.h"
 #include "features/lists/playlists/PlaylistPosterGrid.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/TitledPanel.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -35,8 +35,9 @@ public:
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(24, 24, 24, 20);
         col->setSpacing(12);
-        col->addWidget(new TintedIcon(QStringLiteral("assets/icons/warning.svg"), 44, theme::color(theme::kAccent), this),
-                       0, Qt::AlignHCenter);
+        col->addWidget(
+            new TintedIcon(QStringLiteral("assets/icons/warning.svg"), 44, theme::color(theme::kAccent), this), 0,
+            Qt::AlignHCenter);
         auto* title = plainLabel(QStringLiteral("حذف ") + name, 17, 700, Qt::white, this);
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
@@ -91,9 +92,12 @@ PageDescriptor PlaylistDetailScreen::pageDescriptor() const {
 
 void PlaylistDetailScreen::initScreen() {
     QPointer<PlaylistDetailScreen> self(this);
-    controller_ = new PlaylistDetailController(playlistId_, initialItems_, [self] {
-        if (self) self->popWith(kDeletedResult);
-    }, this);
+    controller_ = new PlaylistDetailController(
+        playlistId_, initialItems_,
+        [self] {
+            if (self) self->popWith(kDeletedResult);
+        },
+        this);
     connect(controller_, &PlaylistDetailController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
@@ -120,8 +124,8 @@ void PlaylistDetailScreen::popWith(const QString& result) {
 void PlaylistDetailScreen::confirmDelete() {
     QPointer<PlaylistDetailController> c(controller_);
     showDialogOver(this, new DeletePlaylistDialog(playlistName_, [c] {
-        if (c) c->deletePlaylist();
-    }));
+                       if (c) c->deletePlaylist();
+                   }));
 }
 
 void PlaylistDetailScreen::refresh() {
@@ -161,7 +165,9 @@ void PlaylistDetailScreen::refresh() {
     delete_->setObjectName(QStringLiteral("delete-playlist"));
     delete_->setFixedSize(42, 42);
     QPointer<PlaylistDetailScreen> self(this);
-    connect(delete_, &QAbstractButton::clicked, page, [self] { if (self) self->confirmDelete(); });
+    connect(delete_, &QAbstractButton::clicked, page, [self] {
+        if (self) self->confirmDelete();
+    });
     toolbar->addWidget(delete_);
     ListButton::Look editLook = dark;
     if (c->editing()) {
@@ -172,7 +178,9 @@ void PlaylistDetailScreen::refresh() {
                            QStringLiteral("assets/icons/edit.svg"), editLook, page);
     edit_->setObjectName(QStringLiteral("edit-playlist"));
     edit_->setFixedHeight(42);
-    connect(edit_, &QAbstractButton::clicked, page, [ctl] { if (ctl) ctl->toggleEditMode(); });
+    connect(edit_, &QAbstractButton::clicked, page, [ctl] {
+        if (ctl) ctl->toggleEditMode();
+    });
     toolbar->addWidget(edit_);
     col->addLayout(toolbar);
     col->addSpacing(55);
@@ -186,12 +194,18 @@ void PlaylistDetailScreen::refresh() {
                               QColor(255, 255, 255, 140), 160);
     } else {
         PlaylistPosterGrid::CardAction onRemove;
-        if (c->editing()) onRemove = [ctl](const MediaCard& card) { if (ctl) ctl->removeFromPlaylist(card.id); };
-        grid_ = new PlaylistPosterGrid(snapshot, [](const MediaCard& card) {
-            if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
-                AppServices::instance().navigationService->pushPage(
-                    page, NavigationService::PushOptions{false, listTimings().openTitleFromDetailMs});
-        }, onRemove, this);
+        if (c->editing())
+            onRemove = [ctl](const MediaCard& card) {
+                if (ctl) ctl->removeFromPlaylist(card.id);
+            };
+        grid_ = new PlaylistPosterGrid(
+            snapshot,
+            [](const MediaCard& card) {
+                if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
+                    AppServices::instance().navigationService->pushPage(
+                        page, NavigationService::PushOptions{false, listTimings().openTitleFromDetailMs});
+            },
+            onRemove, this);
         body = grid_;
     }
     col->addWidget(new TitledPanel(playlistName_, QString(), body, QMargins(16, 30, 16, 20), {}, page));

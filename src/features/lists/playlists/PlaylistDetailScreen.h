@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/components/CataloguePage.h"
 #include "core/MediaCard.h"
+#include "ui/components/CataloguePage.h"
 
 #include <QList>
 

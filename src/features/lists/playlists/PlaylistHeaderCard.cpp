@@ -1,9 +1,9 @@
 #include "features/lists/playlists/PlaylistHeaderCard.h"
 
-#include "ui/components/CatalogueViews.h"
-#include "ui/components/TitledPanel.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/TitledPanel.h"
 #include "ui/foundation/Theme.h"
 
 #include <QHBoxLayout>
@@ -38,8 +38,8 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
     avatar_->setFallbackAsset(fallback);
     avatar_->setAddress(creatorAvatarSource(summary.creatorAvatar, summary.creatorGender));
     creator->addWidget(avatar_);
-    creator->addWidget(plainLabel(QStringLiteral("سازنده: ") + summary.creatorName, 13, 400,
-                                  QColor(255, 255, 255, 153), body));
+    creator->addWidget(
+        plainLabel(QStringLiteral("سازنده: ") + summary.creatorName, 13, 400, QColor(255, 255, 255, 153), body));
     creator->addStretch(1);
     col->addLayout(creator);
 
@@ -67,8 +67,12 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
     unfollow_->setFixedSize(44, 44);
     actions->addWidget(unfollow_);
     col->addLayout(actions);
-    connect(open_, &QAbstractButton::clicked, this, [onOpenPlaylist] { if (onOpenPlaylist) onOpenPlaylist(); });
-    connect(unfollow_, &QAbstractButton::clicked, this, [onUnfollow] { if (onUnfollow) onUnfollow(); });
+    connect(open_, &QAbstractButton::clicked, this, [onOpenPlaylist] {
+        if (onOpenPlaylist) onOpenPlaylist();
+    });
+    connect(unfollow_, &QAbstractButton::clicked, this, [onUnfollow] {
+        if (onUnfollow) onUnfollow();
+    });
 
     auto* panel = new TitledPanel(summary.playlistName, QStringLiteral("assets/icons/followinglist.svg"), body,
                                   QMargins(16, 30, 16, 16), {}, this);

@@ -2,8 +2,8 @@
 
 #include "features/lists/playlists/FollowedPlaylistSummary.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class ListButton;
 class PlaylistPreviewRow;

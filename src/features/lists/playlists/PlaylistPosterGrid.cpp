@@ -1,8 +1,8 @@
 #include "features/lists/playlists/PlaylistPosterGrid.h"
 
+#include "features/lists/common/PosterCellGrid.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/TapBox.h"
-#include "features/lists/common/PosterCellGrid.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -32,8 +32,8 @@ protected:
         badge.setAlpha(51);
         p.setBrush(badge);
         p.drawEllipse(centre, 28, 28);
-        drawTintedSvg(p, QRectF(centre.x() - 16, centre.y() - 16, 32, 32), QStringLiteral("assets/icons/delete-forever.svg"),
-                      red);
+        drawTintedSvg(p, QRectF(centre.x() - 16, centre.y() - 16, 32, 32),
+                      QStringLiteral("assets/icons/delete-forever.svg"), red);
         p.setFont(uiFont(13, 700));
         p.setPen(red);
         p.drawText(QRectF(0, centre.y() + 36, width(), 24), Qt::AlignCenter, QStringLiteral("حذف از لیست"));

@@ -2,9 +2,9 @@
 
 #include "core/MediaCard.h"
 
+#include <functional>
 #include <QList>
 #include <QWidget>
-#include <functional>
 
 class PosterCellGrid;
 

@@ -1,9 +1,9 @@
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 
 #include "ui/components/CatalogueViews.h"
-#include "ui/components/PosterCardSize.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/components/PosterCardSize.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +23,8 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
         col->setSpacing(8);
         col->addStretch(1);
         const QColor faint(255, 255, 255, 61);
-        col->addWidget(new TintedIcon(QStringLiteral("assets/icons/empty_list.svg"), 50, faint, box), 0, Qt::AlignHCenter);
+        col->addWidget(new TintedIcon(QStringLiteral("assets/icons/empty_list.svg"), 50, faint, box), 0,
+                       Qt::AlignHCenter);
         auto* text = plainLabel(emptyText, 13, 400, faint, box);
         text->setObjectName(QStringLiteral("preview-empty"));
         text->setAlignment(Qt::AlignCenter);
@@ -51,8 +52,13 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
         const MediaCard card = items[i];
         MediaCard drawn = card;
         if (drawn.genres.isEmpty()) drawn.genres = {QStringLiteral("نامشخص")};
-        auto* poster = new MediaPosterCard(
-            MediaPosterCardProps::fromCard(drawn, [onOpen, card] { if (onOpen) onOpen(card); }, cardWidth), strip);
+        auto* poster = new MediaPosterCard(MediaPosterCardProps::fromCard(
+                                               drawn,
+                                               [onOpen, card] {
+                                                   if (onOpen) onOpen(card);
+                                               },
+                                               cardWidth),
+                                           strip);
         poster->setFixedSize(int(cardWidth), int(posterCardHeight(parent ? parent : this)) + 11);
         row->addWidget(poster);
         cards_.append(poster);

@@ -2,10 +2,10 @@
 
 #include "core/MediaCard.h"
 
-#include <QList>
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QList>
+#include <QWidget>
 
 class MediaPosterCard;
 

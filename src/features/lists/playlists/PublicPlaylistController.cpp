@@ -1,16 +1,16 @@
 #include "features/lists/playlists/PublicPlaylistController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "core/ClientPaging.h"
-#include "core/MediaSort.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
 #include "core/Log.h"
+#include "core/MediaSort.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 PublicPlaylistController::PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(defaultSortLabel()),

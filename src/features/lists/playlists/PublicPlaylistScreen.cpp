@@ -1,14 +1,14 @@
 #include "features/lists/playlists/PublicPlaylistScreen.h"
 
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/listing/ListingViews.h"
+#include "features/lists/playlists/PlaylistPosterGrid.h"
+#include "features/lists/playlists/PublicPlaylistController.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
 #include "ui/components/TitledPanel.h"
-#include "features/lists/playlists/PlaylistPosterGrid.h"
-#include "features/lists/playlists/PublicPlaylistController.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 
@@ -46,7 +46,9 @@ void PublicPlaylistScreen::refresh() {
         },
         [ctl] {
             if (!ctl) return;
-            showSortSheet(ctl->sortLabel(), [ctl](const QString& label) { if (ctl) ctl->setPlaylistSort(label); });
+            showSortSheet(ctl->sortLabel(), [ctl](const QString& label) {
+                if (ctl) ctl->setPlaylistSort(label);
+            });
         },
         page);
     col->addWidget(bar_);
@@ -57,8 +59,8 @@ void PublicPlaylistScreen::refresh() {
         body = centredMessage(QStringLiteral("این لیست پخش خالی است یا موردی با این فیلتر یافت نشد."), 14,
                               QColor(255, 255, 255, 179), 250);
     } else {
-        grid_ = new PlaylistPosterGrid(c.visiblePageItems(), [](const MediaCard& card) { openTitleDetailFromCard(card); },
-                                       {}, this);
+        grid_ = new PlaylistPosterGrid(
+            c.visiblePageItems(), [](const MediaCard& card) { openTitleDetailFromCard(card); }, {}, this);
         body = grid_;
     }
     BoxConstraints atLeast;
@@ -68,7 +70,9 @@ void PublicPlaylistScreen::refresh() {
     col->addSpacing(30);
     if (!c.visibleItems().isEmpty())
         col->addWidget(new PaginationBarLite(c.page(), c.tenItemPageCount(),
-                                             [ctl](int n) { if (ctl) ctl->goToFilteredListPage(n); }),
+                                             [ctl](int n) {
+                                                 if (ctl) ctl->goToFilteredListPage(n);
+                                             }),
                        0, Qt::AlignHCenter);
     col->addStretch(1);
     showContent(page);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <QString>
 
 // A public playlist that holds a given title.
 struct PublicPlaylistSummary {

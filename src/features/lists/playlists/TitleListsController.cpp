@@ -1,15 +1,15 @@
 #include "features/lists/playlists/TitleListsController.h"
 
-#include "features/account/common/AsyncSteps.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/playlists/PlaylistTexts.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 TitleListsController::TitleListsController(qint64 contentId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), contentId_(contentId) {

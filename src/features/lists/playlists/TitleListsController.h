@@ -3,11 +3,11 @@
 #include "core/ContentRef.h"
 #include "features/lists/playlists/PublicPlaylistSummary.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <functional>
 
 class PlaylistService;
 
@@ -20,7 +20,7 @@ class TitleListsController : public QObject {
 public:
     struct Dependencies {
         PlaylistService* service = nullptr;  // nullptr: the app's
-        std::function<bool()> isLoggedIn;    // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
     };
     TitleListsController(qint64 contentId, Dependencies deps, QObject* parent = nullptr);
     explicit TitleListsController(qint64 contentId, QObject* parent = nullptr)

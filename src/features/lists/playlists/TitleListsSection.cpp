@@ -1,8 +1,5 @@
 #include "features/lists/playlists/TitleListsSection.h"
 
-#include "ui/components/CataloguePage.h"
-#include "ui/components/CatalogueViews.h"
-#include "ui/components/LoadingViews.h"
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
@@ -10,6 +7,9 @@
 #include "features/lists/playlists/PlaylistHeaderCard.h"
 #include "features/lists/playlists/PlaylistTexts.h"
 #include "features/lists/playlists/TitleListsController.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -171,7 +171,8 @@ void TitleListsSection::refresh() {
     }
     if (c.lists().isEmpty()) {
         bodyLayout_->addWidget(
-            centredMessage(QStringLiteral("این فیلم در لیست‌های عمومی یافت نشد."), 14, QColor(255, 255, 255, 153), 140));
+            centredMessage(QStringLiteral("این فیلم در لیست‌های عمومی یافت نشد."), 14,
+                           QColor(255, 255, 255, 153), 140));
         return;
     }
     auto* scroll = new QScrollArea(body_);

@@ -2,9 +2,9 @@
 
 #include "core/MediaCard.h"
 
+#include <nlohmann/json_fwd.hpp>
 #include <QList>
 #include <QString>
-#include <nlohmann/json_fwd.hpp>
 
 // One of the user's own playlists.
 struct UserPlaylist {

@@ -1,7 +1,7 @@
 #include "features/lists/registration/ListPages.h"
 
-#include "features/account/profile/ProfileTab.h"
 #include "core/ApiException.h"
+#include "features/account/profile/ProfileTab.h"
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 #include "features/lists/playlists/MyPlaylistsScreen.h"
@@ -25,7 +25,8 @@ qint64 idOf(const PageArgs& args) {
 }  // namespace
 
 void registerListPages() {
-    registerPage(routes::playlists, [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyPlaylistsScreen>(); });
+    registerPage(routes::playlists,
+                 [](const PageArgs&) -> QWidget* { return createTrackedScreen<MyPlaylistsScreen>(); });
     registerPage(routes::followingList,
                  [](const PageArgs&) -> QWidget* { return createTrackedScreen<FollowedPlaylistsScreen>(); });
     registerPage(routes::playlistDetail, [](const PageArgs& args) -> QWidget* {
@@ -43,6 +44,9 @@ void registerListPages() {
         return createTrackedScreen<PublicPlaylistScreen>(idOf(args), args.text);
     });
     registerPage(routes::watchlist, [](const PageArgs&) -> QWidget* { return createTrackedScreen<WatchlistScreen>(); });
-    profileTabSlots().watchlistRail = [](QWidget* parent) -> QWidget* { return new ProfileWatchlistRail(nullptr, parent); };
-    registerPage(routes::titleLists, [](const PageArgs& args) -> QWidget* { return new TitleListsSection(idOf(args)); });
+    profileTabSlots().watchlistRail = [](QWidget* parent) -> QWidget* {
+        return new ProfileWatchlistRail(nullptr, parent);
+    };
+    registerPage(routes::titleLists,
+                 [](const PageArgs& args) -> QWidget* { return new TitleListsSection(idOf(args)); });
 }

@@ -15,7 +15,8 @@ MovieRequest MovieRequest::fromJson(const nlohmann::json& object) {
 }
 
 MovieRequestStatusLook movieRequestStatusLook(qint64 status) {
-    if (status == 1) return {QStringLiteral("تایید/قرار گرفت"), QStringLiteral("assets/icons/check-circle.svg"), 0xFF4CAF50};
+    if (status == 1)
+        return {QStringLiteral("تایید/قرار گرفت"), QStringLiteral("assets/icons/check-circle.svg"), 0xFF4CAF50};
     if (status == 2) return {QStringLiteral("رد شد"), QStringLiteral("assets/icons/close.svg"), 0xFFD32F2F};
     return {QStringLiteral("در حال بررسی"), QStringLiteral("assets/icons/pending.svg"), 0xFF2196F3};
 }

@@ -1,12 +1,12 @@
 #include "features/lists/requests/MovieRequestDialogs.h"
 
-#include "ui/components/AccountViews.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/requests/MyRequestsController.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
-#include "ui/components/PageScaffold.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "features/lists/requests/MovieRequest.h"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 class AccountButton;
 class MyRequestsController;

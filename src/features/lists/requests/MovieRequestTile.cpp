@@ -13,7 +13,8 @@ namespace {
 // The 50 x 50 status circle: the colour at 20 % inside, outlined in it, the label in it.
 class StatusBadge : public QLabel {
 public:
-    StatusBadge(const QString& label, QColor colour, QWidget* parent) : QLabel(label, parent), colour_(std::move(colour)) {
+    StatusBadge(const QString& label, QColor colour, QWidget* parent)
+        : QLabel(label, parent), colour_(std::move(colour)) {
         setTextFormat(Qt::PlainText);
         setFixedSize(50, 50);
         setAlignment(Qt::AlignCenter);

@@ -1,14 +1,14 @@
 #include "features/lists/requests/MyRequestsController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "features/account/profile/ProfileService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 namespace {
 MyRequestsController::Dependencies appRequestsDependencies() {
@@ -20,7 +20,8 @@ MyRequestsController::Dependencies appRequestsDependencies() {
 }
 }  // namespace
 
-MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
+MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadMovieRequests();
 }
@@ -60,7 +61,7 @@ QFuture<void> MyRequestsController::retryMovieRequests() {
 }
 
 QFuture<MyRequestsController::CreateOutcome> MyRequestsController::createMovieRequest(const QString& description,
-                                                                                       const QString& title) {
+                                                                                      const QString& title) {
     if (!deps_.isLoggedIn()) return QtFuture::makeReadyFuture(CreateOutcome::notLoggedIn);
     if (submitting_ || !deps_.profile) return QtFuture::makeReadyFuture(CreateOutcome::failed);
     auto promise = std::make_shared<QPromise<CreateOutcome>>();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/lists/requests/MovieRequest.h"
 #include "core/LatestRequest.h"
+#include "features/lists/requests/MovieRequest.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class ProfileService;
 
@@ -19,7 +19,7 @@ public:
     enum class CreateOutcome { created, notLoggedIn, failed };
     struct Dependencies {
         ProfileService* profile = nullptr;
-        std::function<bool()> isLoggedIn;   // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit MyRequestsController(Dependencies deps, QObject* parent = nullptr);
     explicit MyRequestsController(QObject* parent = nullptr);

@@ -1,14 +1,14 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/AccountViews.h"
 #include "features/account/common/AsyncSteps.h"
-#include "ui/components/LoadingViews.h"
-#include "ui/components/PageScaffold.h"
-#include "ui/components/PaginationBar.h"
 #include "features/lists/requests/MovieRequestDialogs.h"
 #include "features/lists/requests/MovieRequestTile.h"
 #include "features/lists/requests/MyRequestsController.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/LoadFailedView.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/PageScaffold.h"
+#include "ui/components/PaginationBar.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,13 +78,19 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     col->addSpacing(20);
     loading_ = new LoadingView(200, column_);
     col->addWidget(loading_);
-    empty_ = plainLabel(QStringLiteral("شما هنوز درخواستی ثبت نکرده‌اید."), 14, 400, QColor(0x9E, 0x9E, 0x9E), column_);
+    empty_ = plainLabel(QStringLiteral("شما هنوز درخواستی ثبت نکرده‌اید."), 14, 400,
+                        QColor(0x9E, 0x9E, 0x9E), column_);
     empty_->setObjectName(QStringLiteral("requests-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);
     col->addWidget(empty_);
-    failed_ = new LoadFailedView([this] { if (controller_) controller_->retryMovieRequests(); },
-                                 QStringLiteral("درخواست‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), false, column_);
+    failed_ = new LoadFailedView(
+        [this] {
+            if (controller_) controller_->retryMovieRequests();
+        },
+        QStringLiteral(
+            "درخواست‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"),
+        false, column_);
     failed_->hide();
     col->addWidget(failed_);
     list_ = new QVBoxLayout;
@@ -134,14 +140,18 @@ void MyRequestsScreen::refresh() {
     }
     if (c.loading() || c.failed() || c.requests().isEmpty()) return;
     for (const MovieRequest& request : c.requestsOfPage()) {
-        auto* tile = new MovieRequestTile(request, [this, request] { openRequestDetails(request); }, column_);
+        auto* tile = new MovieRequestTile(
+            request, [this, request] { openRequestDetails(request); }, column_);
         list_->addWidget(tile);
         tiles_.append(tile);
     }
     QPointer<MyRequestsController> controller(controller_);
-    bar_ = new PaginationBarLite(c.page(), c.pageCount(), [controller](int page) {
-        if (controller) controller->goToListPage(page);
-    }, column_);
+    bar_ = new PaginationBarLite(
+        c.page(), c.pageCount(),
+        [controller](int page) {
+            if (controller) controller->goToListPage(page);
+        },
+        column_);
     barBox_->addWidget(bar_);
 }
 
@@ -189,8 +199,7 @@ void MyRequestsScreen::submitMovieRequest() {
             case MyRequestsController::CreateOutcome::notLoggedIn:
                 showSnack(self, QStringLiteral("لطفاً ابتدا وارد حساب کاربری شوید."));
                 break;
-            case MyRequestsController::CreateOutcome::failed:
-                break;  // the dialog stays with the user's texts
+            case MyRequestsController::CreateOutcome::failed: break;  // the dialog stays with the user's texts
             }
         },
         [](const QString&) {});

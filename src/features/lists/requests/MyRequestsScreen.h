@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/components/LoadingViews.h"
 #include "features/lists/requests/MovieRequestDialogs.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QList>

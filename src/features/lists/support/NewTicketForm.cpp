@@ -1,10 +1,10 @@
 #include "features/lists/support/NewTicketForm.h"
 
-#include "ui/components/AccountViews.h"
 #include "features/account/common/AsyncSteps.h"
-#include "ui/components/PageScaffold.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/support/TicketsController.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/PageScaffold.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/Navigator.h"
 

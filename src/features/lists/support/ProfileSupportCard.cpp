@@ -1,12 +1,12 @@
 #include "features/lists/support/ProfileSupportCard.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/LoadingViews.h"
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/support/NewTicketForm.h"
-#include "features/lists/support/TicketTile.h"
 #include "features/lists/support/TicketsController.h"
 #include "features/lists/support/TicketsScreen.h"
+#include "features/lists/support/TicketTile.h"
+#include "ui/components/LoadFailedView.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/foundation/Theme.h"
 
 #include <QHBoxLayout>
@@ -28,12 +28,15 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     loading_ = new PageLoadingIndicator(theme::color(theme::kAccent), body());
     loading_->setFixedHeight(48);
     top_->addWidget(loading_);
-    empty_ = wrappedLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), body());
+    empty_ = wrappedLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400,
+                          QColor(255, 255, 255, 128), body());
     empty_->setObjectName(QStringLiteral("support-empty"));
     static_cast<QLabel*>(empty_)->setAlignment(Qt::AlignHCenter);
     top_->addWidget(empty_);
-    failed_ = new LoadFailedView([this] { controller_->retryTickets(); },
-                                 QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), true, body());
+    failed_ = new LoadFailedView(
+        [this] { controller_->retryTickets(); },
+        QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"),
+        true, body());
     top_->addWidget(failed_);
 
     col->addSpacing(15);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QString>
 
 // One support ticket of the user.
 struct SupportTicket {
     QString title;
-    QString date;          // shown as the server writes it
+    QString date;  // shown as the server writes it
     QString description;
-    qint64 status = 0;     // 1 answered, 2 closed, anything else under review
+    qint64 status = 0;  // 1 answered, 2 closed, anything else under review
     std::optional<QString> adminReply;
 
     static SupportTicket fromJson(const nlohmann::json& object);

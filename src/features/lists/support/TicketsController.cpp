@@ -1,14 +1,14 @@
 #include "features/lists/support/TicketsController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "features/account/profile/ProfileService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
+#include "features/account/profile/ProfileService.h"
 
+#include <memory>
 #include <QPointer>
 #include <QPromise>
-#include <memory>
 
 namespace {
 TicketsController::Dependencies appTicketsDependencies() {
@@ -86,7 +86,9 @@ QFuture<bool> TicketsController::createTicket(const QString& message, const QStr
         deps_.profile->postTicket(message, subject), this,
         [self, finish] {
             if (!self) return finish(true);
-            whenSettled(self->loadTickets(), self.data(), [finish] { finish(true); }, [finish](const QString&) { finish(true); });
+            whenSettled(
+                self->loadTickets(), self.data(), [finish] { finish(true); },
+                [finish](const QString&) { finish(true); });
         },
         [self, finish](const QString& error) {
             logLine(QStringLiteral("Error submitting ticket: ") + error);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/lists/support/SupportTicket.h"
 #include "core/LatestRequest.h"
+#include "features/lists/support/SupportTicket.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class ProfileService;
 
@@ -20,7 +20,7 @@ public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
         ProfileService* profile = nullptr;
-        std::function<bool()> isLoggedIn;   // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit TicketsController(Dependencies deps, QObject* parent = nullptr);
     // Over the app's ProfileService.

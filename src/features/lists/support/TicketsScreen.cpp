@@ -2,13 +2,13 @@
 
 #include "ui/components/LoadFailedView.h"
 
+#include "features/lists/common/ListsViews.h"
+#include "features/lists/support/NewTicketForm.h"
+#include "features/lists/support/TicketsController.h"
+#include "features/lists/support/TicketTile.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
-#include "features/lists/common/ListsViews.h"
-#include "features/lists/support/NewTicketForm.h"
-#include "features/lists/support/TicketTile.h"
-#include "features/lists/support/TicketsController.h"
 #include "ui/navigation/ScrollController.h"
 
 #include <QHBoxLayout>
@@ -58,7 +58,8 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     scroll_->setWidgetResizable(true);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(plainLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
+    header->addWidget(
+        plainLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
     header->addStretch(1);
     newTicket_ = new AccountButton(QStringLiteral("تیکت جدید"), AccountButton::Look::filled, content);
     newTicket_->setObjectName(QStringLiteral("tickets-new-ticket"));
@@ -67,13 +68,18 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     col->addLayout(header);
     col->addSpacing(20);
 
-    empty_ = plainLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400, QColor(255, 255, 255, 128), content);
+    empty_ = plainLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400,
+                        QColor(255, 255, 255, 128), content);
     empty_->setObjectName(QStringLiteral("tickets-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);
     col->addWidget(empty_);
-    failed_ = new LoadFailedView([this] { if (controller_) controller_->retryTickets(); },
-                                 QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), false, content);
+    failed_ = new LoadFailedView(
+        [this] {
+            if (controller_) controller_->retryTickets();
+        },
+        QStringLiteral("تیکت‌ها بارگذاری نشد؛ ارتباط با سرور برقرار نشد"),
+        false, content);
     failed_->hide();
     col->addWidget(failed_);
     list_ = new QVBoxLayout;
@@ -126,6 +132,7 @@ void TicketsScreen::refresh() {
         list_->addWidget(tile);
         tiles_.append(tile);
     }
-    pager_ = new TicketsPager(page_, c.pageCount(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
+    pager_ = new TicketsPager(
+        page_, c.pageCount(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
     pagerBox_->addWidget(pager_);
 }

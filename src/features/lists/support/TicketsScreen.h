@@ -2,8 +2,8 @@
 
 #include "ui/navigation/TrackedScreenState.h"
 
-#include <QList>
 #include <memory>
+#include <QList>
 
 class AccountButton;
 class PageArrowButton;

@@ -23,8 +23,7 @@ QList<MediaCard> filterAndSortCards(const QList<MediaCard>& cards, const QString
                                 [&wanted](const QString& g) { return g.trimmed() == wanted; });
         });
     }
-    if (minImdb > 0)
-        out.removeIf([minImdb](const MediaCard& card) { return cardRatingValue(card) < double(minImdb); });
+    if (minImdb > 0) out.removeIf([minImdb](const MediaCard& card) { return cardRatingValue(card) < double(minImdb); });
     const MediaSort sort = mediaSortFromLabel(sortLabel);
     if (sort == MediaSort::oldest) {
         std::reverse(out.begin(), out.end());

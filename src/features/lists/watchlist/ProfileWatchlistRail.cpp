@@ -1,20 +1,20 @@
 #include "features/lists/watchlist/ProfileWatchlistRail.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "ui/components/CataloguePage.h"
-#include "ui/components/PosterCardSize.h"
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/LoadingViews.h"
-#include "ui/components/MediaPosterCard.h"
-#include "ui/components/TitledPanel.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
+#include "ui/components/CataloguePage.h"
+#include "ui/components/LoadFailedView.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/PosterCardSize.h"
+#include "ui/components/TitledPanel.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
@@ -51,8 +51,7 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     outer->setContentsMargins(20, 0, 20, 0);
     outer->addWidget(new TitledPanel(QStringLiteral("لیست تماشا"), QStringLiteral("assets/icons/bookmark.svg"), body,
                                      QMargins(14, 28, 14, 6), {}, this));
-    if (repository_)
-        connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
+    if (repository_) connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
     refresh();
     loadWatchlistRail();
 }

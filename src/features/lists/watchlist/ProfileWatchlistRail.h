@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MediaCard.h"
 #include "core/LatestRequest.h"
+#include "core/MediaCard.h"
 
 #include <QList>
 #include <QWidget>

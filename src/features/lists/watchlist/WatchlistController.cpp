@@ -1,16 +1,16 @@
 #include "features/lists/watchlist/WatchlistController.h"
 
-#include "features/account/common/AsyncSteps.h"
-#include "core/ClientPaging.h"
-#include "core/MediaSort.h"
 #include "core/AppServices.h"
+#include "core/ClientPaging.h"
 #include "core/Log.h"
+#include "core/MediaSort.h"
 #include "core/Session.h"
+#include "features/account/common/AsyncSteps.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 
-#include <QPromise>
 #include <memory>
+#include <QPromise>
 
 WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), sortLabel_(defaultSortLabel()), genre_(cardsort::kAllGenres) {

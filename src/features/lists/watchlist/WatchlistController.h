@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/MediaCard.h"
 #include "core/LatestRequest.h"
+#include "core/MediaCard.h"
 
+#include <functional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <functional>
 
 class WatchlistRepository;
 
@@ -19,7 +19,7 @@ class WatchlistController : public QObject {
 public:
     struct Dependencies {
         WatchlistRepository* repository = nullptr;  // nullptr: the app's
-        std::function<bool()> isLoggedIn;           // empty: the held session
+        std::function<bool()> isLoggedIn;  // empty: the held session
         int pageSize = 30;
     };
     explicit WatchlistController(Dependencies deps, QObject* parent = nullptr);

@@ -3,10 +3,10 @@
 #include "core/MediaCard.h"
 #include "features/lists/watchlist/WatchlistToggleResult.h"
 
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <optional>
 
 class WatchlistApi;
 

@@ -1,17 +1,17 @@
 #include "features/lists/watchlist/WatchlistScreen.h"
 
-#include "ui/components/LoadFailedView.h"
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/listing/ListingViews.h"
-#include "ui/components/PaginationBar.h"
-#include "ui/components/SortSheet.h"
-#include "ui/components/TitledPanel.h"
 #include "features/lists/common/PosterCellGrid.h"
 #include "features/lists/playlists/PlaylistPosterGrid.h"
 #include "features/lists/watchlist/WatchlistController.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/LoadFailedView.h"
+#include "ui/components/PaginationBar.h"
+#include "ui/components/SortSheet.h"
+#include "ui/components/TitledPanel.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 
@@ -63,7 +63,9 @@ void WatchlistScreen::refresh() {
         },
         [ctl] {
             if (!ctl) return;
-            showSortSheet(ctl->sortLabel(), [ctl](const QString& label) { if (ctl) ctl->setWatchlistSort(label); });
+            showSortSheet(ctl->sortLabel(), [ctl](const QString& label) {
+                if (ctl) ctl->setWatchlistSort(label);
+            });
         },
         page);
     col->addWidget(bar_);
@@ -74,7 +76,11 @@ void WatchlistScreen::refresh() {
     panelText_.clear();
     if (c.error()) {
         panelText_ = QStringLiteral("خطا در دریافت اطلاعات");
-        body = new LoadFailedView([ctl] { if (ctl) ctl->loadWatchlist(); }, panelText_, true);
+        body = new LoadFailedView(
+            [ctl] {
+                if (ctl) ctl->loadWatchlist();
+            },
+            panelText_, true);
     } else if (c.visibleItems().isEmpty()) {
         panelText_ = QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد.");
         body = centredMessage(panelText_, 14, QColor(255, 255, 255, 179), 170);
@@ -92,7 +98,9 @@ void WatchlistScreen::refresh() {
     col->addSpacing(30);
     if (!c.error() && !c.visibleItems().isEmpty())
         col->addWidget(new PaginationBarLite(c.page(), c.watchlistPageCount(),
-                                             [ctl](int n) { if (ctl) ctl->goToFilteredListPage(n); }),
+                                             [ctl](int n) {
+                                                 if (ctl) ctl->goToFilteredListPage(n);
+                                             }),
                        0, Qt::AlignHCenter);
     col->addStretch(1);
     showContent(page);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <QString>
 
 // A loose flag: a JSON boolean unchanged; a number is true when not 0; a text
 // is true when it is "true" in any case or exactly "1"; anything else gives

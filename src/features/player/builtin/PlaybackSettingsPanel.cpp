@@ -1,9 +1,9 @@
 #include "features/player/builtin/PlaybackSettingsPanel.h"
 
-#include "ui/foundation/ViewPaint.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@
 namespace {
 constexpr int kTitleHeight = 28;
 constexpr int kChipHeight = 40;
-}
+}  // namespace
 
 PlaybackOptionRow::PlaybackOptionRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kTitleHeight + 8 + kChipHeight + 8);
@@ -42,7 +42,8 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
     drawTintedSvg(p, QRectF(width() - 22, 4, 20, 20), model_.icon, QColor(255, 255, 255, 200));
     p.setPen(Qt::white);
     p.setFont(uiFont(14, 700));
-    p.drawText(QRect(0, 0, width() - 30, kTitleHeight), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, model_.title);
+    p.drawText(QRect(0, 0, width() - 30, kTitleHeight), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+               model_.title);
     if (!model_.trailing.isEmpty()) {
         p.setPen(QColor(255, 255, 255, 150));
         p.setFont(uiFont(12));
@@ -62,7 +63,8 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
         const QRect textArea = r.adjusted(4, 2, -4, -2);
         while (px > 8) {
             f = uiFont(px, selected ? 700 : 400);
-            const QRect need = QFontMetrics(f).boundingRect(textArea, Qt::AlignCenter | Qt::TextWordWrap, model_.labels[i]);
+            const QRect need =
+                QFontMetrics(f).boundingRect(textArea, Qt::AlignCenter | Qt::TextWordWrap, model_.labels[i]);
             if (need.width() <= textArea.width() && need.height() <= textArea.height()) break;
             px -= 1;
         }
@@ -102,7 +104,9 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
     title->setFont(uiFont(18, 700));
     title->setStyleSheet(QStringLiteral("color:white;"));
     auto* close = new PlayerIconButton(QStringLiteral("assets/icons/player/close.svg"), 36, this);
-    connect(close, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->closeSettingsPanel(); });
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->closeSettingsPanel();
+    });
     header->addWidget(title, 1);
     header->addWidget(close);
     column->addLayout(header);
@@ -117,7 +121,8 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
     auto* content = new QWidget;
     auto* rowsColumn = new QVBoxLayout(content);
     rowsColumn->setContentsMargins(0, 4, 0, 4);

@@ -45,7 +45,8 @@ QString backgroundLabel(quint32 c) {
 
 QString languageLabel(const QString& lang) {
     const QString l = lang.toLower();
-    if (l == QLatin1String("per") || l == QLatin1String("fas") || l == QLatin1String("fa")) return QStringLiteral("فارسی");
+    if (l == QLatin1String("per") || l == QLatin1String("fas") || l == QLatin1String("fa"))
+        return QStringLiteral("فارسی");
     if (l == QLatin1String("eng") || l == QLatin1String("en")) return QStringLiteral("انگلیسی");
     return {};
 }
@@ -98,24 +99,29 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
                 on = t;
                 break;
             }
-        PlaybackOptionRowModel r = rowModel(QStringLiteral("انتخاب زیرنویس"), QStringLiteral("subtitles.svg"), {QStringLiteral("بدون زیرنویس"), QStringLiteral("زیرنویس فارسی")});
+        PlaybackOptionRowModel r = rowModel(QStringLiteral("انتخاب زیرنویس"), QStringLiteral("subtitles.svg"),
+                                            {QStringLiteral("بدون زیرنویس"), QStringLiteral("زیرنویس فارسی")});
         const bool off = !engine || engine->subtitleTrack().id == kNoTrackId;
         r.selected = off ? 0 : 1;
         const bool hasList = !subtitleList.isEmpty();
         r.onSelect = [guard, on, hasList](int i) {
             if (!guard) return;
-            if (i == 0) guard->selectSubtitleTrack(MediaTrack::none());
-            else if (hasList) guard->selectSubtitleTrack(on);
+            if (i == 0)
+                guard->selectSubtitleTrack(MediaTrack::none());
+            else if (hasList)
+                guard->selectSubtitleTrack(on);
         };
         rows << r;
     }
     const PlaybackPrefs& prefs = c.playbackPrefs();
     // 3. Position.
     {
-        PlaybackOptionRowModel r = rowModel(QStringLiteral("موقعیت زیرنویس"), QStringLiteral("align_bottom.svg"), {QStringLiteral("بالای صفحه"), QStringLiteral("پایین صفحه")});
+        PlaybackOptionRowModel r = rowModel(QStringLiteral("موقعیت زیرنویس"), QStringLiteral("align_bottom.svg"),
+                                            {QStringLiteral("بالای صفحه"), QStringLiteral("پایین صفحه")});
         r.selected = prefs.subtitleAtTop ? 0 : 1;
         r.onSelect = [guard](int i) {
-            if (guard) guard->setSubtitlePosition(i == 0 ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
+            if (guard)
+                guard->setSubtitlePosition(i == 0 ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
         };
         rows << r;
     }
@@ -126,7 +132,9 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
             r.labels << sizeLabel(kSubtitleSizes[i]);
             if (kSubtitleSizes[i] == prefs.subtitleSize) r.selected = i;
         }
-        r.onSelect = [guard](int i) { if (guard) guard->setSubtitleSize(kSubtitleSizes[i]); };
+        r.onSelect = [guard](int i) {
+            if (guard) guard->setSubtitleSize(kSubtitleSizes[i]);
+        };
         rows << r;
     }
     // 5. Text colour.
@@ -136,29 +144,39 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
             r.labels << colourLabel(kSubtitleTextColours[i]);
             if (kSubtitleTextColours[i] == prefs.subtitleColor) r.selected = i;
         }
-        r.onSelect = [guard](int i) { if (guard) guard->setSubtitleColor(kSubtitleTextColours[i]); };
+        r.onSelect = [guard](int i) {
+            if (guard) guard->setSubtitleColor(kSubtitleTextColours[i]);
+        };
         rows << r;
     }
     // 6. Background.
     {
-        PlaybackOptionRowModel r = rowModel(QStringLiteral("رنگ پس‌زمینه زیرنویس"), QStringLiteral("picture_in_picture.svg"));
+        PlaybackOptionRowModel r = rowModel(QStringLiteral("رنگ پس‌زمینه زیرنویس"),
+                                            QStringLiteral("picture_in_picture.svg"));
         for (int i = 0; i < int(std::size(kSubtitleBackgrounds)); ++i) {
             r.labels << backgroundLabel(kSubtitleBackgrounds[i]);
             if (kSubtitleBackgrounds[i] == prefs.subtitleBackground) r.selected = i;
         }
-        r.onSelect = [guard](int i) { if (guard) guard->setSubtitleBackground(kSubtitleBackgrounds[i]); };
+        r.onSelect = [guard](int i) {
+            if (guard) guard->setSubtitleBackground(kSubtitleBackgrounds[i]);
+        };
         rows << r;
     }
     // 7. Sync.
     {
         const double d = c.subtitleDelaySeconds();
-        PlaybackOptionRowModel r = rowModel(QStringLiteral("هماهنگی زیرنویس"), QStringLiteral("sync.svg"), {ltrIsolate(QStringLiteral("+0.1")), QStringLiteral("پیش‌فرض"), ltrIsolate(QStringLiteral("-0.1"))});
+        PlaybackOptionRowModel r = rowModel(QStringLiteral("هماهنگی زیرنویس"), QStringLiteral("sync.svg"),
+                                            {ltrIsolate(QStringLiteral("+0.1")), QStringLiteral("پیش‌فرض"),
+                                             ltrIsolate(QStringLiteral("-0.1"))});
         r.selected = d == 0 ? 1 : -1;
-        if (d != 0) r.trailing = (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral(" s");
+        if (d != 0)
+            r.trailing = (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'f', 1) + QStringLiteral(" s");
         r.onSelect = [guard](int i) {
             if (!guard) return;
-            if (i == 1) guard->resetSubtitleDelay();
-            else guard->adjustSubtitleDelay(i == 0 ? 0.1 : -0.1);
+            if (i == 1)
+                guard->resetSubtitleDelay();
+            else
+                guard->adjustSubtitleDelay(i == 0 ? 0.1 : -0.1);
         };
         rows << r;
     }
@@ -171,7 +189,9 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
             r.labels << (v == 1.0 ? QStringLiteral("عادی") : PlayerController::formatRate(v) + QStringLiteral("x"));
             if (v == rate) r.selected = i;
         }
-        r.onSelect = [guard](int i) { if (guard) guard->setPlaybackRate(PlayerController::kRates[i]); };
+        r.onSelect = [guard](int i) {
+            if (guard) guard->setPlaybackRate(PlayerController::kRates[i]);
+        };
         rows << r;
     }
     return rows;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class PlayerController;
 struct MediaTrack;
@@ -18,7 +18,8 @@ struct PlaybackOptionRowModel {
     std::function<void(int index)> onSelect;
 };
 
-inline constexpr quint32 kSubtitleTextColours[] = {0xFFFFFFFF, 0xFFFFEB3B, 0xFF4CAF50, 0xFFF44336, 0xFF2196F3, 0xFFFF9800};
+inline constexpr quint32 kSubtitleTextColours[] = {0xFFFFFFFF, 0xFFFFEB3B, 0xFF4CAF50,
+                                                   0xFFF44336, 0xFF2196F3, 0xFFFF9800};
 inline constexpr quint32 kSubtitleBackgrounds[] = {0x00000000, 0x8A000000, 0xFF000000};
 inline constexpr double kSubtitleSizes[] = {25, 31, 37, 45, 55};
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <QString>
 #include <QtGlobal>
-#include <nlohmann/json.hpp>
 
 // What opens the internal player: the page's arguments.
 struct PlayerArgs {
@@ -10,7 +10,7 @@ struct PlayerArgs {
     QString title;
     QString backdropUrl;
     qint64 contentId = 0;  // 0: the video belongs to no title (no history)
-    qint64 linkId = 0;     // 0: no link (no history)
+    qint64 linkId = 0;  // 0: no link (no history)
     QString posterUrl;
     qint64 season = 0;
     qint64 episode = 0;

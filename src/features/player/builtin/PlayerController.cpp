@@ -150,12 +150,13 @@ void PlayerController::failLoading(const QString& why) {
 QFuture<void> PlayerController::applyPlaybackPrefs() {
     if (!deps_.service) return readyFuture();
     return deps_.service->loadPlaybackPrefs()
-        .then(this, [this](const PlaybackPrefs& prefs) {
-            if (disposed_) return;
-            playbackPrefs_ = prefs;
-            if (player_) player_->setRate(prefs.playbackRate);
-            notify();
-        })
+        .then(this,
+              [this](const PlaybackPrefs& prefs) {
+                  if (disposed_) return;
+                  playbackPrefs_ = prefs;
+                  if (player_) player_->setRate(prefs.playbackRate);
+                  notify();
+              })
         .onFailed(this, [this](const std::exception& e) {
             playerLog(QStringLiteral("Error loading playback preferences: ") + exceptionText(e));
         });
@@ -176,21 +177,23 @@ QFuture<void> PlayerController::loadPrerollAd() {
         return done;
     }
     deps_.service->fetchPrerollAd()
-        .then(this, [this, promise, playWithoutAd](const std::optional<PrerollAd>& ad) {
-            if (disposed_) return promise->finish();
-            if (!ad) return playWithoutAd();
-            preRollAd_ = ad;
-            showingAd_ = true;
-            adSecondsLeft_ = ad->durationSeconds;
-            isLoading_ = false;
-            notify();
-            adTimer_.start();
-            promise->finish();
-        })
-        .onFailed(this, [this, playWithoutAd](const std::exception& e) {
-            playerLog(QStringLiteral("Error loading ad: ") + exceptionText(e));
-            playWithoutAd();
-        })
+        .then(this,
+              [this, promise, playWithoutAd](const std::optional<PrerollAd>& ad) {
+                  if (disposed_) return promise->finish();
+                  if (!ad) return playWithoutAd();
+                  preRollAd_ = ad;
+                  showingAd_ = true;
+                  adSecondsLeft_ = ad->durationSeconds;
+                  isLoading_ = false;
+                  notify();
+                  adTimer_.start();
+                  promise->finish();
+              })
+        .onFailed(this,
+                  [this, playWithoutAd](const std::exception& e) {
+                      playerLog(QStringLiteral("Error loading ad: ") + exceptionText(e));
+                      playWithoutAd();
+                  })
         .onFailed(this, [this, playWithoutAd] {
             playerLog(QStringLiteral("Error loading ad: unknown error"));
             playWithoutAd();
@@ -260,8 +263,10 @@ QFuture<void> PlayerController::startPlayback() {
 
 void PlayerController::togglePlayPause() {
     if (player_) {
-        if (isPlaying_) player_->pause();
-        else player_->play();
+        if (isPlaying_)
+            player_->pause();
+        else
+            player_->play();
     }
     restartHideTimer();
 }
@@ -313,8 +318,10 @@ void PlayerController::toggleMute() {
 void PlayerController::toggleMuteWithOsd() {
     const bool muting = volume_ > 0;
     toggleMute();
-    if (muting) showOsd(QStringLiteral("بی‌صدا"), PlayerIcon::volumeOff);
-    else showOsd(QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("100%")), PlayerIcon::volumeUp);
+    if (muting)
+        showOsd(QStringLiteral("بی‌صدا"), PlayerIcon::volumeOff);
+    else
+        showOsd(QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("100%")), PlayerIcon::volumeUp);
 }
 
 QFuture<void> PlayerController::setPlaybackRate(double rate) {
@@ -376,8 +383,10 @@ QFuture<void> PlayerController::resetSubtitleDelay() { return setSubtitleDelay(0
 void PlayerController::showSubtitleDelayOsd() {
     const double d = subtitleDelaySeconds_;
     QString text = QStringLiteral("هماهنگی زیرنویس: ");
-    if (d == 0) text += QStringLiteral("پیش‌فرض");
-    else text += signedIsolated(d, 1, QStringLiteral("s"));
+    if (d == 0)
+        text += QStringLiteral("پیش‌فرض");
+    else
+        text += signedIsolated(d, 1, QStringLiteral("s"));
     showOsd(text, PlayerIcon::sync);
 }
 
@@ -481,8 +490,10 @@ void PlayerController::closeSettingsPanel() {
 }
 
 void PlayerController::toggleSettingsPanel() {
-    if (settingsPanelOpen_) closeSettingsPanel();
-    else openSettingsPanel();
+    if (settingsPanelOpen_)
+        closeSettingsPanel();
+    else
+        openSettingsPanel();
 }
 
 void PlayerController::toggleShortcutHelp() {
@@ -523,8 +534,10 @@ QFuture<void> PlayerController::setPlayerFullscreen(bool enter) {
         if (disposed_) return;
         isFullscreen_ = full;
         notify();
-        if (full) showOsd(QStringLiteral("تمام صفحه"), PlayerIcon::fullscreen);
-        else showOsd(QStringLiteral("خروج از تمام صفحه"), PlayerIcon::fullscreenExit);
+        if (full)
+            showOsd(QStringLiteral("تمام صفحه"), PlayerIcon::fullscreen);
+        else
+            showOsd(QStringLiteral("خروج از تمام صفحه"), PlayerIcon::fullscreenExit);
     });
 }
 

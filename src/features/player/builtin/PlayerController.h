@@ -6,15 +6,15 @@
 #include "features/player/service/PlaybackPrefs.h"
 #include "features/player/service/PrerollAd.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <functional>
-#include <memory>
-#include <optional>
 
 class PlayerService;
 class WatchHistoryStore;
@@ -169,7 +169,9 @@ public:
     void setControlsVisible(bool visible) { controlsVisible_ = visible; }
     void setSettingsPanelOpenFlag(bool open) { settingsPanelOpen_ = open; }
     void setOsd(const QString& text, PlayerIcon icon, bool visible);
-    void notify() { if (!disposed_) Q_EMIT changed(); }
+    void notify() {
+        if (!disposed_) Q_EMIT changed();
+    }
 
 Q_SIGNALS:
     void changed();

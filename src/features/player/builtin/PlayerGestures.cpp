@@ -14,8 +14,10 @@ bool isUsable(const PlayerController& c) {
 
 void tap(PlayerController& c) {
     if (c.isReady()) {
-        if (c.settingsPanelOpen()) c.setSettingsPanelOpenFlag(false);
-        else c.setControlsVisible(!c.controlsVisible());
+        if (c.settingsPanelOpen())
+            c.setSettingsPanelOpenFlag(false);
+        else
+            c.setControlsVisible(!c.controlsVisible());
     }
     c.notify();
     c.restartHideTimer();

@@ -9,7 +9,7 @@ class PlayerController;
 // no advertisement showing.
 namespace playergestures {
 
-constexpr double kPixelsPerSecond = 2.0;     // horizontal seek drag
+constexpr double kPixelsPerSecond = 2.0;  // horizontal seek drag
 constexpr double kPixelsForFullRange = 200;  // vertical drag: brightness or volume 0 to 1
 
 bool isUsable(const PlayerController& c);

@@ -1,6 +1,5 @@
 #include "features/player/builtin/PlayerScreen.h"
 
-#include "ui/components/LoadingViews.h"
 #include "core/AppServices.h"
 #include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerGestures.h"
@@ -8,12 +7,13 @@
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 #include "features/player/media/VideoOutputWidget.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
-#include <QApplication>
 #include <algorithm>
+#include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -21,8 +21,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QStyleHints>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -81,8 +81,10 @@ PlayerKeyboardScope::PlayerKeyboardScope(PlayerController* controller, std::func
 void PlayerKeyboardScope::keyPressEvent(QKeyEvent* e) {
     if (!controller_) return QWidget::keyPressEvent(e);
     const auto kind = e->isAutoRepeat() ? PlayerKeyEvent::Kind::repeat : PlayerKeyEvent::Kind::down;
-    if (handlePlayerKey(*controller_, keyEventFrom(e, kind), onExit_)) e->accept();
-    else e->ignore();
+    if (handlePlayerKey(*controller_, keyEventFrom(e, kind), onExit_))
+        e->accept();
+    else
+        e->ignore();
 }
 
 void PlayerKeyboardScope::keyReleaseEvent(QKeyEvent* e) {
@@ -110,7 +112,12 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     };
 
     QPointer<PlayerScreen> self(this);
-    scope_ = new PlayerKeyboardScope(controller_.get(), [self] { if (self) self->leavePlayer(); }, this);
+    scope_ = new PlayerKeyboardScope(
+        controller_.get(),
+        [self] {
+            if (self) self->leavePlayer();
+        },
+        this);
 
     loadingPage_ = new BlackPage(scope_);
     auto* loadingLayout = new QVBoxLayout(loadingPage_);
@@ -123,9 +130,18 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     dim_ = new DimLayer(stack_);
     subtitle_ = new SubtitleView(stack_);
     waiting_ = new PlayerWaitingLayer(backdrop, stack_);
-    failed_ = new PlayerLoadFailedView([self] { if (self) self->leavePlayer(); }, stack_);
+    failed_ = new PlayerLoadFailedView(
+        [self] {
+            if (self) self->leavePlayer();
+        },
+        stack_);
     failed_->hide();
-    controls_ = new PlayerControlsOverlay(controller_.get(), [self] { if (self) self->leavePlayer(); }, stack_);
+    controls_ = new PlayerControlsOverlay(
+        controller_.get(),
+        [self] {
+            if (self) self->leavePlayer();
+        },
+        stack_);
     controlsFade_ = new QGraphicsOpacityEffect(controls_);
     controlsFade_->setOpacity(0);
     controls_->setGraphicsEffect(controlsFade_);
@@ -195,7 +211,10 @@ void PlayerScreen::showEvent(QShowEvent*) {
     if (PageRoute* route = Navigator::modalRouteOf(this)) {
         QPointer<PlayerScreen> self(this);
         route->setBackHandler([self] {
-            if (self && self->controller_) handlePlayerEscape(*self->controller_, [self] { if (self) self->leavePlayer(); });
+            if (self && self->controller_)
+                handlePlayerEscape(*self->controller_, [self] {
+                    if (self) self->leavePlayer();
+                });
             return true;
         });
     }
@@ -240,7 +259,8 @@ void PlayerScreen::placeSubtitles() {
         subtitle_->setGeometry(kSubtitleSideMargin, y, w, kSubtitleTopHeight);
     } else {
         int bottom = page.height() - kSubtitleEdgeGap;
-        if (controlsShown_) bottom = std::min(bottom, controls_->geometry().top() + controls_->bottomRowsTop() - kClearance);
+        if (controlsShown_)
+            bottom = std::min(bottom, controls_->geometry().top() + controls_->bottomRowsTop() - kClearance);
         subtitle_->setGeometry(kSubtitleSideMargin, bottom - kSubtitleBottomHeight, w, kSubtitleBottomHeight);
     }
 }
@@ -268,8 +288,12 @@ void PlayerScreen::refresh() {
     const bool adUp = !c.isLoading() && c.showingAd() && c.preRollAd();
     if (adUp && !ad_) {
         QPointer<PlayerScreen> self(this);
-        ad_ = new PrerollAdView(c.preRollAd()->imageUrl, c.adSecondsLeft(), [self] { if (self) self->leavePlayer(); },
-                                c.preRollAd()->linkUrl, scope_);
+        ad_ = new PrerollAdView(
+            c.preRollAd()->imageUrl, c.adSecondsLeft(),
+            [self] {
+                if (self) self->leavePlayer();
+            },
+            c.preRollAd()->linkUrl, scope_);
         ad_->setGeometry(scope_->rect());
         ad_->show();
     } else if (!adUp && ad_) {
@@ -387,8 +411,10 @@ void PlayerScreen::onStackMove(QMouseEvent* e) {
             playergestures::verticalDragStart(*controller_, pressPos_.x(), pressPos_.y(), stack_->width());
         }
     }
-    if (drag_ == Drag::horizontal) playergestures::seekDragUpdate(*controller_, p.x() - lastPos_.x());
-    else playergestures::verticalDragUpdate(*controller_, p.y());
+    if (drag_ == Drag::horizontal)
+        playergestures::seekDragUpdate(*controller_, p.x() - lastPos_.x());
+    else
+        playergestures::verticalDragUpdate(*controller_, p.y());
     lastPos_ = p;
 }
 

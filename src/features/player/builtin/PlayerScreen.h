@@ -3,12 +3,12 @@
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/builtin/PlayerController.h"
 
+#include <functional>
+#include <memory>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class PageLoadingIndicator;
 class PlaybackSettingsPanel;

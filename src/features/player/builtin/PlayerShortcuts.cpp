@@ -17,12 +17,14 @@ PlayerShortcut row(QList<int> keys, const char* label, std::function<void(C&)> a
 // Physical keys by X11 key code (evdev + 8), for the letters and signs of the table.
 const QHash<quint32, int>& physicalKeys() {
     static const QHash<quint32, int> keys{
-        {24, Qt::Key_Q}, {25, Qt::Key_W}, {26, Qt::Key_E}, {27, Qt::Key_R}, {28, Qt::Key_T}, {29, Qt::Key_Y},
-        {30, Qt::Key_U}, {31, Qt::Key_I}, {32, Qt::Key_O}, {33, Qt::Key_P}, {34, Qt::Key_BracketLeft},
-        {35, Qt::Key_BracketRight}, {38, Qt::Key_A}, {39, Qt::Key_S}, {40, Qt::Key_D}, {41, Qt::Key_F},
-        {42, Qt::Key_G}, {43, Qt::Key_H}, {44, Qt::Key_J}, {45, Qt::Key_K}, {46, Qt::Key_L},
-        {51, Qt::Key_Backslash}, {52, Qt::Key_Z}, {53, Qt::Key_X}, {54, Qt::Key_C}, {55, Qt::Key_V},
-        {56, Qt::Key_B}, {57, Qt::Key_N}, {58, Qt::Key_M}, {61, Qt::Key_Slash},
+        {24, Qt::Key_Q}, {25, Qt::Key_W},         {26, Qt::Key_E},           {27, Qt::Key_R},
+        {28, Qt::Key_T}, {29, Qt::Key_Y},         {30, Qt::Key_U},           {31, Qt::Key_I},
+        {32, Qt::Key_O}, {33, Qt::Key_P},         {34, Qt::Key_BracketLeft}, {35, Qt::Key_BracketRight},
+        {38, Qt::Key_A}, {39, Qt::Key_S},         {40, Qt::Key_D},           {41, Qt::Key_F},
+        {42, Qt::Key_G}, {43, Qt::Key_H},         {44, Qt::Key_J},           {45, Qt::Key_K},
+        {46, Qt::Key_L}, {51, Qt::Key_Backslash}, {52, Qt::Key_Z},           {53, Qt::Key_X},
+        {54, Qt::Key_C}, {55, Qt::Key_V},         {56, Qt::Key_B},           {57, Qt::Key_N},
+        {58, Qt::Key_M}, {61, Qt::Key_Slash},
     };
     return keys;
 }
@@ -58,49 +60,79 @@ bool isPersianLayoutKey(int key) {
 
 const QList<PlayerShortcut>& playerShortcuts() {
     static const QList<PlayerShortcut> rows{
-        row({Qt::Key_Space, Qt::Key_K, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaPause},
+        row(
+            {Qt::Key_Space, Qt::Key_K, Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaPause},
             "پخش / توقف", [](C& c) { c.togglePlayPause(); }, false, false),
-        row({Qt::Key_Right}, "جلو ۵ ثانیه", [](C& c) { c.seekStep(5); }, false, true),
-        row({Qt::Key_Left}, "عقب ۵ ثانیه", [](C& c) { c.seekStep(-5); }, false, true),
-        row({Qt::Key_L}, "جلو ۱۰ ثانیه", [](C& c) { c.seekStep(10); }, false, true),
-        row({Qt::Key_J}, "عقب ۱۰ ثانیه", [](C& c) { c.seekStep(-10); }, false, true),
-        row({Qt::Key_Right}, "جلو ۶۰ ثانیه (Shift)", [](C& c) { c.seekStep(60); }, true, true),
-        row({Qt::Key_Left}, "عقب ۶۰ ثانیه (Shift)", [](C& c) { c.seekStep(-60); }, true, true),
-        row({Qt::Key_Up}, "افزایش صدا", [](C& c) { c.stepVolume(5); }, false, true),
-        row({Qt::Key_Down}, "کاهش صدا", [](C& c) { c.stepVolume(-5); }, false, true),
-        row({Qt::Key_M}, "بی‌صدا", [](C& c) { c.toggleMuteWithOsd(); }, false, false),
-        row({Qt::Key_F, Qt::Key_F11}, "تمام صفحه", [](C& c) { c.toggleFullscreen(); }, false, false),
-        row({Qt::Key_C}, "روشن / خاموش کردن زیرنویس", [](C& c) { c.toggleSubtitles(); }, false, false),
-        row({Qt::Key_Z}, "زیرنویس زودتر (-0.1 ثانیه)",
+        row(
+            {Qt::Key_Right}, "جلو ۵ ثانیه", [](C& c) { c.seekStep(5); }, false, true),
+        row(
+            {Qt::Key_Left}, "عقب ۵ ثانیه", [](C& c) { c.seekStep(-5); }, false, true),
+        row(
+            {Qt::Key_L}, "جلو ۱۰ ثانیه", [](C& c) { c.seekStep(10); }, false, true),
+        row(
+            {Qt::Key_J}, "عقب ۱۰ ثانیه", [](C& c) { c.seekStep(-10); }, false, true),
+        row(
+            {Qt::Key_Right}, "جلو ۶۰ ثانیه (Shift)", [](C& c) { c.seekStep(60); }, true, true),
+        row(
+            {Qt::Key_Left}, "عقب ۶۰ ثانیه (Shift)", [](C& c) { c.seekStep(-60); }, true, true),
+        row(
+            {Qt::Key_Up}, "افزایش صدا", [](C& c) { c.stepVolume(5); }, false, true),
+        row(
+            {Qt::Key_Down}, "کاهش صدا", [](C& c) { c.stepVolume(-5); }, false, true),
+        row(
+            {Qt::Key_M}, "بی‌صدا", [](C& c) { c.toggleMuteWithOsd(); }, false, false),
+        row(
+            {Qt::Key_F, Qt::Key_F11}, "تمام صفحه", [](C& c) { c.toggleFullscreen(); }, false, false),
+        row(
+            {Qt::Key_C}, "روشن / خاموش کردن زیرنویس", [](C& c) { c.toggleSubtitles(); }, false, false),
+        row(
+            {Qt::Key_Z}, "زیرنویس زودتر (-0.1 ثانیه)",
             [](C& c) {
                 QPointer<C> guard(&c);
-                c.adjustSubtitleDelay(-0.1).then(&c, [guard] { if (guard) guard->showSubtitleDelayOsd(); });
+                c.adjustSubtitleDelay(-0.1).then(&c, [guard] {
+                    if (guard) guard->showSubtitleDelayOsd();
+                });
             },
             false, true),
-        row({Qt::Key_X}, "زیرنویس دیرتر (+0.1 ثانیه)",
+        row(
+            {Qt::Key_X}, "زیرنویس دیرتر (+0.1 ثانیه)",
             [](C& c) {
                 QPointer<C> guard(&c);
-                c.adjustSubtitleDelay(0.1).then(&c, [guard] { if (guard) guard->showSubtitleDelayOsd(); });
+                c.adjustSubtitleDelay(0.1).then(&c, [guard] {
+                    if (guard) guard->showSubtitleDelayOsd();
+                });
             },
             false, true),
-        row({Qt::Key_Z}, "بازنشانی هماهنگی زیرنویس",
+        row(
+            {Qt::Key_Z}, "بازنشانی هماهنگی زیرنویس",
             [](C& c) {
                 QPointer<C> guard(&c);
-                c.resetSubtitleDelay().then(&c, [guard] { if (guard) guard->showSubtitleDelayOsd(); });
+                c.resetSubtitleDelay().then(&c, [guard] {
+                    if (guard) guard->showSubtitleDelayOsd();
+                });
             },
             true, false),
-        row({Qt::Key_S}, "پنل تنظیمات پخش", [](C& c) { c.toggleSettingsPanel(); }, false, false),
-        row({Qt::Key_BracketRight}, "سرعت پخش بیشتر", [](C& c) { c.stepPlaybackRate(+1); }, false, false),
-        row({Qt::Key_BracketLeft}, "سرعت پخش کمتر", [](C& c) { c.stepPlaybackRate(-1); }, false, false),
-        row({Qt::Key_Backslash}, "بازگشت سرعت به حالت عادی", [](C& c) { c.resetPlaybackRate(); }, false, false),
-        row({Qt::Key_Home}, "شروع فیلم", [](C& c) { c.seekToFraction(0); }, false, false),
-        row({Qt::Key_End}, "پایان فیلم", [](C& c) { c.seekToFraction(0.99); }, false, false),
-        row({Qt::Key_P}, "قفل کردن صفحه", [](C& c) { c.toggleLock(); }, false, false),
-        row({Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
+        row(
+            {Qt::Key_S}, "پنل تنظیمات پخش", [](C& c) { c.toggleSettingsPanel(); }, false, false),
+        row(
+            {Qt::Key_BracketRight}, "سرعت پخش بیشتر", [](C& c) { c.stepPlaybackRate(+1); }, false, false),
+        row(
+            {Qt::Key_BracketLeft}, "سرعت پخش کمتر", [](C& c) { c.stepPlaybackRate(-1); }, false, false),
+        row(
+            {Qt::Key_Backslash}, "بازگشت سرعت به حالت عادی", [](C& c) { c.resetPlaybackRate(); }, false, false),
+        row(
+            {Qt::Key_Home}, "شروع فیلم", [](C& c) { c.seekToFraction(0); }, false, false),
+        row(
+            {Qt::Key_End}, "پایان فیلم", [](C& c) { c.seekToFraction(0.99); }, false, false),
+        row(
+            {Qt::Key_P}, "قفل کردن صفحه", [](C& c) { c.toggleLock(); }, false, false),
+        row(
+            {Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
              Qt::Key_9},
             "۰ تا ۹: پرش به درصد فیلم", [](C&) {}, false, false),
-        row({Qt::Key_Slash, Qt::Key_Question}, "نمایش همین راهنما", [](C& c) { c.toggleShortcutHelp(); }, false,
-            false, false, false),
+        row(
+            {Qt::Key_Slash, Qt::Key_Question}, "نمایش همین راهنما", [](C& c) { c.toggleShortcutHelp(); }, false, false,
+            false, false),
     };
     return rows;
 }
@@ -162,8 +194,10 @@ int shortcutLookupKey(const PlayerKeyEvent& e) {
 }
 
 void handlePlayerEscape(PlayerController& c, const std::function<void()>& onExit) {
-    if (c.shortcutHelpVisible()) c.hideShortcutHelp();
-    else if (c.settingsPanelOpen()) c.closeSettingsPanel();
+    if (c.shortcutHelpVisible())
+        c.hideShortcutHelp();
+    else if (c.settingsPanelOpen())
+        c.closeSettingsPanel();
     else if (!c.isFullscreen()) {
         if (onExit) onExit();
     } else {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class PlayerController;
 
@@ -10,10 +10,10 @@ class PlayerController;
 struct PlayerKeyEvent {
     enum class Kind { down, repeat, up };
     Kind kind = Kind::down;
-    int key = 0;              // Qt::Key, the logical key of the active layout
-    quint32 scanCode = 0;     // the physical key (X11 key code), 0 when unknown
-    bool keypad = false;      // from the numeric keypad
-    bool shiftHeld = false;   // a Shift key is down at this moment
+    int key = 0;  // Qt::Key, the logical key of the active layout
+    quint32 scanCode = 0;  // the physical key (X11 key code), 0 when unknown
+    bool keypad = false;  // from the numeric keypad
+    bool shiftHeld = false;  // a Shift key is down at this moment
 };
 
 // One row of the shortcut table.

@@ -4,9 +4,9 @@
 
 // Every interval of the internal player, with its real value; tests shorten them.
 struct PlayerTimings {
-    int adTickMs = 1000;         // advertisement count-down step
-    int controlsHideMs = 4000;   // controls hide after this long without use
-    int osdHideMs = 800;         // the on-screen badge goes after this long
+    int adTickMs = 1000;  // advertisement count-down step
+    int controlsHideMs = 4000;  // controls hide after this long without use
+    int osdHideMs = 800;  // the on-screen badge goes after this long
     // A media that shows no first frame this long after it was opened counts as
     // failed: long enough for a slow connection to fill the engine's first buffer.
     int firstFrameTimeoutMs = 30000;

@@ -1,12 +1,12 @@
 #include "features/player/builtin/PlayerWidgets.h"
 
-#include "ui/components/LoadingViews.h"
-#include "ui/components/NetworkImageLoader.h"
-#include "ui/foundation/ViewPaint.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -96,9 +96,7 @@ void PlayerIconButton::paintEvent(QPaintEvent*) {
 
 // ---- SubtitleView ----
 
-SubtitleView::SubtitleView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+SubtitleView::SubtitleView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void SubtitleView::setLine(const QString& text) {
     if (text == text_) return;
@@ -210,7 +208,9 @@ PlayerLoadFailedView::PlayerLoadFailedView(std::function<void()> onBack, QWidget
     back->setFixedSize(160, 44);
     back->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"
                                        "QPushButton:hover{background:#E53935;}"));
-    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { if (onBack) onBack(); });
+    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {
+        if (onBack) onBack();
+    });
     back_ = back;
     col->addWidget(message_);
     col->addWidget(hint);
@@ -219,9 +219,7 @@ PlayerLoadFailedView::PlayerLoadFailedView(std::function<void()> onBack, QWidget
 
 // ---- PlayerOsdBadge ----
 
-PlayerOsdBadge::PlayerOsdBadge(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+PlayerOsdBadge::PlayerOsdBadge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void PlayerOsdBadge::show(const QString& text, PlayerIcon i) {
     text_ = text;
@@ -260,7 +258,9 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
 
     auto* top = new QHBoxLayout;
     auto* back = new PlayerIconButton(playerAsset("back"), 44, this);
-    connect(back, &QAbstractButton::clicked, this, [onLeave] { if (onLeave) onLeave(); });
+    connect(back, &QAbstractButton::clicked, this, [onLeave] {
+        if (onLeave) onLeave();
+    });
     title_ = plainLabel(controller->title(), this, 18, 700);
     back_ = back;
     top->addWidget(back);
@@ -273,9 +273,15 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     auto* replay = new PlayerIconButton(playerAsset("replay_10"), 64, this);
     playPause_ = new PlayerIconButton(playerAsset("play"), 84, this);
     auto* forward = new PlayerIconButton(playerAsset("forward_10"), 64, this);
-    connect(replay, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->seekRelative(-10); });
-    connect(playPause_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->togglePlayPause(); });
-    connect(forward, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->seekRelative(10); });
+    connect(replay, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->seekRelative(-10);
+    });
+    connect(playPause_, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->togglePlayPause();
+    });
+    connect(forward, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->seekRelative(10);
+    });
     centre->addStretch(1);
     centre->addWidget(replay);
     centre->addSpacing(36);
@@ -309,9 +315,13 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
 
     auto* buttons = new QHBoxLayout;
     auto* lock = new PlayerIconButton(playerAsset("lock"), 40, this);
-    connect(lock, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->setLocked(true); });
+    connect(lock, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->setLocked(true);
+    });
     mute_ = new PlayerIconButton(playerAsset("volume_up"), 40, this);
-    connect(mute_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleMute(); });
+    connect(mute_, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->toggleMute();
+    });
     volume_ = playerSlider(this);
     volume_->setRange(0, 100);
     volume_->setFixedWidth(100);
@@ -323,12 +333,18 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     });
     auto* shortcuts = new PlayerIconButton(playerAsset("keyboard"), 40, this);
     shortcuts->setToolTip(QStringLiteral("کلیدهای میانبر (?)"));
-    connect(shortcuts, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleShortcutHelp(); });
+    connect(shortcuts, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->toggleShortcutHelp();
+    });
     fullscreen_ = new PlayerIconButton(playerAsset("fullscreen"), 40, this);
     fullscreen_->setToolTip(QStringLiteral("تمام صفحه (F)"));
-    connect(fullscreen_, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->toggleFullscreen(); });
+    connect(fullscreen_, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->toggleFullscreen();
+    });
     auto* settings = new PlayerIconButton(playerAsset("settings"), 40, this);
-    connect(settings, &QAbstractButton::clicked, this, [this] { if (controller_) controller_->openSettingsPanel(); });
+    connect(settings, &QAbstractButton::clicked, this, [this] {
+        if (controller_) controller_->openSettingsPanel();
+    });
     buttons->addWidget(lock);
     buttons->addWidget(mute_);
     buttons->addWidget(volume_);
@@ -432,7 +448,9 @@ PrerollAdView::PrerollAdView(const QString& imageUrl, int secondsLeft, std::func
     : QWidget(parent), secondsLeft_(secondsLeft), linkUrl_(std::move(linkUrl)) {
     setLayoutDirection(Qt::LeftToRight);
     close_ = new PlayerIconButton(playerAsset("close"), 44, this);
-    connect(close_, &QAbstractButton::clicked, this, [onClose] { if (onClose) onClose(); });
+    connect(close_, &QAbstractButton::clicked, this, [onClose] {
+        if (onClose) onClose();
+    });
     // The indeterminate ring turns while the count-down runs.
     ring_ = new PageLoadingIndicator(Qt::white, this);
     ring_->setAttribute(Qt::WA_TransparentForMouseEvents);

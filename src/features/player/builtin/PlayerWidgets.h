@@ -2,10 +2,10 @@
 
 #include "features/player/builtin/PlayerController.h"
 
+#include <functional>
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QSlider;

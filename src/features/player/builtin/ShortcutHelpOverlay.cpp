@@ -1,8 +1,8 @@
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 
-#include "ui/foundation/ViewPaint.h"
 #include "features/player/builtin/PlayerShortcuts.h"
 #include "features/player/builtin/PlayerWidgets.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +59,9 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     title->setFont(uiFont(17, 700));
     title->setStyleSheet(QStringLiteral("color:white;"));
     auto* close = new PlayerIconButton(QStringLiteral("assets/icons/player/close.svg"), 36, box_);
-    connect(close, &QAbstractButton::clicked, this, [this] { if (onClose_) onClose_(); });
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (onClose_) onClose_();
+    });
     header->addWidget(keyboard);
     header->addSpacing(8);
     header->addWidget(title, 1);
@@ -75,7 +77,8 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"));
     auto* flow = new QWidget;
     // A wrapping flow of 300-wide entries: two columns fit the 720-wide box.
     auto* grid = new QGridLayout(flow);

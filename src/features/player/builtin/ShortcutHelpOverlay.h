@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QLabel>
 #include <QWidget>
-#include <functional>
 
 // A key-cap chip: at least 74 wide, the caption centred, left to right, in Arial.
 class KeyCapLabel : public QLabel {

@@ -1,7 +1,7 @@
 #include "features/player/external/ExternalDownloaderService.h"
 
-#include "features/downloads/manager/DownloadSettings.h"
 #include "core/WebAddress.h"
+#include "features/downloads/manager/DownloadSettings.h"
 
 namespace {
 LaunchPlatform nativeAs(bool windows) {
@@ -30,9 +30,7 @@ QString ExternalDownloaderService::normalizeDownloader(const QString& label) con
     return downloaderOptions().contains(label) ? label : builtInChoiceLabel();
 }
 
-bool ExternalDownloaderService::isIdmSelected(const QString& label) const {
-    return windows_ && label == idmLabel();
-}
+bool ExternalDownloaderService::isIdmSelected(const QString& label) const { return windows_ && label == idmLabel(); }
 
 QString ExternalDownloaderService::idmNoticeText() {
     return QStringLiteral(

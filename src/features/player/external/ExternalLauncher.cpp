@@ -83,7 +83,6 @@ QFuture<bool> ExternalLauncher::openUrlExternally(const QString& address) const 
 }
 
 QFuture<ExternalLaunchResult> ExternalLauncher::launchInBrowser(const QString& address) const {
-    return openUrlExternally(address).then([](bool opened) {
-        return opened ? ExternalLaunchResult::launched : ExternalLaunchResult::notInstalled;
-    });
+    return openUrlExternally(address).then(
+        [](bool opened) { return opened ? ExternalLaunchResult::launched : ExternalLaunchResult::notInstalled; });
 }

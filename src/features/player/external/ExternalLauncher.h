@@ -3,10 +3,10 @@
 #include "features/player/external/ExternalLaunchResult.h"
 #include "features/player/external/LaunchPlatform.h"
 
+#include <optional>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // The launch steps both external-program services share.
 class ExternalLauncher {

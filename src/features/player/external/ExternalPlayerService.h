@@ -2,19 +2,19 @@
 
 #include "features/player/external/ExternalLauncher.h"
 
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // One known video player program and where each system keeps it.
 struct ExternalPlayer {
     QString id;
-    QString label;   // stored as the player choice: "پلیر " and a short name
-    QString name;    // as shown in messages
+    QString label;  // stored as the player choice: "پلیر " and a short name
+    QString name;  // as shown in messages
     std::optional<QString> androidPackage;
-    QStringList windowsPaths;        // tried in order
+    QStringList windowsPaths;  // tried in order
     QStringList windowsExecutables;  // started by name through the program search
     QStringList linuxCommands;
     QStringList macAppNames;

@@ -20,7 +20,7 @@ HostSystem currentHostSystem();
 // How a start attempt ended.
 enum class ProcessStartOutcome {
     started,
-    cannotRun,   // the platform's own start failure: missing or not executable
+    cannotRun,  // the platform's own start failure: missing or not executable
 };
 
 // Starts a program as a plain child process (no shell, the client's

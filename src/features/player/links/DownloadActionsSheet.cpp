@@ -24,10 +24,11 @@ QPushButton* sheetButton(const QString& text, const QString& icon, const QString
     b->setText(text);
     // Centred text keeps icon and label together; without it a right-to-left button
     // leaves the icon near the middle and pushes the label to the left edge.
-    b->setStyleSheet(QStringLiteral("#sheet-button{background:%1;color:white;border:none;border-radius:12px;padding:0 10px;"
-                                    "text-align:center;}"
-                                    "#sheet-button:hover{background:%2;}")
-                         .arg(colour, hover));
+    b->setStyleSheet(
+        QStringLiteral("#sheet-button{background:%1;color:white;border:none;border-radius:12px;padding:0 10px;"
+                       "text-align:center;}"
+                       "#sheet-button:hover{background:%2;}")
+            .arg(colour, hover));
     return b;
 }
 }  // namespace

@@ -1,15 +1,15 @@
 #include "features/player/links/DownloadLinksController.h"
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
+#include "features/account/settings/SettingsService.h"
+#include "features/downloads/manager/DownloadManagerService.h"
 #include "features/player/external/ExternalDownloaderService.h"
 #include "features/player/external/ExternalLauncher.h"
 #include "features/player/links/DownloadLinksApi.h"
-#include "features/downloads/manager/DownloadManagerService.h"
 
 #include <QPromise>
 
@@ -37,11 +37,8 @@ LinkControllerServices LinkControllerServices::fromAppServices() {
 }
 
 DownloadLinksController::DownloadLinksController(ContentRef content, LinkControllerServices services, QObject* parent)
-    : QObject(parent),
-      content_(std::move(content)),
-      services_(services),
-      links_(parseMediaLinks(content_.value("downloads"))),
-      preferredDownloaderName_(builtInChoiceLabel()),
+    : QObject(parent), content_(std::move(content)), services_(services),
+      links_(parseMediaLinks(content_.value("downloads"))), preferredDownloaderName_(builtInChoiceLabel()),
       selectedType_(linktypes::original()) {
     initDownloadFilters();
     loadPreferredDownloader();
@@ -66,7 +63,7 @@ void DownloadLinksController::loadPreferredDownloader() {
                 if (services_.settings) {
                     const QString stored = services_.settings->readPreferredDownloader();
                     const bool idmElsewhere = stored == ExternalDownloaderService::idmLabel() &&
-                                              !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
+                        !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
                     preferredDownloaderName_ = idmElsewhere ? builtInChoiceLabel() : stored;
                 }
             } catch (const std::exception& e) {
@@ -179,8 +176,8 @@ QFuture<bool> DownloadLinksController::addBuiltInDownload(const QString& address
     if (!checked) return failedWith<bool>(ApiException(QStringLiteral("Download request failed")));
     DownloadManagerService* manager = services_.downloads;
     // The manager, not this tab, carries the step: a tab closed meanwhile still gets its file.
-    return manager->resolveDownloadFolder().then(manager, [manager, address = *checked, fileName,
-                                                           versionText](const QString& folder) {
-        return manager->addDownloadTask(address, fileName, versionText, folder);
-    });
+    return manager->resolveDownloadFolder().then(
+        manager, [manager, address = *checked, fileName, versionText](const QString& folder) {
+            return manager->addDownloadTask(address, fileName, versionText, folder);
+        });
 }

@@ -3,12 +3,12 @@
 #include "core/ContentRef.h"
 #include "features/player/links/LinkRules.h"
 
+#include <optional>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class AccountStatusService;
 class DownloadLinksService;
@@ -89,7 +89,7 @@ private:
     QList<int> seasons_;
     QString selectedType_;
     int selectedSeason_ = 1;
-    QList<qint64> pendingLinkIds_;   // in order of starting
+    QList<qint64> pendingLinkIds_;  // in order of starting
     DetailActionStatus fetchState_ = DetailActionStatus::idle;
     std::optional<QString> errorMessage_;
     bool preferenceLoaded_ = false;

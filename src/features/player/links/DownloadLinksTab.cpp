@@ -26,19 +26,20 @@ void setDownloadLinksTimings(const DownloadLinksTimings& timings) { timingsStore
 QString DownloadLinksTab::route() { return routes::downloadLinksTab; }
 
 DownloadLinksTab::DownloadLinksTab(ContentRef content, QWidget* parent)
-    : DownloadLinksTab(std::move(content), LinkControllerServices::fromAppServices(), TextClipboard::system(), parent) {}
+    : DownloadLinksTab(std::move(content), LinkControllerServices::fromAppServices(), TextClipboard::system(), parent) {
+}
 
 DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices services,
                                    std::shared_ptr<TextClipboard> clipboard, QWidget* parent)
-    : QWidget(parent),
-      controller_(new DownloadLinksController(std::move(content), services, this)),
+    : QWidget(parent), controller_(new DownloadLinksController(std::move(content), services, this)),
       clipboard_(std::move(clipboard)) {
     setObjectName(QStringLiteral("download-links-tab"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
 
-    downloader_ = linkInfoHeader(this, QStringLiteral("download-links-header"), QStringLiteral("download-links-downloader"));
+    downloader_ =
+        linkInfoHeader(this, QStringLiteral("download-links-header"), QStringLiteral("download-links-downloader"));
     col->addWidget(downloader_->parentWidget());
 
     body_ = linkPanel(this, QStringLiteral("download-links-body"));
@@ -60,7 +61,8 @@ QList<LinkVersionCard*> DownloadLinksTab::cards() const {
 }
 
 void DownloadLinksTab::refresh() {
-    downloader_->setText(QStringLiteral("دانلودر پیش‌فرض شما: ") + controller_->preferredDownloaderName());
+    downloader_->setText(QStringLiteral("دانلودر پیش‌فرض شما: ") +
+                         controller_->preferredDownloaderName());
     // A new choice of type or season shows other cards; anything else (a link
     // being resolved, the downloader read) changes the shown ones in place, so
     // an opened card stays open.
@@ -93,7 +95,8 @@ void DownloadLinksTab::rebuildBody() {
     shownSeason_ = c->selectedSeason();
 
     if (c->links().isEmpty()) {
-        empty_ = linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ =
+            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setText(QStringLiteral("لینک دانلودی برای این عنوان یافت نشد."));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
@@ -104,14 +107,14 @@ void DownloadLinksTab::rebuildBody() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     if (!c->types().isEmpty()) {
-        typeDropdown_ = new LinkTypeDropdown(c->types(), c->selectedType(),
-                                             [c](const QString& t) { c->changeLinkType(t); }, body_);
+        typeDropdown_ = new LinkTypeDropdown(
+            c->types(), c->selectedType(), [c](const QString& t) { c->changeLinkType(t); }, body_);
         row->addWidget(typeDropdown_);
     }
     row->addStretch(1);
     if (c->showsSeasons()) {
-        seasonDropdown_ = new LinkSeasonDropdown(c->seasons(), c->selectedSeason(),
-                                                 [c](int s) { c->changeLinkSeason(s); }, body_);
+        seasonDropdown_ = new LinkSeasonDropdown(
+            c->seasons(), c->selectedSeason(), [c](int s) { c->changeLinkSeason(s); }, body_);
         row->addWidget(seasonDropdown_);
     }
     bodyLayout_->addLayout(row);
@@ -124,7 +127,8 @@ void DownloadLinksTab::rebuildBody() {
 
     const QList<LinkVersionGroup> groups = c->currentVersionGroups();
     if (groups.isEmpty()) {
-        empty_ = linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ =
+            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setText(QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
         empty_->setAlignment(Qt::AlignCenter);
         bodyLayout_->addWidget(empty_);

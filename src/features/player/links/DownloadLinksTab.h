@@ -3,10 +3,10 @@
 #include "core/ContentRef.h"
 #include "features/player/links/DownloadLinksController.h"
 
+#include <memory>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
 class LinkSeasonDropdown;
 class LinkTypeDropdown;

@@ -2,8 +2,8 @@
 
 // The intervals of the download-links tab. Tests shorten them.
 struct DownloadLinksTimings {
-    int cardExpandMs = 300;   // a version card opening or closing
-    int snackMs = 4000;       // every message of the tab
+    int cardExpandMs = 300;  // a version card opening or closing
+    int snackMs = 4000;  // every message of the tab
 };
 
 const DownloadLinksTimings& downloadLinksTimings();

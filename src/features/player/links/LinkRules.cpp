@@ -76,8 +76,10 @@ QList<LinkVersionGroup> groupLinksByVersion(const QList<MediaLink>& links) {
     for (const auto& l : links) {
         const QString text = linkVersionText(l);
         auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.versionText == text; });
-        if (it == groups.end()) groups.append({text, {l}});
-        else it->links.append(l);
+        if (it == groups.end())
+            groups.append({text, {l}});
+        else
+            it->links.append(l);
     }
     for (auto& g : groups)
         std::stable_sort(g.links.begin(), g.links.end(),
@@ -179,8 +181,10 @@ QString buildLinkFileName(bool singleFile, const MediaLink& link, const QString&
     if (!link.quality.isEmpty()) parts.append(cleanPart(link.quality, qualityDrop));
     if (!link.source.isEmpty()) parts.append(cleanPart(link.source, sourceDrop));
     if (!link.encoder.isEmpty()) parts.append(cleanPart(link.encoder, sourceDrop));
-    if (link.isDubbed()) parts.append(QStringLiteral("Farsi.Dubbed"));
-    else if (link.isSoftSub()) parts.append(QStringLiteral("SoftSub"));
+    if (link.isDubbed())
+        parts.append(QStringLiteral("Farsi.Dubbed"));
+    else if (link.isSoftSub())
+        parts.append(QStringLiteral("SoftSub"));
     parts.removeAll(QString());
 
     QString name = parts.join(QLatin1Char('.'));

@@ -2,9 +2,9 @@
 
 #include "features/player/links/MediaLink.h"
 
+#include <optional>
 #include <QList>
 #include <QString>
-#include <optional>
 
 // Pure rules that turn a title's flat list of links into the choices of its
 // download and watch-online tabs.

@@ -1,14 +1,14 @@
 #include "features/player/links/LinkVersionCard.h"
 
-#include "ui/components/CentredFlowLayout.h"
 #include "core/WebAddress.h"
+#include "features/downloads/manager/DownloadManagerService.h"
 #include "features/player/external/ExternalDownloaderService.h"
 #include "features/player/links/DownloadActionsSheet.h"
 #include "features/player/links/DownloadLinksController.h"
 #include "features/player/links/DownloadLinksTimings.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/TextClipboard.h"
-#include "features/downloads/manager/DownloadManagerService.h"
+#include "ui/components/CentredFlowLayout.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -19,8 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 QLabel* redLabel(const QString& text, QWidget* parent) {
@@ -42,7 +42,8 @@ QLabel* iconLabel(const QString& asset, int size, const QColor& tint, QWidget* p
 LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLink>& links,
                                  DownloadLinksController* controller, std::shared_ptr<TextClipboard> clipboard,
                                  QWidget* parent)
-    : QWidget(parent), versionText_(versionText), links_(links), controller_(controller), clipboard_(std::move(clipboard)) {
+    : QWidget(parent), versionText_(versionText), links_(links), controller_(controller),
+      clipboard_(std::move(clipboard)) {
     setObjectName(QStringLiteral("link-version-card"));
     setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
@@ -147,8 +148,8 @@ void LinkVersionCard::setExpanded(bool expanded, bool animate) {
                                               : QStringLiteral("assets/icons/downloads.svg"),
                                      QSize(22, 22), Qt::white, devicePixelRatioF()));
     const int full = details_->layout()->hasHeightForWidth() && details_->width() > 0
-                         ? details_->layout()->heightForWidth(details_->width())
-                         : details_->sizeHint().height();
+        ? details_->layout()->heightForWidth(details_->width())
+        : details_->sizeHint().height();
     const int from = std::min(details_->maximumHeight(), std::max(full, details_->height()));
     const int to = expanded ? full : 0;
     animation_->stop();
@@ -238,9 +239,10 @@ void LinkVersionCard::downloadWithPreferredDownloader(const QString& address, co
         const QString name = c->preferredDownloaderName();
         if (!downloaders || !s.downloads) return;
         s.downloads->resolveDownloadFolder()
-            .then(this, [downloaders, fileName, address](const QString& folder) {
-                return downloaders->launchIdm(fileName, folder, address);
-            })
+            .then(this,
+                  [downloaders, fileName, address](const QString& folder) {
+                      return downloaders->launchIdm(fileName, folder, address);
+                  })
             .unwrap()
             .then(this, [this, name](ExternalLaunchResult result) {
                 if (result == ExternalLaunchResult::notInstalled)
@@ -251,8 +253,11 @@ void LinkVersionCard::downloadWithPreferredDownloader(const QString& address, co
     c->addBuiltInDownload(address, fileName, versionText_)
         .then(this,
               [this](bool added) {
-                  snack(added ? QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.")
-                              : QStringLiteral("این فایل هم‌اکنون در لیست دانلودها وجود دارد."));
+                  snack(
+                      added
+                          ? QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.")
+                          : QStringLiteral(
+                                "این فایل هم‌اکنون در لیست دانلودها وجود دارد."));
               })
         .onFailed(this, [this] { snack(QStringLiteral("خطا")); });
 }

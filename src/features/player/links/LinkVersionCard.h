@@ -2,11 +2,11 @@
 
 #include "features/player/links/MediaLink.h"
 
+#include <memory>
 #include <QFuture>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
 class DownloadLinksController;
 class LinkButton;

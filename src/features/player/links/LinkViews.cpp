@@ -68,8 +68,9 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     field->setAttribute(Qt::WA_StyledBackground);
     field->setFixedSize(kDropdownWidth, 42);
     field->setCursor(Qt::PointingHandCursor);
-    field->setStyleSheet(QStringLiteral("#link-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-                             .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
+    field->setStyleSheet(
+        QStringLiteral("#link-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
+            .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
     auto* row = new QHBoxLayout(field);
     row->setContentsMargins(12, 0, 10, 0);
     row->setSpacing(6);
@@ -82,10 +83,9 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
                              .arg(open && redTextWhenOpen ? theme::accent().name() : QStringLiteral("white")));
     row->addWidget(label, 1);
-    row->addWidget(linkIconLabel(field,
-                                 open ? QStringLiteral("assets/icons/arrow_down.svg")
-                                      : QStringLiteral("assets/icons/chevron-left.svg"),
-                                 16, open ? theme::accent() : QColor(Qt::white)));
+    row->addWidget(linkIconLabel(
+        field, open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
+        16, open ? theme::accent() : QColor(Qt::white)));
     return field;
 }
 
@@ -104,8 +104,8 @@ QWidget* chooserItem(QWidget* parent, const QString& text, bool selected) {
         auto* check = new QLabel(item);
         check->setObjectName(QStringLiteral("link-chooser-check"));
         check->setStyleSheet(QStringLiteral("background:transparent;"));
-        check->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/check-circle.svg"), QSize(16, 16), theme::accent(),
-                                         item->devicePixelRatioF()));
+        check->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/check-circle.svg"), QSize(16, 16),
+                                         theme::accent(), item->devicePixelRatioF()));
         row->addWidget(check);
     }
     return item;
@@ -127,7 +127,10 @@ LinkTypeDropdown::LinkTypeDropdown(const QStringList& types, const QString& sele
     QVariantList items;
     for (const auto& t : types) items.append(t);
     dropdown_ = new AnchoredDropdown(
-        items, selected, [onChanged](const QVariant& v) { if (onChanged) onChanged(v.toString()); },
+        items, selected,
+        [onChanged](const QVariant& v) {
+            if (onChanged) onChanged(v.toString());
+        },
         [selected](QWidget* p, bool open) { return chooserField(p, selected, open, true); },
         [](QWidget* p, const QVariant& item, bool isSelected) { return chooserItem(p, item.toString(), isSelected); },
         chooserStyle(), this);
@@ -143,7 +146,10 @@ LinkSeasonDropdown::LinkSeasonDropdown(const QList<int>& seasons, int selected, 
     QVariantList items;
     for (int s : seasons) items.append(s);
     dropdown_ = new AnchoredDropdown(
-        items, selected, [onChanged](const QVariant& v) { if (onChanged) onChanged(v.toInt()); },
+        items, selected,
+        [onChanged](const QVariant& v) {
+            if (onChanged) onChanged(v.toInt());
+        },
         [selected](QWidget* p, bool open) { return chooserField(p, seasonText(selected), open, false); },
         [](QWidget* p, const QVariant& item, bool isSelected) {
             return chooserItem(p, seasonText(item.toInt()), isSelected);
@@ -175,5 +181,3 @@ void LinkButton::setLoading(bool loading) {
     setText(loading ? QString() : label_);
     spinner_->setBusy(loading);
 }
-
-

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <QLayout>
 #include <QList>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class AnchoredDropdown;
 class ButtonBusyRing;
@@ -72,4 +72,3 @@ private:
     bool loading_ = false;
     ButtonBusyRing* spinner_;
 };
-

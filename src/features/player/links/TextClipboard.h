@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 // The system clipboard as the links tab uses it: plain text only.
 class TextClipboard {

@@ -1,7 +1,7 @@
 #include "features/player/links/WatchOnlineChoosers.h"
 
-#include "ui/components/AnchoredDropdown.h"
 #include "features/player/links/LinkViews.h"
+#include "ui/components/AnchoredDropdown.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -18,15 +18,16 @@ QWidget* fieldBox(QWidget* parent, bool open) {
     field->setAttribute(Qt::WA_StyledBackground);
     field->setFixedHeight(45);
     field->setCursor(Qt::PointingHandCursor);
-    field->setStyleSheet(QStringLiteral("#watch-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-                             .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
+    field->setStyleSheet(
+        QStringLiteral("#watch-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
+            .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
     return field;
 }
 
 QLabel* arrowLabel(QWidget* parent, bool open) {
-    return linkIconLabel(parent,
-                         open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
-                         14, open ? theme::accent() : QColor(255, 255, 255, 140));
+    return linkIconLabel(
+        parent, open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
+        14, open ? theme::accent() : QColor(255, 255, 255, 140));
 }
 
 // A list item: the label read left to right and a red check on the selected one.
@@ -42,7 +43,8 @@ QWidget* listItem(QWidget* parent, const QString& icon, const QString& text, boo
     label->setFont(uiFont(13, 400));
     label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     row->addWidget(label, 1);
-    if (selected) row->addWidget(linkIconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), 16, theme::accent()));
+    if (selected)
+        row->addWidget(linkIconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), 16, theme::accent()));
     return item;
 }
 }  // namespace
@@ -62,7 +64,10 @@ WatchOnlineDropdown::WatchOnlineDropdown(QVariantList items, QVariant value, QSt
     style.maxMenuWidth = 250;
     style.alignRight = true;
     dropdown_ = new AnchoredDropdown(
-        items, value, [onChanged](const QVariant& v) { if (onChanged) onChanged(v); },
+        items, value,
+        [onChanged](const QVariant& v) {
+            if (onChanged) onChanged(v);
+        },
         [shown, hasValue](QWidget* p, bool open) {
             QWidget* field = fieldBox(p, open);
             auto* row = new QHBoxLayout(field);
@@ -106,15 +111,20 @@ WatchOnlineTypeDropdown::WatchOnlineTypeDropdown(const QStringList& types, const
     style.alignRight = true;
     dropdown_ = new AnchoredDropdown(
         items, shown.isEmpty() ? QVariant() : QVariant(shown),
-        [onChanged](const QVariant& v) { if (onChanged) onChanged(v.toString()); },
+        [onChanged](const QVariant& v) {
+            if (onChanged) onChanged(v.toString());
+        },
         [shown](QWidget* p, bool open) {
             QWidget* field = fieldBox(p, open);
             auto* row = new QHBoxLayout(field);
             row->setContentsMargins(6, 0, 6, 0);
             row->setSpacing(2);
-            const QColor colour = open ? theme::accent() : shown.isEmpty() ? QColor(255, 255, 255, 140) : QColor(Qt::white);
+            const QColor colour = open ? theme::accent()
+                : shown.isEmpty()      ? QColor(255, 255, 255, 140)
+                                       : QColor(Qt::white);
             row->addWidget(linkIconLabel(
-                field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg") : linkTypeIcon(shown), 18, colour));
+                field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg") : linkTypeIcon(shown), 18,
+                colour));
             row->addWidget(arrowLabel(field, open));
             return field;
         },

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
 
 class AnchoredDropdown;
 

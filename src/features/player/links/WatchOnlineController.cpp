@@ -1,18 +1,15 @@
 #include "features/player/links/WatchOnlineController.h"
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/Log.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 #include "features/player/links/DownloadLinksApi.h"
 
 WatchOnlineController::WatchOnlineController(ContentRef content, LinkControllerServices services, QObject* parent)
-    : QObject(parent),
-      content_(std::move(content)),
-      services_(services),
-      links_(parseMediaLinks(content_.value("downloads"))),
-      preferredPlayerName_(builtInChoiceLabel()),
+    : QObject(parent), content_(std::move(content)), services_(services),
+      links_(parseMediaLinks(content_.value("downloads"))), preferredPlayerName_(builtInChoiceLabel()),
       isSeries_(content_.contentType() != QLatin1String("movie")) {
     initWatchSelection();
     loadPreferredPlayer();
@@ -54,8 +51,8 @@ void WatchOnlineController::loadPreferredPlayer() {
             try {
                 if (services_.settings) {
                     const QString label = services_.settings->loadPlayerSetting().result().label;
-                    preferredPlayerName_ = services_.players ? services_.players->normalizePlayerChoice(label)
-                                                             : builtInChoiceLabel();
+                    preferredPlayerName_ =
+                        services_.players ? services_.players->normalizePlayerChoice(label) : builtInChoiceLabel();
                 }
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading player settings: ") + describeLaunchError(e));

@@ -1,11 +1,11 @@
 #include "features/player/links/WatchOnlineTab.h"
 
-#include "ui/components/LoadingViews.h"
 #include "core/AppServices.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -117,7 +117,8 @@ void WatchOnlineTab::rebuildBody() {
     WatchOnlineController* c = controller_;
 
     if (c->links().isEmpty()) {
-        empty_ = linkLabel(body_, QStringLiteral("watch-online-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ =
+            linkLabel(body_, QStringLiteral("watch-online-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
         empty_->setText(QStringLiteral("لینک پخشی برای این عنوان یافت نشد."));
@@ -145,8 +146,8 @@ void WatchOnlineTab::rebuildBody() {
         row->addWidget(season_, 3);
         row->addWidget(episode_, 3);
     }
-    type_ = new WatchOnlineTypeDropdown(c->types(), c->selectedType().value_or(QString()),
-                                        [c](const QString& t) { c->changeWatchType(t); }, bar);
+    type_ = new WatchOnlineTypeDropdown(
+        c->types(), c->selectedType().value_or(QString()), [c](const QString& t) { c->changeWatchType(t); }, bar);
     row->addWidget(type_);
 
     const QList<MediaLink> links = c->filteredLinks();
@@ -170,7 +171,11 @@ void WatchOnlineTab::rebuildBody() {
     row->addWidget(quality_, 6);
 
     QPointer<WatchOnlineTab> self(this);
-    play_ = new LinkPlayButton([self] { if (self) self->playSelectedLink(); }, bar);
+    play_ = new LinkPlayButton(
+        [self] {
+            if (self) self->playSelectedLink();
+        },
+        bar);
     play_->setBusy(c->isFetching());
     row->addWidget(play_);
     bodyLayout_->addWidget(bar);
@@ -225,9 +230,14 @@ QFuture<void> WatchOnlineTab::playSelectedLink() {
 QFuture<void> WatchOnlineTab::launchWithExternalPlayer(const QString& address) {
     return controller_->launchPreferredPlayer(address).then(this, [this](ExternalLaunchResult result) {
         if (result == ExternalLaunchResult::unsupported)
-            message(this, QStringLiteral("پخش‌کننده خارجی روی این سیستم‌عامل پشتیبانی نمی‌شود."));
+            message(
+                this,
+                QStringLiteral(
+                    "پخش‌کننده خارجی روی این سیستم‌عامل پشتیبانی نمی‌شود."));
         else if (result == ExternalLaunchResult::notInstalled)
-            message(this, QStringLiteral("هیچ پخش‌کننده‌ای برای این ویدیو یافت نشد. آیا ") +
-                              controller_->preferredPlayerDisplayName() + QStringLiteral(" نصب است؟"));
+            message(this,
+                    QStringLiteral(
+                        "هیچ پخش‌کننده‌ای برای این ویدیو یافت نشد. آیا ") +
+                        controller_->preferredPlayerDisplayName() + QStringLiteral(" نصب است؟"));
     });
 }

@@ -2,12 +2,12 @@
 
 #include "features/player/media/MediaTrack.h"
 
+#include <memory>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 class MediaRenderSource;
 

@@ -8,7 +8,7 @@
 // (none); every other id is a real track of the file.
 struct MediaTrack {
     QString id;
-    QString title;     // the file's own track title, may be empty
+    QString title;  // the file's own track title, may be empty
     QString language;  // the file's language tag ("per", "eng"), may be empty
 
     static MediaTrack automatic() { return {QStringLiteral("auto"), {}, {}}; }

@@ -39,18 +39,18 @@ void preloadMpvLibrary() {
 
 // Each forwarder looks its function up once; without the library it answers as the engine answers a
 // call it cannot serve (an error code, a null handle), which the player already handles.
-#define KAVORO_MPV_FORWARD(ret, name, params, args, failed)             \
-    extern "C" ret name params {                                        \
-        using Fn = ret(*) params;                                       \
-        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));    \
-        if (!fn) return failed;                                         \
-        return fn args;                                                 \
+#define KAVORO_MPV_FORWARD(ret, name, params, args, failed)                                                            \
+    extern "C" ret name params {                                                                                       \
+        using Fn = ret(*) params;                                                                                      \
+        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));                                                   \
+        if (!fn) return failed;                                                                                        \
+        return fn args;                                                                                                \
     }
-#define KAVORO_MPV_FORWARD_VOID(name, params, args)                     \
-    extern "C" void name params {                                       \
-        using Fn = void(*) params;                                      \
-        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));    \
-        if (fn) fn args;                                                \
+#define KAVORO_MPV_FORWARD_VOID(name, params, args)                                                                    \
+    extern "C" void name params {                                                                                      \
+        using Fn = void(*) params;                                                                                     \
+        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));                                                   \
+        if (fn) fn args;                                                                                               \
     }
 
 KAVORO_MPV_FORWARD(unsigned long, mpv_client_api_version, (void), (), 0)
@@ -68,8 +68,7 @@ KAVORO_MPV_FORWARD(int, mpv_set_option_string, (mpv_handle * ctx, const char* na
 KAVORO_MPV_FORWARD(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD(int, mpv_command_node, (mpv_handle * ctx, mpv_node* args, mpv_node* result), (ctx, args, result),
                    MPV_ERROR_UNINITIALIZED)
-KAVORO_MPV_FORWARD(int, mpv_command_string, (mpv_handle * ctx, const char* args), (ctx, args),
-                   MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_command_string, (mpv_handle * ctx, const char* args), (ctx, args), MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply_userdata, const char** args),
                    (ctx, reply_userdata, args), MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD(int, mpv_command_node_async, (mpv_handle * ctx, uint64_t reply_userdata, mpv_node* args),
@@ -107,13 +106,13 @@ KAVORO_MPV_FORWARD(int, mpv_render_context_create,
                    MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD(int, mpv_render_context_set_parameter, (mpv_render_context * ctx, mpv_render_param param),
                    (ctx, param), MPV_ERROR_UNINITIALIZED)
-KAVORO_MPV_FORWARD(int, mpv_render_context_get_info, (mpv_render_context * ctx, mpv_render_param param),
-                   (ctx, param), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_render_context_get_info, (mpv_render_context * ctx, mpv_render_param param), (ctx, param),
+                   MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD_VOID(mpv_render_context_set_update_callback,
                         (mpv_render_context * ctx, mpv_render_update_fn callback, void* callback_ctx),
                         (ctx, callback, callback_ctx))
 KAVORO_MPV_FORWARD(uint64_t, mpv_render_context_update, (mpv_render_context * ctx), (ctx), 0)
-KAVORO_MPV_FORWARD(int, mpv_render_context_render, (mpv_render_context * ctx, mpv_render_param* params),
-                   (ctx, params), MPV_ERROR_UNINITIALIZED)
+KAVORO_MPV_FORWARD(int, mpv_render_context_render, (mpv_render_context * ctx, mpv_render_param* params), (ctx, params),
+                   MPV_ERROR_UNINITIALIZED)
 KAVORO_MPV_FORWARD_VOID(mpv_render_context_report_swap, (mpv_render_context * ctx), (ctx))
 KAVORO_MPV_FORWARD_VOID(mpv_render_context_free, (mpv_render_context * ctx), (ctx))

@@ -4,13 +4,13 @@
 #include "core/WebAddress.h"
 #include "features/player/media/MediaRenderSource.h"
 
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-#include <mpv/client.h>
-#include <mpv/render.h>
-#include <mpv/render_gl.h>
 
 #include <mutex>
 #include <stdexcept>
@@ -87,9 +87,7 @@ public:
         return true;
     }
 
-    bool hasNewFrame() override {
-        return ctx_ && (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0;
-    }
+    bool hasNewFrame() override { return ctx_ && (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0; }
 
     void render(unsigned fbo, int width, int height) override {
         if (!ctx_) return;
@@ -295,22 +293,27 @@ void MpvPlayer::handleEvent(void* raw) {
                         for (int k = 0; k < item.u.list->num; ++k) {
                             const QByteArray key(item.u.list->keys[k]);
                             const mpv_node& v = item.u.list->values[k];
-                            if (key == "id" && v.format == MPV_FORMAT_INT64) t.id = QString::number(v.u.int64);
-                            else if (key == "type") type = nodeString(v);
-                            else if (key == "title") t.title = nodeString(v);
-                            else if (key == "lang") t.language = nodeString(v);
+                            if (key == "id" && v.format == MPV_FORMAT_INT64)
+                                t.id = QString::number(v.u.int64);
+                            else if (key == "type")
+                                type = nodeString(v);
+                            else if (key == "title")
+                                t.title = nodeString(v);
+                            else if (key == "lang")
+                                t.language = nodeString(v);
                         }
                         if (t.id.isEmpty()) continue;
-                        if (type == QLatin1String("audio")) audio_.append(t);
-                        else if (type == QLatin1String("sub")) subtitles_.append(t);
+                        if (type == QLatin1String("audio"))
+                            audio_.append(t);
+                        else if (type == QLatin1String("sub"))
+                            subtitles_.append(t);
                     }
                 }
             }
             Q_EMIT tracksChanged();
             break;
         }
-        default:
-            break;
+        default: break;
         }
         break;
     }
@@ -340,8 +343,7 @@ void MpvPlayer::handleEvent(void* raw) {
         promise->finish();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -386,8 +388,10 @@ QFuture<void> MpvPlayer::setAsync(const char* name, const QVariant& value, bool 
         promise->finish();
         return future;
     }
-    if (track) pending_.insert(id, promise);
-    else promise->finish();
+    if (track)
+        pending_.insert(id, promise);
+    else
+        promise->finish();
     return future;
 }
 

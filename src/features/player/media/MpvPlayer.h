@@ -2,12 +2,12 @@
 
 #include "features/player/media/MediaEngine.h"
 
+#include <atomic>
+#include <memory>
 #include <QHash>
 #include <QPromise>
 #include <QString>
 #include <QVariant>
-#include <atomic>
-#include <memory>
 
 // Engine configuration applied before libmpv is initialised. The defaults draw
 // video through the render API into a video view; tests use "null" outputs.
@@ -99,10 +99,10 @@ private:
     double rate_ = 1.0;
     double subtitleDelay_ = 0.0;
     QString subtitleText_;
-    QList<MediaTrack> audio_;     // the file's own tracks
+    QList<MediaTrack> audio_;  // the file's own tracks
     QList<MediaTrack> subtitles_;
-    QString audioSet_ = kAutoTrackId;     // what was asked for
+    QString audioSet_ = kAutoTrackId;  // what was asked for
     QString subtitleSet_ = kAutoTrackId;
-    QString audioActual_ = kNoTrackId;    // what libmpv reports: an id or "no"
+    QString audioActual_ = kNoTrackId;  // what libmpv reports: an id or "no"
     QString subtitleActual_ = kNoTrackId;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QOpenGLWidget>
 #include <atomic>
 #include <memory>
+#include <QOpenGLWidget>
 
 class MediaRenderSource;
 class QOpenGLContext;

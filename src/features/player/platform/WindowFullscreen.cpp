@@ -16,7 +16,9 @@ QWindow* defaultWindow() {
     return nullptr;
 }
 
-bool defaultEnsure() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen(); }
+bool defaultEnsure() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::primaryScreen();
+}
 
 bool isFull(QWindow* w) { return w->windowStates() & Qt::WindowFullScreen; }
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QFuture>
 #include <QPointer>
 #include <QWindow>
-#include <functional>
 
 // Full screen of the client's window for the player: the window service's
 // setWindowFullscreen. Remembers whether the window was maximised so that
@@ -33,5 +33,5 @@ public:
 private:
     Options options_;
     bool wasMaximized_ = false;  // the one record of the state to restore
-    int entering_ = 0;           // requests to enter still settling
+    int entering_ = 0;  // requests to enter still settling
 };

@@ -3,8 +3,8 @@
 #include "core/ApiClient.h"
 #include "features/player/service/PrerollAd.h"
 
-#include <QFuture>
 #include <optional>
+#include <QFuture>
 
 inline const QString kAdPath = QStringLiteral("/api/v2/api_ad.php");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <optional>
+#include <QtGlobal>
 
 // The internal player's subtitle look and playback rate.
 struct PlaybackPrefs {
@@ -12,8 +12,8 @@ struct PlaybackPrefs {
 
     bool subtitleAtTop = false;
     double subtitleSize = kDefaultSubtitleSize;
-    quint32 subtitleColor = kDefaultSubtitleColor;           // ARGB
-    quint32 subtitleBackground = kDefaultSubtitleBackground; // ARGB
+    quint32 subtitleColor = kDefaultSubtitleColor;  // ARGB
+    quint32 subtitleBackground = kDefaultSubtitleBackground;  // ARGB
     double playbackRate = kDefaultPlaybackRate;
 
     // A new value with the given fields replaced and the others kept.

@@ -3,8 +3,8 @@
 #include "features/player/service/AdApi.h"
 #include "features/player/service/PlaybackPrefs.h"
 
-#include <QFuture>
 #include <optional>
+#include <QFuture>
 
 inline const QString kSubAlignPreference = QStringLiteral("sub_align");
 inline const QString kSubSizePreference = QStringLiteral("sub_size");

@@ -18,7 +18,8 @@ PrerollAd PrerollAd::fromJson(const nlohmann::json& object) {
     } else if (!parseDecimalInt(duration.is_null() ? QString() : jsonText(duration), &seconds)) {
         seconds = kDefaultDurationSeconds;
     }
-    ad.durationSeconds = int(std::clamp<qint64>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    ad.durationSeconds =
+        int(std::clamp<qint64>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const auto& link = jsonMember(object, "link_url");
     if (!link.is_null()) ad.linkUrl = jsonText(link);
     return ad;

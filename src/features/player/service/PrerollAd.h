@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <QString>
 
 // One pre-roll advertisement, read leniently from the advertisement answer.
 struct PrerollAd {

@@ -1,10 +1,10 @@
-#include "features/account/settings/SettingsService.h"
-#include "features/account/settings/NotificationSettingsController.h"
-#include "features/account/settings/PlayerSettingsController.h"
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/CoreTestFixture.h"
 #include "core/Preferences.h"
+#include "features/account/settings/NotificationSettingsController.h"
+#include "features/account/settings/PlayerSettingsController.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 #include "features/player/external/FakeLaunchPlatform.h"
 
@@ -17,8 +17,8 @@ using nlohmann::json;
 const char* const kPath = "/api/v2/api_notif_settings.php";
 
 TEST(NotificationSettingsModel, ReadsOnlyTheTextOneAsOnAndWritesTheWireForm) {
-    const auto s = NotificationSettings::fromJson(
-        json{{"notif_ticket", 1}, {"notif_request", "0"}, {"notif_watchlist", true}});
+    const auto s =
+        NotificationSettings::fromJson(json{{"notif_ticket", 1}, {"notif_request", "0"}, {"notif_watchlist", true}});
     EXPECT_TRUE(s.notif_ticket);
     EXPECT_FALSE(s.notif_request);
     EXPECT_FALSE(s.notif_watchlist);  // the text form of true is not "1"
@@ -51,8 +51,8 @@ protected:
         settings.setNotificationSettingsApi(api.get());
     }
     std::unique_ptr<NotificationSettingsController> make() {
-        return std::make_unique<NotificationSettingsController>(
-            settings, account, [this](const QString& m) { messages.append(m); });
+        return std::make_unique<NotificationSettingsController>(settings, account,
+                                                                [this](const QString& m) { messages.append(m); });
     }
 
     std::unique_ptr<NotificationSettingsApi> api;
@@ -112,7 +112,8 @@ TEST_F(NotificationSettingsTest, AFailedLoadNeverLetsASaveOverwriteTheServer) {
     auto c = make();
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
     EXPECT_FALSE(c->hasLoaded());
-    EXPECT_TRUE(logLines.contains("Error fetching notif settings: ApiException(-): Failed to load notification settings"))
+    EXPECT_TRUE(
+        logLines.contains("Error fetching notif settings: ApiException(-): Failed to load notification settings"))
         << logLines.join('\n').toStdString();
     EXPECT_EQ(c->settings(), NotificationSettings{});
 
@@ -149,7 +150,10 @@ TEST_F(NotificationSettingsTest, SaveFailuresAreLoggedOnly) {
     loginWith("sample-token");
     auto c = make();
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    struct Case { RouteOverride o; const char* log; };
+    struct Case {
+        RouteOverride o;
+        const char* log;
+    };
     const Case cases[] = {
         {RouteOverride{200, R"({"status":"error","message":"x"})"},
          "Error saving notif settings: ApiException(-): Failed to save notification settings"},
@@ -181,11 +185,16 @@ protected:
 };
 
 TEST_F(PlayerSettingsTest, LoadNormalisesWithoutRewritingAndSaveStores) {
-    struct Case { const char* stored; const char* shown; };
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
     const Case cases[] = {{nullptr, "کاورو"}, {"پلیر MPV", "پلیر MPV"}, {"پلیر MX", "کاورو"}, {"whatever", "کاورو"}};
     for (const auto& cs : cases) {
-        if (cs.stored) ASSERT_TRUE(Preferences::instance().setString("pref_player", cs.stored));
-        else Preferences::instance().remove("pref_player");
+        if (cs.stored)
+            ASSERT_TRUE(Preferences::instance().setString("pref_player", cs.stored));
+        else
+            Preferences::instance().remove("pref_player");
         auto c = make();
         ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
         EXPECT_EQ(c->setting().label, QString::fromUtf8(cs.shown)) << cs.shown;

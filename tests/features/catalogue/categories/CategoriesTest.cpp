@@ -1,11 +1,11 @@
+#include "core/ApiException.h"
 #include "core/CoreTestFixture.h"
+#include "core/Preferences.h"
 #include "features/catalogue/categories/CategoryDataApi.h"
 #include "features/catalogue/categories/CategoryDataCache.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/filter/FilterDataCache.h"
-#include "core/ApiException.h"
-#include "core/Preferences.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,7 +25,8 @@ CategoriesData sample() {
 
 TEST(CategoriesDataTest, StrictListsAndRoundTrip) {
     const CategoriesData d = CategoriesData::fromJson(
-        json{{"all_genres", {"درام", "کمدی"}}, {"popular_items", {{{"title", "اکشن"}, {"image", "http://x/a.jpg"}}, {{"title", "کمدی"}}}}});
+        json{{"all_genres", {"درام", "کمدی"}},
+             {"popular_items", {{{"title", "اکشن"}, {"image", "http://x/a.jpg"}}, {{"title", "کمدی"}}}}});
     EXPECT_EQ(d, sample());
     EXPECT_EQ(CategoriesData::fromJson(d.toJson()), d);
     EXPECT_TRUE(CategoriesData::fromJson(json{{"all_genres", {"درام"}}}).popularItems.isEmpty());
@@ -67,10 +68,10 @@ TEST_F(CategoryCacheTest, LifetimeOfOneDay) {
     } cases[] = {
         {0, true},
         {23ll * 3600 * 1000, true},
-        {86400ll * 1000, true},       // exactly one day: still used
+        {86400ll * 1000, true},  // exactly one day: still used
         {86400ll * 1000 + 1, false},  // just expired: removed
         {25ll * 3600 * 1000, false},
-        {-60ll * 1000, false},        // dated after now: its age cannot be told
+        {-60ll * 1000, false},  // dated after now: its age cannot be told
     };
     for (const auto& c : cases) {
         now = kNow;

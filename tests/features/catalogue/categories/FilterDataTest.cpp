@@ -1,11 +1,11 @@
-#include "features/catalogue/categories/CategoryDataApi.h"
-#include "features/catalogue/categories/CategoryDataCache.h"
-#include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/filter/FilterData.h"
-#include "features/catalogue/filter/FilterDataCache.h"
 #include "core/ApiException.h"
 #include "core/CoreTestFixture.h"
 #include "core/Preferences.h"
+#include "features/catalogue/categories/CategoryDataApi.h"
+#include "features/catalogue/categories/CategoryDataCache.h"
+#include "features/catalogue/categories/CategoryDataRepository.h"
+#include "features/catalogue/filter/FilterDataCache.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,8 +53,8 @@ TEST_F(FilterDataTest, SampleListsTheDayCacheAndAFailedWrite) {
     ASSERT_TRUE(waitForFuture(f));
     const FilterData d = f.result();
     EXPECT_FALSE(d.genres.isEmpty());
-    EXPECT_TRUE(d.countries.contains(QStringLiteral("ژاپن")));   // a comma-separated text
-    EXPECT_TRUE(d.ages.contains(QStringLiteral("PG")));          // objects with name or title
+    EXPECT_TRUE(d.countries.contains(QStringLiteral("ژاپن")));  // a comma-separated text
+    EXPECT_TRUE(d.ages.contains(QStringLiteral("PG")));  // objects with name or title
     EXPECT_TRUE(d.languages.contains(QStringLiteral("فارسی")));  // an object's values
     EXPECT_EQ(service.requestsTo("/api/v2/api_filter_data.php").size(), 1u);
     now = now.addSecs(23 * 3600);

@@ -1,24 +1,24 @@
-#include "ui/components/PlaceholderPages.h"
-#include "core/CoreTestFixture.h"
-#include "core/Preferences.h"
-#include "ui/navigation/PageRegistry.h"
-#include "ui/navigation/TrackedScreenState.h"
+#include "features/catalogue/categories/GenresScreen.h"
 #include "app/InitServices.h"
+#include "core/CoreTestFixture.h"
+#include "core/PlatformInfo.h"
+#include "core/Preferences.h"
 #include "features/catalogue/categories/CategoryDataApi.h"
 #include "features/catalogue/categories/CategoryDataCache.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/categories/GenresController.h"
-#include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/categories/GenresViews.h"
 #include "features/catalogue/filter/FilterDataCache.h"
-#include "ui/components/NetworkImageLoader.h"
-#include "core/PlatformInfo.h"
 #include "support/TestSupport.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/components/PlaceholderPages.h"
+#include "ui/navigation/PageRegistry.h"
+#include "ui/navigation/TrackedScreenState.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -26,7 +26,6 @@ namespace {
 void savePicture(QWidget* view, const QString& name) {
     view->grab().save(testPicturePath(name + QStringLiteral(".png")));
 }
-
 
 class GenresScreenTest : public CoreServiceTest {
 protected:
@@ -93,7 +92,8 @@ TEST_F(GenresScreenTest, EmptyGenresAndMobileGrid) {
     service.overrideRoute("/api/v2/api_categories_data.php", onlyPopular);
     std::unique_ptr<GenresScreen> screen(open(420));
     QStringList texts;
-    for (auto* l : screen->findChildren<QLabel*>()) if (l->isVisibleTo(screen.get())) texts.append(l->text());
+    for (auto* l : screen->findChildren<QLabel*>())
+        if (l->isVisibleTo(screen.get())) texts.append(l->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("ژانری در دیتابیس یافت نشد.")));
     EXPECT_EQ(screen->grid(), nullptr);
     service.clearOverrides();

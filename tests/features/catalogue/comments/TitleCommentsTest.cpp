@@ -1,9 +1,9 @@
+#include "core/ApiException.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/media/MediaApi.h"
-#include "core/ApiException.h"
 #include "ui/foundation/Snackbar.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,12 @@ using nlohmann::json;
 namespace {
 
 TEST(TitleCommentModelTest, LenientFieldsAndStrictSpoiler) {
-    const TitleComment c = TitleComment::fromJson(json{{"id", "15"}, {"likes", 3}, {"dislikes", "2"}, {"isSpoiler", "true"},
-                                                       {"user_action", "Like"}, {"replies", nullptr}});
+    const TitleComment c = TitleComment::fromJson(json{{"id", "15"},
+                                                       {"likes", 3},
+                                                       {"dislikes", "2"},
+                                                       {"isSpoiler", "true"},
+                                                       {"user_action", "Like"},
+                                                       {"replies", nullptr}});
     EXPECT_EQ(c.id, 15);
     EXPECT_EQ(c.likes, 3);
     EXPECT_EQ(c.dislikes, 2);
@@ -104,7 +108,8 @@ TEST_F(TitleCommentsTest, RequestsAndTheirBodies) {
     EXPECT_TRUE(await(api.postComment(1001, false, std::nullopt, "سلام")));
     auto top = service.requestsTo("/api/v2/api_submit_comment.php").back();
     EXPECT_EQ(top.contentType.rfind("multipart/form-data", 0), 0u);
-    EXPECT_EQ(top.form, (std::map<std::string, std::string>{{"content_id", "1001"}, {"text", "سلام"}, {"is_spoiler", "false"}}));
+    EXPECT_EQ(top.form,
+              (std::map<std::string, std::string>{{"content_id", "1001"}, {"text", "سلام"}, {"is_spoiler", "false"}}));
     EXPECT_TRUE(await(api.postComment(1001, true, 40, "پاسخ")));
     auto reply = service.requestsTo("/api/v2/api_submit_comment.php").back();
     EXPECT_EQ(reply.form.at("parent_id"), "40");
@@ -239,7 +244,8 @@ TEST_F(CommentsViewTest, PagesOfFiveSpoilersAndReactions) {
     EXPECT_EQ(first->shownReaction().dislikes, 2);
 
     // A refused reaction is taken back.
-    service.overrideRoute("/api/v2/api_comment_like.php", RouteOverride{200, R"({"status":"error"})", "application/json", 300});
+    service.overrideRoute("/api/v2/api_comment_like.php",
+                          RouteOverride{200, R"({"status":"error"})", "application/json", 300});
     TitleCommentItem* second = s->items()[1];
     tapButton(second->likeButton());
     EXPECT_EQ(second->shownReaction().likes, 4);

@@ -6,9 +6,9 @@
 #include "features/catalogue/watch/WatchStatusSection.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 using nlohmann::json;
@@ -53,8 +53,9 @@ TEST_F(WatchStatusTest, KindsOfTitles) {
 
 TEST_F(WatchStatusTest, TogglesSendTheirBodiesAndShowAtOnce) {
     loginWith("token-w");
-    auto c = controller(seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}},
-                                                     json{{"season", 1}, {"episode", 3}}})));
+    auto c = controller(
+        seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}},
+                                     json{{"season", 1}, {"episode", 3}}})));
     ASSERT_TRUE(c->loggedIn());
     c->toggleEpisodeWatched(1, 2, true);
     EXPECT_TRUE(c->isEpisodeWatched(1, 2));
@@ -62,7 +63,9 @@ TEST_F(WatchStatusTest, TogglesSendTheirBodiesAndShowAtOnce) {
     auto single = service.requestsTo("/api/v2/api_watch_progress.php").back();
     EXPECT_EQ(single.method, "POST");
     EXPECT_EQ(single.queryValue("action"), "toggle_single");
-    EXPECT_EQ(single.form, (std::map<std::string, std::string>{{"content_id", "2001"}, {"season", "1"}, {"episode", "2"}, {"state", "1"}}));
+    EXPECT_EQ(single.form,
+              (std::map<std::string, std::string>{
+                  {"content_id", "2001"}, {"season", "1"}, {"episode", "2"}, {"state", "1"}}));
 
     // One of three watched: the season tap marks all three with one request.
     EXPECT_FALSE(c->isSeasonWatched(1));
@@ -87,8 +90,9 @@ TEST_F(WatchStatusTest, TogglesSendTheirBodiesAndShowAtOnce) {
 
 TEST_F(WatchStatusTest, AFailedSeasonTogglePutsBackEachMark) {
     loginWith("token-w2");
-    auto c = controller(seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}},
-                                                     json{{"season", 1}, {"episode", 3}}})));
+    auto c = controller(
+        seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}},
+                                     json{{"season", 1}, {"episode", 3}}})));
     c->toggleEpisodeWatched(1, 1, true);
     pumpEvents(200);
     service.overrideRoute("/api/v2/api_watch_progress.php", RouteOverride{500, "{}"});
@@ -157,7 +161,8 @@ TEST_F(WatchStatusTest, PanelOpensOverItsRealDuration) {
     QWidget window;
     window.resize(900, 320);
     auto* col = new QVBoxLayout(&window);
-    auto* section = new WatchStatusSection(seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}}})));
+    auto* section = new WatchStatusSection(
+        seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}}})));
     col->addWidget(section);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return section->shownState() == "seasons"; }));

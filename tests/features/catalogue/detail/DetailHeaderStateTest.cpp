@@ -1,6 +1,6 @@
+#include "features/catalogue/detail/DetailHeaderState.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/DetailHeader.h"
-#include "features/catalogue/detail/DetailHeaderState.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -27,8 +27,8 @@ TEST(TrailerStateTest, ThreeStatesAndOnlyWebAddressesPlay) {
     };
     for (const auto& c : cases) EXPECT_EQ(trailerState(ContentRef(c.raw)), c.state) << c.raw.dump();
 
-    const json args = trailerPlayerArguments(ContentRef(json{{"title_en", "Iron"}, {"trailer_url", "http://x/t.mp4"},
-                                                             {"backdrop", "http://x/b.jpg"}, {"poster", "p"}}));
+    const json args = trailerPlayerArguments(ContentRef(json{
+        {"title_en", "Iron"}, {"trailer_url", "http://x/t.mp4"}, {"backdrop", "http://x/b.jpg"}, {"poster", "p"}}));
     EXPECT_EQ(args["url"], "http://x/t.mp4");
     EXPECT_EQ(args["title"], "تریلر: Iron");
     EXPECT_EQ(args["backdropUrl"], "http://x/b.jpg");
@@ -58,8 +58,9 @@ protected:
     std::unique_ptr<DetailHeaderState> header(qint64 id, json extra = json::object()) {
         extra["id"] = id;
         auto s = std::make_unique<DetailHeaderState>(ContentRef(extra));
-        QObject::connect(s.get(), &DetailHeaderState::message,
-                         [this](const QString& t, int ms) { messages.push_back({t, ms}); });
+        QObject::connect(s.get(), &DetailHeaderState::message, [this](const QString& t, int ms) {
+            messages.push_back({t, ms});
+        });
         return s;
     }
     std::vector<Message> messages;

@@ -1,6 +1,6 @@
+#include "core/ApiException.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/media/MediaApi.h"
-#include "core/ApiException.h"
 #include "features/lists/watchlist/WatchlistApi.h"
 #include "features/lists/watchlist/WatchlistRepository.h"
 
@@ -46,9 +46,18 @@ TEST(ParseBoolLooseTest, Table) {
         json value;
         bool fallback, expected;
     } cases[] = {
-        {true, false, true},   {false, true, false},  {1, false, true},      {0, true, false},
-        {2.5, false, true},    {"true", false, true}, {"TRUE", false, true}, {"1", false, true},
-        {"yes", true, false},   {"0", true, false},    {"01", false, false},  {nullptr, true, true},
+        {true, false, true},
+        {false, true, false},
+        {1, false, true},
+        {0, true, false},
+        {2.5, false, true},
+        {"true", false, true},
+        {"TRUE", false, true},
+        {"1", false, true},
+        {"yes", true, false},
+        {"0", true, false},
+        {"01", false, false},
+        {nullptr, true, true},
         {json::array(), false, false},
     };
     for (const auto& c : cases) EXPECT_EQ(parseBoolLoose(c.value, c.fallback), c.expected) << c.value.dump();
@@ -107,7 +116,8 @@ TEST_F(MediaRequestsTest, WatchlistStatePerTokenAndRevision) {
     EXPECT_FALSE(await(repo.isInWatchlist(1001)));
 
     // A refused toggle carries the server's message and leaves the revision alone.
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{200, R"({"status":"error","message":"نه"})"});
+    service.overrideRoute("/api/v2/api_watchlist_toggle.php",
+                          RouteOverride{200, R"({"status":"error","message":"نه"})"});
     EXPECT_EQ(failureOf<ApiException>(repo.toggleWatchlist(1001))->message(), QStringLiteral("نه"));
     service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{200, ""});
     EXPECT_EQ(failureOf<ApiException>(repo.toggleWatchlist(1001))->message(), "Watchlist toggle request failed");

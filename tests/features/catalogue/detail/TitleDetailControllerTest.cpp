@@ -1,8 +1,8 @@
+#include "features/catalogue/detail/TitleDetailController.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/DetailHeaderState.h"
-#include "features/catalogue/detail/TitleDetailController.h"
-#include "features/catalogue/info/TitleFacts.h"
 #include "features/catalogue/info/SimilarTitlesController.h"
+#include "features/catalogue/info/TitleFacts.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>

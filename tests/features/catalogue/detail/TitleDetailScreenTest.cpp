@@ -1,17 +1,17 @@
+#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/RatingSheet.h"
 #include "features/catalogue/detail/TitleDetailController.h"
-#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
-#include "features/catalogue/info/TitleFactsCard.h"
 #include "features/catalogue/info/SimilarTitlesSection.h"
+#include "features/catalogue/info/TitleFactsCard.h"
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "features/catalogue/watch/WatchStatusSection.h"
-#include "features/catalogue/detail/RatingSheet.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -23,11 +23,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -210,17 +210,21 @@ QString shownToolTip(QWidget* w) {
     QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
     QApplication::sendEvent(w, &help);
     QLabel* tip = nullptr;
-    waitUntil([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
-        return tip != nullptr;
-    }, 2000);
+    waitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+            return tip != nullptr;
+        },
+        2000);
     if (!tip) return QStringLiteral("(no tooltip)");
     QTextDocument shown;  // as the tooltip's label renders its text
-    const bool rich = tip->textFormat() == Qt::RichText ||
-                      (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
-    if (rich) shown.setHtml(tip->text());
-    else shown.setPlainText(tip->text());
+    const bool rich =
+        tip->textFormat() == Qt::RichText || (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+    if (rich)
+        shown.setHtml(tip->text());
+    else
+        shown.setPlainText(tip->text());
     QToolTip::hideText();
     pumpEvents(20);
     return shown.toPlainText();
@@ -361,7 +365,7 @@ TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
         ASSERT_TRUE(label && value);
         SCOPED_TRACE(value->text().toStdString());
         latin = latin || (!value->text().isEmpty() && value->text()[0].script() == QChar::Script_Latin) ||
-                value->text()[0].isDigit();
+            value->text()[0].isDigit();
         const int labelLeft = label->mapTo(h.window.get(), QPoint()).x();
         const auto [first, last] = litColumns(value);
         ASSERT_GE(first, 0);
@@ -392,7 +396,8 @@ TEST_F(TitleDetailScreenTest, FreeAccountSeesTheVipBoxAndTheUnknownIdItsRetry) {
     ASSERT_NE(retry, nullptr);
     service.clearRequests();
     tap(retry);
-    ASSERT_TRUE(waitUntil([&] { return missing->shownState() == "error" && !service.requestsTo("/api/v2/api_detail.php").empty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return missing->shownState() == "error" && !service.requestsTo("/api/v2/api_detail.php").empty(); }));
     savePicture(h.window.get(), "title_detail_error");
 }
 

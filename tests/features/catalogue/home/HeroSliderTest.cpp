@@ -1,15 +1,15 @@
 #include "features/catalogue/home/HeroSlider.h"
+#include "core/PlatformInfo.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/MediaPosterCard.h"
-#include "core/PlatformInfo.h"
 
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,6 @@ QList<SlideItem> slides(int n) {
     }
     return out;
 }
-
 
 TEST(HeroSliderTest, RealIntervalsByDefault) {
     const HeroSliderTimings t;

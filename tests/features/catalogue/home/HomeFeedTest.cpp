@@ -1,28 +1,28 @@
+#include "core/ApiException.h"
+#include "core/PlatformInfo.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
-#include "features/catalogue/news/NewsApi.h"
-#include "ui/components/HomeSectionHeader.h"
 #include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeApi.h"
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/home/HomeService.h"
-#include "ui/components/HorizontalRail.h"
+#include "features/catalogue/news/NewsApi.h"
+#include "support/TestSupport.h"
 #include "ui/components/GradientTitleChip.h"
+#include "ui/components/HomeSectionHeader.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
-#include "core/ApiException.h"
-#include "core/PlatformInfo.h"
-#include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,7 +77,7 @@ protected:
     }
     size_t feedRequests() const {
         return service.requestsTo(kMovies).size() + service.requestsTo(kTopWeekly).size() +
-               service.requestsTo(kNews).size();
+            service.requestsTo(kNews).size();
     }
     // A home screen in a window of `width` with the nested navigator, its feed loaded.
     HomeScreen* openHome(Harness& h, int width) {
@@ -92,7 +92,8 @@ protected:
     static void waitForPosters(HomeScreen* screen) {
         const auto cards = screen->findChildren<MediaPosterCard*>();
         for (auto* card : cards) card->grab();
-        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }, 4000);
+        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); },
+                  4000);
         pumpEvents(600);  // the slider's and the news covers
     }
     static QStringList headerTitles(QWidget* screen) {
@@ -195,9 +196,13 @@ TEST_F(HomeFeedTest, AFailedWeeklyTopOnlyEmptiesItsList) {
 }
 
 TEST_F(HomeFeedTest, AnOddGenreFailsTheLoad) {
-    service.overrideRoute(kMovies, RouteOverride{200,
-                                                 R"({"status":"success","data":[{"id":1,"title":"x","genres":["درام",7]}]})",
-                                                 "application/json", 0, false, {{"type", ""}}});
+    service.overrideRoute(kMovies,
+                          RouteOverride{200,
+                                        R"({"status":"success","data":[{"id":1,"title":"x","genres":["درام",7]}]})",
+                                        "application/json",
+                                        0,
+                                        false,
+                                        {{"type", ""}}});
     EXPECT_TRUE(failureOf<ApiException>(home->loadFeed()).has_value());
     EXPECT_FALSE(cache.feed().has_value());
 }
@@ -252,12 +257,12 @@ TEST_F(HomeFeedTest, ScreenShowsEverySectionInOrder) {
     ASSERT_NE(screen->slider(), nullptr);
     EXPECT_EQ(screen->slider()->slides().size(), 10);
     EXPECT_EQ(screen->slider()->dots()->count(), 10);
-    EXPECT_EQ(headerTitles(screen), (QStringList{"عناوین برتر", "جدیدترین فیلم ها", "جدیدترین سریال ها",
-                                                 "جدیدترین انیمه ها", "جدیدترین اخبار و بلاگ"}));
+    EXPECT_EQ(headerTitles(screen),
+              (QStringList{"عناوین برتر", "جدیدترین فیلم ها", "جدیدترین سریال ها", "جدیدترین انیمه ها",
+                           "جدیدترین اخبار و بلاگ"}));
     ASSERT_NE(screen->topTen(), nullptr);
     EXPECT_EQ(screen->topTen()->cards().size(), 10);  // of 12
-    EXPECT_EQ(screen->topTen()->rankTexts(),
-              (QStringList{"۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹", "۱۰"}));
+    EXPECT_EQ(screen->topTen()->rankTexts(), (QStringList{"۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹", "۱۰"}));
     EXPECT_EQ(screen->movies()->cards().size(), 10);  // of 25
     EXPECT_EQ(screen->series()->cards().size(), 10);
     EXPECT_EQ(screen->anime()->cards().size(), 10);
@@ -290,7 +295,12 @@ TEST_F(HomeFeedTest, SeeAllButtonsAndTapsOpenTheirPages) {
             if (header->titleChip()->title() == title) return header;
         return nullptr;
     };
-    struct Expect { QString header; QString type; QString title; QString empty; };
+    struct Expect {
+        QString header;
+        QString type;
+        QString title;
+        QString empty;
+    };
     const Expect listings[] = {
         {"جدیدترین فیلم ها", "movie", "فیلم ها", "هیچ عنوانی با این فیلترها یافت نشد"},
         {"جدیدترین سریال ها", "series", "سریال ها", "هیچ سریالی یافت نشد"},
@@ -355,8 +365,9 @@ TEST_F(HomeFeedTest, FailuresShowOnlyWhatTheyShould) {
     // Empty rails keep their headers (and see-all buttons) with their texts.
     cache = HomeFeedCache();
     service.clearOverrides();
-    service.overrideRoute(kMovies, RouteOverride{200, R"({"status":"success","data":[]})", "application/json", 0,
-                                                 false, {{"type", "movie"}}});
+    service.overrideRoute(
+        kMovies,
+        RouteOverride{200, R"({"status":"success","data":[]})", "application/json", 0, false, {{"type", "movie"}}});
     service.overrideRoute(kNews, RouteOverride{200, R"({"status":"success","data":[]})"});
     {
         Harness h(QSize(1400, 900));

@@ -1,6 +1,6 @@
+#include "core/ApiException.h"
 #include "features/catalogue/home/HomeApi.h"
 #include "features/catalogue/home/HomeFeed.h"
-#include "core/ApiException.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,8 +42,8 @@ TEST(UnwrapHomeListTest, OpensTheEnvelope) {
 }
 
 TEST(SlideItemTest, ReadsTextFormsAndRefusesOddGenres) {
-    const SlideItem s = SlideItem::fromJson(json{{"id", "12"}, {"title", "عنوان"}, {"rating", 7.5}, {"desc", nullptr},
-                                                 {"genres", {"درام", "اکشن"}}});
+    const SlideItem s = SlideItem::fromJson(
+        json{{"id", "12"}, {"title", "عنوان"}, {"rating", 7.5}, {"desc", nullptr}, {"genres", {"درام", "اکشن"}}});
     EXPECT_EQ(s.id, 12);
     EXPECT_EQ(s.title, QStringLiteral("عنوان"));
     EXPECT_EQ(s.rating, "7.5");

@@ -1,6 +1,7 @@
+#include "core/PlatformInfo.h"
+#include "core/Preferences.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
-#include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/categories/GenresViews.h"
@@ -9,21 +10,20 @@
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/home/HomeService.h"
-#include "ui/components/MediaPosterCard.h"
-#include "ui/components/NetworkImageLoader.h"
-#include "core/PlatformInfo.h"
-#include "core/Preferences.h"
-#include "ui/foundation/Theme.h"
+#include "features/catalogue/news/NewsApi.h"
 #include "features/lists/history/ContinueWatchingSection.h"
 #include "features/lists/history/WatchHistoryStore.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
+#include "ui/foundation/Theme.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -71,7 +71,8 @@ protected:
     static void settlePictures(QWidget* screen) {
         const auto cards = screen->findChildren<MediaPosterCard*>();
         for (auto* card : cards) card->grab();
-        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }, 4000);
+        waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); },
+                  4000);
         pumpEvents(600);
     }
     HomeScreen* openHome(Harness& h, int width) {
@@ -85,8 +86,10 @@ protected:
     void recordSample() {
         const QString base = QString::fromStdString(service.baseUrl());
         WatchHistoryStore store;
-        for (const auto& e : {watched(1003, 10031, "دشت‌های خاموش", base + "/media/posters/poster03.jpg", 0, 0, 2520, 6000),
-                              watched(2001, 200101, "خانه پژواک‌ها", base + "/media/posters/poster05.jpg", 2, 3, 1500, 3480)}) {
+        for (const auto& e : {watched(1003, 10031, "دشت‌های خاموش", base + "/media/posters/poster03.jpg",
+                                      0, 0, 2520, 6000),
+                              watched(2001, 200101, "خانه پژواک‌ها", base + "/media/posters/poster05.jpg",
+                                      2, 3, 1500, 3480)}) {
             auto f = store.recordWatchHistory(e);
             ASSERT_TRUE(waitForFuture(f));
         }
@@ -111,7 +114,8 @@ TEST_F(HomeTabsPicturesTest, HomeWithTheContinueWatchingRail) {
         auto* rail = qobject_cast<ContinueWatchingSection*>(screen->continueWatching());
         ASSERT_NE(rail, nullptr);
         EXPECT_EQ(rail->height(), 0);
-        EXPECT_GT(rail->mapTo(screen->content(), QPoint()).y(), screen->slider()->mapTo(screen->content(), QPoint()).y());
+        EXPECT_GT(rail->mapTo(screen->content(), QPoint()).y(),
+                  screen->slider()->mapTo(screen->content(), QPoint()).y());
         // The player records: the shown rail reloads.
         recordSample();
         ASSERT_TRUE(waitUntil([&] { return rail->cards().size() == 2; }));
@@ -140,8 +144,9 @@ TEST_F(HomeTabsPicturesTest, Categories) {
         EXPECT_GE(cell->height(), 30);
         EXPECT_LE(screen->grid()->cells().last()->mapTo(screen->grid(), QPoint(0, cell->height())).y(),
                   screen->grid()->height());
-        CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_categories_") +
-                                                       (width > 1000 ? QStringLiteral("desktop") : QStringLiteral("mobile")));
+        CatalogueTest::savePicture(h.window.get(),
+                                   QStringLiteral("tab_categories_") +
+                                       (width > 1000 ? QStringLiteral("desktop") : QStringLiteral("mobile")));
     }
 }
 

@@ -1,10 +1,10 @@
-#include "ui/components/CatalogueViews.h"
 #include "features/catalogue/home/ClampedText.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ViewPaint.h"
 
-#include <QFontMetricsF>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QFontMetricsF>
 
 namespace {
 const QString kLong = QStringLiteral(

@@ -8,13 +8,13 @@
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/navigation/NavigationService.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 namespace {
 

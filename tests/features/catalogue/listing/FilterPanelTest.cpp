@@ -8,11 +8,11 @@
 #include "ui/components/AnchoredDropdown.h"
 #include "ui/foundation/ResponsiveScope.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,9 @@ QString valueOf(const Pairs& pairs, const QString& key) {
 
 class FilterPanelTest : public CatalogueTest {
 protected:
-    void ready(AdvancedFilterPanelController& c) { ASSERT_TRUE(waitUntil([&] { return !c.loading(); })); }
+    void ready(AdvancedFilterPanelController& c) {
+        ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
+    }
 };
 
 TEST_F(FilterPanelTest, TheThirteenKeysFromAFreshPanel) {
@@ -41,12 +43,16 @@ TEST_F(FilterPanelTest, TheThirteenKeysFromAFreshPanel) {
     ready(c);
     EXPECT_FALSE(c.error());
     const Pairs fresh = c.buildFilterQuery();
-    EXPECT_EQ(keysOf(fresh), QStringList({"type", "genre", "min_year", "max_year", "country", "language", "age",
-                                          "min_imdb", "sort", "status", "director", "dub", "sub"}));
+    EXPECT_EQ(keysOf(fresh),
+              QStringList({"type", "genre", "min_year", "max_year", "country", "language", "age", "min_imdb", "sort",
+                           "status", "director", "dub", "sub"}));
     for (const auto& [k, v] : fresh) {
-        if (k == "sort") EXPECT_EQ(v, "newest");
-        else if (k == "dub" || k == "sub") EXPECT_EQ(v, "false");
-        else EXPECT_EQ(v, QString()) << k.toStdString();
+        if (k == "sort")
+            EXPECT_EQ(v, "newest");
+        else if (k == "dub" || k == "sub")
+            EXPECT_EQ(v, "false");
+        else
+            EXPECT_EQ(v, QString()) << k.toStdString();
     }
 }
 

@@ -4,10 +4,10 @@
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 #include "features/catalogue/listing/ListingViews.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(FilterSheetTest, AFailedGenreLoadLeavesAnEmptyGrid) {
 }
 
 TEST_F(FilterSheetTest, ALoadEndingAfterTheSheetChangesNothing) {
-    service.overrideRoute("/api/v2/api_filter_data.php", RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    service.overrideRoute("/api/v2/api_filter_data.php",
+                          RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
     auto* sheet = new AdvancedFilterSheetController(QString(), 0, true);
     int changes = 0;
     QObject::connect(sheet, &AdvancedFilterSheetController::changed, [&] { ++changes; });
@@ -76,8 +77,9 @@ TEST_F(FilterSheetTest, ALoadEndingAfterTheSheetChangesNothing) {
 TEST_F(FilterSheetTest, TheSheetOpensAppliesAndCloses) {
     Harness h(QSize(1280, 800));
     QList<QPair<QString, int>> applied;
-    showAdvancedFilterSheetOver(h.window.get(), QStringLiteral("همه"), 0,
-                                [&](const QString& g, int m) { applied.append({g, m}); });
+    showAdvancedFilterSheetOver(h.window.get(), QStringLiteral("همه"), 0, [&](const QString& g, int m) {
+        applied.append({g, m});
+    });
     AdvancedFilterSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         sheet = h.window->findChild<AdvancedFilterSheet*>();
@@ -103,8 +105,9 @@ TEST_F(FilterSheetTest, TheSheetOpensAppliesAndCloses) {
     EXPECT_TRUE(waitUntil([&] { return !h.window->findChild<AdvancedFilterSheet*>(); }));
 
     // Dismissed without a choice: nothing is reported.
-    showAdvancedFilterSheetOver(h.window.get(), QStringLiteral("همه"), 0,
-                                [&](const QString& g, int m) { applied.append({g, m}); });
+    showAdvancedFilterSheetOver(h.window.get(), QStringLiteral("همه"), 0, [&](const QString& g, int m) {
+        applied.append({g, m});
+    });
     ASSERT_TRUE(waitUntil([&] { return h.window->findChild<AdvancedFilterSheet*>() != nullptr; }));
     pumpEvents(300);
     QTest::keyClick(h.window->findChild<AdvancedFilterSheet*>(), Qt::Key_Escape);
@@ -115,8 +118,12 @@ TEST_F(FilterSheetTest, TheSheetOpensAppliesAndCloses) {
 TEST_F(FilterSheetTest, ASheetWithoutGenresIsAsTallAsItsContent) {
     Harness h(QSize(420, 800));
     QList<QPair<QString, int>> applied;
-    showAdvancedFilterSheetOver(h.window.get(), QStringLiteral("اکشن"), 7,
-                                [&](const QString& g, int m) { applied.append({g, m}); }, false);
+    showAdvancedFilterSheetOver(
+        h.window.get(), QStringLiteral("اکشن"), 7,
+        [&](const QString& g, int m) {
+            applied.append({g, m});
+        },
+        false);
     AdvancedFilterSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = h.window->findChild<AdvancedFilterSheet*>()) != nullptr; }));
     pumpEvents(400);

@@ -1,12 +1,12 @@
-#include "features/catalogue/CatalogueTestFixture.h"
-#include "core/TextUtils.h"
-#include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingControllers.h"
+#include "core/PlatformInfo.h"
+#include "core/TextUtils.h"
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/media/MediaApi.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/SearchResultsController.h"
-#include "core/PlatformInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -171,12 +171,18 @@ TEST_F(ListingControllersTest, SearchTitlesAndSeeds) {
     SearchResultsController text(QStringLiteral("بندر"), std::nullopt, media.get());
     EXPECT_EQ(text.title(), QStringLiteral("جستجو: بندر"));
     settleLoad(text);
-    SearchFilter panel{{QStringLiteral("type"), QString()},       {QStringLiteral("genre"), QStringLiteral("درام")},
-                       {QStringLiteral("min_year"), QString()},   {QStringLiteral("max_year"), QString()},
-                       {QStringLiteral("country"), QString()},    {QStringLiteral("language"), QString()},
-                       {QStringLiteral("age"), QString()},        {QStringLiteral("min_imdb"), QStringLiteral("7")},
-                       {QStringLiteral("sort"), QStringLiteral("popular")}, {QStringLiteral("status"), QString()},
-                       {QStringLiteral("director"), QString()},   {QStringLiteral("dub"), QStringLiteral("false")},
+    SearchFilter panel{{QStringLiteral("type"), QString()},
+                       {QStringLiteral("genre"), QStringLiteral("درام")},
+                       {QStringLiteral("min_year"), QString()},
+                       {QStringLiteral("max_year"), QString()},
+                       {QStringLiteral("country"), QString()},
+                       {QStringLiteral("language"), QString()},
+                       {QStringLiteral("age"), QString()},
+                       {QStringLiteral("min_imdb"), QStringLiteral("7")},
+                       {QStringLiteral("sort"), QStringLiteral("popular")},
+                       {QStringLiteral("status"), QString()},
+                       {QStringLiteral("director"), QString()},
+                       {QStringLiteral("dub"), QStringLiteral("false")},
                        {QStringLiteral("sub"), QStringLiteral("true")}};
     service.clearRequests();
     SearchResultsController filtered(QString(), panel, media.get());
@@ -198,9 +204,10 @@ TEST_F(ListingControllersTest, SearchTitlesAndSeeds) {
     EXPECT_TRUE(service.requestsTo(kSearchRoute).empty());
 
     // Seeds from texts that are not numbers or absent.
-    SearchResultsController odd(QString(), SearchFilter{{QStringLiteral("min_imdb"), QStringLiteral("x")},
-                                                        {QStringLiteral("sort"), QStringLiteral("?")}},
-                                media.get());
+    SearchResultsController odd(
+        QString(),
+        SearchFilter{{QStringLiteral("min_imdb"), QStringLiteral("x")}, {QStringLiteral("sort"), QStringLiteral("?")}},
+        media.get());
     EXPECT_EQ(odd.minImdb(), 0);
     EXPECT_EQ(odd.genre(), QStringLiteral("همه"));
     EXPECT_EQ(odd.sort(), mediaSortLabel(MediaSort::defaultSort));
@@ -224,8 +231,8 @@ TEST_F(ListingControllersTest, TheFilterSheetOnATextSearch) {
     for (const MediaCard& card : c.items()) EXPECT_FALSE(card.isAnime);
 
     // A search that came with a filter keeps the filter's type.
-    SearchResultsController series(QStringLiteral("Harbor"), SearchFilter{{QStringLiteral("type"), QStringLiteral("series")}},
-                                   media.get());
+    SearchResultsController series(QStringLiteral("Harbor"),
+                                   SearchFilter{{QStringLiteral("type"), QStringLiteral("series")}}, media.get());
     settleLoad(series);
     series.setFilter(QStringLiteral("درام"), 7);
     settleLoad(series);
@@ -241,13 +248,15 @@ TEST_F(ListingControllersTest, TheFilterSheetOnATextSearch) {
 }
 
 TEST_F(ListingControllersTest, SearchResultsSortOnTheClient) {
-    service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(nlohmann::json::array({
-        {{"id", 5}, {"title", "a"}, {"rating", "7.5"}},
-        {{"id", 9}, {"title", "b"}, {"rating", ""}},
-        {{"id", 2}, {"title", "c"}, {"rating", "8.1"}},
-        {{"id", 7}, {"title", "d"}, {"rating", "x"}},
-        {{"id", 3}, {"title", "e"}, {"rating", "0.5"}},
-    }))});
+    service.overrideRoute(kSearchRoute,
+                          RouteOverride{200,
+                                        FakeService::envelope(nlohmann::json::array({
+                                            {{"id", 5}, {"title", "a"}, {"rating", "7.5"}},
+                                            {{"id", 9}, {"title", "b"}, {"rating", ""}},
+                                            {{"id", 2}, {"title", "c"}, {"rating", "8.1"}},
+                                            {{"id", 7}, {"title", "d"}, {"rating", "x"}},
+                                            {{"id", 3}, {"title", "e"}, {"rating", "0.5"}},
+                                        }))});
     SearchResultsController c(QStringLiteral("x"), std::nullopt, media.get());
     settleLoad(c);
     auto ids = [&] {

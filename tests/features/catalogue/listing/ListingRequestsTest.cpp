@@ -1,15 +1,15 @@
+#include "core/ApiException.h"
+#include "core/CoreTestFixture.h"
+#include "core/MediaSort.h"
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingTimings.h"
-#include "core/MediaSort.h"
 #include "features/catalogue/media/MediaApi.h"
 #include "features/catalogue/media/MediaService.h"
 #include "ui/components/SortSheet.h"
-#include "core/ApiException.h"
-#include "core/CoreTestFixture.h"
 
-#include <QDebug>
 #include <gtest/gtest.h>
+#include <QDebug>
 
 namespace {
 
@@ -105,7 +105,8 @@ TEST_F(ListingRequestsTest, EverySortLabelSendsItsValue) {
 }
 
 TEST_F(ListingRequestsTest, TheFilterCacheHoldsAnswersForFiveMinutes) {
-    const FilterParams movies = buildFilterParams({MediaType::movie, QStringLiteral("جدیدترین"), QStringLiteral("همه"), 0});
+    const FilterParams movies =
+        buildFilterParams({MediaType::movie, QStringLiteral("جدیدترین"), QStringLiteral("همه"), 0});
     const QList<MediaCard> first = await(media->filterCached(movies));
     ASSERT_FALSE(first.isEmpty());
     auto count = [this] { return service.requestsTo("/api/v2/api_filter.php").size(); };
@@ -194,7 +195,8 @@ TEST_F(ListingRequestsTest, SearchWithAndWithoutAFilter) {
 TEST_F(ListingRequestsTest, QueryTextsArriveIntact) {
     const QString query = QStringLiteral("Tea & Thunder + چای");
     (void)await(media->searchTitles(SearchRequest{query}));
-    (void)await(media->searchTitles(SearchRequest{QStringLiteral("C++ Dreams"), SearchFilter{{QStringLiteral("type"), QStringLiteral("movie")}}}));
+    (void)await(media->searchTitles(
+        SearchRequest{QStringLiteral("C++ Dreams"), SearchFilter{{QStringLiteral("type"), QStringLiteral("movie")}}}));
     const auto plain = service.requestsTo("/api/v2/api_search.php");
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(QString::fromStdString(plain[0].queryValue("q")), query);
@@ -222,9 +224,9 @@ TEST_F(ListingRequestsTest, BadAnswersFailTheList) {
         {"element not an object", RouteOverride{200, FakeService::envelope(nlohmann::json::array({1}))}, ""},
     };
     for (const Case& c : cases) {
-        for (const char* path : {"/api/v2/api_search.php", "/api/v2/api_filter.php"}) service.overrideRoute(path, c.answer);
-        for (auto f : {media->searchTitles(SearchRequest{QStringLiteral("x")}),
-                       media->filterTitles(FilterParams{})}) {
+        for (const char* path : {"/api/v2/api_search.php", "/api/v2/api_filter.php"})
+            service.overrideRoute(path, c.answer);
+        for (auto f : {media->searchTitles(SearchRequest{QStringLiteral("x")}), media->filterTitles(FilterParams{})}) {
             const auto e = failureOf<ApiException>(f);
             ASSERT_TRUE(e.has_value()) << c.name;
             if (*c.message) EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;

@@ -1,12 +1,12 @@
-#include "features/catalogue/CatalogueHarness.h"
+#include "features/catalogue/listing/ListingScreens.h"
 #include "core/TextUtils.h"
+#include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 #include "features/catalogue/listing/FilterResultCache.h"
 #include "features/catalogue/listing/ListingControllers.h"
 #include "features/catalogue/listing/ListingPageSize.h"
-#include "features/catalogue/listing/ListingScreens.h"
 #include "features/catalogue/listing/ListingViews.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/SearchResultsController.h"
@@ -15,9 +15,9 @@
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using nlohmann::json;
 
@@ -76,9 +76,8 @@ TEST_F(ListingScreensTest, FilteredListingAtMobileWidthAndItsRetry) {
     auto* media = new MediaService(&*AppServices::instance().mediaApi, nullptr, new FilterResultCache);
     auto* controller = new FilteredListingController(MediaType::movie, media);
     Harness h(QSize(420, 860));
-    auto* screen = createTrackedScreen<FilteredListingScreen>(MediaType::movie, QStringLiteral("فیلم ها"),
-                                                              QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"),
-                                                              controller);
+    auto* screen = createTrackedScreen<FilteredListingScreen>(
+        MediaType::movie, QStringLiteral("فیلم ها"), QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"), controller);
     AppServices::instance().navigationService->pushPage(screen);
     ASSERT_TRUE(waitUntil([&] { return h.top() == screen && gridOf(screen); }));
     pumpEvents(400);
@@ -119,7 +118,8 @@ TEST_F(ListingScreensTest, GenreListingRouteEmptyTextAndNoPageBar) {
     EXPECT_EQ(gridOf(screen), nullptr);
     EXPECT_EQ(barOf(screen), nullptr);
     bool shown = false;
-    for (QLabel* l : screen->findChildren<QLabel*>()) shown = shown || l->text() == QStringLiteral("هیچ عنوانی در این دسته یافت نشد");
+    for (QLabel* l : screen->findChildren<QLabel*>())
+        shown = shown || l->text() == QStringLiteral("هیچ عنوانی در این دسته یافت نشد");
     EXPECT_TRUE(shown);
     EXPECT_EQ(screen->findChild<ListingResultsHeader*>()->countText(), QStringLiteral("0 نتیجه"));
 }
@@ -147,7 +147,8 @@ TEST_F(ListingScreensTest, TheFilterSheetRoundTripsIntoTheResults) {
     QTest::mouseClick(drama, Qt::LeftButton);
     QTest::mouseClick(sheet->imdbChips()[1], Qt::LeftButton);
     QTest::mouseClick(static_cast<QPushButton*>(sheet->applyButton()), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && !h.window->findChild<AdvancedFilterSheet*>(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !screen->controller()->loading() && !h.window->findChild<AdvancedFilterSheet*>(); }));
     const RecordedRequest sent = service.requestsTo("/api/v2/api_filter.php").back();
     EXPECT_EQ(sent.queryValue("type"), "movie");
     EXPECT_EQ(sent.queryValue("genre"), "درام");
@@ -157,7 +158,8 @@ TEST_F(ListingScreensTest, TheFilterSheetRoundTripsIntoTheResults) {
 
     // The sort sheet re-orders in place: no request.
     const auto requests = service.requests().size();
-    QTest::mouseClick(static_cast<FilterSortBar*>(screen->findChild<ListingFilterBar*>())->sortButton(), Qt::LeftButton);
+    QTest::mouseClick(static_cast<FilterSortBar*>(screen->findChild<ListingFilterBar*>())->sortButton(),
+                      Qt::LeftButton);
     SortSheet* sort = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sort = h.window->findChild<SortSheet*>()) != nullptr; }));
     pumpEvents(300);

@@ -1,3 +1,4 @@
+#include "core/ApiException.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
@@ -6,11 +7,10 @@
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/LiveSearchController.h"
 #include "features/catalogue/search/LiveSearchPanel.h"
-#include "core/ApiException.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using nlohmann::json;
 
@@ -32,7 +32,8 @@ TEST_F(LiveSearchTest, ResultsReadLenientlyAndStrictlyWhereNeeded) {
     EXPECT_EQ(bare.title, QStringLiteral("نامشخص"));
     EXPECT_EQ(bare.rating, QStringLiteral("0.0"));
     EXPECT_TRUE(bare.genres.isEmpty());
-    const LiveSearchResult numbers = LiveSearchResult::fromJson(json{{"rating", 8}, {"year", 2020}, {"title", nullptr}});
+    const LiveSearchResult numbers =
+        LiveSearchResult::fromJson(json{{"rating", 8}, {"year", 2020}, {"title", nullptr}});
     EXPECT_EQ(numbers.rating, QStringLiteral("8"));
     EXPECT_EQ(numbers.year, QStringLiteral("2020"));
     EXPECT_EQ(numbers.title, QStringLiteral("نامشخص"));
@@ -183,9 +184,11 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     ScopedListingTimings fast(quick());
     json ten = json::array();
     for (int i = 0; i < 10; ++i)
-        ten.push_back({{"id", 1001 + i}, {"title", i == 0 ? json(nullptr) : json("The Glass Orchard " + std::to_string(i))},
+        ten.push_back({{"id", 1001 + i},
+                       {"title", i == 0 ? json(nullptr) : json("The Glass Orchard " + std::to_string(i))},
                        {"image", service.url("/media/posters/poster0" + std::to_string(1 + i % 9) + ".jpg")},
-                       {"rating", i == 1 ? json(8) : json("7.4")}, {"year", "2012"},
+                       {"rating", i == 1 ? json(8) : json("7.4")},
+                       {"year", "2012"},
                        {"genres", i == 2 ? json(nullptr) : json({"درام", "فانتزی", "ماجراجویی", "تاریخی"})}});
     service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(ten)});
     Harness h(QSize(1280, 800));
@@ -213,8 +216,9 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     // Two chips of four genres; none without genres; "نامشخص" for no title; 8 as "8".
     EXPECT_EQ(panel->resultRows()[0]->findChildren<QLabel*>(QStringLiteral("live-genre")).size(), 2);
     EXPECT_EQ(panel->resultRows()[2]->findChildren<QLabel*>(QStringLiteral("live-genre")).size(), 0);
-    EXPECT_EQ(panel->resultRows()[0]->findChild<QLabel*>(QStringLiteral("live-title"))->property("fullTitle").toString(),
-              QStringLiteral("نامشخص"));
+    EXPECT_EQ(
+        panel->resultRows()[0]->findChild<QLabel*>(QStringLiteral("live-title"))->property("fullTitle").toString(),
+        QStringLiteral("نامشخص"));
     bool eight = false;
     for (QLabel* l : panel->resultRows()[1]->findChildren<QLabel*>()) eight = eight || l->text() == QStringLiteral("8");
     EXPECT_TRUE(eight);

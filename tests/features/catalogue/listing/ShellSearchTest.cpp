@@ -11,11 +11,11 @@
 #include "shell/MainShellController.h"
 #include "shell/MainShellTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,8 +56,9 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
         const QRect box(bar->searchBox()->mapTo(bar->window(), QPoint(0, 0)), bar->searchBox()->size());
         EXPECT_EQ(panel->width(), box.width());
         EXPECT_EQ(panel->y(), box.bottom() + 1 + 10);
-        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("top-bar-live-search-desktop")
-                                                         : QStringLiteral("top-bar-live-search-mobile"));
+        savePicture(h->window.get(),
+                    size.width() > 1000 ? QStringLiteral("top-bar-live-search-desktop")
+                                        : QStringLiteral("top-bar-live-search-mobile"));
 
         // Enter: the results for the trimmed text; the row, the field and the panel emptied.
         QTest::keyClick(bar->searchField(), Qt::Key_Return);
@@ -149,8 +150,9 @@ TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
         panel->controller()->flip(QStringLiteral("انیمه"));
         panel->controller()->select(QStringLiteral("ترتیب نمایش"), QStringLiteral("محبوب\u200cترین"));
         h->settle(300);
-        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("shell-filter-panel-desktop")
-                                                         : QStringLiteral("shell-filter-panel-mobile"));
+        savePicture(h->window.get(),
+                    size.width() > 1000 ? QStringLiteral("shell-filter-panel-desktop")
+                                        : QStringLiteral("shell-filter-panel-mobile"));
         service.clearRequests();
         tap(panel->applyButton());
         ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("search_results_all"); }));
@@ -161,8 +163,9 @@ TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
         EXPECT_EQ(sent.queryValue("sort"), "popular");
         EXPECT_EQ(sent.queryValue("dub"), "false");
         h->settle(400);
-        savePicture(h->window.get(), size.width() > 1000 ? QStringLiteral("shell-filter-results-desktop")
-                                                         : QStringLiteral("shell-filter-results-mobile"));
+        savePicture(h->window.get(),
+                    size.width() > 1000 ? QStringLiteral("shell-filter-results-desktop")
+                                        : QStringLiteral("shell-filter-results-mobile"));
         // A new opening starts empty.
         h->shell->shellController()->setFilterPanelOpen(true);
         h->settle(200);

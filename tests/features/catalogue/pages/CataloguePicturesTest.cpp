@@ -50,7 +50,8 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     ASSERT_TRUE(waitUntil([&] { return detail->commentsSection()->shownState() != "loading"; }));
     // A like without a session tells the user.
     detail->body()->likeButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == newstexts::kRateNeedsLogin; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == newstexts::kRateNeedsLogin; }));
     pumpEvents(300);
     savePicture(h.window.get(), "news_page");
     detail->scrollArea()->verticalScrollBar()->setValue(700);
@@ -69,7 +70,7 @@ TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
     QTest::mouseClick(categories, Qt::LeftButton, {}, QPoint(categories->width() / 4, categories->height() / 2));
     ASSERT_TRUE(waitUntil([&] {
         return !news->controller()->loading() && !news->cards().isEmpty() &&
-               news->controller()->category() == QStringLiteral("فیلم/سریال");
+            news->controller()->category() == QStringLiteral("فیلم/سریال");
     }));
     NewsCard* card = nullptr;
     for (NewsCard* c : news->cards())
@@ -102,7 +103,8 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
     QTest::mouseClick(actors->cards()[1], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<ArtistScreen>() != nullptr; }));
     ArtistScreen* artist = h.topAs<ArtistScreen>();
-    ASSERT_TRUE(waitUntil([&] { return !artist->controller()->loading() && !artist->controller()->biography().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !artist->controller()->loading() && !artist->controller()->biography().isEmpty(); }));
     pumpEvents(100);
     ASSERT_NE(artist->header(), nullptr);
     ASSERT_NE(artist->header()->readMoreLink(), nullptr);
@@ -112,7 +114,8 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
     EXPECT_FALSE(artist->workCards().isEmpty());
     savePicture(h.window.get(), "artist_page");
     artist->likeButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == artisttexts::kLikeNeedsLogin; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == artisttexts::kLikeNeedsLogin; }));
 }
 
 TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {

@@ -1,8 +1,8 @@
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
-#include "features/catalogue/news/NewsControllers.h"
 #include "features/catalogue/news/NewsApi.h"
+#include "features/catalogue/news/NewsControllers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
     // 8 sample items: one page of 8; more come from a bigger answer.
     json many = json::array();
     for (int i = 1; i <= 21; ++i) many.push_back(json{{"id", i}, {"title", "خبر " + std::to_string(i)}});
-    service.overrideRoute("/api/v2/api_news.php", RouteOverride{200, json{{"status", "success"}, {"data", many}}.dump()});
+    service.overrideRoute("/api/v2/api_news.php",
+                          RouteOverride{200, json{{"status", "success"}, {"data", many}}.dump()});
     NewsListController c;
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_EQ(c.items().size(), 21);
@@ -50,9 +51,12 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
     EXPECT_EQ(c.page(), 1);
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_EQ(service.requestsTo("/api/v2/api_news.php").back().queryValue("category"), "movie");
-    for (const auto& [label, wire] : std::vector<std::pair<QString, std::string>>{
-             {"پیشفرض", "newest"}, {"جدیدترین ها", "newest"}, {"پربازدید ترین ها", "popular"},
-             {"پر لایک ترین ها", "most_liked"}, {"پر کامنت ترین ها", "most_commented"}}) {
+    for (const auto& [label, wire] :
+         std::vector<std::pair<QString, std::string>>{{"پیشفرض", "newest"},
+                                                      {"جدیدترین ها", "newest"},
+                                                      {"پربازدید ترین ها", "popular"},
+                                                      {"پر لایک ترین ها", "most_liked"},
+                                                      {"پر کامنت ترین ها", "most_commented"}}) {
         c.setPage(2);
         c.setSort(label);
         EXPECT_EQ(c.page(), 1);
@@ -68,7 +72,8 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
 }
 
 TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
-    service.overrideRoute("/api/v2/api_news.php", RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
+    service.overrideRoute("/api/v2/api_news.php",
+                          RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
     NewsListController c;
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
     pumpEvents(50);

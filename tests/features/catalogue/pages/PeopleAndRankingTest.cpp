@@ -1,3 +1,5 @@
+#include "core/ApiException.h"
+#include "core/HttpClient.h"
 #include "features/account/profile/ProfileService.h"
 #include "features/catalogue/artists/ArtistControllers.h"
 #include "features/catalogue/artists/ArtistsApi.h"
@@ -5,11 +7,9 @@
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/mycomments/MyComments.h"
 #include "features/catalogue/ranking/RankingScreens.h"
-#include "core/ApiException.h"
-#include "core/HttpClient.h"
 
-#include "features/catalogue/media/MediaApi.h"
 #include "core/TextUtils.h"
+#include "features/catalogue/media/MediaApi.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,9 @@ TEST_F(PeopleAndRankingTest, ArtistListsPageByFifteen) {
 }
 
 TEST_F(PeopleAndRankingTest, OnlyTheLatestArtistLoadApplies) {
-    service.overrideRoute("/api/v2/api_artist_details.php",
-                          RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
+    service.overrideRoute(
+        "/api/v2/api_artist_details.php",
+        RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
     ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}});
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }));
     pumpEvents(50);

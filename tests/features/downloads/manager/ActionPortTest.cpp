@@ -20,7 +20,7 @@ bool sendToPort(const QVariant& message) {
     auto port = PortRegistry::lookupPortByName(portName());
     return port && port->send(message);
 }
-} // namespace
+}  // namespace
 
 class ActionPortTest : public DownloadManagerFixture {
 protected:
@@ -137,13 +137,17 @@ TEST_F(ActionPortTest, UndeliverablePressesWaitInOrderAndReplayOnResume) {
 
     onDownloadNotificationBackgroundAction({QString(downloadactions::pause), x});
     // The facility's own thread: the store is written on the main thread.
-    QThread* t = QThread::create([y] { onDownloadNotificationBackgroundAction({QString(downloadactions::cancel), y}); });
+    QThread* t = QThread::create([y] {
+        onDownloadNotificationBackgroundAction({QString(downloadactions::cancel), y});
+    });
     t->start();
     ASSERT_TRUE(waitUntil([&] { return t->isFinished(); }));
     delete t;
     ASSERT_TRUE(waitUntil([&] { return pending().contains(y); }));
-    EXPECT_EQ(pending(), QString(R"([{"actionId":"download_pause_action","taskId":"%1"},)"
-                                 R"({"actionId":"download_cancel_action","taskId":"%2"}])").arg(x, y));
+    EXPECT_EQ(pending(),
+              QString(R"([{"actionId":"download_pause_action","taskId":"%1"},)"
+                      R"({"actionId":"download_cancel_action","taskId":"%2"}])")
+                  .arg(x, y));
     EXPECT_EQ(status(x), S::connecting);
 
     manager->onAppLifecycleChanged(Qt::ApplicationActive);
@@ -196,7 +200,9 @@ TEST(DownloadActionMessages, ReadingPortMessages) {
 namespace {
 class FakeBackgroundService : public BackgroundServiceInstance {
 public:
-    void on(const QString& event, std::function<void(const QVariantMap&)> handler) override { handlers[event] = handler; }
+    void on(const QString& event, std::function<void(const QVariantMap&)> handler) override {
+        handlers[event] = handler;
+    }
     void stopSelf() override { stopped = true; }
     bool hasForegroundNotification() const override { return foreground; }
     void setForegroundNotificationInfo(const QString& title, const QString& content) override {
@@ -209,7 +215,7 @@ public:
     bool failUpdate = false;
     QString info;
 };
-} // namespace
+}  // namespace
 
 TEST(DownloadBackgroundServiceHandler, StopAndUpdateEvents) {
     FakeBackgroundService s;

@@ -9,10 +9,10 @@
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace end_to_end {
 inline QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }

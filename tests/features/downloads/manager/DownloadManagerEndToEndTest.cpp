@@ -7,11 +7,15 @@ using namespace end_to_end;
 TEST_F(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
     manager.applyDownloadSettings(3, 4, 0);
 
-    struct File { const char* name; qint64 size; const char* query; };
+    struct File {
+        const char* name;
+        qint64 size;
+        const char* query;
+    };
     const File files[] = {
-        {"big.mkv", 6 * 1048576 + 123, ""},          // ranges and > 4 MiB: four segments
-        {"small.mp4", 300000, "&ranges=0"},          // no ranges: one stream
-        {"slow.mp4", 900000, "&throttle=600000"},    // paused and resumed on the way
+        {"big.mkv", 6 * 1048576 + 123, ""},  // ranges and > 4 MiB: four segments
+        {"small.mp4", 300000, "&ranges=0"},  // no ranges: one stream
+        {"slow.mp4", 900000, "&throttle=600000"},  // paused and resumed on the way
     };
     for (const auto& f : files) {
         const QString url = base + "/files/" + f.name + "?size=" + QString::number(f.size) + f.query;
@@ -31,11 +35,13 @@ TEST_F(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
     EXPECT_EQ(byTitle("slow").status, DownloadStatus::paused);
     manager.resumeDownload(slowId);
 
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& t : manager.downloadTasksSnapshot())
-            if (isActiveDownloadStatus(t.status) || manager.hasRetryTimer(t.id)) return false;
-        return true;
-    }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& t : manager.downloadTasksSnapshot())
+                if (isActiveDownloadStatus(t.status) || manager.hasRetryTimer(t.id)) return false;
+            return true;
+        },
+        30000));
     const bool allCompleted = [&] {
         for (const auto& t : manager.downloadTasksSnapshot())
             if (t.status != DownloadStatus::completed) return false;
@@ -45,7 +51,7 @@ TEST_F(DownloadManagerEndToEnd, DownloadsThreeFilesWithCorrectContents) {
         std::string out;
         for (const auto& t : manager.downloadTasksSnapshot())
             out += t.title.toStdString() + " " + downloadStatusName(t.status).toStdString() + " " +
-                   std::to_string(t.receivedBytes) + " " + t.errorMessage.value_or("").toStdString() + "\n";
+                std::to_string(t.receivedBytes) + " " + t.errorMessage.value_or("").toStdString() + "\n";
         return out;
     }();
 
@@ -79,7 +85,8 @@ TEST_F(DownloadManagerEndToEnd, MissingFileFailsAndCancelRemovesFiles) {
     ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(longId)->receivedBytes > 0; }, 10000));
     const QString path = manager.findDownloadTask(longId)->savePath;
     manager.cancelDownload(longId);
-    ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(longId)->status == DownloadStatus::cancelled; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return manager.findDownloadTask(longId)->status == DownloadStatus::cancelled; }, 10000));
     for (const QString& f : {path, path + ".kvdl", path + ".part0", path + ".part1"})
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     joinFinishedDownloadWorkers(5000);

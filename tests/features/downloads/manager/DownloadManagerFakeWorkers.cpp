@@ -11,7 +11,7 @@ public:
 private:
     std::shared_ptr<FakeWorker> worker_;
 };
-} // namespace
+}  // namespace
 
 QString FakeWorker::taskId() const { return message.value(workerkeys::taskId).toString(); }
 
@@ -34,7 +34,9 @@ void FakeWorker::started(qint64 received, qint64 total, int segments) const {
     sendMessage(toMessage(WorkerStarted{received, total, received > 0, segments}));
 }
 
-void FakeWorker::progress(qint64 received, qint64 total) const { sendMessage(toMessage(WorkerProgress{received, total})); }
+void FakeWorker::progress(qint64 received, qint64 total) const {
+    sendMessage(toMessage(WorkerProgress{received, total}));
+}
 
 void FakeWorker::done(qint64 received, qint64 total) const { sendMessage(toMessage(WorkerDone{received, total, 1})); }
 
@@ -46,7 +48,9 @@ void FakeWorker::failed(const QString& error, qint64 received) const {
     sendMessage(toMessage(WorkerFailed{received, -1, error}));
 }
 
-void FakeWorker::crash() const { errorPort.send(toMessage(WorkerCrashed{QStringLiteral("boom"), QStringLiteral("stack")})); }
+void FakeWorker::crash() const {
+    errorPort.send(toMessage(WorkerCrashed{QStringLiteral("boom"), QStringLiteral("stack")}));
+}
 
 std::unique_ptr<WorkerThreadHandle> FakeWorkerFactory::spawn(const QVariantMap& message, const SendPort& errorPort,
                                                              QString* error) {

@@ -3,11 +3,11 @@
 #include "features/downloads/manager/WorkerFactory.h"
 #include "features/downloads/ports/MessagePort.h"
 
+#include <functional>
+#include <memory>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
-#include <memory>
 #include <vector>
 
 // Plays the worker side of the port protocol for the manager's tests: every

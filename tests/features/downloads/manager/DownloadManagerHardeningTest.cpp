@@ -6,8 +6,8 @@
 #include "features/downloads/manager/DownloadFileNames.h"
 #include "features/downloads/manager/DownloadRegistry.h"
 
-#include <QFileInfo>
 #include <nlohmann/json.hpp>
+#include <QFileInfo>
 
 // Colliding names, foreign files, broken saved state and quitting never cost a
 // file that is not the task's own, nor the other tasks.
@@ -66,8 +66,8 @@ TEST(DownloadNameCleaning, ControlBidiLeadingDotsAndDeviceNames) {
 }
 
 TEST_F(DownloadManagerFixture, ATitleOfDirectionMarksOnlyGetsTheDefaultFileName) {
-    ASSERT_TRUE(manager->addDownloadTask(QStringLiteral("http://127.0.0.1:1/files/x.mkv"), QStringLiteral("\u200F\u200E"),
-                                         QStringLiteral("1080p"), folder()));
+    ASSERT_TRUE(manager->addDownloadTask(QStringLiteral("http://127.0.0.1:1/files/x.mkv"),
+                                         QStringLiteral("\u200F\u200E"), QStringLiteral("1080p"), folder()));
     EXPECT_EQ(QFileInfo(manager->taskAt(0).savePath).fileName(), QStringLiteral("_.mkv"));
 }
 
@@ -78,7 +78,10 @@ TEST(DownloadNameCleaning, LongNamesFitTheFileSystemWithTheirLongestSuffix) {
     EXPECT_LE((name + QStringLiteral(".webm.part7")).toUtf8().size(), kMaxFileNameBytes);
     EXPECT_GT((name + QStringLiteral(".webm.part7")).toUtf8().size(), kMaxFileNameBytes - 2);
     // A character outside the basic plane is never cut in half.
-    const QString wide = QString(200, QChar(u'a')) + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600");
+    const QString wide =
+        QString(200, QChar(u'a')) +
+        QString::fromUcs4(
+            U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600");
     const QString cut = DownloadManagerService::sanitizeDownloadName(wide);
     EXPECT_LE((cut + QStringLiteral(".webm.part7")).toUtf8().size(), kMaxFileNameBytes);
     EXPECT_FALSE(cut.back().isHighSurrogate());
@@ -271,14 +274,14 @@ std::vector<nlohmann::json> storedUnder(const char* prefix) {
 
 std::string storedTask(const std::string& id, const std::string& path, const std::string& status = "paused") {
     return "{\"id\":\"" + id + "\",\"title\":\"" + id + "\",\"savePath\":\"" + path + "\",\"status\":\"" + status +
-           "\",\"receivedBytes\":5,\"totalBytes\":5}";
+        "\",\"receivedBytes\":5,\"totalBytes\":5}";
 }
 }  // namespace
 
 TEST_F(DownloadManagerFixture, ARegistryStoredAsAnArrayValueIsReadAndWrittenBackAsText) {
     // The array sits in the store as a value of its own, not as the usual text.
     const std::string tasks = "[" + storedTask("1_0", "/x/a.mkv") + "," + storedTask("2_1", "/x/b.mkv") + "," +
-                              storedTask("3_2", "/x/c.mkv") + "]";
+        storedTask("3_2", "/x/c.mkv") + "]";
     {
         QFile f(Preferences::instance().filePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -289,7 +292,8 @@ TEST_F(DownloadManagerFixture, ARegistryStoredAsAnArrayValueIsReadAndWrittenBack
     ASSERT_EQ(manager->taskCount(), 3);
     EXPECT_EQ(manager->taskAt(2).id, "3_2");
     manager->registry().saveDownloadRegistry();
-    const auto saved = nlohmann::json::parse(Preferences::instance().getString(kDownloadRegistryKey).value_or("").toStdString());
+    const auto saved =
+        nlohmann::json::parse(Preferences::instance().getString(kDownloadRegistryKey).value_or("").toStdString());
     EXPECT_EQ(saved.size(), 3u);
 }
 
@@ -313,7 +317,7 @@ TEST_F(DownloadManagerFixture, TwoStoredTasksUnderOneIdBecomeTwoTasksThatActAlon
         f.write("12345");
     }
     const std::string stored = "[" + storedTask("7_0", a.toStdString(), "completed") + "," +
-                               storedTask("7_0", b.toStdString(), "completed") + "]";
+        storedTask("7_0", b.toStdString(), "completed") + "]";
     Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
     manager->startDownloadManager();
     ASSERT_EQ(manager->taskCount(), 2);
@@ -332,7 +336,8 @@ TEST_F(DownloadManagerFixture, TwoStoredTasksUnderOneIdBecomeTwoTasksThatActAlon
 TEST_F(DownloadManagerFixture, ATooDeepElementCostsOnlyItselfAndIsKeptAsideAsJson) {
     const int depth = 200000;
     const std::string deep = "{\"id\":\"1_0\",\"title\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
-    const std::string stored = "[" + deep + "," + storedTask("2_1", "/x/good.mkv") + ",{\"id\":\"3_2\",\"receivedBytes\":\"lots\"}]";
+    const std::string stored =
+        "[" + deep + "," + storedTask("2_1", "/x/good.mkv") + ",{\"id\":\"3_2\",\"receivedBytes\":\"lots\"}]";
     Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
     manager->startDownloadManager();
     ASSERT_EQ(manager->taskCount(), 1);
@@ -352,7 +357,8 @@ TEST_F(DownloadManagerFixture, ATooDeepElementCostsOnlyItselfAndIsKeptAsideAsJso
 TEST_F(DownloadManagerFixture, AtStartUpTheRegistryArrivesOnALaterTurnAndNothingIsWrittenOverItMeanwhile) {
     std::string stored = "[";
     for (int i = 0; i < 2000; ++i)
-        stored += (i ? "," : "") + storedTask(std::to_string(i) + "_" + std::to_string(i), "/x/" + std::to_string(i) + ".mkv");
+        stored += (i ? "," : "") +
+            storedTask(std::to_string(i) + "_" + std::to_string(i), "/x/" + std::to_string(i) + ".mkv");
     stored += "]";
     Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString(stored));
     manager->setRestoreInBackground(true);
@@ -363,14 +369,17 @@ TEST_F(DownloadManagerFixture, AtStartUpTheRegistryArrivesOnALaterTurnAndNothing
     add(QStringLiteral("early"));
     ASSERT_TRUE(waitUntil([&] { return manager->taskCount() == 2001; }, 10000)) << manager->taskCount();
     EXPECT_EQ(manager->taskAt(0).title, "early");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto text = Preferences::instance().getString(kDownloadRegistryKey).value_or("");
-        return nlohmann::json::parse(text.toStdString(), nullptr, false).size() == 2001u;
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto text = Preferences::instance().getString(kDownloadRegistryKey).value_or("");
+            return nlohmann::json::parse(text.toStdString(), nullptr, false).size() == 2001u;
+        },
+        5000));
 }
 
 TEST_F(DownloadManagerFixture, ANotificationForAStoredTaskWaitsForTheBackgroundRestore) {
-    Preferences::instance().setString(kDownloadRegistryKey, QString::fromStdString("[" + storedTask("5_0", "/x/a.mkv") + "]"));
+    Preferences::instance().setString(kDownloadRegistryKey,
+                                      QString::fromStdString("[" + storedTask("5_0", "/x/a.mkv") + "]"));
     manager->setRestoreInBackground(true);
     manager->startDownloadManager();
     manager->handleDownloadNotificationAction(QString::fromLatin1(downloadactions::resume), QStringLiteral("5_0"));

@@ -20,7 +20,10 @@ TEST(DownloadNames, SanitisingAndExtensions) {
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("../../etc/passwd"), "_.._etc_passwd");
     EXPECT_EQ(DownloadManagerService::sanitizeDownloadName("C:\\Windows\\x"), "C__Windows_x");
 
-    struct Case { const char* url; const char* ext; } cases[] = {
+    struct Case {
+        const char* url;
+        const char* ext;
+    } cases[] = {
         {"http://h/v/film.mp4?token=abc.mkv", "mp4"},
         {"http://h/v/FILM.WEBM", "webm"},
         {"http://h/v/film.m4v", "m4v"},
@@ -28,12 +31,14 @@ TEST(DownloadNames, SanitisingAndExtensions) {
         {"http://h/v/film?x=.mp4", "mkv"},
         {"not a url at all", "mkv"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DownloadManagerService::videoExtensionFromUrl(c.url), c.ext) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(DownloadManagerService::videoExtensionFromUrl(c.url), c.ext) << c.url;
 }
 
 TEST(DownloadRetryRule, WhichTextsAreRetried) {
-    struct Case { const char* text; bool retry; } cases[] = {
+    struct Case {
+        const char* text;
+        bool retry;
+    } cases[] = {
         {"پاسخی از سرور دریافت نشد", true},  // the stall: "دریافت" holds the letters of "یافت"
         {"فایل روی سرور یافت نشد", false},
         {"لینک دانلود منقضی شده است", false},
@@ -319,8 +324,8 @@ TEST_F(DownloadManagerFixture, ClearHistoryRemovesFinishedTasksAndTheFailedOnesP
     manager->clearDownloadHistory();
     ASSERT_EQ(manager->taskCount(), 1);
     EXPECT_EQ(manager->taskAt(0).id, paused);
-    EXPECT_TRUE(QFile::exists(doneFiles[0]));   // a finished file is the user's
-    EXPECT_TRUE(QFile::exists(failedFiles[0])); // targets are kept
+    EXPECT_TRUE(QFile::exists(doneFiles[0]));  // a finished file is the user's
+    EXPECT_TRUE(QFile::exists(failedFiles[0]));  // targets are kept
     EXPECT_FALSE(QFile::exists(failedFiles[1]));
     EXPECT_FALSE(QFile::exists(failedFiles[2]));
     EXPECT_FALSE(QFile::exists(failedFiles[3]));

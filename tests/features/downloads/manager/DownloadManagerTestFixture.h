@@ -4,10 +4,10 @@
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A manager over fake workers, a temporary preference store and download folder,
 // with shortened timings.

@@ -1,6 +1,6 @@
+#include "features/downloads/manager/DownloadRegistry.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "features/downloads/manager/DownloadRegistry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

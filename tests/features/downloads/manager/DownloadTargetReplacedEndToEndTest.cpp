@@ -31,10 +31,12 @@ protected:
         return id;
     }
     bool waitSettled(const QString& id) {
-        return waitUntil([&] {
-            const auto t = manager.findDownloadTask(id);
-            return t && !isActiveDownloadStatus(t->status) && !manager.hasRetryTimer(id);
-        }, 30000);
+        return waitUntil(
+            [&] {
+                const auto t = manager.findDownloadTask(id);
+                return t && !isActiveDownloadStatus(t->status) && !manager.hasRetryTimer(id);
+            },
+            30000);
     }
     static void putFile(const QString& path, const QByteArray& data) {
         QFile f(path);
@@ -51,7 +53,7 @@ struct ReplacedCase {
     const char* name;
     qint64 size;
     const char* query;  // the service holds each answer after these many bytes, for the first run only
-    qint64 held;        // bytes on disk at the pause
+    qint64 held;  // bytes on disk at the pause
     qint64 foreignSize;
 };
 
@@ -83,15 +85,16 @@ TEST_P(TargetReplacedCases, TheUsersFileStaysAndTheDownloadCompletesBesideIt) {
     joinFinishedDownloadWorkers(5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PausedTasks, TargetReplacedCases,
-    ::testing::Values(
-        // One stream: a larger file of the user's copied over the 65,536 bytes it held.
-        ReplacedCase{"single", 300000, "&stallAfter=65536&stallFirst=2", 65536, 600000},
-        // Segments (probe and four parts held): a smaller file, then one as large as the whole.
-        ReplacedCase{"smaller", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 1000},
-        ReplacedCase{"larger", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 8388608}),
-    [](const ::testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PausedTasks, TargetReplacedCases,
+                         ::testing::Values(
+                             // One stream: a larger file of the user's copied over the 65,536 bytes it held.
+                             ReplacedCase{"single", 300000, "&stallAfter=65536&stallFirst=2", 65536, 600000},
+                             // Segments (probe and four parts held): a smaller file, then one as large as the whole.
+                             ReplacedCase{"smaller", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 1000},
+                             ReplacedCase{"larger", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 8388608}),
+                         [](const ::testing::TestParamInfo<ReplacedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TargetReplacedWhilePaused, CancellingLeavesTheUsersFileInPlace) {
     const QString url = base + "/files/gone.mkv?size=300000&stallAfter=65536&stallFirst=2";

@@ -26,9 +26,9 @@ DownloadTask sampleTask() {
 
 TEST(DownloadTaskRecord, StatusNamesAndTextForms) {
     const std::pair<DownloadStatus, const char*> names[] = {
-        {DownloadStatus::queued, "queued"},       {DownloadStatus::connecting, "connecting"},
+        {DownloadStatus::queued, "queued"},           {DownloadStatus::connecting, "connecting"},
         {DownloadStatus::downloading, "downloading"}, {DownloadStatus::paused, "paused"},
-        {DownloadStatus::failed, "failed"},       {DownloadStatus::completed, "completed"},
+        {DownloadStatus::failed, "failed"},           {DownloadStatus::completed, "completed"},
         {DownloadStatus::cancelled, "cancelled"},
     };
     for (const auto& [status, name] : names) {
@@ -47,8 +47,9 @@ TEST(DownloadTaskRecord, JsonRoundTripKeepsFieldsAndKeyOrder) {
     const auto j = downloadTaskToJson(t);
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "url", "savePath", "quality", "status", "receivedBytes",
-                                              "totalBytes", "errorMessage", "retryCount", "segmentCount", "createdAt"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "title", "url", "savePath", "quality", "status", "receivedBytes",
+                                        "totalBytes", "errorMessage", "retryCount", "segmentCount", "createdAt"}));
     EXPECT_EQ(j["status"], "failed");
     EXPECT_EQ(j["createdAt"], 1718000000123);
 
@@ -90,9 +91,15 @@ TEST(DownloadTaskRecord, StatusAndLegacyFlagsTable) {
         {"legacy cancelled", {{"id", "a"}, {"isCancelled", true}}, DownloadStatus::cancelled},
         {"legacy paused false", {{"id", "a"}, {"isPaused", false}}, DownloadStatus::paused},
         {"finished as text is not true", {{"id", "a"}, {"isFinished", "true"}}, DownloadStatus::paused},
-        {"finished wins over cancelled", {{"id", "a"}, {"isFinished", true}, {"isCancelled", true}}, DownloadStatus::completed},
-        {"unknown status falls to flags", {{"id", "a"}, {"status", "done"}, {"isCancelled", true}}, DownloadStatus::cancelled},
-        {"null status falls to flags", {{"id", "a"}, {"status", nullptr}, {"isFinished", true}}, DownloadStatus::completed},
+        {"finished wins over cancelled",
+         {{"id", "a"}, {"isFinished", true}, {"isCancelled", true}},
+         DownloadStatus::completed},
+        {"unknown status falls to flags",
+         {{"id", "a"}, {"status", "done"}, {"isCancelled", true}},
+         DownloadStatus::cancelled},
+        {"null status falls to flags",
+         {{"id", "a"}, {"status", nullptr}, {"isFinished", true}},
+         DownloadStatus::completed},
     };
     for (const auto& c : cases) EXPECT_EQ(downloadTaskFromJson(c.object).status, c.expected) << c.label;
 }

@@ -5,8 +5,8 @@
 #include "shell/RootTabShell.h"
 #include "ui/navigation/PageRegistry.h"
 
-#include <QToolButton>
 #include <gtest/gtest.h>
+#include <QToolButton>
 
 // The downloads screen as the shell shows it: under the floating top bar.
 
@@ -19,14 +19,15 @@ TEST_F(DownloadsInShellTest, ToolbarSitsBelowTheTopBarInEveryLayout) {
         SCOPED_TRACE(size.width());
         ShellHarness h(size);
         DownloadManagerService* m = manager.get();
-        registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* { return createTrackedScreen<DownloadsScreen>(m); });
+        registerPage(routes::downloads,
+                     [m](const PageArgs&) -> QWidget* { return createTrackedScreen<DownloadsScreen>(m); });
         h.service.switchRootTab(1);
         ASSERT_TRUE(waitUntil([&] { return !h.shell->rootTabShell()->leavingTab(); }, 3000));
         h.settle();
         QWidget* bar = h.shell->topBar();
         const QRect barRect(bar->mapTo(h.window.get(), QPoint(0, 0)), bar->size());
-        for (const char* name : {"downloads-resume-all", "downloads-pause-all", "downloads-clear-history",
-                                 "downloads-settings"}) {
+        for (const char* name :
+             {"downloads-resume-all", "downloads-pause-all", "downloads-clear-history", "downloads-settings"}) {
             auto* b = h.window->findChild<QToolButton*>(QString::fromLatin1(name));
             ASSERT_NE(b, nullptr) << name;
             ASSERT_TRUE(b->isVisible()) << name;

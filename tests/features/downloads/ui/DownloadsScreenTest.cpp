@@ -1,8 +1,8 @@
+#include "features/downloads/ui/DownloadsScreen.h"
 #include "FakeFiles.h"
 #include "FakeService.h"
 #include "features/downloads/manager/DownloadManagerTestFixture.h"
 #include "features/downloads/ui/DownloadsController.h"
-#include "features/downloads/ui/DownloadsScreen.h"
 #include "features/downloads/ui/DownloadTile.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -55,10 +55,16 @@ void click(QAbstractButton* b) {
     ASSERT_TRUE(b->isVisible());
     QTest::mouseClick(b, Qt::LeftButton);
 }
-} // namespace
+}  // namespace
 
 TEST(DownloadTileLook, StatusIconsColoursAndButtons) {
-    struct Case { S s; DownloadIcon icon; QRgb colour; bool buttons; DownloadIcon toggle; } cases[] = {
+    struct Case {
+        S s;
+        DownloadIcon icon;
+        QRgb colour;
+        bool buttons;
+        DownloadIcon toggle;
+    } cases[] = {
         {S::queued, DownloadIcon::schedule, 0x8AFFFFFF, true, DownloadIcon::pause},
         {S::connecting, DownloadIcon::wifiTethering, 0xFFD32F2F, true, DownloadIcon::pause},
         {S::downloading, DownloadIcon::downloading, 0xFFD32F2F, true, DownloadIcon::pause},
@@ -125,9 +131,9 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     ASSERT_EQ(host.screen->visibleTiles().size(), 7);
     EXPECT_FALSE(host.screen->emptyLabel()->isVisible());
     EXPECT_EQ(host.screen->visibleTiles().front()->taskId(), queued);  // newest first
-    const std::pair<QString, S> expected[] = {{queued, S::queued}, {connecting, S::connecting},
-                                              {downloading, S::downloading}, {paused, S::paused},
-                                              {failed, S::failed}, {cancelled, S::cancelled}, {done, S::completed}};
+    const std::pair<QString, S> expected[] = {
+        {queued, S::queued}, {connecting, S::connecting}, {downloading, S::downloading}, {paused, S::paused},
+        {failed, S::failed}, {cancelled, S::cancelled},   {done, S::completed}};
     for (const auto& [id, s] : expected) {
         DownloadTile* t = host.tile(id);
         ASSERT_NE(t, nullptr);

@@ -14,21 +14,42 @@ DownloadTask taskWith(DownloadStatus s, qint64 received, qint64 total, double sp
     t.speed = speed;
     return t;
 }
-} // namespace
+}  // namespace
 
 TEST(DownloadFormat, Bytes) {
-    struct Case { qint64 bytes; const char* text; } cases[] = {
-        {-5, "0 MB"}, {0, "0 MB"}, {1, "1 B"}, {512, "512 B"}, {1023, "1023 B"},
-        {1024, "1 KB"}, {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"},
-        {1572864, "1.5 MB"}, {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {1610612736, "1.50 GB"},
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {
+        {-5, "0 MB"},
+        {0, "0 MB"},
+        {1, "1 B"},
+        {512, "512 B"},
+        {1023, "1023 B"},
+        {1024, "1 KB"},
+        {1536, "2 KB"},
+        {1048575, "1024 KB"},
+        {1048576, "1.0 MB"},
+        {1572864, "1.5 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.00 GB"},
+        {1610612736, "1.50 GB"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatBytes(c.bytes), c.text) << c.bytes;
 }
 
 TEST(DownloadFormat, Remaining) {
-    struct Case { std::chrono::seconds d; const char* text; } cases[] = {
-        {0s, "0 ثانیه"}, {45s, "45 ثانیه"}, {60s, "1 دقیقه"}, {90s, "1 دقیقه"},
-        {3599s, "59 دقیقه"}, {3600s, "1 ساعت و 0 دقیقه"}, {7500s, "2 ساعت و 5 دقیقه"},
+    struct Case {
+        std::chrono::seconds d;
+        const char* text;
+    } cases[] = {
+        {0s, "0 ثانیه"},
+        {45s, "45 ثانیه"},
+        {60s, "1 دقیقه"},
+        {90s, "1 دقیقه"},
+        {3599s, "59 دقیقه"},
+        {3600s, "1 ساعت و 0 دقیقه"},
+        {7500s, "2 ساعت و 5 دقیقه"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatRemaining(c.d), QString::fromUtf8(c.text)) << c.d.count();
 }
@@ -59,7 +80,10 @@ TEST(DownloadFormat, ProgressFraction) {
 }
 
 TEST(DownloadFormat, StatusLines) {
-    struct Case { DownloadStatus s; const char* text; } cases[] = {
+    struct Case {
+        DownloadStatus s;
+        const char* text;
+    } cases[] = {
         {DownloadStatus::queued, "در صف دانلود"},
         {DownloadStatus::connecting, "در حال اتصال..."},
         {DownloadStatus::downloading, "در حال اتصال..."},  // no speed measured yet
@@ -84,7 +108,8 @@ TEST(DownloadFormat, StatusLines) {
 
 TEST(DownloadFormat, SizeLine) {
     EXPECT_EQ(downloadSizeLine(taskWith(DownloadStatus::queued, 0, -1)), "");
-    EXPECT_EQ(downloadSizeLine(taskWith(DownloadStatus::paused, 2048, -1)), QString(QChar(0x2066)) + "2 KB" + QChar(0x2069));
+    EXPECT_EQ(downloadSizeLine(taskWith(DownloadStatus::paused, 2048, -1)),
+              QString(QChar(0x2066)) + "2 KB" + QChar(0x2069));
     EXPECT_EQ(downloadSizeLine(taskWith(DownloadStatus::paused, 512, 2048)),
               ltrIsolate("512 B") + QStringLiteral(" از ") + ltrIsolate("2 KB"));
     EXPECT_EQ(downloadSizeLine(taskWith(DownloadStatus::completed, 0, 0)), "");

@@ -1,7 +1,7 @@
 #include "features/downloads/worker/BackgroundFsync.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "features/downloads/worker/BlockWriter.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <fcntl.h>

@@ -44,10 +44,10 @@ TEST_F(AnswerChecksTest, AnErrorPageIsNeverSavedAsTheFile) {
         const char* query;
         int segments;
     } cases[] = {
-        {"page.bin", "page=1", 1},                                  // 200 with a small text/html page
-        {"typed.bin", "size=300000&type=text/html", 1},             // declared a page
+        {"page.bin", "page=1", 1},  // 200 with a small text/html page
+        {"typed.bin", "size=300000&type=text/html", 1},  // declared a page
         {"typedseg.bin", "size=8388608&type=text%2Fhtml%3B%20charset%3Dutf-8", 4},
-        {"sniffed.bin", "size=300000&htmlBody=1", 1},               // an octet stream that opens a page
+        {"sniffed.bin", "size=300000&htmlBody=1", 1},  // an octet stream that opens a page
         {"sniffedseg.bin", "size=8388608&htmlBody=1", 4},
     };
     for (const auto& c : cases) {
@@ -169,7 +169,8 @@ TEST_F(AnswerChecksTest, WithoutValidatorsUnchangedPartsContinueAfterTheirOverla
     const auto ranges = rangesAsked("sameseg.bin");
     ASSERT_EQ(ranges.size(), segments.size());
     for (const auto& s : segments) {
-        const std::string want = "bytes=" + std::to_string(s.start + 300000 - kResumeOverlapBytes) + "-" + std::to_string(s.end);
+        const std::string want =
+            "bytes=" + std::to_string(s.start + 300000 - kResumeOverlapBytes) + "-" + std::to_string(s.end);
         EXPECT_NE(std::find(ranges.begin(), ranges.end(), want), ranges.end()) << want;
     }
 }

@@ -12,7 +12,7 @@ using namespace engine_test;
 // A run that ends inside the merge leaves the parts in one of these states; the
 // next run must still end with the server's exact bytes and no parts.
 enum class CutMerge {
-    appendedOntoTarget,    // part 0 renamed, parts 1 .. partsJoined-1 appended and deleted
+    appendedOntoTarget,  // part 0 renamed, parts 1 .. partsJoined-1 appended and deleted
     wholeBeforeDeletions,  // every byte in the target, parts and the plan still there
 };
 struct HalfMergedCase {

@@ -1,8 +1,8 @@
 #include "features/downloads/worker/DownloadErrors.h"
 #include "features/downloads/worker/SpeedLimiter.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include <filesystem>
 
@@ -88,7 +88,8 @@ TEST(DescribeDownloadError, TextsTheRetryRuleLooksFor) {
     EXPECT_TRUE(DownloadTexts::notFound.contains(QStringLiteral("یافت نشد")));
     EXPECT_TRUE(DownloadTexts::diskError.contains(QStringLiteral("فضای")));
     EXPECT_EQ(DownloadTexts::endedEarly, QStringLiteral("اتصال پیش از تکمیل فایل قطع شد"));
-    EXPECT_EQ(DownloadTexts::mergeFailed, QStringLiteral("ادغام بخش‌های دانلود ناموفق بود"));
+    EXPECT_EQ(DownloadTexts::mergeFailed,
+              QStringLiteral("ادغام بخش‌های دانلود ناموفق بود"));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "features/downloads/worker/SegmentFiles.h"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_F(SegmentFilesTest, WrittenPlanIsReusedWithPartLengths) {
     for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"url", "total", "signature", "segments"}));
 
-    write(plan[1].partPath, QByteArray(1000, 'a'));                        // shorter: resumes at its length
-    write(plan[2].partPath, QByteArray(int(plan[2].size()) + 1, 'b'));     // longer: deleted, from 0
+    write(plan[1].partPath, QByteArray(1000, 'a'));  // shorter: resumes at its length
+    write(plan[2].partPath, QByteArray(int(plan[2].size()) + 1, 'b'));  // longer: deleted, from 0
     const auto reuse = loadReusableSegments(target(), p);
     ASSERT_TRUE(reuse);
     ASSERT_EQ(reuse->size(), 4u);
@@ -98,13 +98,20 @@ TEST_F(SegmentFilesTest, PlansThatMustNotBeReused) {
     };
     const Case cases[] = {
         {"other total", {{"url", "u"}, {"total", 2999}, {"signature", sig}, {"segments", {seg(0, 0, 2998)}}}},
-        {"other signature", {{"url", "u"}, {"total", total}, {"signature", "x|y|3000"}, {"segments", {seg(0, 0, 2999)}}}},
-        {"gap", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 0, 999), seg(1, 1001, 2999)}}}},
-        {"overlap", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 0, 1000), seg(1, 1000, 2999)}}}},
+        {"other signature",
+         {{"url", "u"}, {"total", total}, {"signature", "x|y|3000"}, {"segments", {seg(0, 0, 2999)}}}},
+        {"gap",
+         {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 0, 999), seg(1, 1001, 2999)}}}},
+        {"overlap",
+         {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 0, 1000), seg(1, 1000, 2999)}}}},
         {"short of total", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 0, 1999)}}}},
         {"empty segments", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", nlohmann::json::array()}}},
         {"end before start", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(0, 10, 5)}}}},
-        {"text index", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {{{"index", "0"}, {"start", 0}, {"end", 2999}}}}}},
+        {"text index",
+         {{"url", "u"},
+          {"total", total},
+          {"signature", sig},
+          {"segments", {{{"index", "0"}, {"start", 0}, {"end", 2999}}}}}},
         {"index outside parts", {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(9, 0, 2999)}}}},
         {"not an object", nlohmann::json::array()},
     };
@@ -118,7 +125,8 @@ TEST_F(SegmentFilesTest, PlansThatMustNotBeReused) {
     EXPECT_FALSE(loadReusableSegments(target(), probe(total)));
 
     // Sorted by index on reading.
-    writeMeta({{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(1, 1500, 2999), seg(0, 0, 1499)}}});
+    writeMeta(
+        {{"url", "u"}, {"total", total}, {"signature", sig}, {"segments", {seg(1, 1500, 2999), seg(0, 0, 1499)}}});
     auto ok = loadReusableSegments(target(), probe(total));
     ASSERT_TRUE(ok);
     EXPECT_EQ((*ok)[0].index, 0);

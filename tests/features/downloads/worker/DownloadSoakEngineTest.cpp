@@ -23,14 +23,14 @@ struct SoakDownload {
     std::string name;
     qint64 size = 0;
     int segments = 1;
-    qint64 received = 0;   // as the manager would know it
+    qint64 received = 0;  // as the manager would know it
     int runs = 0;
     int kills = 0;
     bool done = false;
     std::unique_ptr<WorkerRun> run;
     QElapsedTimer sinceStart;
-    int killPercent = -1;      // kill this run once it has moved this share of what it had left
-    qint64 killAtBytes = -1;   // set from the run's first report
+    int killPercent = -1;  // kill this run once it has moved this share of what it had left
+    qint64 killAtBytes = -1;  // set from the run's first report
 };
 
 TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
@@ -57,16 +57,15 @@ TEST_F(DownloadSoakTest, RandomDropsAndKillsStillGiveExactFiles) {
         const QString path = target(QString::fromStdString(d.name));
         const qint64 onDisk = QFileInfo::exists(path) ? QFileInfo(path).size() : 0;
         const qint64 startBytes = std::min(onDisk, d.received);
-        const std::string query = "size=" + std::to_string(d.size) +
-                                  "&dropRate=20&throttle=" + std::to_string(kSoakConnectionRate);
+        const std::string query =
+            "size=" + std::to_string(d.size) + "&dropRate=20&throttle=" + std::to_string(kSoakConnectionRate);
         d.run->start(params(fileUrl(d.name, query), path, d.segments, startBytes));
         ++d.runs;
         d.sinceStart.start();
         // About half of the runs are killed at a random point of their transfer,
         // measured in bytes so that a fast or a loaded machine kills as often.
-        d.killPercent = std::uniform_int_distribution<int>(0, 1)(rng) == 0
-                            ? std::uniform_int_distribution<int>(5, 90)(rng)
-                            : -1;
+        d.killPercent =
+            std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? std::uniform_int_distribution<int>(5, 90)(rng) : -1;
         d.killAtBytes = -1;
     };
 

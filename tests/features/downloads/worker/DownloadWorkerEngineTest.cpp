@@ -87,28 +87,28 @@ TEST_P(ProbeTest, ChoosesTransferFromProbeAnswer) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProbeTest,
-    ::testing::Values(
-        // 206 with a total: ranges, segmented when >= 4 MiB.
-        ProbeCase{"p1.bin", "size=5242880", 8, 5242880, 5},
-        // 206 whose total is "*": no ranges, a single stream; total from the 200's length.
-        ProbeCase{"p2.bin", "size=5242880&starTotal=1", 8, 5242880, 1},
-        // 200 with Accept-Ranges and a length: ranges, but ignored ranges make the segment fail... use size below 4 MiB.
-        ProbeCase{"p3.bin", "size=3000000&ranges=0&advertise=1", 4, 3000000, 1},
-        // 200 without Accept-Ranges: single stream.
-        ProbeCase{"p4.bin", "size=5242880&ranges=0", 8, 5242880, 1},
-        // A 3 MiB file with ranges and 4 segments wanted goes as one stream.
-        ProbeCase{"p5.bin", "size=3145728", 4, 3145728, 1},
-        // segmentCount 1 always one stream.
-        ProbeCase{"p6.bin", "size=6000000", 1, 6000000, 1}),
-    [](const auto& info) { return std::string(info.param.name).substr(0, 2); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProbeTest,
+                         ::testing::Values(
+                             // 206 with a total: ranges, segmented when >= 4 MiB.
+                             ProbeCase{"p1.bin", "size=5242880", 8, 5242880, 5},
+                             // 206 whose total is "*": no ranges, a single stream; total from the 200's length.
+                             ProbeCase{"p2.bin", "size=5242880&starTotal=1", 8, 5242880, 1},
+                             // 200 with Accept-Ranges and a length: ranges, but ignored ranges make the segment fail...
+                             // use size below 4 MiB.
+                             ProbeCase{"p3.bin", "size=3000000&ranges=0&advertise=1", 4, 3000000, 1},
+                             // 200 without Accept-Ranges: single stream.
+                             ProbeCase{"p4.bin", "size=5242880&ranges=0", 8, 5242880, 1},
+                             // A 3 MiB file with ranges and 4 segments wanted goes as one stream.
+                             ProbeCase{"p5.bin", "size=3145728", 4, 3145728, 1},
+                             // segmentCount 1 always one stream.
+                             ProbeCase{"p6.bin", "size=6000000", 1, 6000000, 1}),
+                         [](const auto& info) { return std::string(info.param.name).substr(0, 2); });
 
 // ------------------------------------------------------------------ resume offsets
 
 struct ResumeCase {
     const char* label;
-    qint64 onDisk;       // bytes of the right file already in the target (-1: no file)
+    qint64 onDisk;  // bytes of the right file already in the target (-1: no file)
     qint64 startBytes;
     const char* query;
     qint64 expectedRangeStart;  // -1: no Range asked
@@ -148,20 +148,18 @@ TEST_P(ResumeTest, AsksForTheBytesReallyOnDisk) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ResumeTest,
-    ::testing::Values(
-        ResumeCase{"fresh", -1, 0, "", -1, false},
-        ResumeCase{"exact", 1000, 1000, "", 1000, true},
-        // More said than on disk: the bytes on disk count.
-        ResumeCase{"shorter", 800, 1000, "", 800, true},
-        // More on disk than said: cut back to the offset asked for.
-        ResumeCase{"longer", 5000, 1000, "", 1000, true},
-        // The file is missing: start from 0.
-        ResumeCase{"missing", -1, 1000, "", -1, false},
-        // A server that ignores ranges: from 0, not resumed.
-        ResumeCase{"ignored", 1000, 1000, "ranges=0", -1, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeTest,
+                         ::testing::Values(ResumeCase{"fresh", -1, 0, "", -1, false},
+                                           ResumeCase{"exact", 1000, 1000, "", 1000, true},
+                                           // More said than on disk: the bytes on disk count.
+                                           ResumeCase{"shorter", 800, 1000, "", 800, true},
+                                           // More on disk than said: cut back to the offset asked for.
+                                           ResumeCase{"longer", 5000, 1000, "", 1000, true},
+                                           // The file is missing: start from 0.
+                                           ResumeCase{"missing", -1, 1000, "", -1, false},
+                                           // A server that ignores ranges: from 0, not resumed.
+                                           ResumeCase{"ignored", 1000, 1000, "ranges=0", -1, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WorkerEngineTest, ServerAnsweringFullFileToRangeTruncatesAndRestarts) {
     // Probe says ranges (advertised) but the body request gets 200: the file starts over.
@@ -507,9 +505,11 @@ TEST_F(WorkerEngineTest, NextDownloadFromTheSameServerReusesTheOpenConnection) {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
         const std::string name = "next" + std::to_string(++n) + ".bin";
         WorkerRun run;
-        run.start(params(fileUrl(name, "size=" + std::to_string(c.size)), target(QString::fromStdString(name)), c.segments));
+        run.start(
+            params(fileUrl(name, "size=" + std::to_string(c.size)), target(QString::fromStdString(name)), c.segments));
         ASSERT_TRUE(run.waitFinal()) << c.name;
-        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << c.name << ": " << text(run.finalEvent(), "error").toStdString();
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done")
+            << c.name << ": " << text(run.finalEvent(), "error").toStdString();
         ASSERT_TRUE(run.waitThreadEnd());  // from here on its connections wait for the next
         EXPECT_EQ(fileSha(target(QString::fromStdString(name))), expectedSha(name, c.size)) << c.name;
         EXPECT_LE(FakeFiles::connections(service), c.connectionsSoFar) << c.name;

@@ -110,8 +110,7 @@ TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) 
     }
     const auto plan = planSegmentLayout(target(), size, segments);
     ASSERT_EQ(int(plan.size()), segments);
-    for (const auto& s : plan)
-        EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
+    for (const auto& s : plan) EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
     EXPECT_FALSE(QFileInfo::exists(target()));
 }
 
@@ -122,8 +121,8 @@ struct UnfinishedStreamCase {
     const char* name;
     const char* query;
     qint64 size;
-    qint64 limit;      // the worker's own speed limit, 0: none
-    qint64 sizeCap;    // writes past this length fail, 0: none
+    qint64 limit;  // the worker's own speed limit, 0: none
+    qint64 sizeCap;  // writes past this length fail, 0: none
     bool pause;
     const char* endedAs;
 };

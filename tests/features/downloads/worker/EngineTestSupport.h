@@ -9,11 +9,11 @@
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -88,17 +88,21 @@ public:
             if (isFinal(m)) return m;
         return {};
     }
-    bool waitFinal(int ms = 15000) { return waitUntil([&] { return hasFinal(); }, ms); }
+    bool waitFinal(int ms = 15000) {
+        return waitUntil([&] { return hasFinal(); }, ms);
+    }
     bool waitEvent(const QString& type, int ms = 15000) {
         return waitUntil([&] { return !eventsOfType(type).empty(); }, ms);
     }
     // A progress report with more than `bytes` received.
     bool waitProgressAbove(qint64 bytes, int ms = 15000) {
-        return waitUntil([&] {
-            for (const auto& m : eventsOfType(QStringLiteral("progress")))
-                if (num(m, "received") > bytes) return true;
-            return false;
-        }, ms);
+        return waitUntil(
+            [&] {
+                for (const auto& m : eventsOfType(QStringLiteral("progress")))
+                    if (num(m, "received") > bytes) return true;
+                return false;
+            },
+            ms);
     }
     // After the final event the thread must end by itself.
     bool waitThreadEnd(int ms = 5000) { return thread && thread->waitEnded(ms); }
@@ -150,7 +154,8 @@ protected:
     }
 
     static QByteArray expected(const std::string& name, qint64 size, int version = 0, std::uint64_t seed = 0) {
-        return QByteArray::fromStdString(FakeFiles::bytes(FakeFiles::contentSeed(name, seed, version), 0, size_t(size)));
+        return QByteArray::fromStdString(
+            FakeFiles::bytes(FakeFiles::contentSeed(name, seed, version), 0, size_t(size)));
     }
     static QByteArray expectedSha(const std::string& name, qint64 size, int version = 0, std::uint64_t seed = 0) {
         QCryptographicHash h(QCryptographicHash::Sha256);

@@ -1,7 +1,7 @@
 #include "features/downloads/worker/WorkerProtocol.h"
 
-#include <QVariantList>
 #include <gtest/gtest.h>
+#include <QVariantList>
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST(WorkerProtocol, CommandsTable) {
         int kind;  // -1 none, 0 pause, 1 cancel, 2 speed
         qint64 rate;
     } cases[] = {
-        {"pause", 0, 0}, {"cancel", 1, 0}, {"speed:1024", 2, 1024}, {"speed:abc", 2, 0},
-        {"speed:-5", 2, -5}, {"speed:", 2, 0}, {"resume", -1, 0}, {"PAUSE", -1, 0},
+        {"pause", 0, 0},     {"cancel", 1, 0}, {"speed:1024", 2, 1024}, {"speed:abc", 2, 0},
+        {"speed:-5", 2, -5}, {"speed:", 2, 0}, {"resume", -1, 0},       {"PAUSE", -1, 0},
     };
     for (const auto& c : cases) {
         const auto cmd = workerCommandFromMessage(QString::fromLatin1(c.text));

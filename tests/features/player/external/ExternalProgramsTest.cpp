@@ -23,7 +23,9 @@ T await(const QFuture<T>& f) {
 
 // Collects the debug log while it lives.
 struct LogCapture {
-    LogCapture() { setLogSink([this](const QString& l) { lines.append(l); }); }
+    LogCapture() {
+        setLogSink([this](const QString& l) { lines.append(l); });
+    }
     ~LogCapture() { setLogSink({}); }
     QStringList lines;
 };
@@ -39,8 +41,9 @@ TEST(ExternalPlayers, TableAndWhatEachSystemOffers) {
     ASSERT_EQ(table.size(), 11);
     QStringList ids;
     for (const auto& p : table) ids.append(p.id);
-    EXPECT_EQ(ids, (QStringList{"mx", "vlc", "mpv", "potplayer", "kmplayer", "mpc", "haruna", "celluloid",
-                                "smplayer", "iina", "quicktime"}));
+    EXPECT_EQ(ids,
+              (QStringList{"mx", "vlc", "mpv", "potplayer", "kmplayer", "mpc", "haruna", "celluloid", "smplayer",
+                           "iina", "quicktime"}));
     EXPECT_EQ(table[5].windowsPaths.last(), QStringLiteral("C:\\Program Files\\MPC-BE\\mpc-be64.exe"));
     EXPECT_EQ(table[2].macPaths, (QStringList{"/opt/homebrew/bin/mpv", "/usr/local/bin/mpv", "mpv"}));
     EXPECT_EQ(table[0].androidPackage, QStringLiteral("com.mxtech.videoplayer.ad"));
@@ -53,17 +56,21 @@ TEST(ExternalPlayers, TableAndWhatEachSystemOffers) {
     EXPECT_EQ(labels(onLinux.supportedPlayers()),
               (QStringList{"پلیر VLC", "پلیر MPV", "پلیر Haruna", "پلیر Celluloid", "پلیر SMPlayer"}));
 
-    EXPECT_EQ(onWindows.playerOptions(), (QStringList{"کاورو", "پلیر VLC", "پلیر MPV", "پلیر PotPlayer",
-                                                      "پلیر KMPlayer", "پلیر MPC-HC"}));
+    EXPECT_EQ(onWindows.playerOptions(),
+              (QStringList{"کاورو", "پلیر VLC", "پلیر MPV", "پلیر PotPlayer", "پلیر KMPlayer", "پلیر MPC-HC"}));
     EXPECT_EQ(onLinux.playerOptions().first(), QStringLiteral("کاورو"));
 
-    struct Case { QString label; QString display; QString normalized; };
+    struct Case {
+        QString label;
+        QString display;
+        QString normalized;
+    };
     const Case windowsCases[] = {
         {"پلیر MPV", "mpv", "پلیر MPV"},
-        {"پلیر MX", "پلیر MX", "کاورو"},          // offered on other systems only
+        {"پلیر MX", "پلیر MX", "کاورو"},  // offered on other systems only
         {"پلیر Haruna", "پلیر Haruna", "کاورو"},
         {"کاورو", "کاورو", "کاورو"},
-        {"پلیر vlc", "پلیر vlc", "کاورو"},        // exact labels only
+        {"پلیر vlc", "پلیر vlc", "کاورو"},  // exact labels only
         {"", "", "کاورو"},
     };
     for (const auto& c : windowsCases) {
@@ -91,14 +98,20 @@ TEST(ExternalPlayers, WindowsLaunchOrder) {
     };
     const Case cases[] = {
         {"second path", "پلیر VLC", {kVlc86}, {kVlc86}, ExternalLaunchResult::launched, {kVlc86}},
-        {"by name through the program search", "پلیر VLC", {}, {"vlc.exe"}, ExternalLaunchResult::launched,
+        {"by name through the program search",
+         "پلیر VLC",
+         {},
+         {"vlc.exe"},
+         ExternalLaunchResult::launched,
          {"vlc.exe"}},
-        {"path fails, name next", "پلیر VLC", {kVlc}, {"vlc.exe"}, ExternalLaunchResult::launched,
-         {kVlc, "vlc.exe"}},
+        {"path fails, name next", "پلیر VLC", {kVlc}, {"vlc.exe"}, ExternalLaunchResult::launched, {kVlc, "vlc.exe"}},
         {"no path, no names", "پلیر PotPlayer", {}, {}, ExternalLaunchResult::notInstalled, {}},
         {"not offered here", "پلیر MX", {}, {}, ExternalLaunchResult::unsupported, {}},
-        {"mpc-be as the last path", "پلیر MPC-HC", {"C:\\Program Files\\MPC-BE\\mpc-be64.exe"},
-         {"C:\\Program Files\\MPC-BE\\mpc-be64.exe"}, ExternalLaunchResult::launched,
+        {"mpc-be as the last path",
+         "پلیر MPC-HC",
+         {"C:\\Program Files\\MPC-BE\\mpc-be64.exe"},
+         {"C:\\Program Files\\MPC-BE\\mpc-be64.exe"},
+         ExternalLaunchResult::launched,
          {"C:\\Program Files\\MPC-BE\\mpc-be64.exe"}},
     };
     for (const auto& c : cases) {
@@ -191,7 +204,9 @@ TEST(ExternalDownloadManager, ArgumentsAndBrowserFallback) {
     };
     const Case cases[] = {
         {"no folder, no name", "", "", {"/d", kAddress, "/n"}},
-        {"folder with a blank stays one argument", "The.Long.Road.1080p.mkv", "D:\\My Films",
+        {"folder with a blank stays one argument",
+         "The.Long.Road.1080p.mkv",
+         "D:\\My Films",
          {"/d", kAddress, "/p", "D:\\My Films", "/f", "The.Long.Road.1080p.mkv", "/n"}},
         {"name only", "a.mkv", "", {"/d", kAddress, "/f", "a.mkv", "/n"}},
     };
@@ -207,7 +222,7 @@ TEST(ExternalDownloadManager, ArgumentsAndBrowserFallback) {
         EXPECT_TRUE(fake.urls->opened.isEmpty()) << c.name;
     }
 
-    {   // the x86 path first; a start failure goes to the browser
+    {  // the x86 path first; a start failure goes to the browser
         FakeLaunchPlatform fake;
         fake.existing = {kIdm86, kIdm};
         const ExternalDownloaderService service(fake.platform());
@@ -215,7 +230,7 @@ TEST(ExternalDownloadManager, ArgumentsAndBrowserFallback) {
         EXPECT_EQ(fake.processes->starts.at(0).program, kIdm86);
         EXPECT_EQ(fake.urls->opened, QStringList{kAddress});
     }
-    {   // not installed: the browser takes it; the browser refusing too is notInstalled
+    {  // not installed: the browser takes it; the browser refusing too is notInstalled
         FakeLaunchPlatform fake;
         const ExternalDownloaderService service(fake.platform());
         EXPECT_EQ(await(service.launchIdm("a.mkv", "", kAddress)), ExternalLaunchResult::launched);
@@ -223,7 +238,7 @@ TEST(ExternalDownloadManager, ArgumentsAndBrowserFallback) {
         EXPECT_EQ(await(service.launchIdm("a.mkv", "", kAddress)), ExternalLaunchResult::notInstalled);
         EXPECT_TRUE(fake.processes->starts.empty());
     }
-    {   // off Windows the program is never looked for: the browser gets the address
+    {  // off Windows the program is never looked for: the browser gets the address
         FakeLaunchPlatform fake(HostSystem::linuxDesktop);
         fake.existing = {kIdm86};
         fake.processes->runnable = {kIdm86};
@@ -233,7 +248,7 @@ TEST(ExternalDownloadManager, ArgumentsAndBrowserFallback) {
         EXPECT_TRUE(fake.processes->starts.empty());
         EXPECT_EQ(fake.urls->opened, QStringList{kAddress});
     }
-    {   // an address that is not http(s) reaches neither the program nor the browser
+    {  // an address that is not http(s) reaches neither the program nor the browser
         FakeLaunchPlatform fake;
         fake.existing = {kIdm};
         fake.processes->runnable = {kIdm};

@@ -2,11 +2,11 @@
 
 #include "features/player/external/LaunchPlatform.h"
 
+#include <memory>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
-#include <memory>
 #include <vector>
 
 // Platform pieces for the launch tests: a file system of named paths, a process

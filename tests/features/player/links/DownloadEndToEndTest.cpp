@@ -1,25 +1,25 @@
+#include "core/Preferences.h"
 #include "core/TextUtils.h"
+#include "FakeService.h"
 #include "features/catalogue/CatalogueTestFixture.h"
-#include "core/TextUtils.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
-#include "core/Preferences.h"
-#include "FakeService.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/ui/DownloadsScreen.h"
+#include "features/downloads/ui/DownloadTile.h"
+#include "features/downloads/worker/DownloadWorkerThread.h"
 #include "features/player/links/DownloadActionsSheet.h"
 #include "features/player/links/DownloadLinksTab.h"
 #include "features/player/links/DownloadLinksTimings.h"
 #include "features/player/links/LinkVersionCard.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/TextClipboard.h"
-#include "features/downloads/manager/DownloadManagerService.h"
-#include "features/downloads/ui/DownloadTile.h"
-#include "features/downloads/ui/DownloadsScreen.h"
-#include "features/downloads/worker/DownloadWorkerThread.h"
 #include "shell/DesktopSideNav.h"
 #include "shell/MainShellTestSupport.h"
 #include "ui/foundation/Snackbar.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 // The client as a user drives it: a title page in the shell, its download tab,
 // a version card, the built-in downloader, then the downloads tab, against the
@@ -107,9 +106,8 @@ protected:
             s.downloads = m;
             return new DownloadLinksTab(ContentRef(args.data), s, std::make_shared<NoClipboard>());
         });
-        registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
-            return createTrackedScreen<DownloadsScreen>(m);
-        });
+        registerPage(routes::downloads,
+                     [m](const PageArgs&) -> QWidget* { return createTrackedScreen<DownloadsScreen>(m); });
         return h;
     }
 
@@ -200,11 +198,14 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
         downloads = h->window->findChild<DownloadsScreen*>();
         return downloads && downloads->isVisible();
     }));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto tiles = downloads->visibleTiles();
-        return tiles.size() == 1 && tiles[0]->status() == DownloadStatus::completed;
-    }, 30000)) << downloadStatusName(manager->taskAt(0).status).toStdString() << " "
-               << manager->taskAt(0).errorMessage.value_or("").toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto tiles = downloads->visibleTiles();
+            return tiles.size() == 1 && tiles[0]->status() == DownloadStatus::completed;
+        },
+        30000))
+        << downloadStatusName(manager->taskAt(0).status).toStdString() << " "
+        << manager->taskAt(0).errorMessage.value_or("").toStdString();
     DownloadTile* tile = downloads->visibleTiles()[0];
     EXPECT_EQ(tile->taskId(), added.id);
     EXPECT_EQ(tile->statusLine(), QStringLiteral("تکمیل شد"));

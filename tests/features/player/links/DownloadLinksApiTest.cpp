@@ -34,7 +34,11 @@ TEST_F(DownloadLinksApiTest, FailuresBecomeApiExceptions) {
     loginWith("sample-token");
     EXPECT_EQ(apiFailure(linksService->fetchDownloadUrl(99))->message(), QStringLiteral("لینک مورد نظر یافت نشد"));
 
-    struct Case { const char* name; std::string body; QString message; };
+    struct Case {
+        const char* name;
+        std::string body;
+        QString message;
+    };
     const Case cases[] = {
         {"empty body", "", "Empty response"},
         {"null body", "null", "Empty response"},

@@ -1,9 +1,9 @@
 #include "core/TextUtils.h"
 #include "LinksTestFixture.h"
 
-#include "core/TextUtils.h"
 #include "core/ApiException.h"
 #include "core/Preferences.h"
+#include "core/TextUtils.h"
 #include "features/player/links/WatchOnlineController.h"
 
 #include <QPointer>
@@ -55,21 +55,23 @@ TEST_F(DownloadLinksControllerTest, SeasonsAnimeFlatSeriesAndEmptyTitles) {
         QList<int> episodes;
         for (const auto& l : groups[0].links) episodes.append(l.episode);
         EXPECT_EQ(episodes, (QList<int>{1, 2, 3}));
-        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("600.0 MB")));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links),
+                  QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("600.0 MB")));
         c.changeLinkSeason(2);
         groups = c.currentVersionGroups();
-        EXPECT_EQ(c.linkSizeLabel(groups[0].links), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links),
+                  QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
         EXPECT_EQ(c.linkFileName(groups[0].links[1]), QStringLiteral("House.of.Echoes.S02E02.1080p.WEB-DL.x265.mkv"));
         c.changeLinkType("دوبله فارسی");
         EXPECT_TRUE(c.currentVersionGroups().isEmpty());
     }
-    {   // an anime without seasons is one file per link
+    {  // an anime without seasons is one file per link
         DownloadLinksController c(title(3001), services());
         EXPECT_TRUE(c.isSingleFileTitle());
         EXPECT_FALSE(c.showsSeasons());
         EXPECT_EQ(c.currentVersionGroups().value(0).links.size(), 2);
     }
-    {   // a series whose links are all season 0 still shows them
+    {  // a series whose links are all season 0 still shows them
         DownloadLinksController c(title(2002), services());
         EXPECT_FALSE(c.isSingleFileTitle());
         EXPECT_TRUE(c.seasons().isEmpty());
@@ -79,7 +81,7 @@ TEST_F(DownloadLinksControllerTest, SeasonsAnimeFlatSeriesAndEmptyTitles) {
         EXPECT_EQ(groups[0].links.size(), 2);
         EXPECT_EQ(groups[0].links[0].episode, 1);
     }
-    {   // no links: one unknown type, selected, and nothing to show
+    {  // no links: one unknown type, selected, and nothing to show
         DownloadLinksController c(title(1002), services());
         EXPECT_EQ(c.types(), QStringList{"نامشخص"});
         EXPECT_EQ(c.selectedType(), QStringLiteral("نامشخص"));
@@ -107,7 +109,8 @@ TEST_F(DownloadLinksControllerTest, ResolutionStates) {
     EXPECT_EQ(c.fetchState(), DetailActionStatus::idle);
 
     // The server's refusal.
-    service.overrideRoute("/api/v2/api_download.php", RouteOverride{200, R"({"status":"error","message":"لینک منقضی شده"})"});
+    service.overrideRoute("/api/v2/api_download.php",
+                          RouteOverride{200, R"({"status":"error","message":"لینک منقضی شده"})"});
     EXPECT_EQ(await(c.fetchLinkDownloadUrl(link)), std::nullopt);
     EXPECT_EQ(c.fetchState(), DetailActionStatus::error);
     EXPECT_EQ(c.errorMessage(), QStringLiteral("لینک منقضی شده"));
@@ -162,7 +165,11 @@ TEST_F(DownloadLinksControllerTest, NothingRunsAfterTheControllerIsGone) {
 }
 
 TEST_F(DownloadLinksControllerTest, DownloaderChoices) {
-    struct Case { QString stored; bool browser; bool idm; };
+    struct Case {
+        QString stored;
+        bool browser;
+        bool idm;
+    };
     const Case cases[] = {
         {"مرورگر", true, false},
         {"دانلود منیجر IDM", false, false},  // off Windows it reads as the built-in downloader
@@ -198,12 +205,12 @@ TEST_F(WatchOnlineControllerTest, SelectionsOfEachKindOfTitle) {
         c.changeWatchLink(c.filteredLinks()[1]);
         EXPECT_EQ(c.selectedLink()->quality, QStringLiteral("720p"));
     }
-    {   // a series all in season 0 offers all its links
+    {  // a series all in season 0 offers all its links
         WatchOnlineController c(title(2002), services());
         EXPECT_FALSE(c.isSeries());
         EXPECT_EQ(c.filteredLinks().size(), 2);
     }
-    {   // a film: best quality first, the type kept across changes when offered
+    {  // a film: best quality first, the type kept across changes when offered
         WatchOnlineController c(title(1001), services());
         EXPECT_FALSE(c.isSeries());
         EXPECT_EQ(c.selectedType(), QStringLiteral("زیرنویس چسبیده"));
@@ -212,7 +219,7 @@ TEST_F(WatchOnlineControllerTest, SelectionsOfEachKindOfTitle) {
         for (const auto& l : c.filteredLinks()) qualities.append(l.quality);
         EXPECT_EQ(qualities, (QStringList{"4K", "1080p", "720p"}));
     }
-    {   // no links: nothing selected
+    {  // no links: nothing selected
         WatchOnlineController c(title(1002), services());
         EXPECT_TRUE(c.types().isEmpty());
         EXPECT_FALSE(c.selectedLink().has_value());

@@ -1,15 +1,15 @@
 #include "core/TextUtils.h"
 #include "LinksTestFixture.h"
 
-#include "core/TextUtils.h"
 #include "core/Preferences.h"
+#include "core/TextUtils.h"
+#include "features/downloads/manager/DownloadManagerService.h"
 #include "features/player/links/DownloadActionsSheet.h"
 #include "features/player/links/DownloadLinksTab.h"
 #include "features/player/links/DownloadLinksTimings.h"
 #include "features/player/links/LinkVersionCard.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/TextClipboard.h"
-#include "features/downloads/manager/DownloadManagerService.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 
@@ -140,13 +140,15 @@ TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
     ASSERT_EQ(cards.size(), 2);
     cards[0]->setExpanded(true, false);
     EXPECT_EQ(buttonTexts(cards[0]), (QStringList{"قسمت 1", "قسمت 2", "قسمت 3"}));
-    EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
+    EXPECT_EQ(cards[0]->sizeLabel()->text(),
+              QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
     pumpEvents(50);
     tab->grab().save(testPicturePath("download_links_series.png"));
 
     tab->controller()->changeLinkType("دوبله فارسی");
     ASSERT_NE(tab->emptyLabel(), nullptr);
-    EXPECT_EQ(tab->emptyLabel()->text(), QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
+    EXPECT_EQ(tab->emptyLabel()->text(),
+              QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
 
     open(3001);  // an anime without seasons
     EXPECT_EQ(tab->seasonDropdown(), nullptr);
@@ -186,8 +188,9 @@ TEST_F(DownloadLinksTabTest, BuiltInDownloaderAddsOnceThenRefusesTheDuplicate) {
     open(1001);
     auto* card = tab->cards()[0];
     const MediaLink link = tab->controller()->currentVersionGroups()[0].links[0];
-    for (const QString expected : {"دانلود آغاز شد. به بخش دانلودها مراجعه کنید.",
-                                   "این فایل هم‌اکنون در لیست دانلودها وجود دارد."}) {
+    for (const QString expected :
+         {"دانلود آغاز شد. به بخش دانلودها مراجعه کنید.",
+          "این فایل هم‌اکنون در لیست دانلودها وجود دارد."}) {
         auto f = card->openDownloadActions(link);
         ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
         EXPECT_EQ(sheet()->downloadButton()->text(), QStringLiteral("دانلود با کاورو"));

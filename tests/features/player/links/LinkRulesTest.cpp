@@ -1,5 +1,5 @@
-#include "core/TextUtils.h"
 #include "features/player/links/LinkRules.h"
+#include "core/TextUtils.h"
 
 #include "core/TextUtils.h"
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(MediaLinkParse, LenientFieldsAndDefaults) {
     EXPECT_EQ(l.type, kOriginal);
     EXPECT_TRUE(l.quality.isEmpty() && l.source.isEmpty() && l.encoder.isEmpty() && l.size.isEmpty());
 
-    const MediaLink n = MediaLink::fromJson(json{{"id", 7}, {"quality", 1080}, {"size", " 700 MB "},
-                                                  {"type", " دوبله فارسی"}, {"season", "x"}});
+    const MediaLink n = MediaLink::fromJson(
+        json{{"id", 7}, {"quality", 1080}, {"size", " 700 MB "}, {"type", " دوبله فارسی"}, {"season", "x"}});
     EXPECT_EQ(n.quality, QStringLiteral("1080"));
     EXPECT_EQ(n.size, QStringLiteral(" 700 MB "));  // nothing trimmed
     EXPECT_EQ(n.type, QStringLiteral(" دوبله فارسی"));
@@ -59,10 +59,17 @@ TEST(MediaLinkParse, ListSkipsNonObjectsAndNonLists) {
 }
 
 TEST(MediaLinkParse, DubAndSubMarks) {
-    struct Case { QString type; bool dubbed; bool softSub; };
+    struct Case {
+        QString type;
+        bool dubbed;
+        bool softSub;
+    };
     const Case cases[] = {
-        {kOriginal, false, false}, {kDubbed, true, false}, {kHardSub, false, true},
-        {QStringLiteral("زیرنویس فارسی"), false, true}, {QStringLiteral("دوبله و زیرنویس"), true, true},
+        {kOriginal, false, false},
+        {kDubbed, true, false},
+        {kHardSub, false, true},
+        {QStringLiteral("زیرنویس فارسی"), false, true},
+        {QStringLiteral("دوبله و زیرنویس"), true, true},
     };
     for (const auto& c : cases) {
         MediaLink l;
@@ -74,7 +81,7 @@ TEST(MediaLinkParse, DubAndSubMarks) {
 
 TEST(LinkRules, FilterAndDistinct) {
     const QList<MediaLink> links = {
-        link(1, 2, 3, kOriginal, "720p"), link(2, 1, 1, kDubbed, "720p"), link(3, 1, 2, kOriginal, "1080p"),
+        link(1, 2, 3, kOriginal, "720p"),  link(2, 1, 1, kDubbed, "720p"), link(3, 1, 2, kOriginal, "1080p"),
         link(4, 0, 0, kOriginal, "1080p"), link(5, 2, 1, kDubbed, "720p"), link(6, 1, 2, kOriginal, "720p"),
     };
     EXPECT_EQ(ids(filterLinks(links)), (QList<qint64>{1, 2, 3, 4, 5, 6}));
@@ -93,7 +100,10 @@ TEST(LinkRules, FilterAndDistinct) {
 }
 
 TEST(LinkRules, DefaultType) {
-    struct Case { QStringList types; std::optional<QString> expected; };
+    struct Case {
+        QStringList types;
+        std::optional<QString> expected;
+    };
     const Case cases[] = {
         {{kOriginal, kDubbed}, kDubbed},
         {{kOriginal, kDubbed, kHardSub}, kHardSub},
@@ -105,14 +115,24 @@ TEST(LinkRules, DefaultType) {
 }
 
 TEST(LinkRules, QualityRanks) {
-    struct Case { const char* text; int download; int watch; };
+    struct Case {
+        const char* text;
+        int download;
+        int watch;
+    };
     const Case cases[] = {
-        {"4K HDR", 2160, 2160}, {"2160p", 2160, 2160}, {"1080p BluRay x265", 1080, 1080},
-        {"720p WEB-DL", 720, 720}, {"1080", 1080, 0}, {"HD", 0, 0}, {"", 0, 0},
-        {"480p 1080", 480, 480},          // leftmost match wins
+        {"4K HDR", 2160, 2160},
+        {"2160p", 2160, 2160},
+        {"1080p BluRay x265", 1080, 1080},
+        {"720p WEB-DL", 720, 720},
+        {"1080", 1080, 0},
+        {"HD", 0, 0},
+        {"", 0, 0},
+        {"480p 1080", 480, 480},  // leftmost match wins
         {"1440p", 1440, 1440},
-        {"576 p", 576, 576}, {"x264 720p", 720, 720},
-        {"WEB-DL 10800p", 1080, 800},     // the two rules read such a text differently
+        {"576 p", 576, 576},
+        {"x264 720p", 720, 720},
+        {"WEB-DL 10800p", 1080, 800},  // the two rules read such a text differently
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qualityRank(QString::fromUtf8(c.text)), c.download) << c.text;
@@ -123,8 +143,8 @@ TEST(LinkRules, QualityRanks) {
 TEST(LinkRules, GroupsByVersionBestFirst) {
     const QList<MediaLink> links = {
         link(1, 1, 2, kOriginal, "720p", "WEB-DL"), link(2, 1, 1, kOriginal, "1080p", "BluRay", "x265"),
-        link(3, 1, 1, kOriginal, "4K", "HDR"), link(4, 1, 1, kOriginal, "720p", "WEB-DL"),
-        link(5, 1, 1, kOriginal, "", " ", ""), link(6, 1, 3, kOriginal, "720p", "WEB-DL"),
+        link(3, 1, 1, kOriginal, "4K", "HDR"),      link(4, 1, 1, kOriginal, "720p", "WEB-DL"),
+        link(5, 1, 1, kOriginal, "", " ", ""),      link(6, 1, 3, kOriginal, "720p", "WEB-DL"),
     };
     const auto groups = groupLinksByVersion(links);
     ASSERT_EQ(groups.size(), 4);
@@ -159,24 +179,40 @@ TEST(LinkRules, SizeLabels) {
         }
         return out;
     };
-    struct Case { const char* name; QList<MediaLink> links; bool single; QString expected; };
+    struct Case {
+        const char* name;
+        QList<MediaLink> links;
+        bool single;
+        QString expected;
+    };
     const Case cases[] = {
-        {"average in MB", sized({"700 MB", "300 MB", ""}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("500.0 MB"))},
-        {"mixed units", sized({"700 MB", "1.5 GB"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.09 GB"))},
-        {"persian unit", sized({"1.2 GB", "1 گیگابایت"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.10 GB"))},
+        {"average in MB", sized({"700 MB", "300 MB", ""}), false,
+         QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("500.0 MB"))},
+        {"mixed units", sized({"700 MB", "1.5 GB"}), false,
+         QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.09 GB"))},
+        {"persian unit", sized({"1.2 GB", "1 گیگابایت"}), false,
+         QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.10 GB"))},
         {"unrelated digits stay apart", sized({"700MB x265", "300 MB"}), false,
          QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("500.0 MB"))},
-        {"thousands separator", sized({"1,200 MB"}), false, QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.17 GB"))},
+        {"thousands separator", sized({"1,200 MB"}), false,
+         QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.17 GB"))},
         {"no readable size", sized({"نامعلوم", "0 MB", ""}), false, QStringLiteral("حجم نامشخص")},
         {"no links", {}, false, QStringLiteral("حجم نامشخص")},
-        {"single file", sized({"2.4 GB", "700 MB"}), true, QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB"))},
+        {"single file", sized({"2.4 GB", "700 MB"}), true,
+         QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB"))},
         {"single file without size", sized({""}), true, QStringLiteral("حجم نامشخص")},
     };
     for (const auto& c : cases) EXPECT_EQ(linkSizeLabel(c.links, c.single), c.expected) << c.name;
 }
 
 TEST(LinkRules, FileNames) {
-    struct Case { const char* name; bool single; MediaLink link; QString title; QString expected; };
+    struct Case {
+        const char* name;
+        bool single;
+        MediaLink link;
+        QString title;
+        QString expected;
+    };
     const Case cases[] = {
         {"series episode", false, link(1, 1, 5, kDubbed, "1080p", "WEB-DL", "x265"), "The Long Road",
          "The.Long.Road.S01E05.1080p.WEB-DL.x265.Farsi.Dubbed.mkv"},
@@ -190,8 +226,7 @@ TEST(LinkRules, FileNames) {
         {"persian series", false, link(77, 2, 3, kDubbed, "1080p"), "سریال", "Video.77.S02E03.1080p.Farsi.Dubbed.mkv"},
         {"punctuation title", true, link(9, 0, 0, kOriginal, "HD"), "...", "Video.9.HD.mkv"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(buildLinkFileName(c.single, c.link, c.title), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(buildLinkFileName(c.single, c.link, c.title), c.expected) << c.name;
 
     // Two titles without Latin letters never collide.
     EXPECT_NE(buildLinkFileName(true, link(1, 0, 0, kOriginal, "1080p"), QStringLiteral("فیلم یک")),

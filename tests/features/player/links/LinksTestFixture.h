@@ -1,13 +1,13 @@
 #pragma once
 
-#include "features/account/settings/SettingsService.h"
 #include "core/AccountStatusService.h"
 #include "core/CoreTestFixture.h"
+#include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalDownloaderService.h"
 #include "features/player/external/ExternalPlayerService.h"
+#include "features/player/external/FakeLaunchPlatform.h"
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/links/DownloadLinksController.h"
-#include "features/player/external/FakeLaunchPlatform.h"
 
 #include "SampleLinkTitles.h"
 

@@ -1,16 +1,16 @@
-#include "FakeService.h"
-#include "features/player/PlayerTestSupport.h"
+#include "core/ContentRef.h"
 #include "core/CoreTestFixture.h"
 #include "core/HttpClient.h"
-#include "core/ContentRef.h"
+#include "FakeService.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/links/LinkRules.h"
 #include "features/player/media/MpvPlayer.h"
+#include "features/player/PlayerTestSupport.h"
 
-#include <QSignalSpy>
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <QSignalSpy>
 
 namespace {
 

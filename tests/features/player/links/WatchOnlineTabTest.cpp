@@ -2,12 +2,12 @@
 
 #include "app/InitServices.h"
 #include "app/RegisterPages.h"
-#include "ui/components/AnchoredDropdown.h"
 #include "core/Preferences.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "ui/components/AnchoredDropdown.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/PageRegistry.h"
 
@@ -156,7 +156,10 @@ TEST_F(WatchOnlineTabTest, AnExternalPlayerGetsTheAddress) {
     players = std::make_unique<ExternalPlayerService>(launch.platform());
     open(title(1001));
     await(tab->playSelectedLink());
-    EXPECT_EQ(snackText(), QStringLiteral("هیچ پخش‌کننده‌ای برای این ویدیو یافت نشد. آیا VLC نصب است؟"));
+    EXPECT_EQ(
+        snackText(),
+        QStringLiteral(
+            "هیچ پخش‌کننده‌ای برای این ویدیو یافت نشد. آیا VLC نصب است؟"));
 }
 
 TEST_F(WatchOnlineTabTest, NothingIsShownOnceTheTabIsGone) {

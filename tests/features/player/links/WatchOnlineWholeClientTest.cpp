@@ -1,6 +1,5 @@
-#include "FakeService.h"
-#include "support/WholeClientFixture.h"
 #include "core/Preferences.h"
+#include "FakeService.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
@@ -9,7 +8,9 @@
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "support/WholeClientFixture.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,18 +34,22 @@ protected:
     WatchOnlineTab* openWatchTab(qint64 id) {
         openTitleDetail(ContentRef(nlohmann::json{{"id", id}, {"title", "card"}}));
         TitleDetailScreen* page = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            page = findShown<TitleDetailScreen>();
-            return page && page->shownState() == QLatin1String("page");
-        }, 10000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                page = findShown<TitleDetailScreen>();
+                return page && page->shownState() == QLatin1String("page");
+            },
+            10000));
         if (!page) return nullptr;
         page->tabBar()->tapTab(1);
         WatchOnlineTab* tab = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            tab = findShown<WatchOnlineTab>();
-            return tab && tab->controller()->isPreferenceLoaded() && tab->playButton() &&
-                   tab->playButton()->isVisible();
-        }, 10000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                tab = findShown<WatchOnlineTab>();
+                return tab && tab->controller()->isPreferenceLoaded() && tab->playButton() &&
+                    tab->playButton()->isVisible();
+            },
+            10000));
         return tab;
     }
 
