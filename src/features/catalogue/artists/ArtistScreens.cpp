@@ -2,7 +2,8 @@
 
 #include "core/AppServices.h"
 #include "core/MediaCard.h"
-#include "features/catalogue/artists/ArtistControllers.h"
+#include "features/catalogue/artists/ArtistController.h"
+#include "features/catalogue/artists/ArtistsListController.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadFailedView.h"

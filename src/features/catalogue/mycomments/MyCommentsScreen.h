@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/mycomments/MyComments.h"
+#include "features/catalogue/mycomments/MyCommentsController.h"
 #include "ui/components/CataloguePage.h"
 
 #include <functional>

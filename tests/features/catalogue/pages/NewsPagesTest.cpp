@@ -2,7 +2,8 @@
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/news/NewsApi.h"
-#include "features/catalogue/news/NewsControllers.h"
+#include "features/catalogue/news/NewsDetailController.h"
+#include "features/catalogue/news/NewsListController.h"
 
 #include <gtest/gtest.h>
 

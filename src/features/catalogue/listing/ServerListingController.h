@@ -61,32 +61,3 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
-
-// The titles of one genre and one media type (the category page's genres); no cache.
-class GenreListingController : public ServerListingController {
-    Q_OBJECT
-public:
-    // typeKey: "movie", "series", anything else anime. Loads at once.
-    GenreListingController(const QString& typeKey, QString genre, MediaService* media = nullptr,
-                           QObject* parent = nullptr);
-    static MediaType typeFromKey(const QString& typeKey);
-    void load() { startLoad(false); }
-    int pageSize() const override;
-
-protected:
-    QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
-};
-
-// Every title of one media type (the home feed's see-all lists), answered
-// from the five-minute cache when it can.
-class FilteredListingController : public ServerListingController {
-    Q_OBJECT
-public:
-    explicit FilteredListingController(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
-    // `force`: past the cache (the retry).
-    void load(bool force = false) { startLoad(force); }
-    int pageSize() const override;
-
-protected:
-    QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
-};

@@ -1,8 +1,9 @@
-#include "features/catalogue/listing/ListingControllers.h"
+#include "features/catalogue/listing/ServerListingController.h"
 
 #include "core/AppServices.h"
 #include "core/ClientPaging.h"
-#include "features/catalogue/listing/ListingPageSize.h"
+#include "core/MediaSort.h"
+#include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/media/MediaService.h"
 
 ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media, QObject* parent)
@@ -47,43 +48,4 @@ void ServerListingController::startLoad(bool force) {
             error_ = true;
             Q_EMIT changed();
         });
-}
-
-// --- genre listing
-
-GenreListingController::GenreListingController(const QString& typeKey, QString genre, MediaService* media,
-                                               QObject* parent)
-    : ServerListingController(typeFromKey(typeKey), std::move(genre), media, parent) {
-    load();
-}
-
-MediaType GenreListingController::typeFromKey(const QString& typeKey) {
-    if (typeKey == QLatin1String("movie")) return MediaType::movie;
-    if (typeKey == QLatin1String("series")) return MediaType::series;
-    return MediaType::anime;
-}
-
-int GenreListingController::pageSize() const {
-    static ListingPageSizeSlot slot;
-    return slot.value();
-}
-
-QFuture<QList<MediaCard>> GenreListingController::request(const FilterParams& params, bool) const {
-    return media()->filterTitles(params);
-}
-
-// --- filtered listing
-
-FilteredListingController::FilteredListingController(MediaType type, MediaService* media, QObject* parent)
-    : ServerListingController(type, allGenresLabel(), media, parent) {
-    load();
-}
-
-int FilteredListingController::pageSize() const {
-    static ListingPageSizeSlot slot;
-    return slot.value();
-}
-
-QFuture<QList<MediaCard>> FilteredListingController::request(const FilterParams& params, bool force) const {
-    return media()->filterCached(params, force);
 }

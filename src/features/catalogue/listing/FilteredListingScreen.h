@@ -4,32 +4,6 @@
 #include "ui/components/CataloguePage.h"
 
 class FilteredListingController;
-class GenreListingController;
-class ServerListingController;
-
-// The titles of one genre and media type, opened from the category page.
-class GenreListingScreen : public CataloguePage {
-    Q_OBJECT
-public:
-    // typeKey: "movie", "series" or "anime".
-    GenreListingScreen(QString title, QString typeKey, QString genre, GenreListingController* controller = nullptr,
-                       QWidget* parent = nullptr);
-    ~GenreListingScreen() override;
-    PageDescriptor pageDescriptor() const override;
-    GenreListingController* controller() const { return controller_; }
-
-protected:
-    void rerender() override { refresh(); }
-    void initScreen() override;
-
-private:
-    void refresh();
-    QString title_;
-    QString typeKey_;
-    QString genre_;
-    GenreListingController* controller_;
-    bool own_;
-};
 
 // Every title of one media type, opened by the home feed's see-all arrows.
 class FilteredListingScreen : public CataloguePage {

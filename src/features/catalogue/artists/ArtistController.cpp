@@ -1,57 +1,11 @@
-#include "features/catalogue/artists/ArtistControllers.h"
+#include "features/catalogue/artists/ArtistController.h"
 
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/artists/ArtistsApi.h"
 
-ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
-    : QObject(parent), role_(std::move(role)),
-      repository_(repository ? repository : &*AppServices::instance().artistsRepository),
-      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"), QStringLiteral("پر کار ترین ها")} {
-    loadArtists();
-}
-
-int ArtistsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<PersonRef> ArtistsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
-
-QString ArtistsListController::sortWireName(const QString& label) {
-    if (label == QStringLiteral("الفبا (A-Z)")) return QStringLiteral("alphabetical");
-    if (label == QStringLiteral("پر کار ترین ها")) return QStringLiteral("most_works");
-    return QStringLiteral("default");
-}
-
-void ArtistsListController::loadArtists() {
-    loading_ = true;
-    error_ = false;
-    Q_EMIT changed();
-    loads_.run(
-        this, repository_->fetchArtists(role_, sortWireName(sort_)),
-        [this](const QList<PersonRef>& items) {
-            items_ = items;
-            loading_ = false;
-            Q_EMIT changed();
-        },
-        [this] {
-            items_.clear();
-            loading_ = false;
-            error_ = true;
-            Q_EMIT changed();
-        });
-}
-
-void ArtistsListController::setSort(const QString& label) {
-    if (label == sort_) return;
-    sort_ = label;
-    page_ = 1;
-    loadArtists();
-}
-
-void ArtistsListController::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
-    Q_EMIT changed();
-}
+#include <QPointer>
 
 ArtistController::ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
                                    QObject* parent)

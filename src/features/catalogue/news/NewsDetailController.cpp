@@ -1,8 +1,7 @@
-#include "features/catalogue/news/NewsControllers.h"
+#include "features/catalogue/news/NewsDetailController.h"
 
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
-#include "core/ClientPaging.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/news/NewsService.h"
@@ -18,69 +17,6 @@ QString newsActionStatusName(NewsActionStatus status) {
     }
     return {};
 }
-
-// --- NewsListController
-
-NewsListController::NewsListController(NewsService* news, QObject* parent)
-    : QObject(parent), news_(news ? news : &*AppServices::instance().newsService),
-      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"), QStringLiteral("پربازدید ترین ها"),
-                  QStringLiteral("پر لایک ترین ها"), QStringLiteral("پر کامنت ترین ها")} {
-    loadNewsList();
-}
-
-int NewsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<NewsItem> NewsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
-
-QString NewsListController::categoryWireName(const QString& label) {
-    return label == QStringLiteral("انیمه") ? QStringLiteral("anime") : QStringLiteral("movie");
-}
-
-QString NewsListController::sortWireName(const QString& label) {
-    if (label == QStringLiteral("پربازدید ترین ها")) return QStringLiteral("popular");
-    if (label == QStringLiteral("پر لایک ترین ها")) return QStringLiteral("most_liked");
-    if (label == QStringLiteral("پر کامنت ترین ها")) return QStringLiteral("most_commented");
-    return QStringLiteral("newest");
-}
-
-void NewsListController::loadNewsList() {
-    loading_ = true;
-    error_ = false;
-    Q_EMIT changed();
-    loads_.run(
-        this, news_->fetchNewsList(categoryWireName(category_), sortWireName(sort_)),
-        [this](const QList<NewsItem>& items) {
-            items_ = items;
-            loading_ = false;
-            Q_EMIT changed();
-        },
-        [this] {
-            items_.clear();
-            loading_ = false;
-            error_ = true;
-            Q_EMIT changed();
-        });
-}
-
-void NewsListController::setCategory(const QString& label) {
-    if (label == category_) return;
-    category_ = label;
-    page_ = 1;
-    loadNewsList();
-}
-
-void NewsListController::setSort(const QString& label) {
-    sort_ = label;
-    page_ = 1;
-    loadNewsList();
-}
-
-void NewsListController::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
-    Q_EMIT changed();
-}
-
-// --- NewsDetailController
 
 namespace {
 CommentRequests newsRequests(NewsService* news, MediaService* media, qint64 id) {

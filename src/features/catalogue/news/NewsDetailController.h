@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/LatestRequest.h"
-#include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/news/NewsItem.h"
 
-#include <QList>
+#include <QFuture>
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 class AccountStatusService;
 class NewsService;
@@ -15,50 +13,6 @@ class TitleCommentsController;
 enum class NewsActionStatus { idle, needsLogin, error };
 // "NewsActionStatus." followed by the value's name.
 QString newsActionStatusName(NewsActionStatus status);
-
-// The news list: category, sort and ten items a page over a list fetched whole.
-class NewsListController : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int kPageSize = 10;
-    // Starts the first load at once.
-    explicit NewsListController(NewsService* news = nullptr, QObject* parent = nullptr);
-
-    const QStringList& sortLabels() const { return sortLabels_; }
-    const QString& category() const { return category_; }
-    const QString& sort() const { return sort_; }
-    int page() const { return page_; }
-    const QList<NewsItem>& items() const { return items_; }
-    bool loading() const { return loading_; }
-    bool error() const { return error_; }
-    int totalPages() const;
-    QList<NewsItem> pageItems() const;
-
-    // The wire names of a category label and a sort label.
-    static QString categoryWireName(const QString& label);
-    static QString sortWireName(const QString& label);
-
-    void loadNewsList();
-    void setCategory(const QString& label);
-    void setSort(const QString& label);
-    void setPage(int n);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    NewsService* news_;
-    QStringList sortLabels_;
-    QString category_ = QStringLiteral("انیمه");
-    QString sort_ = QStringLiteral("پیشفرض");
-    int page_ = 1;
-    QList<NewsItem> items_;
-    bool loading_ = true;
-    bool error_ = false;
-    LatestRequest loads_;
-};
 
 // One news item's page: its counts, the like and dislike, the view record
 // and its comments (held by a comments controller over the news requests).

@@ -1,4 +1,4 @@
-#include "features/catalogue/mycomments/MyComments.h"
+#include "features/catalogue/mycomments/MyCommentsController.h"
 
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "features/catalogue/listing/ServerListingController.h"
+
+class MediaService;
+
+// Every title of one media type (the home feed's see-all lists), answered
+// from the five-minute cache when it can.
+class FilteredListingController : public ServerListingController {
+    Q_OBJECT
+public:
+    explicit FilteredListingController(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
+    // `force`: past the cache (the retry).
+    void load(bool force = false) { startLoad(force); }
+    int pageSize() const override;
+
+protected:
+    QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
+};

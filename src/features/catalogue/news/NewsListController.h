@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/LatestRequest.h"
+#include "features/catalogue/news/NewsItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class NewsService;
+
+// The news list: category, sort and ten items a page over a list fetched whole.
+class NewsListController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 10;
+    // Starts the first load at once.
+    explicit NewsListController(NewsService* news = nullptr, QObject* parent = nullptr);
+
+    const QStringList& sortLabels() const { return sortLabels_; }
+    const QString& category() const { return category_; }
+    const QString& sort() const { return sort_; }
+    int page() const { return page_; }
+    const QList<NewsItem>& items() const { return items_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+    int totalPages() const;
+    QList<NewsItem> pageItems() const;
+
+    // The wire names of a category label and a sort label.
+    static QString categoryWireName(const QString& label);
+    static QString sortWireName(const QString& label);
+
+    void loadNewsList();
+    void setCategory(const QString& label);
+    void setSort(const QString& label);
+    void setPage(int n);
+    void previousPage() { setPage(page_ - 1); }
+    void nextPage() { setPage(page_ + 1); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    NewsService* news_;
+    QStringList sortLabels_;
+    QString category_ = QStringLiteral("انیمه");
+    QString sort_ = QStringLiteral("پیشفرض");
+    int page_ = 1;
+    QList<NewsItem> items_;
+    bool loading_ = true;
+    bool error_ = false;
+    LatestRequest loads_;
+};

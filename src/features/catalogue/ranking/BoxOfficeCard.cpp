@@ -1,0 +1,57 @@
+#include "features/catalogue/ranking/BoxOfficeCard.h"
+
+#include "features/catalogue/ranking/RankBadge.h"
+
+#include "core/ClientPaging.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using theme::whiteAt;
+
+QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("box-office-card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#box-office-card{background:#252525;border-radius:20px;}"));
+    card->setFixedHeight(160);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(15);
+    auto* poster = new RemotePicture(card);
+    poster->setFixedSize(100, 140);
+    poster->setCornerRadius(15);
+    poster->setFillColour(QColor(0x42, 0x42, 0x42));
+    poster->setAddress(item.image);
+    auto* badge = new RankBadge(item.rank, 25, 14, poster);
+    // 5 from the top and the right edge of the poster.
+    badge->move(100 - 5 - 25, 5);
+    row->addWidget(poster);
+    auto* col = new QVBoxLayout;
+    col->setContentsMargins(0, 5, 0, 5);
+    auto* title = plainLabel(item.title, 15, 700, Qt::white, card);
+    title->setLayoutDirection(Qt::LeftToRight);
+    title->setWordWrap(true);
+    title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    col->addWidget(title);
+    auto line = [card, col](const QString& label, const QString& value) {
+        auto* r = new QHBoxLayout;
+        r->addWidget(plainLabel(label, 12, 400, whiteAt(0.7), card));
+        r->addStretch(1);
+        auto* v = plainLabel(value, 14, 700, Qt::white, card);
+        v->setLayoutDirection(Qt::LeftToRight);
+        r->addWidget(v);
+        col->addStretch(1);
+        col->addLayout(r);
+    };
+    line(QStringLiteral("وضعیت"), item.weeks);
+    line(QStringLiteral("امتیاز جهانی"), item.rating);
+    line(QStringLiteral("فروش کل"), item.total);
+    row->addLayout(col, 1);
+    return card;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "features/catalogue/ranking/RankingModels.h"
+
+#include <functional>
+#include <QWidget>
+
+// One box-office row (no taps).
+QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent = nullptr);

@@ -1,0 +1,33 @@
+#include "features/catalogue/ranking/BoxOfficeController.h"
+
+#include "core/AppServices.h"
+#include "features/catalogue/media/MediaService.h"
+
+#include <QPointer>
+
+BoxOfficeController::BoxOfficeController(MediaService* media, QObject* parent)
+    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService) {
+    loadBoxOffice();
+}
+
+void BoxOfficeController::loadBoxOffice() {
+    loading_ = true;
+    error_ = false;
+    Q_EMIT changed();
+    QPointer<BoxOfficeController> self(this);
+    media_->fetchBoxOffice()
+        .then(this,
+              [self](const QList<BoxOfficeItem>& items) {
+                  if (!self) return;
+                  self->items_ = items;
+                  self->loading_ = false;
+                  Q_EMIT self->changed();
+              })
+        .onFailed(this, [self] {
+            if (!self) return;
+            self->items_.clear();
+            self->loading_ = false;
+            self->error_ = true;
+            Q_EMIT self->changed();
+        });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/components/CataloguePage.h"
+
+class BoxOfficeController;
+
+class BoxOfficeScreen : public CataloguePage {
+    Q_OBJECT
+public:
+    explicit BoxOfficeScreen(BoxOfficeController* controller = nullptr, QWidget* parent = nullptr);
+    ~BoxOfficeScreen() override;
+    PageDescriptor pageDescriptor() const override { return pages::boxOffice(); }
+    BoxOfficeController* controller() const { return controller_; }
+
+protected:
+    void rerender() override { refresh(); }
+    void initScreen() override;
+
+private:
+    void refresh();
+    BoxOfficeController* controller_;
+    bool own_;
+};

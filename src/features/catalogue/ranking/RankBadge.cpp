@@ -1,0 +1,24 @@
+#include "features/catalogue/ranking/RankBadge.h"
+
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/PageTitle.h"
+#include "ui/components/PaginationBar.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+
+#include <QPainter>
+
+RankBadge::RankBadge(qint64 rank, int size, int fontPx, QWidget* parent) : QWidget(parent), rank_(rank), font_(fontPx) {
+    setFixedSize(size, size);
+}
+
+void RankBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::accent());
+    p.drawEllipse(QRectF(rect()));
+    p.setFont(uiFont(font_, 700));
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, QString::number(rank_));
+}

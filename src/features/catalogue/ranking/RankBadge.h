@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+// A red disc holding a rank in Western digits.
+class RankBadge : public QWidget {
+public:
+    RankBadge(qint64 rank, int size, int fontPx, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qint64 rank_;
+    int font_;
+};

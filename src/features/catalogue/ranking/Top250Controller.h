@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/ContentRef.h"
+#include "features/catalogue/ranking/RankingModels.h"
+
+#include <QObject>
+
+class MediaService;
+
+// The top-250 page's state: one load when created, ten rows a page.
+class Top250Controller : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 10;
+    explicit Top250Controller(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
+    MediaType type() const { return type_; }
+    int page() const { return page_; }
+    const QList<Top250Item>& items() const { return items_; }
+    bool loading() const { return loading_; }
+    bool error() const { return error_; }
+    int totalPages() const;
+    QList<Top250Item> pageItems() const;
+    void loadTop250();
+    void setPage(int n);
+    void previousPage() { setPage(page_ - 1); }
+    void nextPage() { setPage(page_ + 1); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    MediaType type_;
+    MediaService* media_;
+    int page_ = 1;
+    QList<Top250Item> items_;
+    bool loading_ = true;
+    bool error_ = false;
+};
