@@ -1,16 +1,14 @@
 #pragma once
 
-#include <memory>
 #include <QString>
-
-class QLockFile;
 
 // Keeps one running copy of the client per profile folder: every copy loads
 // the preferences once and rewrites the whole file on each change, so two
-// copies would put back each other's settings and downloads. The lock is a
-// file in the profile folder holding the owner's process id; it is released
-// on exit, and a lock left by a copy that crashed (its process is gone) is
-// taken over at the next start.
+// copies would put back each other's settings and downloads. The lock is the
+// kernel's lock on a file in the profile folder (which also names the owner's
+// process): it ends with the process however that ends, so a lock left by a
+// copy that crashed never stands in the way of the next start, and taking it
+// waits for no disk.
 class ProfileLock {
 public:
     explicit ProfileLock(QString folder);
@@ -28,5 +26,5 @@ public:
 
 private:
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;
 };

@@ -1,4 +1,5 @@
 #include "core/ProfileLock.h"
+#include "ClientProcess.h"
 #include "core/Preferences.h"
 #include "FakeService.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,52 +19,6 @@
 #include <sys/types.h>
 
 namespace {
-
-// The real client program on one profile folder, against the local service.
-class ClientProcess {
-public:
-    ClientProcess(const QString& profile, const FakeService& service) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KAVORO_PREFS_DIR"), profile);
-        env.insert(QStringLiteral("KAVORO_CONFIG_URL"), QString::fromStdString(service.url("/app_config.json")));
-        env.insert(QStringLiteral("KAVORO_BASE_URL"), QString::fromStdString(service.baseUrl()));
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral(KAVORO_CLIENT_PROGRAM), {});
-    }
-    ~ClientProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    // Reads the program's log until `text` shows up; false when it ended or
-    // `ms` passed first.
-    bool waitForOutput(const QByteArray& text, int ms = 30000) {
-        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + ms;
-        while (!output_.contains(text)) {
-            if (QDateTime::currentMSecsSinceEpoch() > deadline) return false;
-            if (!process_.waitForReadyRead(200) && process_.state() == QProcess::NotRunning) {
-                output_ += process_.readAll();
-                return output_.contains(text);
-            }
-            output_ += process_.readAll();
-        }
-        return true;
-    }
-    // Ends the copy the way a crash or kill -9 does: no clean-up runs.
-    void killHard() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    QProcess& process() { return process_; }
-    const QByteArray& output() const { return output_; }
-
-private:
-    QProcess process_;
-    QByteArray output_;
-};
 
 // Every file of a folder with its bytes and time of change.
 QMap<QString, QString> folderState(const QString& folder) {
@@ -149,6 +105,23 @@ TEST(ProfileLock, HeldLockRefusesASecondHolderUntilReleased) {
     EXPECT_FALSE(second.tryAcquire());
     first.reset();
     EXPECT_TRUE(second.tryAcquire());
+}
+
+// A copy of an older release locks the profile with Qt's lock file: each copy refuses the other.
+TEST(ProfileLock, OlderReleasesLockAndThisOneExcludeEachOther) {
+    QTemporaryDir folder;
+    const QString lockFile = QDir(folder.path()).filePath(ProfileLock::kFileName);
+    {
+        QLockFile older(lockFile);
+        ASSERT_TRUE(older.tryLock(0));
+        ProfileLock current(folder.path());
+        EXPECT_FALSE(current.tryAcquire());
+    }
+    ProfileLock current(folder.path());
+    ASSERT_TRUE(current.tryAcquire());
+    QLockFile older(lockFile);
+    EXPECT_FALSE(older.tryLock(0));
+    EXPECT_EQ(older.error(), QLockFile::LockFailedError);
 }
 
 TEST(ProfileLock, StaleTemporariesGoAndEverythingElseStays) {
