@@ -1,15 +1,15 @@
 #include "features/downloads/worker/DownloadWorkerThread.h"
 
+#include "features/downloads/worker/CurlLibrary.h"
 #include "features/downloads/worker/DownloadWorkerThreadControl.h"
 #include "features/downloads/worker/HttpTransfer.h"
 #include "features/downloads/worker/WorkerProtocol.h"
-
-#include <curl/curl.h>
 
 #include <QElapsedTimer>
 
 #include <chrono>
 #include <list>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -101,8 +101,6 @@ DownloadWorkerThread::~DownloadWorkerThread() { kill(); }
 
 std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariantMap& message, const SendPort& errorPort,
                                                                   QString* error) {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     WorkerThreads& registry = workerThreads();  // built before any thread starts
 
     auto control = std::make_shared<Control>();
@@ -112,6 +110,8 @@ std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariant
             tlsControl = control.get();
             QString failure;
             try {
+                // The first worker opens the transfer library, off the thread that spawns it.
+                if (!loadCurlLibrary()) throw std::runtime_error("the transfer library could not be loaded");
                 downloadWorkerEntry(copy);
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());

@@ -1,37 +1,24 @@
 #include "features/player/media/MpvLibrary.h"
 
-#include "core/Log.h"
+#include "core/OnDemandLibrary.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
-#include <mutex>
 
 namespace {
 
-void* mpvHandle() {
-    static void* handle = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        handle = dlopen(KAVORO_MPV_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            logLine(QStringLiteral("Player library could not be loaded: ") + QString::fromUtf8(why ? why : ""));
-        }
-    });
-    return handle;
+OnDemandLibrary& mpvLibrary() {
+    static auto* library = new OnDemandLibrary(KAVORO_MPV_LIBRARY, "Player library");
+    return *library;
 }
 
-void* mpvSymbol(const char* name) {
-    void* handle = mpvHandle();
-    return handle ? dlsym(handle, name) : nullptr;
-}
+void* mpvSymbol(const char* name) { return mpvLibrary().symbol(name); }
 
 }  // namespace
 
-bool loadMpvLibrary() { return mpvHandle() != nullptr; }
+bool loadMpvLibrary() { return mpvLibrary().load(); }
 
 void preloadMpvLibrary() {
     (void)QtConcurrent::run([] { loadMpvLibrary(); });
@@ -39,19 +26,8 @@ void preloadMpvLibrary() {
 
 // Each forwarder looks its function up once; without the library it answers as the engine answers a
 // call it cannot serve (an error code, a null handle), which the player already handles.
-#define KAVORO_MPV_FORWARD(ret, name, params, args, failed)                                                            \
-    extern "C" ret name params {                                                                                       \
-        using Fn = ret(*) params;                                                                                      \
-        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));                                                   \
-        if (!fn) return failed;                                                                                        \
-        return fn args;                                                                                                \
-    }
-#define KAVORO_MPV_FORWARD_VOID(name, params, args)                                                                    \
-    extern "C" void name params {                                                                                      \
-        using Fn = void(*) params;                                                                                     \
-        static const Fn fn = reinterpret_cast<Fn>(mpvSymbol(#name));                                                   \
-        if (fn) fn args;                                                                                               \
-    }
+#define KAVORO_MPV_FORWARD(...) KAVORO_FORWARD(mpvSymbol, __VA_ARGS__)
+#define KAVORO_MPV_FORWARD_VOID(...) KAVORO_FORWARD_VOID(mpvSymbol, __VA_ARGS__)
 
 KAVORO_MPV_FORWARD(unsigned long, mpv_client_api_version, (void), (), 0)
 KAVORO_MPV_FORWARD(const char*, mpv_error_string, (int error), (error), "library not loaded")

@@ -1,0 +1,43 @@
+#pragma once
+
+// A shared library the program is not linked against, opened when one of its functions is first
+// called: its functions (declared by the library's own headers) are defined by KAVORO_FORWARD as
+// forwarders that look the library's function up once. A start that never calls it pays nothing for
+// the library and the libraries behind it.
+
+#include <mutex>
+
+class OnDemandLibrary {
+public:
+    // fileName: the library's file name as the loader finds it (its soname); what: how the log names it.
+    OnDemandLibrary(const char* fileName, const char* what);
+    OnDemandLibrary(const OnDemandLibrary&) = delete;
+    OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
+
+    // Opens the library once; true when it is usable. Safe from any thread.
+    bool load();
+    // The library's function of that name, the library opened first; null without it.
+    void* symbol(const char* name);
+
+private:
+    const char* fileName_;
+    const char* what_;
+    void* handle_ = nullptr;
+    std::once_flag once_;
+};
+
+// Defines the library function `name` as a forwarder to the one `lookup(#name)` finds. Without the
+// library it answers `failed`, as the library answers a call it cannot serve.
+#define KAVORO_FORWARD(lookup, ret, name, params, args, failed)                                                        \
+    extern "C" ret(name) params {                                                                                      \
+        using Fn = ret(*) params;                                                                                      \
+        static const Fn fn = reinterpret_cast<Fn>(lookup(#name));                                                      \
+        if (!fn) return failed;                                                                                        \
+        return fn args;                                                                                                \
+    }
+#define KAVORO_FORWARD_VOID(lookup, name, params, args)                                                                \
+    extern "C" void(name) params {                                                                                     \
+        using Fn = void(*) params;                                                                                     \
+        static const Fn fn = reinterpret_cast<Fn>(lookup(#name));                                                      \
+        if (fn) fn args;                                                                                               \
+    }
