@@ -8,7 +8,8 @@
 //   5. in one run: the "8 segments / single stream" ratio (unthrottled; also with the segments
 //      on the worker's thread alone) and the connections each download opened (from the
 //      service's own count)
-//   6. small files (64 KiB, one worker each) vs `curl` fetching them over one kept-alive connection
+//   6. small files (200 of 100 KB, one worker each) vs `curl` fetching them over one kept-alive
+//      connection, in one run
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
 //      the machine as it is, then with one busy thread per core beside them; the slow-down of each;
 //      the same against nginx on loopback (1 GiB, plain HTTP, when installed)
@@ -448,6 +449,7 @@ void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
         state.counters["seg8_over_single"] = single.seconds / segmented.seconds;
         state.counters["single_cpu_s_per_GiB"] = single.cpu;
         state.counters["seg8_cpu_s_per_GiB"] = segmented.cpu;
+        state.counters["seg8_cpu_over_single"] = segmented.cpu / single.cpu;
         state.counters["single_connections"] = singleConnections;
         state.counters["seg8_connections"] = segmentedConnections;
         if (!single.ok || !segmented.ok || !oneThread.ok) state.SkipWithError("transfer failed");
@@ -456,45 +458,53 @@ void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
 
 // ---------------------------------------------------------------- 6. small files
 
-constexpr int kSmallFiles = 100;
-constexpr long long kSmallSize = 64 * 1024;
+constexpr int kSmallFiles = 200;
+constexpr long long kSmallSize = 100 * 1000;
 
-void BM_SmallFiles64KiB_Ours(benchmark::State& state) {
-    for (auto _ : state) {
-        serviceConnections(true);
-        RunResult all{true, 0, 0};
-        for (int i = 0; i < kSmallFiles; ++i) {
-            const auto target = workDir() / ("s" + std::to_string(i) + ".bin");
-            // The manager's default of several segments: below the segment minimum it is one stream.
-            const RunResult r = runWorker(fileUrl("s" + std::to_string(i) + ".bin", kSmallSize), target, 8);
-            all.ok = all.ok && r.ok;
-            all.seconds += r.seconds;
-            all.cpu += r.cpu;
-            fs::remove(target);
-        }
-        state.SetIterationTime(all.seconds);
-        state.counters["ms_per_file"] = all.seconds * 1000 / kSmallFiles;
-        state.counters["load_avg"] = loadAverage();
-        state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
-        if (!all.ok) state.SkipWithError("transfer failed");
+// Our 200 files, one worker each as the manager starts them, from spawn to the final event.
+RunResult runSmallFilesOurs() {
+    RunResult all{true, 0, 0};
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const auto target = workDir() / ("s" + std::to_string(i) + ".bin");
+        // The manager's default of several segments: below the segment minimum it is one stream.
+        const RunResult r = runWorker(fileUrl("s" + std::to_string(i) + ".bin", kSmallSize), target, 8);
+        all.ok = all.ok && r.ok && fs::file_size(target) == std::uintmax_t(kSmallSize);
+        all.seconds += r.seconds;
+        all.cpu += r.cpu;
+        fs::remove(target);
     }
+    return all;
 }
 
-void BM_SmallFiles64KiB_CurlKeptAlive(benchmark::State& state) {
+// The same files fetched by one curl over one kept-alive connection.
+RunResult runSmallFilesCurl() {
     std::string cmd = "curl -s";
     for (int i = 0; i < kSmallFiles; ++i)
         cmd += " -o '" + (workDir() / ("c" + std::to_string(i) + ".bin")).string() + "' '" +
             fileUrl("s" + std::to_string(i) + ".bin", kSmallSize) + "'";
-    for (auto _ : state) {
-        serviceConnections(true);
-        const RunResult r = runProgram(cmd);
-        state.SetIterationTime(r.seconds);
-        state.counters["ms_per_file"] = r.seconds * 1000 / kSmallFiles;
-        state.counters["load_avg"] = loadAverage();
-        state.counters["connections_per_file"] = double(serviceConnections(true)) / kSmallFiles;
-        if (!r.ok) state.SkipWithError("curl failed");
-    }
+    const RunResult r = runProgram(cmd);
     for (int i = 0; i < kSmallFiles; ++i) fs::remove(workDir() / ("c" + std::to_string(i) + ".bin"));
+    return r;
+}
+
+// Both in one run, in turn, so that the machine's load weighs on both alike.
+void BM_SmallFiles100KB_OursAndCurlKeptAlive(benchmark::State& state) {
+    for (auto _ : state) {
+        const double load = loadAverage();
+        serviceConnections(true);
+        const RunResult ours = runSmallFilesOurs();
+        const int ourConnections = serviceConnections(true);
+        const RunResult curl = runSmallFilesCurl();
+        const int curlConnections = serviceConnections(true);
+        state.SetIterationTime(ours.seconds + curl.seconds);
+        state.counters["ours_ms_per_file"] = ours.seconds * 1000 / kSmallFiles;
+        state.counters["curl_ms_per_file"] = curl.seconds * 1000 / kSmallFiles;
+        state.counters["ours_over_curl"] = ours.seconds / curl.seconds;
+        state.counters["ours_connections_per_file"] = double(ourConnections) / kSmallFiles;
+        state.counters["curl_connections_per_file"] = double(curlConnections) / kSmallFiles;
+        state.counters["load_avg"] = load;
+        if (!ours.ok || !curl.ok) state.SkipWithError("transfer failed");
+    }
 }
 
 // ---------------------------------------------------------------- 7. a loaded machine
@@ -863,6 +873,8 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
         state.counters["seg8_one_receive_thread_MiB_per_s"] = mibs(seg8OneThread);
         state.counters["single_cpu_s_per_GiB"] = single.cpu;
         state.counters["seg8_cpu_s_per_GiB"] = seg8.cpu;
+        state.counters["seg8_cpu_over_single"] = seg8.cpu / single.cpu;
+        state.counters["seg8_cpu_over_curl"] = seg8.cpu / curl.cpu;
         state.counters["curl_cpu_s_per_GiB"] = curl.cpu;
         // 1: one of our threads had a core to itself the whole time (it is the limit).
         state.counters["single_busiest_thread"] = singleBusiest;
@@ -1044,10 +1056,9 @@ BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)
     ->Repetitions(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallFiles64KiB_Ours)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallFiles64KiB_CurlKeptAlive)
+BENCHMARK(BM_SmallFiles100KB_OursAndCurlKeptAlive)
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)
