@@ -10,6 +10,7 @@
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "features/player/media/VideoOutputWidget.h"
 #include "PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -40,6 +42,28 @@ protected:
         if (window) WholeClientTest::TearDown();
     }
 
+    // Opens the title page of the sample film, its watch tab, and presses play as a user does.
+    void pressPlayOnTheSampleFilm() {
+        openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
+        TitleDetailScreen* page = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                page = findShown<TitleDetailScreen>();
+                return page && page->shownState() == QLatin1String("page");
+            },
+            10000));
+        page->tabBar()->tapTab(1);
+        WatchOnlineTab* tab = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                tab = findShown<WatchOnlineTab>();
+                return tab && tab->playButton() && tab->playButton()->isVisible();
+            },
+            10000));
+        window->grab().save(testPicturePath("e2e_watch_tab.png"));
+        QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
+    }
+
     PlayerScreen* waitForPlayer() {
         PlayerScreen* player = nullptr;
         waitUntil([&] { return (player = findShown<PlayerScreen>()) != nullptr; }, 10000);
@@ -48,25 +72,8 @@ protected:
 };
 
 TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail) {
-    // The title page of a film whose links the service serves as the sample video.
-    openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
-    TitleDetailScreen* page = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            page = findShown<TitleDetailScreen>();
-            return page && page->shownState() == QLatin1String("page");
-        },
-        10000));
-    page->tabBar()->tapTab(1);
-    WatchOnlineTab* tab = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            tab = findShown<WatchOnlineTab>();
-            return tab && tab->playButton() && tab->playButton()->isVisible();
-        },
-        10000));
-    window->grab().save(testPicturePath("e2e_watch_tab.png"));
-    QTest::mouseClick(tab->playButton(), Qt::LeftButton, {}, tab->playButton()->rect().center());
+    pressPlayOnTheSampleFilm();
+    if (HasFatalFailure()) return;
 
     // Playing: the frames change, the embedded Persian subtitles show.
     PlayerScreen* player = waitForPlayer();
@@ -129,6 +136,51 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
         << "the player did not start where the history stopped";
     QTest::keyClick(resumed->keyboardScope(), Qt::Key_Escape);
     pumpEvents(200);
+}
+
+// The first player open of a run once switched the window to OpenGL composition: its native window was
+// made again (a new id) and a maximised window came back un-maximised. The window stays as it was, with
+// the video shown, and again after leaving and opening once more.
+TEST_F(WatchEndToEndDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedState) {
+    window->showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return window->isMaximized() && window->windowHandle()->isExposed(); }, 5000));
+    pumpEvents(200);
+    const WId id = window->winId();
+    const QWindow* handle = window->windowHandle();
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        pressPlayOnTheSampleFilm();
+        if (HasFatalFailure()) return;
+        PlayerScreen* player = waitForPlayer();
+        ASSERT_NE(player, nullptr);
+        VideoOutputWidget* video = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                video = player->findChild<VideoOutputWidget*>();
+                return video && video->framesDrawn() > 2;
+            },
+            15000))
+            << "no picture";
+        EXPECT_EQ(window->winId(), id) << "the window was made again";
+        EXPECT_EQ(window->windowHandle(), handle);
+        EXPECT_TRUE(window->isMaximized());
+        EXPECT_TRUE(window->windowHandle()->windowStates() & Qt::WindowMaximized);
+        // The picture is in the window itself, where the user sees it.
+        const QImage shot = window->grab().toImage();
+        shot.save(testPicturePath(QStringLiteral("e2e_player_maximised_%1.png").arg(open)));
+        const QRect area = QRect(video->mapTo(window.get(), QPoint()), video->size()).adjusted(0, 80, 0, -200);
+        int lit = 0;
+        for (int y = area.top(); y < area.bottom(); y += 16)
+            for (int x = area.left(); x < area.right(); x += 16) lit += qGray(shot.pixel(x, y)) > 40;
+        EXPECT_GT(lit, 50) << "the video area is black";
+        QPointer<PlayerScreen> gone(player);
+        QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "the player page stayed";
+        EXPECT_EQ(window->winId(), id);
+        EXPECT_TRUE(window->isMaximized());
+        AppServices::instance().navigationService->popPage();
+        pumpEvents(300);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 // What a video view needs to draw an engine's frames with OpenGL, without
 // knowing the engine. Every call except the update callback happens on the
-// GUI thread with the view's GL context current.
+// view's render thread, with its GL context current.
 class MediaRenderSource {
 public:
     using GetProcAddress = std::function<void*(const char* name)>;
@@ -15,7 +15,8 @@ public:
     // Whether a new frame waits to be drawn; call after each update callback (it also lets the engine
     // go on with work that the callback announced).
     virtual bool hasNewFrame() = 0;
-    // Draws the latest frame into the framebuffer `fbo` of width x height device pixels.
+    // Draws the latest frame into the framebuffer `fbo` of width x height device pixels, the picture's
+    // top in the framebuffer's first row (as it is read back).
     virtual void render(unsigned fbo, int width, int height) = 0;
     // Called (from any thread) when the engine has something to say; the view then asks hasNewFrame().
     virtual void setUpdateCallback(std::function<void()> callback) = 0;

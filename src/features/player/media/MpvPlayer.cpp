@@ -7,6 +7,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -92,9 +93,8 @@ public:
     void render(unsigned fbo, int width, int height) override {
         if (!ctx_) return;
         mpv_opengl_fbo target{int(fbo), width, height, 0};
-        int flip = 1;
-        // Drawn at once: waiting here for the frame's display time would hold the window's event loop
-        // for up to a frame's duration on every frame.
+        int flip = 0;  // read back row by row from the top
+        // Drawn at once: the engine already hands each frame over at its display time.
         int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
@@ -501,8 +501,13 @@ std::shared_ptr<MediaRenderSource> MpvPlayer::renderSource() {
     if (!core_) return nullptr;
     QPointer<MpvPlayer> self(this);
     auto source = std::make_shared<MpvRenderSource>(core_, [self] {
-        // Called on the GUI thread from the view's initialisation.
-        if (self) self->renderReady();
+        // Called on the view's render thread: the player goes on on its own.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self) self->renderReady();
+            },
+            Qt::QueuedConnection);
     });
     source_ = source;
     return source;

@@ -1,74 +1,54 @@
 #include "features/player/media/VideoOutputWidget.h"
 
-#include "features/player/media/MediaRenderSource.h"
+#include "features/player/media/VideoFrameRenderer.h"
 
-#include <QMetaObject>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPointer>
+#include <QPainter>
+#include <QPaintEvent>
 
-VideoOutputWidget::VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, QWidget* parent)
-    : QOpenGLWidget(parent), source_(std::move(source)) {
+VideoOutputWidget::VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);  // the page's gestures lie above
+    // Every pixel is painted: nothing below is drawn again for a new picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    if (!source) return;
+    renderer_ = VideoFrameRenderer::start(std::move(source));
+    connect(renderer_, &VideoFrameRenderer::frameReady, this, &VideoOutputWidget::takeFrame);
 }
 
 VideoOutputWidget::~VideoOutputWidget() {
-    if (initialized_) {
-        makeCurrent();
-        releaseSource();
-        doneCurrent();
-    }
-    source_.reset();
+    if (renderer_) renderer_->stop();
 }
 
-void VideoOutputWidget::releaseSource() {
-    if (source_) source_->release();
-    initialized_ = false;
+quint64 VideoOutputWidget::framesRendered() const { return renderer_ ? renderer_->framesRendered() : 0; }
+
+void VideoOutputWidget::resizeEvent(QResizeEvent*) {
+    if (renderer_) renderer_->setTargetSize(size() * devicePixelRatioF());
 }
 
-void VideoOutputWidget::initializeGL() {
-    if (!source_) return;
-    // The context can be recreated (the widget moves to another window): free the
-    // renderer with the old one current.
-    if (watchedContext_ != context()) {
-        watchedContext_ = context();
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-            makeCurrent();
-            releaseSource();
-            doneCurrent();
-        });
-    }
-    QPointer<VideoOutputWidget> self(this);
-    source_->setUpdateCallback([self] {
-        // Any thread; the source stops calling before the widget goes. One queued check at a time.
-        VideoOutputWidget* w = self.data();
-        if (!w || w->checkQueued_.exchange(true)) return;
-        QMetaObject::invokeMethod(w, &VideoOutputWidget::checkForFrame, Qt::QueuedConnection);
-    });
-    initialized_ = source_->initialize([](const char* name) -> void* {
-        QOpenGLContext* ctx = QOpenGLContext::currentContext();
-        return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
-    });
+void VideoOutputWidget::takeFrame() {
+    quint64 serial = 0;
+    QImage frame = renderer_->takeFrame(&serial);
+    if (frame.isNull() || serial == frameSerial_) return;
+    frame_ = std::move(frame);
+    frameSerial_ = serial;
+    update();
 }
 
-void VideoOutputWidget::checkForFrame() {
-    checkQueued_ = false;
-    // The engine calls back for more than frames (its own redraw requests among them): the window is
-    // composed again only when there is a new picture.
-    if (initialized_ && source_ && source_->hasNewFrame()) update();
-}
-
-void VideoOutputWidget::paintGL() {
-    if (!initialized_ || !source_) {
-        if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
-            ctx->functions()->glClearColor(0, 0, 0, 1);
-            ctx->functions()->glClear(GL_COLOR_BUFFER_BIT);
-        }
+void VideoOutputWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (frame_.isNull()) {
+        p.fillRect(e->rect(), Qt::black);
         return;
     }
-    const qreal dpr = devicePixelRatioF();
-    source_->render(defaultFramebufferObject(), int(width() * dpr), int(height() * dpr));
-    ++framesDrawn_;
-    Q_EMIT frameDrawn();
+    // At one device pixel a logical one, a picture of the widget's size is a plain copy of the exposed part;
+    // otherwise (scaled screens, a picture from before a resize) it is scaled into place.
+    if (devicePixelRatioF() == 1.0 && frame_.size() == size())
+        p.drawImage(e->rect().topLeft(), frame_, e->rect());
+    else
+        p.drawImage(QRectF(rect()), frame_);
+    if (drawnSerial_ != frameSerial_) {
+        drawnSerial_ = frameSerial_;
+        ++framesDrawn_;
+        Q_EMIT frameDrawn();
+    }
 }

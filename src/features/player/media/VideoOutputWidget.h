@@ -1,37 +1,41 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 
 class MediaRenderSource;
-class QOpenGLContext;
+class VideoFrameRenderer;
 
-// Draws an engine's frames through its render source into an OpenGL widget
-// (no native window is handed to the engine). Black when there is no source.
-class VideoOutputWidget : public QOpenGLWidget {
+// Shows an engine's frames: a VideoFrameRenderer draws them off the window's thread, and this plain
+// widget puts each new picture on screen with one copy into the window (no native window is handed to
+// the engine, and the window never switches to OpenGL composition). Black until the first picture,
+// and when there is no source.
+class VideoOutputWidget : public QWidget {
     Q_OBJECT
 public:
     explicit VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, QWidget* parent = nullptr);
     ~VideoOutputWidget() override;
 
-    // Frames drawn so far (tests and the start-up benchmark look at it).
+    // Pictures put on screen so far (tests and the benchmarks look at it).
     int framesDrawn() const { return framesDrawn_; }
+    // Pictures the renderer made so far; more than framesDrawn() when the window fell behind.
+    quint64 framesRendered() const;
+    const VideoFrameRenderer* renderer() const { return renderer_; }
 
 Q_SIGNALS:
     void frameDrawn();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
-    void releaseSource();
-    void checkForFrame();
+    void takeFrame();
 
-    std::shared_ptr<MediaRenderSource> source_;
-    bool initialized_ = false;
-    QOpenGLContext* watchedContext_ = nullptr;
+    VideoFrameRenderer* renderer_ = nullptr;
+    QImage frame_;
+    quint64 frameSerial_ = 0;
+    quint64 drawnSerial_ = 0;
     int framesDrawn_ = 0;
-    std::atomic<bool> checkQueued_{false};
 };
