@@ -5,8 +5,10 @@
 // of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
 // (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
 //
-// A second series opens the player page once for a few seconds, closes it, and then idles beside a
-// program that never opened it: what the player leaves behind.
+// A second series opens the player page three times in one program, from the press to the first
+// picture (the first open of a run against the later ones) and leaves it, watching the event loop, and
+// times seeks to the new picture against mpv's on the same file. A third opens the player page once for
+// a few seconds, closes it, and then idles beside a program that never opened it: what it leaves behind.
 //
 // Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
 // it says which is missing and skips.
@@ -20,19 +22,23 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <httplib.h>
 #include <memory>
 #include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +70,7 @@ public:
     }
     int stalls() const { return stalls_; }
     qint64 longest() const { return longest_; }
+    void resetLongest() { longest_ = 0; }
 
 private:
     QTimer timer_;
@@ -163,6 +170,104 @@ int idleChild(const QString& url, int seconds) {
         std::fflush(stdout);
     }
     return QApplication::exec();
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; false on the time-out.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Opens the player page in a window kOpens times, as the client does (a page inside its one window),
+// from the press to the first picture on screen, and leaves it after a few seconds; the event loop is
+// watched throughout. During the last open it seeks to each of kSeekTargets and times the new picture.
+// Prints one OPEN line per open and one SEEKS line.
+constexpr int kOpens = 3;
+constexpr int kSeekTargets[] = {3, 12, 6, 15, 9, 4};
+
+int opensChild(const QString& url) {
+    // As the client does once its window is up: the engine's library is loaded ahead, off the window's
+    // thread, while the user looks around before pressing play.
+    preloadMpvLibrary();
+    QWidget home;
+    home.resize(1280, 720);
+    home.show();
+    spinUntil([&] { return home.windowHandle() && home.windowHandle()->isExposed(); }, 10000);
+    spinUntil([] { return false; }, 1500);
+    StallProbe probe;
+    probe.start();
+    for (int open = 1; open <= kOpens; ++open) {
+        const int stallsBefore = probe.stalls();
+        probe.resetLongest();
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<MpvPlayer> engine;
+        QPointer<PlayerScreen> screen = new PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
+        screen->setOnLeave([] {});
+        screen->setGeometry(home.rect());
+        screen->show();
+        const bool shown = spinUntil(
+            [&] {
+                auto* video = screen->findChild<VideoOutputWidget*>();
+                return video && video->framesDrawn() > 0;
+            },
+            30000);
+        const qint64 firstFrameMs = clock.elapsed();
+        const int openStalls = probe.stalls() - stallsBefore;
+        const qint64 openLongest = probe.longest();
+        std::vector<double> seeks;
+        if (shown && open == kOpens) {
+            auto* video = screen->findChild<VideoOutputWidget*>();
+            PlayerController* c = screen->controller();
+            spinUntil([&] { return c->isReady(); }, 10000);
+            for (int target : kSeekTargets) {
+                spinUntil([] { return false; }, 700);  // playing on between seeks
+                const qint64 targetUs = qint64(target) * 1000000;
+                bool arrived = false;
+                qint64 drawnAt = -1;
+                QElapsedTimer seekClock;
+                auto positions = QObject::connect(c, &PlayerController::changed, [&] {
+                    if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
+                });
+                auto frames = QObject::connect(video, &VideoOutputWidget::frameDrawn, [&] {
+                    if (arrived && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
+                });
+                seekClock.start();
+                c->seekTo(targetUs);
+                spinUntil([&] { return drawnAt >= 0; }, 5000);
+                QObject::disconnect(positions);
+                QObject::disconnect(frames);
+                if (drawnAt >= 0) seeks.push_back(drawnAt / 1e6);
+            }
+        } else {
+            spinUntil([] { return false; }, 2000);
+        }
+        // Leaving: the page goes as the navigator deletes it; the loop is watched for a second after.
+        const int leaveStallsBefore = probe.stalls();
+        probe.resetLongest();
+        QElapsedTimer leave;
+        leave.start();
+        delete screen.data();
+        const qint64 leaveCallMs = leave.elapsed();
+        spinUntil([] { return false; }, 1000);
+        std::printf("OPEN n=%d shown=%d first_frame_ms=%lld stalls=%d longest=%lld leave_ms=%lld leave_stalls=%d "
+                    "leave_longest=%lld\n",
+                    open, shown ? 1 : 0, firstFrameMs, openStalls, openLongest, leaveCallMs,
+                    probe.stalls() - leaveStallsBefore, std::max(leaveCallMs, probe.longest()));
+        if (open == kOpens) {
+            std::sort(seeks.begin(), seeks.end());
+            std::printf("SEEKS count=%d median_us=%lld max_us=%lld\n", int(seeks.size()),
+                        seeks.empty() ? -1LL : (long long)(seeks[seeks.size() / 2] * 1000),
+                        seeks.empty() ? -1LL : (long long)(seeks.back() * 1000));
+        }
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- the measuring side
@@ -368,6 +473,112 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     }
 }
 
+// Reads every line starting with one of `prefixes` until the program ends or `count` were read.
+QList<QByteArray> readLines(QProcess& p, const QList<QByteArray>& prefixes, int count, int timeoutMs) {
+    QList<QByteArray> found;
+    QByteArray buffer;
+    QElapsedTimer t;
+    t.start();
+    while (found.size() < count && t.elapsed() < timeoutMs) {
+        if (!p.waitForReadyRead(200) && p.state() == QProcess::NotRunning) break;
+        buffer += p.readAll();
+        const int end = buffer.lastIndexOf('\n');
+        if (end < 0) continue;
+        for (const QByteArray& line : buffer.left(end).split('\n'))
+            for (const QByteArray& prefix : prefixes)
+                if (line.startsWith(prefix)) found.append(line);
+        buffer = buffer.mid(end + 1);
+    }
+    return found;
+}
+
+// mpv's own seeks on the same file: each absolute seek sent over its input socket, timed to its
+// playback-restart event (the new frame shown after the seek), between the same seconds of playing.
+std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const QString& url) {
+    std::vector<double> seeks;
+    const QString socketPath = QDir::temp().filePath(QStringLiteral("bench-playback-mpv-%1").arg(getpid()));
+    QProcess p;
+    p.setProcessEnvironment(displayEnv(display));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(mpv,
+            {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
+             "--no-audio-display", "--term-playing-msg=PLAYING", "--input-ipc-server=" + socketPath, url});
+    if (p.waitForStarted() && waitForLine(p, "PLAYING", 30000)) {
+        QLocalSocket socket;
+        for (int i = 0; i < 50 && socket.state() != QLocalSocket::ConnectedState; ++i) {
+            socket.connectToServer(socketPath);
+            if (!socket.waitForConnected(100)) QThread::msleep(100);
+        }
+        QThread::msleep(1000);
+        socket.readAll();
+        for (int target : kSeekTargets) {
+            QThread::msleep(700);
+            socket.readAll();
+            QElapsedTimer t;
+            t.start();
+            socket.write(QStringLiteral("{\"command\":[\"seek\",\"%1\",\"absolute\"]}\n").arg(target).toUtf8());
+            socket.flush();
+            QByteArray buffer;
+            bool restarted = false;
+            while (!restarted && t.elapsed() < 5000) {
+                if (!socket.waitForReadyRead(100)) continue;
+                buffer += socket.readAll();
+                restarted = buffer.contains("\"playback-restart\"");
+            }
+            if (restarted) seeks.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    p.kill();
+    p.waitForFinished();
+    QFile::remove(socketPath);
+    return seeks;
+}
+
+void reportOpensAndSeeks(const char* name, const QString& display, const QString& mpv, const QString& url) {
+    QProcess p;
+    p.setProcessEnvironment(displayEnv(display));
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(clientProgram(), {"--opens", url});
+    const QList<QByteArray> lines =
+        p.waitForStarted() ? readLines(p, {"OPEN ", "SEEKS "}, kOpens + 1, 180000) : QList<QByteArray>{};
+    QList<QByteArray> opens, seekLine;
+    for (const QByteArray& line : lines) (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+    p.kill();
+    p.waitForFinished();
+    if (opens.size() < kOpens) {
+        std::printf("%-8s opens: the client did not finish its opens\n", name);
+        return;
+    }
+    std::vector<double> later;
+    long long openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
+    for (const QByteArray& line : opens) {
+        if (field(line, "n") > 1) later.push_back(double(field(line, "first_frame_ms")));
+        openStalls += field(line, "stalls");
+        openLongest = std::max(openLongest, field(line, "longest"));
+        leaveStalls += field(line, "leave_stalls");
+        leaveLongest = std::max(leaveLongest, field(line, "leave_longest"));
+    }
+    const double first = double(field(opens.front(), "first_frame_ms"));
+    std::printf("%-8s opens press-to-picture first %.0f ms (stalls>50ms %lld, longest %lld ms) later median %.0f ms "
+                "ratio %.2f | stalls>50ms over %d opens %lld (longest %lld ms) | leaving: stalls>50ms %lld, longest "
+                "block %lld ms | load %.1f\n",
+                name, first, field(opens.front(), "stalls"), field(opens.front(), "longest"), median(later),
+                first / std::max(1.0, median(later)), kOpens, openStalls, openLongest, leaveStalls, leaveLongest,
+                loadAverage());
+    const std::vector<double> theirs = mpvSeeks(display, mpv, url);
+    if (!seekLine.isEmpty() && field(seekLine.front(), "count") > 0 && !theirs.empty()) {
+        const double ours = field(seekLine.front(), "median_us") / 1000.0;
+        std::printf("%-8s seek to new picture (median of %zu) client %.1f ms mpv %.1f ms ratio %.2f | max client %.1f "
+                    "ms mpv %.1f ms | load %.1f\n",
+                    name, theirs.size(), ours, median(theirs), ours / std::max(0.1, median(theirs)),
+                    field(seekLine.front(), "max_us") / 1000.0, *std::max_element(theirs.begin(), theirs.end()),
+                    loadAverage());
+    } else {
+        std::printf("%-8s seeks: a side reported none\n", name);
+    }
+    std::fflush(stdout);
+}
+
 // A 1080p H.264 clip at 30 frames a second, made once into the build folder.
 QString makeClip(const QString& ffmpeg) {
     const QString path = QDir(QStringLiteral(KAVORO_BENCH_DIR)).filePath("clip-1080p30.mp4");
@@ -436,6 +647,8 @@ int measure() {
                 kRounds, qPrintable(display));
     reportPlayback("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
     reportPlayback("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
+    reportOpensAndSeeks("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
+    reportOpensAndSeeks("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
     reportIdleAfterClose(display, base + "/clip/" + QFileInfo(clip).fileName());
     http.stop();
     serving.join();
@@ -448,11 +661,12 @@ int measure() {
 
 int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "--play" || mode == "--idle") {
+    if (mode == "--play" || mode == "--idle" || mode == "--opens") {
         QApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
         const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         const int seconds = argc > 3 ? std::atoi(argv[3]) : kPlaySeconds;
+        if (mode == "--opens") return opensChild(url);
         return mode == "--play" ? playChild(url, seconds) : idleChild(url, seconds);
     }
     QCoreApplication app(argc, argv);

@@ -1,27 +1,72 @@
 #include "features/player/media/VideoFrameRenderer.h"
 
 #include "core/Log.h"
+#include "features/player/media/HeadlessGlContext.h"
 #include "features/player/media/MediaRenderSource.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
 #include <QThread>
+
+#include <GL/gl.h>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
 #endif
+#ifndef GL_FRAMEBUFFER
+#define GL_FRAMEBUFFER 0x8D40
+#define GL_RENDERBUFFER 0x8D41
+#define GL_COLOR_ATTACHMENT0 0x8CE0
+#define GL_FRAMEBUFFER_COMPLETE 0x8CD5
+#endif
+#ifndef GL_RGBA8
+#define GL_RGBA8 0x8058
+#endif
+
+// The few OpenGL calls the renderer makes itself, from whichever context it draws with.
+struct VideoFrameRenderer::Gl {
+    using GenFn = void (*)(GLsizei, GLuint*);
+    using DeleteFn = void (*)(GLsizei, const GLuint*);
+    using BindFn = void (*)(GLenum, GLuint);
+    GenFn genFramebuffers = nullptr;
+    DeleteFn deleteFramebuffers = nullptr;
+    BindFn bindFramebuffer = nullptr;
+    GenFn genRenderbuffers = nullptr;
+    DeleteFn deleteRenderbuffers = nullptr;
+    BindFn bindRenderbuffer = nullptr;
+    void (*renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei) = nullptr;
+    void (*framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
+    GLenum (*checkFramebufferStatus)(GLenum) = nullptr;
+    void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
+
+    bool resolve(const MediaRenderSource::GetProcAddress& get) {
+        auto load = [&](auto& fn, const char* name) { fn = reinterpret_cast<std::decay_t<decltype(fn)>>(get(name)); };
+        load(genFramebuffers, "glGenFramebuffers");
+        load(deleteFramebuffers, "glDeleteFramebuffers");
+        load(bindFramebuffer, "glBindFramebuffer");
+        load(genRenderbuffers, "glGenRenderbuffers");
+        load(deleteRenderbuffers, "glDeleteRenderbuffers");
+        load(bindRenderbuffer, "glBindRenderbuffer");
+        load(renderbufferStorage, "glRenderbufferStorage");
+        load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        load(checkFramebufferStatus, "glCheckFramebufferStatus");
+        load(readPixels, "glReadPixels");
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers && deleteRenderbuffers &&
+            bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer && checkFramebufferStatus && readPixels;
+    }
+};
 
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
-    // The surface belongs to the window's thread; the context is made and used on the renderer's.
-    renderer->surface_ = new QOffscreenSurface;
-    renderer->surface_->setFormat(QSurfaceFormat::defaultFormat());
-    renderer->surface_->create();
-    if (QOpenGLContext::supportsThreadedOpenGL()) {
+    if (!HeadlessGlContext::supported()) {
+        // A context on the window system's connection draws on a surface of the window's thread.
+        renderer->surface_ = new QOffscreenSurface;
+        renderer->surface_->setFormat(QSurfaceFormat::defaultFormat());
+        renderer->surface_->create();
+    }
+    if (renderer->surface_ == nullptr || QOpenGLContext::supportsThreadedOpenGL()) {
         renderer->thread_ = new QThread;
         renderer->thread_->setObjectName(QStringLiteral("VideoRender"));
         renderer->moveToThread(renderer->thread_);
@@ -40,11 +85,22 @@ VideoFrameRenderer::~VideoFrameRenderer() {
 
 void VideoFrameRenderer::initialize() {
     if (stopped_ || !source_) return;
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setFormat(surface_->format());
-    if (!context_->create() || !context_->makeCurrent(surface_)) {
+    MediaRenderSource::GetProcAddress procAddress;
+    if (!surface_) {
+        headless_ = HeadlessGlContext::create();
+        procAddress = &HeadlessGlContext::procAddress;
+    } else {
+        context_ = std::make_unique<QOpenGLContext>();
+        context_->setFormat(surface_->format());
+        if (!context_->create() || !context_->makeCurrent(surface_)) context_.reset();
+        procAddress = [](const char* name) -> void* {
+            QOpenGLContext* ctx = QOpenGLContext::currentContext();
+            return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
+        };
+    }
+    gl_ = std::make_unique<Gl>();
+    if ((!headless_ && !context_) || !gl_->resolve(procAddress)) {
         logLine(QStringLiteral("Player render error: no OpenGL context for the video"));
-        context_.reset();
         return;
     }
     source_->setUpdateCallback([this] {
@@ -52,10 +108,12 @@ void VideoFrameRenderer::initialize() {
         if (!updateQueued_.exchange(true))
             QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
     });
-    ready_ = source_->initialize([](const char* name) -> void* {
-        QOpenGLContext* ctx = QOpenGLContext::currentContext();
-        return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
-    });
+    ready_ = source_->initialize(procAddress);
+}
+
+bool VideoFrameRenderer::makeCurrent() {
+    if (headless_) return headless_->makeCurrent();
+    return context_ && context_->makeCurrent(surface_);
 }
 
 void VideoFrameRenderer::setTargetSize(QSize size) {
@@ -95,20 +153,41 @@ QImage& VideoFrameRenderer::freeImage(QSize size) {
     return pool_[0] = QImage(size, QImage::Format_RGB32);
 }
 
+bool VideoFrameRenderer::ensureFramebuffer(QSize size) {
+    if (fbo_ && fboSize_ == size) return true;
+    freeFramebuffer();
+    gl_->genFramebuffers(1, &fbo_);
+    gl_->genRenderbuffers(1, &colour_);
+    gl_->bindRenderbuffer(GL_RENDERBUFFER, colour_);
+    gl_->renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width(), size.height());
+    gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    fboSize_ = size;
+    if (gl_->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    logLine(QStringLiteral("Player render error: the video framebuffer is incomplete"));
+    freeFramebuffer();
+    return false;
+}
+
+void VideoFrameRenderer::freeFramebuffer() {
+    if (fbo_) gl_->deleteFramebuffers(1, &fbo_);
+    if (colour_) gl_->deleteRenderbuffers(1, &colour_);
+    fbo_ = colour_ = 0;
+    fboSize_ = QSize();
+}
+
 void VideoFrameRenderer::renderFrame() {
     QSize size;
     {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty()) return;
-    if (!fbo_ || fbo_->size() != size) fbo_ = std::make_unique<QOpenGLFramebufferObject>(size);
-    source_->render(fbo_->handle(), size.width(), size.height());
+    if (size.isEmpty() || !ensureFramebuffer(size)) return;
+    source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
-    QOpenGLFunctions* gl = context_->functions();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo_->handle());
+    gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
     // Four bytes a pixel keep every row aligned; blue-green-red-alpha is the image's own order.
-    gl->glReadPixels(0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+    gl_->readPixels(0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
     {
         std::lock_guard lock(mutex_);
         latest_ = image;
@@ -124,13 +203,14 @@ void VideoFrameRenderer::stop() {
 
 void VideoFrameRenderer::shutDown() {
     stopped_ = true;
-    if (context_ && context_->makeCurrent(surface_)) {
-        fbo_.reset();
+    if ((headless_ || context_) && makeCurrent()) {
+        if (gl_) freeFramebuffer();
         if (source_) source_->release();  // no update callback runs after this
-        context_->doneCurrent();
+        if (context_) context_->doneCurrent();
     } else if (source_) {
         source_->setUpdateCallback(nullptr);
     }
+    headless_.reset();  // ends the driver's display, and its threads with it
     context_.reset();
     source_.reset();
     {
@@ -143,6 +223,6 @@ void VideoFrameRenderer::shutDown() {
     QThread* thread = thread_;
     moveToThread(QCoreApplication::instance()->thread());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    deleteLater();
     thread->quit();
 }

@@ -7,17 +7,19 @@
 #include <QObject>
 #include <QSize>
 
+class HeadlessGlContext;
 class MediaRenderSource;
 class QOffscreenSurface;
 class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class QThread;
 
 // Draws an engine's frames with OpenGL on a thread of its own into an offscreen framebuffer and hands
 // each new picture over as an image. The window's thread never waits for a frame to be drawn, and the
 // window stays a plain raster window: it is never switched to OpenGL composition (which recreates its
-// native window and keeps a composition context for the rest of the run). Where the platform cannot
-// draw with OpenGL off the window's thread, the same steps run on it.
+// native window and keeps a composition context for the rest of the run). The context is a headless
+// one of the renderer's own where the machine offers it (its driver goes when the player closes),
+// else one on the window system's connection; where the platform cannot draw with OpenGL off the
+// window's thread, the same steps run on it.
 //
 // Made with start() on the window's thread; stop() ends it without waiting: the renderer frees its
 // OpenGL resources on its own thread, then the thread and the renderer go.
@@ -45,14 +47,22 @@ private:
     void initialize();
     void shutDown();
     void onUpdate();
+    bool makeCurrent();
     void renderFrame();
+    bool ensureFramebuffer(QSize size);
+    void freeFramebuffer();
     QImage& freeImage(QSize size);
 
     std::shared_ptr<MediaRenderSource> source_;
     QThread* thread_ = nullptr;
-    QOffscreenSurface* surface_ = nullptr;
+    std::unique_ptr<HeadlessGlContext> headless_;
+    QOffscreenSurface* surface_ = nullptr;  // with a context on the window system's connection
     std::unique_ptr<QOpenGLContext> context_;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+    struct Gl;
+    std::unique_ptr<Gl> gl_;
+    unsigned fbo_ = 0;
+    unsigned colour_ = 0;
+    QSize fboSize_;
     bool ready_ = false;
     bool stopped_ = false;
     std::atomic<bool> updateQueued_{false};
