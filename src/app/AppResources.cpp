@@ -13,7 +13,7 @@ namespace {
 
 const QString kFontFolder = QStringLiteral(":/assets/fonts");
 // The faces the splash's text needs; each further face costs a few
-// milliseconds of font database work that the first frame need not wait for.
+// milliseconds of font database work that the splash's content need not wait for.
 const QStringList kFirstFrameFaces = {QStringLiteral("Vazirmatn-Regular.ttf"), QStringLiteral("Vazirmatn-Bold.ttf")};
 
 QSet<QString>& registeredFaces() {
@@ -46,6 +46,13 @@ void initFirstFrameResources() {
     if (done) return;
     done = true;
     initCompiledResources();
+}
+
+void initSplashFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    initFirstFrameResources();
     const QStringList present = QDir(kFontFolder).entryList({QStringLiteral("*.ttf")}, QDir::Files);
     QStringList first;
     for (const QString& name : kFirstFrameFaces)
@@ -55,7 +62,7 @@ void initFirstFrameResources() {
 }
 
 void initRemainingFonts() {
-    initFirstFrameResources();
+    initSplashFonts();
     registerFaces(QDir(kFontFolder).entryList({QStringLiteral("*.ttf")}, QDir::Files));
 }
 

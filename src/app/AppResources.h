@@ -5,9 +5,11 @@
 // "IRANSansX". Safe to call more than once.
 void initAppResources();
 
-// The same in two halves, for the client's start: the assets and the faces
-// the splash draws with (regular and bold) before its first frame, every
-// other face after it. Each is safe to call more than once; together they do
-// what initAppResources does.
+// The same in steps, for the client's start: the assets alone before the
+// first frame (which draws no text), the faces the splash's text draws with
+// (regular and bold) when its content is shown, every other face after that.
+// Each is safe to call more than once; together they do what initAppResources
+// does.
 void initFirstFrameResources();
+void initSplashFonts();
 void initRemainingFonts();

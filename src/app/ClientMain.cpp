@@ -24,7 +24,7 @@ namespace {
 // Tells the user why this copy does not start; the running copy keeps the profile.
 void refuseSecondCopy(const ProfileLock& profile) {
     logLine(QStringLiteral("PROFILE IN USE: ") + profile.lockPath());
-    initFirstFrameResources();
+    initSplashFonts();
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kavoro"), kProfileInUseMessage, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
@@ -46,8 +46,8 @@ int runClient(int argc, char** argv) {
         return kProfileInUseExitCode;
     }
     Preferences::instance().removeStaleTemporaries();
-    // The splash's fonts must be registered before the root application sets
-    // the theme; the other faces follow its first frame.
+    // The first frame is the splash's veiled page: it draws no text, so the
+    // font database waits for the splash's content, which follows that frame.
     initFirstFrameResources();
     registerAppPages();
 

@@ -1,5 +1,6 @@
 #include "app/SplashScreen.h"
 
+#include "app/AppResources.h"
 #include "app/SplashHandOver.h"
 #include "app/SplashWidgets.h"
 #include "app/UpdateDialog.h"
@@ -46,6 +47,8 @@ SplashScreen::SplashScreen(Options options, QWidget* parent)
     }
 
     buildContent();
+    // Laid out (and its fonts loaded) only after the first frame: see paintEvent.
+    content_->hide();
 
     // Content fade: 800 ms, ease-out.
     fade_ = new QVariantAnimation(this);
@@ -151,6 +154,14 @@ void SplashScreen::buildContent() {
     snackbar_ = new SplashErrorSnackbar(timings_.snackbarMs, this);
 }
 
+void SplashScreen::showContent() {
+    initSplashFonts();
+    contentShown_ = true;
+    if (controller_) refreshContent();
+    content_->setGeometry(rect());
+    content_->show();
+}
+
 // Most starts announce no release: the card (its labels, buttons and drawn
 // icon) is built when one is, below everything else in the column.
 UpdateDialog* SplashScreen::ensureUpdateDialog() {
@@ -167,7 +178,13 @@ void SplashScreen::refresh() {
     if (!controller_) return;
     version_->setText(controller_->versionLabel());
     if (controller_->startupReady() && pulse_->state() != QAbstractAnimation::Running) pulse_->start();
+    // Showing one of the content's parts lays out the whole column, fonts and all: that waits until
+    // the content itself is shown, after the first frame.
+    if (contentShown_) refreshContent();
+    update();
+}
 
+void SplashScreen::refreshContent() {
     const auto& info = controller_->updateInfo();
     if (info) {
         ensureUpdateDialog()->setState(*info, controller_->updateDownloading(), controller_->updateProgress(),
@@ -188,7 +205,6 @@ void SplashScreen::refresh() {
         startingArea_->setVisible(!failed);
         failed_->setVisible(failed);
     }
-    update();
 }
 
 void SplashScreen::showPendingError() {
@@ -197,6 +213,7 @@ void SplashScreen::showPendingError() {
     if (!text) return;
     const QString message = *text;
     controller_->clearErrorText();
+    initSplashFonts();
     snackbar_->showMessage(message);
 }
 
@@ -231,6 +248,11 @@ QColor SplashScreen::veiledBackground() {
 
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!contentRequested_) {
+        // Right after this frame, ahead of the picture below.
+        contentRequested_ = true;
+        QTimer::singleShot(0, this, &SplashScreen::showContent);
+    }
     if (!backdrop_.loaded() && !backdropRequested_) {
         // The picture is read and blurred on a worker, started once this frame
         // is out: the first frame waits for neither, nor shares the processor with them.

@@ -20,7 +20,9 @@ class UpdateDialog;
 // background picture, the product name typed in, and below it the spinner with
 // the version label or, when a newer release is announced, the mandatory
 // update card (built only then). It owns the StartupController that runs the
-// start-up sequence.
+// start-up sequence. Its first frame is the veiled page alone (the content
+// fades in from nothing anyway): the content, and the fonts it is measured
+// with, are shown once that frame is out.
 class SplashScreen : public QWidget {
     Q_OBJECT
 public:
@@ -64,9 +66,11 @@ protected:
 
 private:
     void buildContent();
+    void showContent();
     UpdateDialog* ensureUpdateDialog();
     static QColor veiledBackground();
     void refresh();
+    void refreshContent();
     void showPendingError();
     void setVisibleCharacters(int n);
 
@@ -75,6 +79,8 @@ private:
     StartupController* controller_ = nullptr;
     SplashBackdrop backdrop_;
     bool backdropRequested_ = false;
+    bool contentRequested_ = false;
+    bool contentShown_ = false;
 
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;

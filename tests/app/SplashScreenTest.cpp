@@ -10,10 +10,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
+
+// Shows the splash and waits for its content, which follows its first frame.
+void showWithContent(SplashScreen& s) {
+    s.show();
+    ASSERT_TRUE(waitUntil([&] { return s.title()->isVisible(); }));
+}
 
 // Stops an animation and shows it at `ms`.
 void freezeAt(QVariantAnimation* a, int ms) {
@@ -30,7 +37,7 @@ protected:
         o.openMainShell = [this](SplashScreen*) { ++shellOpened; };
         auto s = std::make_unique<SplashScreen>(std::move(o));
         s->resize(1200, 700);
-        s->show();
+        showWithContent(*s);
         return s;
     }
     static StartupTimings fastTimings() {
@@ -185,11 +192,37 @@ TEST_F(SplashScreenTest, FailedStartShowsAMessageInsteadOfTheSpinner) {
     o.openMainShell = [this](SplashScreen*) { ++shellOpened; };
     SplashScreen s(std::move(o));
     s.resize(800, 600);
-    s.show();
+    showWithContent(s);
     EXPECT_TRUE(s.startupFailedLabel()->isVisible());
     EXPECT_FALSE(s.spinner()->isVisible());
     pumpEvents(200);
     EXPECT_EQ(shellOpened, 0);
+}
+
+// The first frame is the veiled page alone: the content, which fades in from
+// nothing, is laid out (its fonts loaded) once that frame is out, and keeps its place.
+TEST_F(SplashScreenTest, FirstFrameIsTheVeiledPageAndTheContentFollowsIt) {
+    SplashScreen::Options o;
+    o.steps = fake.steps();
+    o.timings = fastTimings();
+    o.openMainShell = [this](SplashScreen*) { ++shellOpened; };
+    SplashScreen s(std::move(o));
+    s.resize(1000, 640);
+    s.show();
+    EXPECT_FALSE(s.title()->isVisible());
+    EXPECT_FALSE(s.spinner()->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    ASSERT_TRUE(waitUntil([&] { return s.title()->isVisible() && s.spinner()->isVisible(); }));
+    // The column fills the page: the title above the spinner, both across its middle.
+    const QRect title(s.title()->mapTo(&s, QPoint(0, 0)), s.title()->size());
+    const QRect spinner(s.spinner()->mapTo(&s, QPoint(0, 0)), s.spinner()->size());
+    EXPECT_TRUE(s.rect().contains(title));
+    EXPECT_TRUE(s.rect().contains(spinner));
+    EXPECT_LT(title.bottom(), spinner.top());
+    EXPECT_NEAR(spinner.center().x(), s.width() / 2, 2);
+    freezeAt(s.typingAnimation(), 2000);
+    freezeAt(s.fadeAnimation(), 800);
+    EXPECT_TRUE(s.grab().save(testPicturePath("splash_content_after_first_frame.png")));
 }
 
 // The first frame waits for no picture: it shows the page colour under the
