@@ -18,6 +18,7 @@
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ProcessSample.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <algorithm>
 #include <clocale>
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -183,6 +185,19 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// The window the player opens in, painted as the client's home is before the user presses play: its
+// side navigation's icons and a Persian line (so the first open pays only for what is the player's own).
+class HomeStandIn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x14, 0x14, 0x14));
+        p.drawPixmap(20, 20, tintedSvgPixmap(QStringLiteral("assets/icons/menu.svg"), QSize(22, 22), Qt::white));
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 60, width() - 20, 40), Qt::AlignRight, QStringLiteral("ادامه تماشا"));
+    }
+};
+
 // Opens the player page in a window kOpens times, as the client does (a page inside its one window),
 // from the press to the first picture on screen, and leaves it after a few seconds; the event loop is
 // watched throughout. During the last open it seeks to each of kSeekTargets and times the new picture.
@@ -194,7 +209,7 @@ int opensChild(const QString& url) {
     // As the client does once its window is up: the engine's library is loaded ahead, off the window's
     // thread, while the user looks around before pressing play.
     preloadMpvLibrary();
-    QWidget home;
+    HomeStandIn home;
     home.resize(1280, 720);
     home.show();
     spinUntil([&] { return home.windowHandle() && home.windowHandle()->isExposed(); }, 10000);

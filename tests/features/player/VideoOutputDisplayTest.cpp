@@ -1,4 +1,6 @@
+#include "core/ScopedOverride.h"
 #include "features/player/media/MediaRenderSource.h"
+#include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "support/TestSupport.h"
 
@@ -8,10 +10,13 @@
 
 namespace {
 
+using ScopedVideoRenderChoice = ScopedOverride<VideoRenderChoice, videoRenderChoice>;
+
 // A render source that calls back on demand and says, per call, whether a new frame is there.
 class ScriptedSource : public MediaRenderSource {
 public:
     bool initialize(GetProcAddress) override { return true; }
+    bool initializeInMemory() override { return true; }
     bool hasNewFrame() override { return std::exchange(frameWaiting, false); }
     void render(unsigned, int, int) override {}
     void setUpdateCallback(std::function<void()> callback) override {
@@ -30,11 +35,14 @@ public:
     std::function<void()> update;
 };
 
+class VideoOutputDisplayTest : public testing::TestWithParam<VideoRenderChoice::Way> {};
+
 // The engine calls back for redraw requests as well as for frames: the window is composed again only
-// for a new picture.
-TEST(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
+// for a new picture, drawn with OpenGL or in memory alike.
+TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    ScopedVideoRenderChoice way(VideoRenderChoice{GetParam()});
     auto source = std::make_shared<ScriptedSource>();
     VideoOutputWidget view(source);
     view.resize(320, 180);
@@ -52,5 +60,8 @@ TEST(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
         ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 2000)) << "frame " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, VideoOutputDisplayTest,
+                         testing::Values(VideoRenderChoice::Way::openGl, VideoRenderChoice::Way::inMemory));
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/ScopedOverride.h"
 #include "FakeService.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailController.h"
@@ -10,6 +11,7 @@
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
@@ -141,7 +143,11 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
 // The first player open of a run once switched the window to OpenGL composition: its native window was
 // made again (a new id) and a maximised window came back un-maximised. The window stays as it was, with
 // the video shown, and again after leaving and opening once more.
-TEST_F(WatchEndToEndDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedState) {
+class PlayerWindowDisplayTest : public WatchEndToEndDisplayTest,
+                                public testing::WithParamInterface<VideoRenderChoice::Way> {};
+
+TEST_P(PlayerWindowDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedState) {
+    ScopedOverride<VideoRenderChoice, videoRenderChoice> way(VideoRenderChoice{GetParam()});
     window->showMaximized();
     ASSERT_TRUE(waitUntil([&] { return window->isMaximized() && window->windowHandle()->isExposed(); }, 5000));
     pumpEvents(200);
@@ -182,5 +188,10 @@ TEST_F(WatchEndToEndDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedSt
         pumpEvents(300);
     }
 }
+
+// Drawn with OpenGL (a machine with a graphics device) and in memory (one whose OpenGL is drawn on the
+// processor).
+INSTANTIATE_TEST_SUITE_P(Ways, PlayerWindowDisplayTest,
+                         testing::Values(VideoRenderChoice::Way::openGl, VideoRenderChoice::Way::inMemory));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <mutex>
+#include <QtGlobal>
 
 namespace {
 
@@ -22,6 +23,8 @@ struct Egl {
     PFNEGLDESTROYCONTEXTPROC destroyContext = nullptr;
     PFNEGLMAKECURRENTPROC makeCurrent = nullptr;
     PFNEGLRELEASETHREADPROC releaseThread = nullptr;
+    PFNEGLQUERYDEVICESEXTPROC queryDevices = nullptr;
+    PFNEGLQUERYDEVICESTRINGEXTPROC queryDeviceString = nullptr;
     bool surfaceless = false;
 };
 
@@ -48,6 +51,9 @@ const Egl& egl() {
         const char* clientExtensions = e.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         e.getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(e.getProcAddress("eglGetPlatformDisplayEXT"));
+        e.queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(e.getProcAddress("eglQueryDevicesEXT"));
+        e.queryDeviceString =
+            reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(e.getProcAddress("eglQueryDeviceStringEXT"));
         e.surfaceless =
             clientExtensions && std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") && e.getPlatformDisplay;
     });
@@ -57,6 +63,23 @@ const Egl& egl() {
 }  // namespace
 
 bool HeadlessGlContext::supported() { return egl().surfaceless; }
+
+bool HeadlessGlContext::drawsOnProcessor() {
+    static const bool onProcessor = [] {
+        if (qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0) return true;
+        const Egl& e = egl();
+        if (!e.queryDevices || !e.queryDeviceString) return false;  // unknown: the window system's OpenGL decides
+        EGLDeviceEXT devices[16];
+        EGLint count = 0;
+        if (!e.queryDevices(16, devices, &count)) return false;
+        for (EGLint i = 0; i < count; ++i) {
+            const char* extensions = e.queryDeviceString(devices[i], EGL_EXTENSIONS);
+            if (!extensions || !std::strstr(extensions, "EGL_MESA_device_software")) return false;
+        }
+        return true;
+    }();
+    return onProcessor;
+}
 
 std::unique_ptr<HeadlessGlContext> HeadlessGlContext::create() {
     const Egl& e = egl();

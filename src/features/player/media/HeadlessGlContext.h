@@ -10,6 +10,9 @@ class HeadlessGlContext {
 public:
     // Whether the machine offers such a context (the library and its surfaceless platform); asked once.
     static bool supported();
+    // Whether the only OpenGL the machine has is drawn on the processor (no graphics device, or
+    // software drawing asked for); known without loading a driver.
+    static bool drawsOnProcessor();
     // A new context, current on the calling thread; nullptr when none can be made.
     static std::unique_ptr<HeadlessGlContext> create();
     ~HeadlessGlContext();

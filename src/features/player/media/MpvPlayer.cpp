@@ -77,15 +77,15 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        const int err = mpv_render_context_create(&ctx_, core_->handle, params);
-        if (err < 0) {
-            ctx_ = nullptr;
-            logLine(QStringLiteral("Player render error: ") + QString::fromUtf8(mpv_error_string(err)));
-            return false;
-        }
-        mpv_render_context_set_update_callback(ctx_, &MpvRenderSource::onUpdate, this);
-        if (onReady_) onReady_();
-        return true;
+        return createContext(params);
+    }
+
+    bool initializeInMemory() override {
+        if (ctx_) return true;
+        if (!core_ || !core_->handle) return false;
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        return createContext(params);
     }
 
     bool hasNewFrame() override { return ctx_ && (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0; }
@@ -103,6 +103,18 @@ public:
         mpv_render_context_render(ctx_, params);
     }
 
+    void renderInMemory(void* pixels, int width, int height, std::size_t stride) override {
+        if (!ctx_) return;
+        int size[] = {width, height};
+        char format[] = "bgr0";
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx_, params);
+    }
+
     void setUpdateCallback(std::function<void()> callback) override {
         std::lock_guard lock(mutex_);
         update_ = std::move(callback);
@@ -116,6 +128,18 @@ public:
     }
 
 private:
+    bool createContext(mpv_render_param* params) {
+        const int err = mpv_render_context_create(&ctx_, core_->handle, params);
+        if (err < 0) {
+            ctx_ = nullptr;
+            logLine(QStringLiteral("Player render error: ") + QString::fromUtf8(mpv_error_string(err)));
+            return false;
+        }
+        mpv_render_context_set_update_callback(ctx_, &MpvRenderSource::onUpdate, this);
+        if (onReady_) onReady_();
+        return true;
+    }
+
     static void* procAddress(void* self, const char* name) {
         auto* s = static_cast<MpvRenderSource*>(self);
         return s->getProcAddress_ ? s->getProcAddress_(name) : nullptr;

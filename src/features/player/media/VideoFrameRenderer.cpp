@@ -10,6 +10,8 @@
 #include <QOpenGLContext>
 #include <QThread>
 
+#include <cstdlib>
+
 #include <GL/gl.h>
 
 #ifndef GL_BGRA
@@ -20,6 +22,9 @@
 #define GL_RENDERBUFFER 0x8D41
 #define GL_COLOR_ATTACHMENT0 0x8CE0
 #define GL_FRAMEBUFFER_COMPLETE 0x8CD5
+#endif
+#ifndef GL_PACK_ROW_LENGTH
+#define GL_PACK_ROW_LENGTH 0x0D02
 #endif
 #ifndef GL_RGBA8
 #define GL_RGBA8 0x8058
@@ -40,6 +45,7 @@ struct VideoFrameRenderer::Gl {
     void (*framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
     GLenum (*checkFramebufferStatus)(GLenum) = nullptr;
     void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
+    void (*pixelStorei)(GLenum, GLint) = nullptr;
 
     bool resolve(const MediaRenderSource::GetProcAddress& get) {
         auto load = [&](auto& fn, const char* name) { fn = reinterpret_cast<std::decay_t<decltype(fn)>>(get(name)); };
@@ -53,14 +59,44 @@ struct VideoFrameRenderer::Gl {
         load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
         load(checkFramebufferStatus, "glCheckFramebufferStatus");
         load(readPixels, "glReadPixels");
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers && deleteRenderbuffers &&
-            bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer && checkFramebufferStatus && readPixels;
+        load(pixelStorei, "glPixelStorei");
+        return pixelStorei && genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers &&
+            deleteRenderbuffers && bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer &&
+            checkFramebufferStatus && readPixels;
     }
 };
 
+VideoRenderChoice& videoRenderChoice() {
+    static VideoRenderChoice choice;
+    return choice;
+}
+
+namespace {
+
+bool drawsInMemory() {
+    switch (videoRenderChoice().way) {
+    case VideoRenderChoice::Way::inMemory: return true;
+    case VideoRenderChoice::Way::openGl: return false;
+    case VideoRenderChoice::Way::byMachine: break;
+    }
+    return HeadlessGlContext::drawsOnProcessor();
+}
+
+// Rows and the first pixel on 64 bytes, as the engine's own drawing into memory wants them.
+QImage alignedImage(QSize size) {
+    const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
+    void* pixels = std::aligned_alloc(64, std::size_t(stride * size.height()));
+    if (!pixels) return {};
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32, std::free,
+                  pixels);
+}
+
+}  // namespace
+
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
-    if (!HeadlessGlContext::supported()) {
+    renderer->inMemory_ = drawsInMemory();
+    if (!renderer->inMemory_ && !HeadlessGlContext::supported()) {
         // A context on the window system's connection draws on a surface of the window's thread.
         renderer->surface_ = new QOffscreenSurface;
         renderer->surface_->setFormat(QSurfaceFormat::defaultFormat());
@@ -85,6 +121,14 @@ VideoFrameRenderer::~VideoFrameRenderer() {
 
 void VideoFrameRenderer::initialize() {
     if (stopped_ || !source_) return;
+    if (inMemory_) {
+        source_->setUpdateCallback([this] {
+            if (!updateQueued_.exchange(true))
+                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+        });
+        ready_ = source_->initializeInMemory();
+        return;
+    }
     MediaRenderSource::GetProcAddress procAddress;
     if (!surface_) {
         headless_ = HeadlessGlContext::create();
@@ -148,9 +192,9 @@ QImage& VideoFrameRenderer::freeImage(QSize size) {
     for (QImage& image : pool_)
         if (image.size() == size && image.isDetached()) return image;
     for (QImage& image : pool_)
-        if (image.isNull() || image.isDetached()) return image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull() || image.isDetached()) return image = alignedImage(size);
     // Every image is held (the window is slow to take them): the first is replaced.
-    return pool_[0] = QImage(size, QImage::Format_RGB32);
+    return pool_[0] = alignedImage(size);
 }
 
 bool VideoFrameRenderer::ensureFramebuffer(QSize size) {
@@ -182,12 +226,27 @@ void VideoFrameRenderer::renderFrame() {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty() || !ensureFramebuffer(size)) return;
+    if (size.isEmpty()) return;
+    if (inMemory_) {
+        QImage& image = freeImage(size);
+        if (image.isNull()) return;
+        source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
+        publish(image);
+        return;
+    }
+    if (!ensureFramebuffer(size)) return;
     source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
+    if (image.isNull()) return;
     gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    // Four bytes a pixel keep every row aligned; blue-green-red-alpha is the image's own order.
+    // Rows of whole pixels: the pack alignment of four bytes holds for any stride of whole pixels.
+    gl_->pixelStorei(GL_PACK_ROW_LENGTH, GLint(image.bytesPerLine() / 4));
+    // Blue-green-red-alpha is the image's own order.
     gl_->readPixels(0, 0, size.width(), size.height(), GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+    publish(image);
+}
+
+void VideoFrameRenderer::publish(const QImage& image) {
     {
         std::lock_guard lock(mutex_);
         latest_ = image;
@@ -203,7 +262,9 @@ void VideoFrameRenderer::stop() {
 
 void VideoFrameRenderer::shutDown() {
     stopped_ = true;
-    if ((headless_ || context_) && makeCurrent()) {
+    if (inMemory_ && source_) {
+        source_->release();
+    } else if ((headless_ || context_) && makeCurrent()) {
         if (gl_) freeFramebuffer();
         if (source_) source_->release();  // no update callback runs after this
         if (context_) context_->doneCurrent();

@@ -8,6 +8,13 @@
 #include <QSize>
 
 class HeadlessGlContext;
+
+// How the video is drawn: chosen by the machine, or fixed (tests take each way).
+struct VideoRenderChoice {
+    enum class Way { byMachine, openGl, inMemory };
+    Way way = Way::byMachine;
+};
+VideoRenderChoice& videoRenderChoice();
 class MediaRenderSource;
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -19,7 +26,9 @@ class QThread;
 // native window and keeps a composition context for the rest of the run). The context is a headless
 // one of the renderer's own where the machine offers it (its driver goes when the player closes),
 // else one on the window system's connection; where the platform cannot draw with OpenGL off the
-// window's thread, the same steps run on it.
+// window's thread, the same steps run on it. Where the machine's only OpenGL is itself drawn on the
+// processor, the engine draws straight into memory instead: the same pictures for a fraction of the
+// work, and no driver loaded at all.
 //
 // Made with start() on the window's thread; stop() ends it without waiting: the renderer frees its
 // OpenGL resources on its own thread, then the thread and the renderer go.
@@ -49,6 +58,7 @@ private:
     void onUpdate();
     bool makeCurrent();
     void renderFrame();
+    void publish(const QImage& image);
     bool ensureFramebuffer(QSize size);
     void freeFramebuffer();
     QImage& freeImage(QSize size);
@@ -64,6 +74,7 @@ private:
     unsigned colour_ = 0;
     QSize fboSize_;
     bool ready_ = false;
+    bool inMemory_ = false;
     bool stopped_ = false;
     std::atomic<bool> updateQueued_{false};
     std::atomic<bool> resized_{false};
