@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <type_traits>
 
 #include <GL/gl.h>
 
