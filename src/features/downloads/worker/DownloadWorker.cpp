@@ -294,7 +294,11 @@ qint64 DownloadWorker::bytesOnDisk() const {
         if (sum > 0) return sum;
     }
     const qint64 len = regularFileLength(savePath_);
-    if (len >= 0) return len;
+    if (len > 0) return len;
+    // A run that failed before it reached its plan (the server down at the probe)
+    // still reports the parts an earlier run kept.
+    if (const qint64 kept = keptSegmentBytes(savePath_); kept > 0) return kept;
+    if (len == 0) return 0;
     return streamReceived_;
 }
 

@@ -179,7 +179,16 @@ bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResul
     return ok;
 }
 
-std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe) {
+namespace {
+
+// A stored plan whose segments tile 0..total-1, as written by writeMetaFile.
+struct StoredPlan {
+    qint64 total = 0;
+    QString signature;
+    std::vector<DownloadSegment> segments;
+};
+
+std::optional<StoredPlan> readStoredPlan(const QString& savePath) {
     try {
         const auto text = readSmallFile(metaPathFor(savePath));
         if (!text) return std::nullopt;
@@ -187,12 +196,11 @@ std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& 
         if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
         auto total = doc.find("total");
         if (total == doc.end() || !total->is_number()) return std::nullopt;
-        const qint64 storedTotal = total->is_number_float() ? qint64(total->get<double>()) : total->get<qint64>();
-        if (storedTotal != probe.totalBytes) return std::nullopt;
+        StoredPlan plan;
+        plan.total = total->is_number_float() ? qint64(total->get<double>()) : total->get<qint64>();
         auto sig = doc.find("signature");
-        if (sig == doc.end() || !sig->is_string() ||
-            QString::fromStdString(sig->get<std::string>()) != segmentSignature(probe))
-            return std::nullopt;
+        if (sig == doc.end() || !sig->is_string()) return std::nullopt;
+        plan.signature = QString::fromStdString(sig->get<std::string>());
         auto segs = doc.find("segments");
         if (segs == doc.end() || !segs->is_array() || segs->empty() || segs->size() > size_t(kMaxSegments))
             return std::nullopt;
@@ -202,7 +210,7 @@ std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& 
             if (it->is_number_float()) return qint64(it->get<double>());
             return it->get<qint64>();
         };
-        std::vector<DownloadSegment> out;
+        std::vector<DownloadSegment>& out = plan.segments;
         for (const auto& el : *segs) {
             if (!el.is_object()) return std::nullopt;
             auto index = readInt(el, "index"), start = readInt(el, "start"), end = readInt(el, "end");
@@ -222,21 +230,40 @@ std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& 
         if (out.front().start != 0) return std::nullopt;
         for (size_t i = 1; i < out.size(); ++i)
             if (out[i].start != out[i - 1].end + 1) return std::nullopt;
-        if (out.back().end + 1 != probe.totalBytes) return std::nullopt;
-        for (auto& s : out) {
-            const qint64 len = regularFileLength(s.partPath);
-            if (len < 0) continue;
-            if (len > s.size()) {
-                deleteRegularFile(s.partPath);
-                s.received = 0;
-            } else {
-                s.received = len;
-            }
-        }
-        return out;
+        if (out.back().end + 1 != plan.total) return std::nullopt;
+        return plan;
     } catch (...) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe) {
+    std::optional<StoredPlan> plan = readStoredPlan(savePath);
+    if (!plan || plan->total != probe.totalBytes || plan->signature != segmentSignature(probe)) return std::nullopt;
+    for (auto& s : plan->segments) {
+        const qint64 len = regularFileLength(s.partPath);
+        if (len < 0) continue;
+        if (len > s.size()) {
+            deleteRegularFile(s.partPath);
+            s.received = 0;
+        } else {
+            s.received = len;
+        }
+    }
+    return std::move(plan->segments);
+}
+
+qint64 keptSegmentBytes(const QString& savePath) {
+    const std::optional<StoredPlan> plan = readStoredPlan(savePath);
+    if (!plan) return 0;
+    qint64 sum = 0;
+    for (const auto& s : plan->segments) {
+        const qint64 len = regularFileLength(s.partPath);
+        if (len > 0) sum += std::min(len, s.size());
+    }
+    return sum;
 }
 
 bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegment>& segments, qint64 total) {

@@ -52,6 +52,9 @@ int writeMetaFileUnflushed(const QString& savePath, const QString& url, const Pr
 // The stored plan with each part's length, when it matches the probe (total,
 // signature) and tiles the file; a part longer than its segment is deleted.
 std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe);
+// The bytes the parts of the stored plan hold (each counted up to its segment's
+// size), 0 without a readable plan; changes nothing on disk.
+qint64 keptSegmentBytes(const QString& savePath);
 // Renames the first part to the target and appends the others (deleting each);
 // true when the target then has the total length (or the total is unknown).
 bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegment>& segments, qint64 total);

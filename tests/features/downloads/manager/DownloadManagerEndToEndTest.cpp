@@ -1,4 +1,9 @@
+#include "core/TextUtils.h"
 #include "DownloadEndToEndFixture.h"
+#include "features/downloads/manager/DownloadRetryPolicy.h"
+#include "features/downloads/ui/DownloadFormat.h"
+
+#include <QFileInfo>
 
 using namespace end_to_end;
 
@@ -89,5 +94,34 @@ TEST_F(DownloadManagerEndToEnd, MissingFileFailsAndCancelRemovesFiles) {
         waitUntil([&] { return manager.findDownloadTask(longId)->status == DownloadStatus::cancelled; }, 10000));
     for (const QString& f : {path, path + ".kvdl", path + ".part0", path + ".part1"})
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    joinFinishedDownloadWorkers(5000);
+}
+
+// The service goes away in the middle of a segmented download: the automatic
+// retries meet no server at all, yet the failed task still counts (and its tile
+// shows) the bytes its parts kept, which a later retry resumes from.
+TEST_F(DownloadManagerEndToEnd, AFailureDuringAnOutageKeepsTheSizeOfItsParts) {
+    manager.applyDownloadSettings(1, 4, 0);
+    const QString url = base + "/files/outage.mkv?size=" + QString::number(8 * 1048576) + "&throttle=400000";
+    ASSERT_TRUE(manager.addDownloadTask(url, "outage", "1080p", dir.path()));
+    const QString id = manager.taskAt(0).id;
+    ASSERT_TRUE(waitUntil([&] { return manager.findDownloadTask(id)->receivedBytes > 1048576; }, 15000));
+    closeIdleDownloadConnections();
+    fs.stop();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto t = manager.findDownloadTask(id);
+            return t->status == DownloadStatus::failed && !manager.hasRetryTimer(id) &&
+                !manager.activeWorkerIds().contains(id);
+        },
+        30000));
+    const DownloadTask task = *manager.findDownloadTask(id);
+    EXPECT_EQ(task.retryCount, DownloadRetryPolicy::kMaxRetries);
+    qint64 onDisk = 0;
+    for (int i = 0; i < 4; ++i) onDisk += QFileInfo(task.savePath + ".part" + QString::number(i)).size();
+    ASSERT_GT(onDisk, 1048576);
+    EXPECT_EQ(task.receivedBytes, onDisk);
+    EXPECT_TRUE(downloadSizeLine(task).startsWith(ltrIsolate(formatBytes(onDisk))))
+        << downloadSizeLine(task).toStdString();
     joinFinishedDownloadWorkers(5000);
 }
