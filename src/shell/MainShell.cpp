@@ -19,6 +19,7 @@
 #include "shell/ShellBackExitDialog.h"
 #include "shell/ShellBackHandler.h"
 #include "shell/UserDashboardMenu.h"
+#include "shell/WindowCloseGuard.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ShellAnimationController.h"
@@ -84,8 +85,12 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
         if (nested_) nested_->maybePop();
     };
     back.confirmExitApp = [this] { return showExitAppDialog(this); };
-    back.quitApplication = [this] { hooks_.quitApplication(); };
+    back.quitApplication = [this] {
+        closeGuard_->allowClose();
+        hooks_.quitApplication();
+    };
     backHandler_ = std::make_unique<ShellBackHandler>(shellController_, this, back);
+    closeGuard_ = new WindowCloseGuard(this, back.confirmExitApp, back.quitApplication);
 
     build();
     connect(shellController_, &MainShellController::changed, this, &MainShell::refresh);

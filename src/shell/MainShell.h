@@ -22,6 +22,7 @@ class RootTabShell;
 class ScrollToTopButton;
 class ShellBackHandler;
 class UserDashboardMenu;
+class WindowCloseGuard;
 
 // The client's frame after the splash: the nested navigator whose first route
 // is the root tab shell, the side navigation (desktop) or the bottom bar and
@@ -85,6 +86,7 @@ private:
     Hooks hooks_;
     MainShellController* shellController_ = nullptr;
     std::unique_ptr<ShellBackHandler> backHandler_;
+    WindowCloseGuard* closeGuard_ = nullptr;  // the close button asks the exit question
     QWidget* pageArea_ = nullptr;
     Navigator* nested_ = nullptr;
     QPointer<RootTabShell> rootTabShell_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -123,6 +124,39 @@ TEST_F(BackGestureTest, EscapeClosesTheExitDialog) {
     EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(nested()->depth(), 1);
+}
+
+// The window's close button asks what Escape asks: "خیر" keeps the client
+// running where it was, "بله" closes the window.
+TEST_F(BackGestureTest, TheCloseButtonAsksTheExitQuestion) {
+    openPage(routes::playlistDetail, playlistArgs());
+    const int depth = nested()->depth();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    // What the window system sends for a click on the title bar's close button.
+    window->windowHandle()->close();
+    pumpEvents(300);
+    QWidget* dialog = shown(QStringLiteral("exit-app-dialog"));
+    ASSERT_NE(dialog, nullptr) << "the window closed without asking";
+    EXPECT_TRUE(window->isVisible());
+    window->windowHandle()->close();  // a second click while the question is open asks nothing more
+    pumpEvents(150);
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("exit-app-dialog")).size(), 1);
+    QWidget* no = dialog->findChild<QWidget*>(QStringLiteral("dialog-no"));
+    ASSERT_NE(no, nullptr);
+    QTest::mouseClick(no, Qt::LeftButton, {}, no->rect().center());
+    pumpEvents(300);
+    EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(nested()->depth(), depth);
+
+    window->windowHandle()->close();
+    pumpEvents(300);
+    dialog = shown(QStringLiteral("exit-app-dialog"));
+    ASSERT_NE(dialog, nullptr) << "the question is asked again after a no";
+    QWidget* yes = dialog->findChild<QWidget*>(QStringLiteral("dialog-yes"));
+    ASSERT_NE(yes, nullptr);
+    QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 3000)) << "yes did not close the window";
 }
 
 // An open live search closes first, on a page and at a root tab alike.
