@@ -12,8 +12,8 @@
 // drives its streams through the emit* helpers.
 class FakeMediaEngine : public MediaEngine {
 public:
-    QStringList
-        commands;  // "open <url>", "play", "pause", "seek <us>", "volume <v>", "rate <r>", "aid <id>", "sid <id>"
+    QStringList commands;  // "open <url>" (" at <us>" after it for a start position), "play", "pause", "seek <us>",
+                           // "volume <v>", "rate <r>", "aid <id>", "sid <id>"
     std::vector<std::pair<QString, QVariant>> properties;
     std::set<QString> refusedProperties;
     bool nativeProperties = true;
@@ -24,7 +24,9 @@ public:
     MediaTrack currentAudio = MediaTrack::automatic();
     MediaTrack currentSubtitle = MediaTrack::automatic();
 
-    void open(const QString& url) override { commands << QStringLiteral("open ") + url; }
+    void open(const QString& url, qint64 startUs = 0) override {
+        commands << QStringLiteral("open ") + url + (startUs > 0 ? QStringLiteral(" at %1").arg(startUs) : QString());
+    }
     void play() override { commands << QStringLiteral("play"); }
     void pause() override { commands << QStringLiteral("pause"); }
     void seek(qint64 us) override { commands << QStringLiteral("seek %1").arg(us); }

@@ -137,6 +137,18 @@ TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
     EXPECT_EQ(c.duration() / kSecond, 40);
 }
 
+// A resumed title opens where it stopped: the engine reports no position before
+// it (so no frame from the beginning shows first), then plays on from there.
+TEST_F(MpvPlayerTest, OpensAtTheStartPosition) {
+    MpvPlayer player(nullMpvOutputs());
+    QList<qint64> positions;
+    QObject::connect(&player, &MediaEngine::positionChanged, &player, [&](qint64 us) { positions << us; });
+    player.open(sample(), 5 * kSecond);
+    ASSERT_TRUE(waitUntil([&] { return player.position() > 5 * kSecond + kSecond / 2; }, 10000));
+    ASSERT_FALSE(positions.isEmpty());
+    for (qint64 us : positions) EXPECT_GE(us, 5 * kSecond - kSecond / 10) << "a position before the start: " << us;
+}
+
 TEST_F(MpvPlayerTest, DisposingWhileOpeningReturnsAtOnce) {
     RouteOverride hang;
     hang.hang = true;

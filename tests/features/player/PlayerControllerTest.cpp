@@ -131,22 +131,29 @@ TEST_F(PlayerControllerTest, EachEngineSettingIsAppliedOnItsOwn) {
     EXPECT_TRUE(loggedWith(QStringLiteral("Player property error: ")));
 }
 
+// The engine opens at the start position itself (no first frame from 0 before a
+// seek); a start at or past the end plays from the beginning.
 TEST_F(PlayerControllerTest, ReadinessComesWithTheFirstPositiveDurationAndResumes) {
     struct Case {
         qint64 start;
         qint64 duration;
-        bool seeks;
-    } cases[] = {{5, 12, true}, {12, 12, false}, {20, 12, false}, {0, 12, false}};
+        bool opensAtStart;
+        bool seeksToBeginning;
+    } cases[] = {{5, 12, true, false}, {12, 12, true, true}, {20, 12, true, true}, {0, 12, false, false}};
     for (const auto& k : cases) {
+        SCOPED_TRACE(k.start);
         PlayerController& c = rig.make(sampleArgs(k.start));
         c.initPlayer();
         ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
+        const QString opened = QStringLiteral("open ") + sampleArgs().url;
+        EXPECT_EQ(rig.engine->last("open"),
+                  k.opensAtStart ? opened + QStringLiteral(" at %1").arg(k.start * kSecond) : opened);
         rig.engine->emitDuration(kSecond / 2);  // under a whole second: not ready yet
         EXPECT_FALSE(c.isReady());
         rig.engine->emitDuration(k.duration * kSecond);
         EXPECT_TRUE(c.isReady());
         EXPECT_TRUE(c.controlsVisible());
-        EXPECT_EQ(rig.engine->last("seek") == QStringLiteral("seek %1").arg(k.start * kSecond), k.seeks) << k.start;
+        EXPECT_EQ(rig.engine->last("seek"), k.seeksToBeginning ? QStringLiteral("seek 0") : QString());
         rig.engine->emitDuration(0);
         EXPECT_TRUE(c.isReady());
     }

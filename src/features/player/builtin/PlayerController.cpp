@@ -224,8 +224,8 @@ void PlayerController::onDurationChanged(qint64 durationUs) {
         loadFailed_ = false;
         controlsVisible_ = true;
         restartHideTimer();
-        if (args_.startPositionSeconds > 0 && args_.startPositionSeconds < seconds && player_)
-            player_->seek(args_.startPositionSeconds * 1000000);
+        // The engine opened at the start position; one at or past the end plays from the beginning.
+        if (args_.startPositionSeconds >= seconds && player_) player_->seek(0);
     }
     notify();
 }
@@ -257,7 +257,7 @@ QFuture<void> PlayerController::startPlayback() {
             });
     }
     firstFrameTimer_.start();
-    player_->open(args_.url);
+    player_->open(args_.url, qMax<qint64>(args_.startPositionSeconds, 0) * 1000000);
     return readyFuture();
 }
 

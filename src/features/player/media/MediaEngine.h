@@ -21,9 +21,10 @@ public:
     using QObject::QObject;
     ~MediaEngine() override = default;
 
-    // Opens the media and starts playing as soon as it is open. Only an absolute
-    // http(s) address is opened; anything else reports failed() and loads nothing.
-    virtual void open(const QString& url) = 0;
+    // Opens the media and starts playing as soon as it is open, at `startUs` when
+    // above 0 (the first frame shown is the one there). Only an absolute http(s)
+    // address is opened; anything else reports failed() and loads nothing.
+    virtual void open(const QString& url, qint64 startUs = 0) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(qint64 positionUs) = 0;

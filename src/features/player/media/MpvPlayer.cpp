@@ -423,7 +423,7 @@ QFuture<void> MpvPlayer::setEngineProperty(const QString& name, const QVariant& 
     return setAsync(name.toUtf8().constData(), value, true);
 }
 
-void MpvPlayer::open(const QString& address) {
+void MpvPlayer::open(const QString& address, qint64 startUs) {
     const auto checked = checkedHttpAddress(address);
     if (!checked) {
         logLine(QStringLiteral("Player refused an address that is not http(s)"));
@@ -437,13 +437,18 @@ void MpvPlayer::open(const QString& address) {
     // The render API needs its context before the video output opens.
     if (config_.videoOutput == QLatin1String("libmpv") && !renderReady_) {
         pendingUrl_ = *checked;
+        pendingStartUs_ = startUs;
         return;
     }
-    startLoading(*checked);
+    startLoading(*checked, startUs);
 }
 
-void MpvPlayer::startLoading(const QString& url) {
+void MpvPlayer::startLoading(const QString& url, qint64 startUs) {
     if (!core_) return;
+    // The engine opens the file at the start position itself, so its first
+    // frame is never shown before a seek. Requests run in the order they are made.
+    const QString start = startUs > 0 ? QString::number(double(startUs) / 1e6, 'f', 3) : QStringLiteral("none");
+    setAsync("start", start, false);
     const QByteArray u = url.toUtf8();
     const char* cmd[] = {"loadfile", u.constData(), nullptr};
     mpv_command_async(core_->handle, 0, cmd);
@@ -453,7 +458,7 @@ void MpvPlayer::renderReady() {
     renderReady_ = true;
     if (!pendingUrl_.isEmpty()) {
         const QString url = std::exchange(pendingUrl_, QString());
-        startLoading(url);
+        startLoading(url, std::exchange(pendingStartUs_, 0));
     }
 }
 

@@ -38,7 +38,7 @@ public:
 
     bool isCreated() const;
 
-    void open(const QString& url) override;
+    void open(const QString& url, qint64 startUs = 0) override;
     void play() override;
     void pause() override;
     void seek(qint64 positionUs) override;
@@ -73,7 +73,7 @@ public:
 private:
     void drainEvents();
     void handleEvent(void* event);
-    void startLoading(const QString& url);
+    void startLoading(const QString& url, qint64 startUs);
     void renderReady();
     QFuture<void> setAsync(const char* name, const QVariant& value, bool track);
     void failPending(const QString& why);
@@ -86,6 +86,7 @@ private:
     std::weak_ptr<MediaRenderSource> source_;
     bool renderReady_ = false;
     QString pendingUrl_;
+    qint64 pendingStartUs_ = 0;
     std::atomic<bool> drainQueued_{false};
     quint64 nextReply_ = 1000;
     QHash<quint64, std::shared_ptr<QPromise<void>>> pending_;
