@@ -2,6 +2,11 @@
 
 #include <QList>
 
+// A list shown whole, without a pager (the box office, a playlist's preview row),
+// builds at most this many of its items: more than the service ever sends, and a
+// bound on the widgets a runaway answer could make.
+inline constexpr int kMostItemsShownWhole = 100;
+
 // Lists fetched whole and paged on the client: pages count from 1, an empty
 // list has one page.
 inline int pageCountFor(qsizetype count, int pageSize) {

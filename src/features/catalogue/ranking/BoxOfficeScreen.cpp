@@ -1,5 +1,6 @@
 #include "features/catalogue/ranking/BoxOfficeScreen.h"
 
+#include "core/ClientPaging.h"
 #include "features/catalogue/ranking/BoxOfficeCard.h"
 #include "features/catalogue/ranking/BoxOfficeController.h"
 
@@ -54,7 +55,8 @@ void BoxOfficeScreen::refresh() {
         const int pad = int(horizontalPaddingFor(this));
         list->setContentsMargins(pad, 0, pad, 0);
         list->setSpacing(15);
-        for (const BoxOfficeItem& item : c->items()) list->addWidget(boxOfficeCard(item, page));
+        for (const BoxOfficeItem& item : c->items().mid(0, kMostItemsShownWhole))
+            list->addWidget(boxOfficeCard(item, page));
         col->addLayout(list);
     }
     col->addStretch(1);

@@ -1,10 +1,12 @@
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 
+#include "core/ClientPaging.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PosterCardSize.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -33,7 +35,8 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
         outer->addWidget(box);
         return;
     }
-    const qsizetype shown = maxItems && *maxItems < items.size() ? *maxItems : items.size();
+    const qsizetype shown =
+        std::min<qsizetype>(maxItems && *maxItems < items.size() ? *maxItems : items.size(), kMostItemsShownWhole);
     const double cardWidth = posterCardWidth(parent ? parent : this);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -8,6 +8,7 @@
 #include "features/lists/support/TicketTile.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/components/PageWindow.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/navigation/ScrollController.h"
 
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <vector>
 
 TicketsPager::TicketsPager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent)
     : QWidget(parent) {
@@ -29,9 +31,17 @@ TicketsPager::TicketsPager(int page, int pageCount, std::function<void(int)> onP
     back_->setEnabled(page > 1);
     connect(back_, &QAbstractButton::clicked, this, [onPage, page] { onPage(page - 1); });
     row->addWidget(back_);
-    for (int n = 1; n <= pageCount; ++n) {
-        auto* number = new PageNumberButton(PageWindowEntry{n}, n == page, 8, this);
-        connect(number, &QAbstractButton::clicked, this, [onPage, n] { onPage(n); });
+    // Every number while the row holds them; more pages than that would run the row
+    // out of the window and build a button per page, so the shared window with "..." stands in.
+    std::vector<PageWindowEntry> entries;
+    if (pageCount <= kTicketsPagerAllNumbers)
+        for (int n = 1; n <= pageCount; ++n) entries.push_back({n});
+    else
+        entries = paginationBarWindow(page, pageCount);
+    for (const PageWindowEntry& entry : entries) {
+        auto* number = new PageNumberButton(entry, entry.page == page, 8, this);
+        if (!entry.isEllipsis())
+            connect(number, &QAbstractButton::clicked, this, [onPage, n = entry.page] { onPage(n); });
         row->addWidget(number);
         numbers_.append(number);
     }

@@ -14,8 +14,13 @@ class QVBoxLayout;
 class TicketTile;
 class TicketsController;
 
+// The most pages whose numbers the ticket pager shows all at once.
+inline constexpr int kTicketsPagerAllNumbers = 9;
+
 // The page bar of the ticket list, left to right whatever the text direction:
-// back, every page number from 1 to the count, forward.
+// back, every page number from 1 to the count (beyond kTicketsPagerAllNumbers
+// pages the numbers around the current one, the first and the last, with "..."
+// between), forward.
 class TicketsPager : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,187 @@
+#include "FakeService.h"
+#include "features/catalogue/ranking/RankingModels.h"
+#include "features/lists/watchlist/WatchlistRepository.h"
+#include "support/WholeClientFixture.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace {
+
+using json = nlohmann::json;
+
+// Within the list answer bound of the API client, so the answer is taken.
+constexpr size_t kAnswerBytes = 1800 * 1024;
+constexpr int kItems = 3000;
+// What a screen may build, whatever its answer holds: a page of cards, its bars and its pager.
+constexpr int kMostWidgets = 1500;
+
+struct HugeList {
+    const char* name;
+    QString route;
+    PageArgs args;
+    std::string path;
+};
+
+PageArgs hugeListArgs(const QString& text, json data = json::object()) {
+    PageArgs a;
+    a.text = text;
+    a.data = std::move(data);
+    return a;
+}
+
+// The array of the answer that holds the most elements (the list), none when it has no array.
+json* longestArray(json& value) {
+    json* best = value.is_array() && !value.empty() ? &value : nullptr;
+    if (value.is_structured())
+        for (json& child : value) {
+            json* inner = longestArray(child);
+            if (inner && (!best || inner->size() > best->size())) best = inner;
+        }
+    return best;
+}
+
+json withId(json item, size_t i) {
+    if (item.is_object() && item.contains("id"))
+        item["id"] = item["id"].is_string() ? json(std::to_string(90000 + i)) : json(90000 + i);
+    return item;
+}
+
+// Fills `list` with copies of its first element (each with an id of its own):
+// `share` of as many as `budget` bytes hold, at most `kItems`.
+void grow(json& list, size_t budget, double share) {
+    const json first = list.front();
+    const size_t each = first.dump().size() + 1;
+    const size_t most = std::min<size_t>(kItems, budget / each);
+    const size_t count = std::max<size_t>(1, size_t(double(most) * share));
+    list.clear();
+    for (size_t i = 0; i < count; ++i) list.push_back(withId(first, i));
+}
+
+// The route's own answer with its list grown to thousands of items, and the
+// list inside its first item (a playlist's titles) as well; with `share` 1 it
+// stays under `kAnswerBytes`, with 0.5 it holds half as many.
+std::string grownAnswer(const std::string& answer, double share) {
+    json doc = json::parse(answer, nullptr, false);
+    if (doc.is_discarded()) return answer;
+    json* list = doc.is_object() && doc.contains("data") && doc["data"].is_array() && !doc["data"].empty()
+        ? &doc["data"]
+        : longestArray(doc);
+    if (!list) return answer;
+    const size_t room = kAnswerBytes - answer.size();
+    if (json* inner = longestArray(list->front())) grow(*inner, room / 4, share);
+    grow(*list, room / 2, share);
+    return doc.dump();
+}
+
+class HugeListsTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        WholeClientTest::SetUp();
+        openClient(0.05);
+        pumpEvents(200);
+    }
+
+    // The route's answer to the request the client made, asked again of the local service.
+    std::string ownAnswer(const RecordedRequest& request) {
+        httplib::Client http("127.0.0.1", service.port());
+        httplib::Params query(request.query.begin(), request.query.end());
+        httplib::Params form(request.form.begin(), request.form.end());
+        httplib::Headers headers;
+        if (!request.authorization.empty()) headers.emplace("Authorization", request.authorization);
+        QUrlQuery inAddress;
+        for (const auto& [key, value] : request.query)
+            inAddress.addQueryItem(QString::fromStdString(key), QString::fromStdString(value));
+        const std::string path =
+            request.path + (request.query.empty() ? "" : "?" + inAddress.toString(QUrl::FullyEncoded).toStdString());
+        const auto res =
+            request.method == "POST" ? http.Post(path, headers, form) : http.Get(request.path, query, headers);
+        return res ? res->body : std::string();
+    }
+
+    // Opens the page and waits until it has shown its answer (no ring any more).
+    QPointer<QWidget> openAndSettle(const HugeList& c) {
+        QPointer<QWidget> page = createPage(c.route, c.args);
+        if (!page) return page;
+        const size_t before = service.requestsTo(c.path).size();
+        AppServices::instance().navigationService->pushPage(page);
+        waitUntil([&] { return service.requestsTo(c.path).size() > before; }, 10000);
+        waitUntil(
+            [&] {
+                if (!page) return true;
+                for (PageLoadingIndicator* p : page->findChildren<PageLoadingIndicator*>())
+                    if (p->isVisibleTo(page)) return false;
+                return true;
+            },
+            15000);
+        pumpEvents(300);
+        return page;
+    }
+
+    void close(QPointer<QWidget>& page) {
+        AppServices::instance().navigationService->popPage();
+        waitUntil([&] { return page.isNull() || !page->isVisible(); }, 5000);
+        pumpEvents(100);
+    }
+};
+
+// Every list screen, answered with thousands of items, builds about as many
+// widgets as it shows: a page of its list and a pager, never one per item, so
+// twice the items build no more.
+TEST_F(HugeListsTest, AnAnswerWithThousandsOfItemsBuildsOnlyWhatIsShown) {
+    const json genre = {{"title", "اکشن"}, {"type", "movie"}, {"genre", "اکشن"}};
+    const HugeList cases[] = {
+        {"watchlist", routes::watchlist, {}, "/api/v2/api_watchlist_get.php"},
+        {"own playlists", routes::playlists, {}, "/api/v2/api_playlists.php"},
+        {"followed playlists", routes::followingList, {}, "/api/v2/api_user_playlists_feed.php"},
+        {"tickets", routes::allTickets, {}, "/api/v2/api_tickets.php"},
+        {"movie requests", routes::myRequests, {}, "/api/v2/api_movie_requests.php"},
+        {"news", routes::news, {}, "/api/v2/api_news.php"},
+        {"box office", routes::boxOffice, {}, "/api/v2/api_boxoffice.php"},
+        {"top 250", routes::ranked, hugeListArgs(QStringLiteral("movie")), "/api/v2/api_top250.php"},
+        {"actors", routes::actors, {}, "/api/v2/api_artists.php"},
+        {"genre listing", routes::genreListing, hugeListArgs({}, genre), "/api/v2/api_filter.php"},
+        {"search results", routes::searchResults, hugeListArgs(QStringLiteral("a")), "/api/v2/api_search.php"},
+        {"my comments", routes::myComments, {}, "/api/v2/api_my_comments.php"},
+        {"public playlist", routes::publicPlaylist, PageArgs{"50", "۲۵ عنوان که باید دید", {}, {}},
+         "/api/v2/api_playlists.php"},
+    };
+    for (const HugeList& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppServices::instance().boxOfficeCache->clear();
+        AppServices::instance().watchlistRepository->invalidateWatchlist();
+        QPointer<QWidget> page = openAndSettle(c);
+        ASSERT_TRUE(page);
+        const auto requests = service.requestsTo(c.path);
+        ASSERT_FALSE(requests.empty()) << c.path;
+        const std::string own = ownAnswer(requests.back());
+        close(page);
+        int widgets[2] = {0, 0};
+        size_t bytes[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const std::string grown = grownAnswer(own, i == 0 ? 0.5 : 1.0);
+            bytes[i] = grown.size();
+            service.overrideRoute(c.path, RouteOverride::answer(200, grown));
+            AppServices::instance().boxOfficeCache->clear();
+            AppServices::instance().watchlistRepository->invalidateWatchlist();
+            page = openAndSettle(c);
+            ASSERT_TRUE(page);
+            widgets[i] = int(page->findChildren<QWidget*>().size());
+            close(page);
+        }
+        service.clearOverride(c.path);
+        std::printf("%s: %d widgets from %zu bytes, %d from %zu\n", c.name, widgets[0], bytes[0], widgets[1], bytes[1]);
+        // Twice the items build the same page (a pager's few more numbers aside).
+        EXPECT_LE(widgets[1], widgets[0] + 4) << "from " << bytes[0] << " to " << bytes[1] << " bytes";
+        EXPECT_LT(widgets[1], kMostWidgets);
+    }
+}
+
+}  // namespace
