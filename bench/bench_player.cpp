@@ -3,10 +3,10 @@
 // CPU the player (engine and controller) takes while the video plays.
 #include "core/Preferences.h"
 #include "FakeService.h"
-#include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
+#include "features/player/service/WatchHistoryStore.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a source file includes a folder above its own layer:
 #   core <- ui/foundation <- ui/navigation <- ui/components <- features <- shell <- app
-# Features (catalogue, downloads, player, account, lists) may use each other; none of them
-# may include the shell or the app, and the shell includes no feature (it opens them by route). Core and the download engine (ports, worker, manager)
+# The features use each other's services and models only downward, in the order their libraries link:
+#   downloads <- player <- account <- catalogue <- lists
+# so no two features include each other; none of them may include the shell or the app, and the shell includes no feature (it opens them by route). Core and the download engine (ports, worker, manager)
 # include no widget header. A feature includes no other feature's widget code (it opens their screens by route and
 # uses their services and models), and no controller, service, repository, store or API class includes widget code.
 # Widget code: a file that includes a Qt widget header, or one of ours that is widget code.
@@ -28,6 +29,8 @@ function(layer_of path out)
   endif()
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
+
+set(feature_order downloads player account catalogue lists)
 
 file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/Q*)
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.h ${SRC_DIR}/*.cpp)
@@ -66,15 +69,6 @@ while(grew)
   endforeach()
 endwhile()
 
-# Cross-feature widget includes still to be taken apart (the filter sheet and the filter-sort bar go to the
-# components, the profile tab's slots to a header of their own); no new one may join them.
-set(known_feature_widget_includes
-  "features/lists/playlists/PublicPlaylistScreen.cpp features/catalogue/filter/AdvancedFilterSheet.h"
-  "features/lists/playlists/PublicPlaylistScreen.cpp features/catalogue/listing/ListingViews.h"
-  "features/lists/watchlist/WatchlistScreen.cpp features/catalogue/filter/AdvancedFilterSheet.h"
-  "features/lists/watchlist/WatchlistScreen.cpp features/catalogue/listing/ListingViews.h"
-  "features/lists/registration/ListPages.cpp features/account/profile/ProfileTab.h"
-)
 foreach(src IN LISTS sources)
   layer_of(${src} own)
   if(own EQUAL -1)
@@ -94,10 +88,18 @@ foreach(src IN LISTS sources)
       elseif(own EQUAL 5 AND theirs EQUAL 4)
         list(APPEND faults "${src}: includes ${target} (the shell names no feature)")
       endif()
+      if(src MATCHES "^features/([a-z]+)/")
+        list(FIND feature_order ${CMAKE_MATCH_1} own_feature_rank)
+        if(target MATCHES "^features/([a-z]+)/")
+          list(FIND feature_order ${CMAKE_MATCH_1} their_feature_rank)
+          if(their_feature_rank GREATER own_feature_rank)
+            list(APPEND faults "${src}: includes ${target} (a feature that links above this one)")
+          endif()
+        endif()
+      endif()
       if(src MATCHES "^features/([a-z]+)/" AND widget_${target})
         set(own_feature ${CMAKE_MATCH_1})
-        if(target MATCHES "^features/([a-z]+)/" AND NOT CMAKE_MATCH_1 STREQUAL own_feature
-           AND NOT "${src} ${target}" IN_LIST known_feature_widget_includes)
+        if(target MATCHES "^features/([a-z]+)/" AND NOT CMAKE_MATCH_1 STREQUAL own_feature)
           list(APPEND faults "${src}: includes ${target} (another feature's widget code)")
         endif()
       endif()

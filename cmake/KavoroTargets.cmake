@@ -56,7 +56,7 @@ function(kavoro_add_test_folder name)
   target_compile_options(${name} PRIVATE ${KAVORO_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE KAVORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE kavoro_client kavoro_fake_service_lib kavoro_test_support
+  target_link_libraries(${name} PRIVATE kavoro_app kavoro_fake_service_lib kavoro_test_support
     GTest::gtest GTest::gmock Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kavoro_compile_in_batches(${name})

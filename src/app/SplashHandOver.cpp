@@ -2,7 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/Log.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
+#include "core/WatchlistRepository.h"
 #include "shell/MainShell.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/navigation/NavigationService.h"

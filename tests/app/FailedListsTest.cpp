@@ -1,7 +1,7 @@
 #include "core/HttpClient.h"
+#include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/NavigationService.h"

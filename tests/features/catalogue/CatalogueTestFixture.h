@@ -3,8 +3,8 @@
 #include "app/InitServices.h"
 #include "core/AppServices.h"
 #include "core/CoreTestFixture.h"
+#include "core/WatchlistRepository.h"
 #include "features/catalogue/registration/CataloguePages.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/PageRegistry.h"
 

@@ -1,7 +1,7 @@
+#include "core/WatchlistRepository.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/listing/ListingPageSize.h"
-#include "features/catalogue/listing/ListingViews.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/common/PosterCellGrid.h"
@@ -20,8 +20,8 @@
 #include "features/lists/registration/ListPages.h"
 #include "features/lists/watchlist/ProfileWatchlistRail.h"
 #include "features/lists/watchlist/WatchlistController.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 #include "features/lists/watchlist/WatchlistScreen.h"
+#include "ui/components/FilterSortBar.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 

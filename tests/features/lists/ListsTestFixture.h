@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/WatchlistApi.h"
+#include "core/WatchlistRepository.h"
 #include "features/account/AccountTestFixture.h"
 #include "features/lists/playlists/PlaylistApi.h"
 #include "features/lists/playlists/PlaylistService.h"
-#include "features/lists/watchlist/WatchlistApi.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 
 #include <memory>
 

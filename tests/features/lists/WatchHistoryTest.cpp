@@ -1,7 +1,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "features/lists/history/WatchHistoryRevision.h"
-#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/service/WatchHistoryRevision.h"
+#include "features/player/service/WatchHistoryStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

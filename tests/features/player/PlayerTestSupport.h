@@ -1,11 +1,11 @@
 #pragma once
 
 #include "FakeMediaEngine.h"
-#include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
 #include "features/player/service/PlayerService.h"
+#include "features/player/service/WatchHistoryStore.h"
 
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "features/account/common/AccountHooks.h"
 
 #include "core/AppServices.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
+#include "core/WatchlistRepository.h"
 
 void invalidateWatchlistAfterLogin() {
     // The list of the previous session must not be shown to the new one.

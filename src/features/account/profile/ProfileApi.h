@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ApiClient.h"
+#include "core/MovieRequest.h"
+#include "core/MyCommentItem.h"
+#include "core/SupportTicket.h"
 #include "features/account/profile/ProfileDetails.h"
-#include "features/catalogue/mycomments/MyCommentItem.h"
-#include "features/lists/requests/MovieRequest.h"
-#include "features/lists/support/SupportTicket.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>

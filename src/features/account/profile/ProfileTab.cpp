@@ -17,11 +17,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-ProfileTabSlots& profileTabSlots() {
-    static ProfileTabSlots slots;
-    return slots;
-}
-
 ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("profile-tab"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/account/profile/ProfileTabSlots.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <functional>
@@ -12,14 +13,6 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class WatchStatsCard;
-
-// Views other features put into the profile tab (the watchlist rail, the
-// support card). Set once at start-up; an empty factory leaves its slot empty.
-struct ProfileTabSlots {
-    std::function<QWidget*(QWidget* parent)> watchlistRail;
-    std::function<QWidget*(QWidget* parent)> supportCard;
-};
-ProfileTabSlots& profileTabSlots();
 
 // Root tab 4: the account status, the watch statistics, the shortcuts, the
 // watchlist rail and the support card. Built afresh after every login and

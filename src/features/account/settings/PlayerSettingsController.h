@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/account/settings/PlayerSetting.h"
+#include "features/player/service/PlayerSetting.h"
 
 #include <functional>
 #include <QObject>

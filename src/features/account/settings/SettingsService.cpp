@@ -62,9 +62,7 @@ QFuture<std::optional<QString>> SettingsService::showFolderDialog(const QString&
     return folderPicker_(startFolder);
 }
 
-QString SettingsService::readPreferredDownloader() const {
-    return Preferences::instance().getString(key(downloadprefs::downloader)).value_or(builtInChoiceLabel());
-}
+QString SettingsService::readPreferredDownloader() const { return storedDownloaderChoice(); }
 
 QFuture<NotificationSettings> SettingsService::fetchNotificationSettings() const {
     if (!notificationApi_)
@@ -78,8 +76,7 @@ QFuture<void> SettingsService::saveNotificationSettings(const NotificationSettin
 }
 
 QFuture<PlayerSetting> SettingsService::loadPlayerSetting() const {
-    const auto stored = Preferences::instance().getString(key(kPlayerPreference));
-    return QtFuture::makeReadyFuture(PlayerSetting{stored.value_or(builtInChoiceLabel())});
+    return QtFuture::makeReadyFuture(storedPlayerSetting());
 }
 
 QFuture<void> SettingsService::savePlayerSetting(const PlayerSetting& setting) {

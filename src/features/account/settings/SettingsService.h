@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/account/settings/NotificationSettings.h"
-#include "features/account/settings/PlayerSetting.h"
 #include "features/downloads/manager/DownloadSettings.h"
+#include "features/player/service/PlayerSetting.h"
 
 #include <functional>
 #include <optional>

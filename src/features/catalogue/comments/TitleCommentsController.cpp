@@ -3,8 +3,8 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "core/WatchlistRepository.h"
 #include "features/catalogue/media/MediaService.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 
 #include <QPointer>
 #include <QPromise>

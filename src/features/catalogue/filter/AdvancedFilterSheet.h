@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/catalogue/filter/ShowAdvancedFilterSheet.h"
+
 #include <functional>
 #include <QList>
 #include <QPointer>
@@ -21,7 +23,7 @@ class QVBoxLayout;
 class AdvancedFilterSheet : public QWidget {
     Q_OBJECT
 public:
-    using OnApply = std::function<void(const QString& genre, int minImdb)>;
+    using OnApply = FilterSheetApply;
 
     AdvancedFilterSheet(QString initialGenre, int initialMinImdb, OnApply onApply, bool showGenres = true,
                         CategoryDataRepository* repository = nullptr, QWidget* parent = nullptr);
@@ -85,12 +87,3 @@ private:
     std::function<void()> onTap_;
     bool pressed_ = false;
 };
-
-// Opens the filter sheet from the bottom of the root navigator's window on a
-// transparent background and returns at once. Apply and clear close the sheet
-// and then call onApply(genre, minimum); any other dismissal reports nothing.
-void showAdvancedFilterSheet(const QString& initialGenre, int initialMinImdb, AdvancedFilterSheet::OnApply onApply,
-                             bool showGenres = true);
-// The same over the window of `anyWidget` (screens outside the navigators, tests).
-void showAdvancedFilterSheetOver(QWidget* anyWidget, const QString& initialGenre, int initialMinImdb,
-                                 AdvancedFilterSheet::OnApply onApply, bool showGenres = true);

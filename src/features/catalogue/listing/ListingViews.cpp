@@ -15,93 +15,12 @@
 #include <QPainter>
 
 namespace {
-constexpr int kButtonHeight = 42;
-constexpr int kIcon = 18;
-constexpr int kGap = 15;
 constexpr int kRowGap = 20;
 constexpr int kColumnGap = 15;
 using theme::whiteAt;
 }  // namespace
 
-// --- FilterSortButton
-
-FilterSortButton::FilterSortButton(QString icon, QString label, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)) {
-    setObjectName(QStringLiteral("filter-sort-button"));
-    setFixedHeight(kButtonHeight);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize FilterSortButton::sizeHint() const {
-    const int text = QFontMetrics(uiFont(13, 700)).horizontalAdvance(label_);
-    return {kIcon + 8 + text + 32, kButtonHeight};
-}
-
-QSize FilterSortButton::minimumSizeHint() const { return {kIcon + 16, kButtonHeight}; }
-
-void FilterSortButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 0x1F), 1));
-    p.setBrush(QColor::fromRgba(0xFF303030));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    const QFont font = uiFont(13, 700);
-    const QFontMetricsF fm(font);
-    const double textWidth = std::min<double>(fm.horizontalAdvance(label_), width() - kIcon - 8 - 16);
-    const double total = kIcon + 8 + textWidth;
-    // Icon first in reading order: at the right in a right-to-left row.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double start = (width() - total) / 2;
-    const double iconX = rtl ? start + total - kIcon : start;
-    const double textX = rtl ? start : start + kIcon + 8;
-    p.drawPixmap(QPointF(iconX, (height() - kIcon) / 2.0),
-                 tintedSvgPixmap(icon_, QSize(kIcon, kIcon), Qt::white, devicePixelRatioF()));
-    p.setFont(font);
-    p.setPen(Qt::white);
-    const QString shown = fm.elidedText(label_, Qt::ElideRight, textWidth + 1);
-    p.drawText(QRectF(textX, 0, textWidth + 1, height()), Qt::AlignCenter | Qt::TextSingleLine, shown);
-}
-
-void FilterSortButton::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton;
-    e->accept();
-}
-
-void FilterSortButton::mouseReleaseEvent(QMouseEvent* e) {
-    const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
-    if (tap && onTap_) {
-        auto run = onTap_;  // the tap may delete this button
-        run();
-    }
-}
-
-QWidget* buildFilterSortButton(const QString& icon, const QString& label, std::function<void()> onTap,
-                               QWidget* parent) {
-    return new FilterSortButton(icon, label, std::move(onTap), parent);
-}
-
-// --- FilterSortBar / ListingFilterBar
-
-FilterSortBar::FilterSortBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent)
-    : FilterSortBar(std::move(onFilter), std::move(onSort), 0, parent) {}
-
-FilterSortBar::FilterSortBar(std::function<void()> onFilter, std::function<void()> onSort, int sideSpace,
-                             QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("filter-sort-bar"));
-    setLayoutDirection(Qt::RightToLeft);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(sideSpace, 0, sideSpace, 0);
-    row->setSpacing(kGap);
-    filter_ = new FilterSortButton(QStringLiteral("assets/icons/sort-arrow-up.svg"), QStringLiteral("فیلتر پیشرفته"),
-                                   std::move(onFilter), this);
-    sort_ = new FilterSortButton(QStringLiteral("assets/icons/sort-arrow-down.svg"), QStringLiteral("مرتب سازی"),
-                                 std::move(onSort), this);
-    row->addWidget(filter_, 1);
-    row->addWidget(sort_, 1);
-}
+// --- ListingFilterBar
 
 ListingFilterBar::ListingFilterBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent)
     : FilterSortBar(std::move(onFilter), std::move(onSort), 20, parent) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/mycomments/MyCommentItem.h"
+#include "core/MyCommentItem.h"
 
 #include <QList>
 #include <QObject>

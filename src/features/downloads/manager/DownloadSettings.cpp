@@ -7,6 +7,11 @@
 #include <cmath>
 
 QString builtInChoiceLabel() { return QStringLiteral("کاورو"); }
+QString storedDownloaderChoice() {
+    return Preferences::instance()
+        .getString(QString::fromLatin1(downloadprefs::downloader))
+        .value_or(builtInChoiceLabel());
+}
 QString unlimitedSpeedText() { return QStringLiteral("نامحدود"); }
 QString legacyDownloadFolderText() { return QStringLiteral("Kavoro/Download"); }
 

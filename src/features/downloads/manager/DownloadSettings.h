@@ -7,6 +7,8 @@
 // Label of the built-in downloader and of the built-in player; the default of
 // pref_downloader and pref_player.
 QString builtInChoiceLabel();
+// pref_downloader as stored, the built-in label when absent.
+QString storedDownloaderChoice();
 
 // Preference keys of the download settings.
 namespace downloadprefs {

@@ -4,10 +4,10 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
-#include "features/lists/history/WatchHistoryRevision.h"
-#include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/links/DownloadLinksApi.h"
+#include "features/player/service/WatchHistoryRevision.h"
+#include "features/player/service/WatchHistoryStore.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 

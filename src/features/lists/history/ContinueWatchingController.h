@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LatestRequest.h"
-#include "features/lists/history/WatchHistoryEntry.h"
+#include "features/player/service/WatchHistoryEntry.h"
 
 #include <functional>
 #include <QFuture>

@@ -1,11 +1,11 @@
 #include "features/lists/playlists/PublicPlaylistScreen.h"
 
 #include "features/catalogue/detail/OpenTitleDetail.h"
-#include "features/catalogue/filter/AdvancedFilterSheet.h"
-#include "features/catalogue/listing/ListingViews.h"
+#include "features/catalogue/filter/ShowAdvancedFilterSheet.h"
 #include "features/lists/playlists/PlaylistPosterGrid.h"
 #include "features/lists/playlists/PublicPlaylistController.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/FilterSortBar.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
 #include "ui/components/TitledPanel.h"

@@ -1,7 +1,7 @@
 #include "features/lists/registration/ListPages.h"
 
 #include "core/ApiException.h"
-#include "features/account/profile/ProfileTab.h"
+#include "features/account/profile/ProfileTabSlots.h"
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 #include "features/lists/playlists/MyPlaylistsScreen.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/lists/requests/MovieRequest.h"
+#include "core/MovieRequest.h"
 
 #include <functional>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/MovieRequest.h"
 #include "features/lists/common/ListsViews.h"
-#include "features/lists/requests/MovieRequest.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LatestRequest.h"
-#include "features/lists/requests/MovieRequest.h"
+#include "core/MovieRequest.h"
 
 #include <functional>
 #include <QFuture>

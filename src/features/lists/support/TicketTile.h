@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/SupportTicket.h"
 #include "features/lists/common/ListsViews.h"
-#include "features/lists/support/SupportTicket.h"
 
 class ParagraphView;
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LatestRequest.h"
-#include "features/lists/support/SupportTicket.h"
+#include "core/SupportTicket.h"
 
 #include <functional>
 #include <QFuture>

@@ -5,9 +5,9 @@
 #include "core/Log.h"
 #include "core/MediaSort.h"
 #include "core/Session.h"
+#include "core/WatchlistRepository.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 
 #include <memory>
 #include <QPromise>

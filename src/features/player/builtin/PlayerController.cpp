@@ -4,11 +4,11 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/TextUtils.h"
-#include "features/lists/history/WatchHistoryStore.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
 #include "features/player/platform/WindowFullscreen.h"
 #include "features/player/service/PlayerService.h"
+#include "features/player/service/WatchHistoryStore.h"
 
 #include <QDateTime>
 #include <QPromise>

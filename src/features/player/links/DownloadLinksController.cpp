@@ -5,8 +5,8 @@
 #include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
-#include "features/account/settings/SettingsService.h"
 #include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/manager/DownloadSettings.h"
 #include "features/player/external/ExternalDownloaderService.h"
 #include "features/player/external/ExternalLauncher.h"
 #include "features/player/links/DownloadLinksApi.h"
@@ -29,7 +29,6 @@ LinkControllerServices LinkControllerServices::fromAppServices() {
     LinkControllerServices out;
     out.links = &*s.downloadLinksService;
     out.account = &*s.accountStatusService;
-    out.settings = &*s.settingsService;
     out.downloads = &*s.downloadManagerService;
     out.downloaders = &*s.externalDownloaderService;
     out.players = &*s.externalPlayerService;
@@ -60,12 +59,10 @@ void DownloadLinksController::loadPreferredDownloader() {
             try {
                 // As the settings page reads it: the Windows download manager,
                 // stored but not offered on this system, is the built-in downloader.
-                if (services_.settings) {
-                    const QString stored = services_.settings->readPreferredDownloader();
-                    const bool idmElsewhere = stored == ExternalDownloaderService::idmLabel() &&
-                        !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
-                    preferredDownloaderName_ = idmElsewhere ? builtInChoiceLabel() : stored;
-                }
+                const QString stored = storedDownloaderChoice();
+                const bool idmElsewhere = stored == ExternalDownloaderService::idmLabel() &&
+                    !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
+                preferredDownloaderName_ = idmElsewhere ? builtInChoiceLabel() : stored;
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading downloader settings: ") + describeLaunchError(e));
             }

@@ -15,13 +15,11 @@ class DownloadLinksService;
 class DownloadManagerService;
 class ExternalDownloaderService;
 class ExternalPlayerService;
-class SettingsService;
 
 // What the links controllers reach: each field defaults to the container's one.
 struct LinkControllerServices {
     DownloadLinksService* links = nullptr;
     AccountStatusService* account = nullptr;
-    SettingsService* settings = nullptr;
     DownloadManagerService* downloads = nullptr;
     const ExternalDownloaderService* downloaders = nullptr;
     const ExternalPlayerService* players = nullptr;

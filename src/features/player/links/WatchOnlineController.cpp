@@ -3,9 +3,10 @@
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/Log.h"
-#include "features/account/settings/SettingsService.h"
+#include "features/downloads/manager/DownloadSettings.h"
 #include "features/player/external/ExternalPlayerService.h"
 #include "features/player/links/DownloadLinksApi.h"
+#include "features/player/service/PlayerSetting.h"
 
 WatchOnlineController::WatchOnlineController(ContentRef content, LinkControllerServices services, QObject* parent)
     : QObject(parent), content_(std::move(content)), services_(services),
@@ -49,11 +50,9 @@ void WatchOnlineController::loadPreferredPlayer() {
         this,
         [this] {
             try {
-                if (services_.settings) {
-                    const QString label = services_.settings->loadPlayerSetting().result().label;
-                    preferredPlayerName_ =
-                        services_.players ? services_.players->normalizePlayerChoice(label) : builtInChoiceLabel();
-                }
+                const QString label = storedPlayerSetting().label;
+                preferredPlayerName_ =
+                    services_.players ? services_.players->normalizePlayerChoice(label) : builtInChoiceLabel();
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading player settings: ") + describeLaunchError(e));
             }

@@ -1,8 +1,8 @@
 #include "core/ApiException.h"
+#include "core/WatchlistApi.h"
+#include "core/WatchlistRepository.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/media/MediaApi.h"
-#include "features/lists/watchlist/WatchlistApi.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>

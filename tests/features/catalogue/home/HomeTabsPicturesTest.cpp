@@ -12,7 +12,7 @@
 #include "features/catalogue/home/HomeService.h"
 #include "features/catalogue/news/NewsApi.h"
 #include "features/lists/history/ContinueWatchingSection.h"
-#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/service/WatchHistoryStore.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"

@@ -31,7 +31,6 @@ protected:
         LinkControllerServices s;
         s.links = linksService.get();
         s.account = account.get();
-        s.settings = &settings;
         s.downloads = nullptr;
         s.downloaders = downloaders.get();
         s.players = players.get();

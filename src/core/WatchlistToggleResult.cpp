@@ -1,4 +1,4 @@
-#include "features/lists/watchlist/WatchlistToggleResult.h"
+#include "core/WatchlistToggleResult.h"
 
 #include "core/TextUtils.h"
 

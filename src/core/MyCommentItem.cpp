@@ -1,4 +1,4 @@
-#include "features/catalogue/mycomments/MyCommentItem.h"
+#include "core/MyCommentItem.h"
 
 #include "core/ApiException.h"
 #include "core/TextUtils.h"

@@ -1,4 +1,4 @@
-#include "features/lists/history/WatchHistoryRevision.h"
+#include "features/player/service/WatchHistoryRevision.h"
 
 WatchHistoryRevision& WatchHistoryRevision::instance() {
     static WatchHistoryRevision* revision = new WatchHistoryRevision;  // lives to the end of the process

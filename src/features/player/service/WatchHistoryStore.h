@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/lists/history/WatchHistoryEntry.h"
+#include "features/player/service/WatchHistoryEntry.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/MediaCard.h"
-#include "features/lists/watchlist/WatchlistToggleResult.h"
+#include "core/WatchlistToggleResult.h"
 
 #include <optional>
 #include <QFuture>

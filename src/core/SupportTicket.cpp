@@ -1,4 +1,4 @@
-#include "features/lists/support/SupportTicket.h"
+#include "core/SupportTicket.h"
 
 #include "core/TextUtils.h"
 

@@ -10,3 +10,6 @@ struct PlayerSetting {
 
 // The preference holding the last saved choice.
 inline constexpr const char* kPlayerPreference = "pref_player";
+
+// pref_player as stored, the built-in label when absent; callers normalise it.
+PlayerSetting storedPlayerSetting();

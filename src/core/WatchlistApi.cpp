@@ -1,4 +1,4 @@
-#include "features/lists/watchlist/WatchlistApi.h"
+#include "core/WatchlistApi.h"
 
 #include "core/ApiException.h"
 #include "core/TextUtils.h"

@@ -1,8 +1,8 @@
-#include "features/lists/history/WatchHistoryStore.h"
+#include "features/player/service/WatchHistoryStore.h"
 
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "features/lists/history/WatchHistoryRevision.h"
+#include "features/player/service/WatchHistoryRevision.h"
 
 #include <nlohmann/json.hpp>
 #include <QPromise>

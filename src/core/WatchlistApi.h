@@ -2,7 +2,7 @@
 
 #include "core/ApiClient.h"
 #include "core/MediaCard.h"
-#include "features/lists/watchlist/WatchlistToggleResult.h"
+#include "core/WatchlistToggleResult.h"
 
 #include <QFuture>
 #include <QList>

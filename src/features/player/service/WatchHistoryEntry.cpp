@@ -1,4 +1,4 @@
-#include "features/lists/history/WatchHistoryEntry.h"
+#include "features/player/service/WatchHistoryEntry.h"
 
 #include "core/TextUtils.h"
 

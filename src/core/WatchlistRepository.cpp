@@ -1,6 +1,6 @@
-#include "features/lists/watchlist/WatchlistRepository.h"
+#include "core/WatchlistRepository.h"
 
-#include "features/lists/watchlist/WatchlistApi.h"
+#include "core/WatchlistApi.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "features/lists/requests/MovieRequest.h"
+#include "core/MovieRequest.h"
 
 #include "core/TextUtils.h"
 

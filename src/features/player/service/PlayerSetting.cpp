@@ -1,0 +1,9 @@
+#include "features/player/service/PlayerSetting.h"
+
+#include "core/Preferences.h"
+#include "features/downloads/manager/DownloadSettings.h"
+
+PlayerSetting storedPlayerSetting() {
+    const auto stored = Preferences::instance().getString(QString::fromLatin1(kPlayerPreference));
+    return PlayerSetting{stored.value_or(builtInChoiceLabel())};
+}
