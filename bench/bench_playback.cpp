@@ -1,5 +1,5 @@
 // Playback as a user sees it: the same file played through the client's real player page (its video
-// widget drawing through OpenGL into a real window, the controls above it) and through mpv's own
+// widget showing the renderer's pictures in a real window, the controls above it) and through mpv's own
 // window, one after the other in the same run, under one virtual X server with software OpenGL for
 // both. Each program is sampled from outside through /proc over the same seconds of playback: share
 // of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
@@ -16,6 +16,7 @@
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/MpvPlayer.h"
+#include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ProcessSample.h"
 #include "ui/foundation/ViewPaint.h"
@@ -658,8 +659,10 @@ int measure() {
     const int port = http.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { http.listen_after_bind(); });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    std::printf("bench_playback: %d s of playback per run, %d interleaved rounds, medians; display %s\n", kPlaySeconds,
-                kRounds, qPrintable(display));
+    const QByteArray way = qgetenv("KAVORO_BENCH_VIDEO");
+    std::printf(
+        "bench_playback: %d s of playback per run, %d interleaved rounds, medians; display %s; video drawn %s\n",
+        kPlaySeconds, kRounds, qPrintable(display), way.isEmpty() ? "as the machine decides" : way.constData());
     reportPlayback("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
     reportPlayback("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
     reportOpensAndSeeks("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
@@ -681,6 +684,10 @@ int main(int argc, char** argv) {
         std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
         const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         const int seconds = argc > 3 ? std::atoi(argv[3]) : kPlaySeconds;
+        // KAVORO_BENCH_VIDEO=opengl or =memory fixes the way the video is drawn; by default the machine decides.
+        const QByteArray way = qgetenv("KAVORO_BENCH_VIDEO");
+        if (way == "opengl") videoRenderChoice().way = VideoRenderChoice::Way::openGl;
+        if (way == "memory") videoRenderChoice().way = VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
         return mode == "--play" ? playChild(url, seconds) : idleChild(url, seconds);
     }
