@@ -45,6 +45,9 @@ Idle watch(qint64 pid, int seconds) {
 
 FakeService* g_service = nullptr;
 
+// KAVORO_BENCH_CLIENT measures another build of the client (an older one, for a before and after).
+QString clientExecutable() { return qEnvironmentVariable("KAVORO_BENCH_CLIENT", QStringLiteral(KAVORO_CLIENT_EXE)); }
+
 void BM_IdleOnHomeAgainstMinimalWindow(benchmark::State& state) {
     const int seconds = int(state.range(0));
     for (auto _ : state) {
@@ -64,7 +67,7 @@ void BM_IdleOnHomeAgainstMinimalWindow(benchmark::State& state) {
             p->setStandardOutputFile(QProcess::nullDevice());
             p->setStandardErrorFile(QProcess::nullDevice());
         }
-        client.start(KAVORO_CLIENT_EXE, {});
+        client.start(clientExecutable(), {});
         minimal.start(KAVORO_MINIMAL_WINDOW_EXE, {});
         if (!client.waitForStarted() || !minimal.waitForStarted()) {
             state.SkipWithError("a program did not start");
