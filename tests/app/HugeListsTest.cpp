@@ -1,6 +1,6 @@
+#include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
-#include "features/lists/watchlist/WatchlistRepository.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/NavigationService.h"
