@@ -4,7 +4,6 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
@@ -12,9 +11,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "core/TextUtils.h"
 
@@ -154,49 +150,6 @@ void clearLayout(QLayout* layout) {
 
 ParagraphText::ParagraphText(const QString& text, double px, const QColor& colour, double lineHeight,
                              Qt::Alignment alignment, QWidget* parent)
-    : QWidget(parent), doc_(new QTextDocument(this)), colour_(colour) {
-    doc_->setDocumentMargin(0);
-    doc_->setDefaultFont(uiFont(px));
-    QTextOption option = doc_->defaultTextOption();
-    option.setAlignment(alignment);
-    option.setTextDirection(textDirectionFor(text));
-    doc_->setDefaultTextOption(option);
-    doc_->setPlainText(text);
-    QTextCursor cursor(doc_);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(theme::lineStepPx(px, lineHeight), QTextBlockFormat::FixedHeight);
-    format.setAlignment(alignment);
-    cursor.mergeBlockFormat(format);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-ParagraphText::~ParagraphText() = default;
-
-QString ParagraphText::text() const { return doc_->toPlainText(); }
-
-int ParagraphText::heightForWidth(int width) const {
-    doc_->setTextWidth(std::max(1, width));
-    return int(std::ceil(doc_->size().height()));
-}
-
-QSize ParagraphText::sizeHint() const {
-    const int w = width() > 0 ? width() : 300;
-    return {w, heightForWidth(w)};
-}
-
-void ParagraphText::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    doc_->setTextWidth(width());
-    updateGeometry();
-}
-
-void ParagraphText::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    doc_->setTextWidth(width());
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette.setColor(QPalette::Text, colour_);
-    doc_->documentLayout()->draw(&p, ctx);
+    : ParagraphView(text, uiFont(px), colour, lineHeight, parent) {
+    setAlignment(alignment);
 }

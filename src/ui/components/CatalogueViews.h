@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ParagraphView.h"
+
 #include <functional>
 #include <QColor>
 #include <QLayout>
@@ -113,25 +115,11 @@ private:
 
 void clearLayout(QLayout* layout);
 
-// A paragraph of plain text with a line height factor and an alignment,
-// wrapped to its width (its height follows the width).
-class ParagraphText : public QWidget {
+// A paragraph in the catalogue's terms: its font size in pixels, a line height factor and an alignment
+// (Qt::AlignJustify, Qt::AlignHCenter or the text's start side).
+class ParagraphText : public ParagraphView {
     Q_OBJECT
 public:
     ParagraphText(const QString& text, double px, const QColor& colour, double lineHeight = 1.6,
                   Qt::Alignment alignment = Qt::AlignJustify, QWidget* parent = nullptr);
-    ~ParagraphText() override;
-    QString text() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 300)}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    class QTextDocument* doc_;
-    QColor colour_;
 };

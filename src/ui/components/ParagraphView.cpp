@@ -26,6 +26,12 @@ void ParagraphView::setJustified(bool justified) {
     update();
 }
 
+void ParagraphView::setAlignment(Qt::Alignment alignment) {
+    justified_ = alignment.testFlag(Qt::AlignJustify);
+    centred_ = !justified_ && alignment.testFlag(Qt::AlignHCenter);
+    update();
+}
+
 void ParagraphView::setMaxLines(int lines) {
     maxLines_ = qMax(0, lines);
     updateGeometry();
@@ -60,7 +66,8 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
         // Lines sit at the paragraph's start side; justified ones are widened below by
         // their spaces only (the layout's own justification spreads Persian letters apart).
         const bool rtl = textDirectionFor(para) == Qt::RightToLeft;
-        option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+        const Qt::Alignment side = centred_ ? Qt::AlignHCenter : rtl ? Qt::AlignRight : Qt::AlignLeft;
+        option.setAlignment(Qt::AlignAbsolute | side);
         layout.setTextOption(option);
         layout.beginLayout();
         QList<QTextLine> lines;
@@ -91,12 +98,10 @@ double ParagraphView::layoutHeight(int width, QPainter* painter, bool* cut) cons
             QString rest = para.mid(last.textStart());
             if (moreFollows && !cutHere) rest += QStringLiteral("\u2026");
             const QString elided = fm.elidedText(rest, Qt::ElideRight, width);
-            const bool rtl = textDirectionFor(para) == Qt::RightToLeft;
             painter->save();
             painter->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            painter->drawText(
-                QRectF(0, last.y(), width, last.height()),
-                int(Qt::AlignVCenter) | int(rtl ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute), elided);
+            painter->drawText(QRectF(0, last.y(), width, last.height()),
+                              int(Qt::AlignVCenter) | int(side) | int(Qt::AlignAbsolute), elided);
             painter->restore();
         } else if (justified_) {
             for (int i = 0; i < lines.size(); ++i) {

@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // A paragraph of plain text that wraps to its width, with a line-height
-// factor and justified lines; its height follows its width.
+// factor (a multiple of the font size) and justified lines (widened by their
+// spaces only, so Persian letters never spread); its height follows its width.
 class ParagraphView : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +16,8 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     void setJustified(bool justified);
+    // Qt::AlignJustify: justified lines; Qt::AlignHCenter: centred lines; else lines at the text's start side.
+    void setAlignment(Qt::Alignment alignment);
     // At most `lines` lines (0: no limit); the last shown line ends in an ellipsis
     // when text is cut.
     void setMaxLines(int lines);
@@ -38,5 +41,6 @@ private:
     QColor colour_;
     double lineHeight_;
     bool justified_ = true;
+    bool centred_ = false;
     int maxLines_ = 0;
 };
