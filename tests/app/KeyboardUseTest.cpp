@@ -1,12 +1,19 @@
 #include "FakeService.h"
+#include "features/account/settings/SettingsViews.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "shell/LogoutDialog.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/MediaPosterCard.h"
+#include "ui/foundation/Theme.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +43,23 @@ protected:
         return focus && reached(focus);
     }
     QRect inWindow(const QWidget* w) const { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); }
+    // Opens the page of `route` as the client does and waits until `ready` holds.
+    QWidget* openRoute(const QString& route, const PageArgs& args, const std::function<bool(QWidget*)>& ready) {
+        QWidget* page = createPage(route, args);
+        EXPECT_NE(page, nullptr) << route.toStdString();
+        if (!page) return nullptr;
+        AppServices::instance().navigationService->pushPage(page);
+        EXPECT_TRUE(waitUntil([&] { return page->isVisible() && ready(page); }, kKeyboardWaitMs));
+        pumpEvents(300);
+        return page;
+    }
+    // The ring is shown around the part of `w` the user sees.
+    bool ringAround(const QWidget* w) const {
+        QWidget* ring = KeyboardFocus::ringOf(window.get());
+        if (!ring || !ring->isVisible()) return false;
+        const QRect seen = w->visibleRegion().boundingRect();
+        return ring->geometry().contains(QRect(w->mapTo(window.get(), seen.topLeft()), seen.size()));
+    }
 };
 
 TEST_F(KeyboardUseTest, TabReachesAPosterCardWithAVisibleRingAndEnterOpensItsTitle) {
@@ -50,12 +74,91 @@ TEST_F(KeyboardUseTest, TabReachesAPosterCardWithAVisibleRingAndEnterOpensItsTit
     const QRect cardArea = inWindow(card) & window->rect();
     EXPECT_TRUE(ring->geometry().contains(cardArea)) << "ring " << ring->geometry().x() << "," << ring->geometry().y();
     EXPECT_LT(ring->geometry().width(), cardArea.width() + 12);
+    // Drawn in the theme's colour: the middle of its top edge.
+    const QColor drawn = ring->grab().toImage().pixelColor(ring->width() / 2, 1);
+    const QColor themed = theme::color(theme::kTextPrimary);
+    EXPECT_EQ(drawn.rgb(), themed.rgb()) << drawn.name(QColor::HexArgb).toStdString();
+    EXPECT_GE(drawn.alpha(), 250) << drawn.name(QColor::HexArgb).toStdString();
     window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-poster.png")));
 
     const size_t before = service.requestsTo("/api/v2/api_detail.php").size();
     QTest::keyClick(card, Qt::Key_Return);
     EXPECT_TRUE(
         waitUntil([&] { return service.requestsTo("/api/v2/api_detail.php").size() > before; }, kKeyboardWaitMs));
+}
+
+// Every Tab press on the download settings page moves a visible ring to another
+// control; the folder dropdown, a field of ours, opens with Enter.
+TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTheDropdown) {
+    QWidget* page = openRoute(routes::downloadSettings, {}, [](QWidget* p) {
+        auto* d = p->findChild<SettingsDropdown*>();
+        return d && d->isVisible();
+    });
+    ASSERT_NE(page, nullptr);
+    QImage before = window->grab().toImage();
+    QWidget* last = QApplication::focusWidget();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(last ? last : window.get(), Qt::Key_Tab);
+        pumpEvents(30);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_NE(focus, last) << "Tab left the focus where it was";
+        EXPECT_TRUE(focus->isVisible());
+        QWidget* ring = KeyboardFocus::ringOf(window.get());
+        EXPECT_TRUE(ringAround(focus)) << "no ring around " << focus->metaObject()->className() << "#"
+                                       << focus->objectName().toStdString() << " at " << inWindow(focus).x() << ","
+                                       << inWindow(focus).y() << " " << inWindow(focus).width() << "x"
+                                       << inWindow(focus).height() << "; ring "
+                                       << (ring && ring->isVisible() ? "shown" : "hidden");
+        const QImage now = window->grab().toImage();
+        EXPECT_NE(now, before) << "a Tab press changed nothing on screen";
+        before = now;
+        last = focus;
+    }
+    auto* dropdown = page->findChild<SettingsDropdown*>();
+    ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == dropdown->field(); }));
+    EXPECT_TRUE(ringAround(dropdown->field()));
+    window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-dropdown.png")));
+    QTest::keyClick(dropdown->field(), Qt::Key_Return);
+    pumpEvents(200);
+    EXPECT_NE(dropdown->menu(), nullptr) << "Enter did not open the dropdown";
+}
+
+// A check row of the notification settings flips with Space, as a tap does.
+TEST_F(KeyboardUseTest, SpaceFlipsAFocusedCheckRow) {
+    QWidget* page = openRoute(routes::notificationSettings, {}, [](QWidget* p) {
+        auto* row = p->findChild<SettingsCheckRow*>();
+        return row && row->isVisible();
+    });
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(tabUntil([](QWidget* w) { return qobject_cast<SettingsCheckRow*>(w) != nullptr; }));
+    auto* row = qobject_cast<SettingsCheckRow*>(QApplication::focusWidget());
+    EXPECT_TRUE(ringAround(row));
+    const bool was = row->value();
+    QTest::keyClick(row, Qt::Key_Space);
+    pumpEvents(100);
+    EXPECT_EQ(row->value(), !was);
+}
+
+// The title page's tabs are reached with Tab; Enter selects one.
+TEST_F(KeyboardUseTest, EnterSelectsAFocusedTitleTab) {
+    PageArgs args;
+    args.id = QStringLiteral("1001");
+    args.data = nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}};
+    QWidget* page = openRoute(routes::titleDetail, args, [](QWidget* p) {
+        auto* s = qobject_cast<TitleDetailScreen*>(p);
+        return s && s->shownState() == QLatin1String("page");
+    });
+    auto* screen = qobject_cast<TitleDetailScreen*>(page);
+    ASSERT_NE(screen, nullptr);
+    QWidget* info = screen->tabBar()->tabAt(2);
+    ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == info; }));
+    EXPECT_TRUE(ringAround(info));
+    window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-title-tab.png")));
+    QTest::keyClick(info, Qt::Key_Return);
+    pumpEvents(100);
+    EXPECT_EQ(screen->tabBar()->selectedIndex(), 2);
 }
 
 TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {

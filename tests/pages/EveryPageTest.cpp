@@ -174,6 +174,9 @@ const std::vector<KnownFault>& knownFaults() {
         {"*", "", Kind::inputAlignment, "discount-field", kInputDirection},
         {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer", kInputDirection},
         {"*", "", Kind::inputAlignment, "phone-field", kInputDirection},
+        {"player", "", Kind::notFocusable, "",
+         "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
+         "player"},
         {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
         {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
     };

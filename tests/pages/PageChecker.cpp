@@ -264,6 +264,18 @@ void findOversizedRings(const QList<QWidget*>& shown, QList<PageFault>& out) {
     }
 }
 
+// Every control a mouse can use is reached with Tab as well (itself or its focus proxy).
+void findUnfocusable(const QList<QWidget*>& shown, QList<PageFault>& out) {
+    for (QWidget* w : shown) {
+        if (!isInteractive(w) || !w->isEnabled()) continue;
+        // A field's own clear button: the field takes the keys that clear it.
+        if (qobject_cast<const QLineEdit*>(w->parentWidget())) continue;
+        const QWidget* taker = w->focusProxy() ? w->focusProxy() : w;
+        if (taker->focusPolicy() & Qt::TabFocus) continue;
+        add(out, PageFault::Kind::notFocusable, w, describe(w) + QStringLiteral(" cannot be reached with Tab"));
+    }
+}
+
 // Where the text of an input starts and ends (widget coordinates of the area
 // the text lies in), and that area.
 struct TextExtent {
@@ -347,6 +359,7 @@ QString kindName(PageFault::Kind kind) {
     case PageFault::Kind::foreignScrollBar: return QStringLiteral("foreign-scroll-bar");
     case PageFault::Kind::oversizedRing: return QStringLiteral("oversized-ring");
     case PageFault::Kind::inputAlignment: return QStringLiteral("input-alignment");
+    case PageFault::Kind::notFocusable: return QStringLiteral("not-focusable");
     }
     return {};
 }
@@ -387,6 +400,7 @@ QList<PageFault> checkPage(const PageView& view) {
     findForeignScrollBars(shown, faults);
     findOversizedRings(shown, faults);
     findMisalignedInputs(shown, faults);
+    findUnfocusable(shown, faults);
     return faults;
 }
 

@@ -16,7 +16,8 @@ struct PageFault {
         squashedLabel,
         foreignScrollBar,
         oversizedRing,
-        inputAlignment
+        inputAlignment,
+        notFocusable  // a control the mouse can use that Tab never reaches
     };
     Kind kind;
     QString widget;  // the widget's path of object names (as `widgetPath` writes it)

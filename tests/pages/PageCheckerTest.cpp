@@ -99,6 +99,23 @@ const std::vector<CheckerCase>& checkerCases() {
              button(w, {320, 480, 200, 55}, QStringLiteral("trailer"));
          },
          {}},
+        {"a tappable card that Tab cannot reach",
+         [](QWidget* w) {
+             auto* card = new QWidget(w);
+             card->setObjectName(QStringLiteral("card"));
+             card->setCursor(Qt::PointingHandCursor);
+             card->setFocusPolicy(Qt::NoFocus);  // after the cursor, which makes our controls reachable
+             card->setGeometry(100, 300, 120, 180);
+         },
+         {K::notFocusable}},
+        {"a tappable card reached with Tab",
+         [](QWidget* w) {
+             auto* card = new QWidget(w);
+             card->setCursor(Qt::PointingHandCursor);
+             card->setFocusPolicy(Qt::StrongFocus);
+             card->setGeometry(100, 300, 120, 180);
+         },
+         {}},
         {"a button over a button",
          [](QWidget* w) {
              button(w, {100, 300, 120, 40}, QStringLiteral("send"));

@@ -1,17 +1,23 @@
 #include "ui/components/KeyboardFocus.h"
 
 #include "ui/components/MediaPosterCard.h"
+#include "ui/foundation/Theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 const char* const kRingName = "focus-ring";
-// The ring's look: light on the dark pages and on the red buttons alike.
-const QColor kRingColour(255, 255, 255, 230);
 constexpr int kRingWidth = 2;
 constexpr int kRingRadius = 10;
 
@@ -29,7 +35,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(kRingColour, kRingWidth);
+        // The theme's primary text colour: light on the dark pages and on the red buttons alike.
+        QPen pen(theme::color(theme::kTextPrimary), kRingWidth);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const qreal inset = kRingWidth / 2.0;
@@ -39,6 +46,35 @@ protected:
 
 bool isKeyboardReason(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+// A control of our own that answers the mouse only: a row, tile or card that shows
+// the pointing hand. Qt's own controls take their keys themselves.
+bool isCustomClickable(const QWidget* w) {
+    if (!w->testAttribute(Qt::WA_SetCursor) || w->cursor().shape() != Qt::PointingHandCursor) return false;
+    return !qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QAbstractSlider*>(w) &&
+        !qobject_cast<const QComboBox*>(w) && !qobject_cast<const QAbstractSpinBox*>(w) &&
+        !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QLineEdit*>(w);
+}
+
+// A control inside a group folded away to nothing (a closed menu section) is not
+// one the user can see: Tab passes over it.
+bool foldedAway(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->width() == 0 || p->height() == 0) return true;
+    return false;
+}
+
+// What a click in the middle of the control sends: a press and a release.
+void clickInTheMiddle(QWidget* w) {
+    QPointer<QWidget> target(w);
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    if (!target) return;  // the press alone may close what held it
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
 }
 }  // namespace
 
@@ -60,10 +96,29 @@ QWidget* KeyboardFocus::ringOf(QWidget* window) {
 
 bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::CursorChange: {
+        // A control of ours that shows the pointing hand is one the mouse can use: Tab
+        // reaches it too (a click still leaves the focus where it was).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->focusPolicy() == Qt::NoFocus && isCustomClickable(widget))
+            widget->setFocusPolicy(Qt::TabFocus);
+        break;
+    }
     case QEvent::FocusIn: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->isWindow() || widget == ring_) break;
-        if (isKeyboardReason(static_cast<QFocusEvent*>(event)->reason()))
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (isKeyboardReason(reason) && foldedAway(widget) && skipped_ < kMostSkipped) {
+            ++skipped_;
+            const bool back = reason == Qt::BacktabFocusReason;
+            QCoreApplication::postEvent(widget,
+                                        new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                                                      back ? Qt::ShiftModifier : Qt::NoModifier));
+            hideRing();
+            break;
+        }
+        skipped_ = 0;
+        if (isKeyboardReason(reason))
             showRingFor(widget);
         else if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             hideRing();
@@ -84,6 +139,13 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
                 auto onTap = card->props().onTap;  // the owner may replace the card's props from inside
                 onTap();
             }
+            return true;
+        }
+        // Any other control of ours that only a mouse could use: Enter and Space click it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget == QApplication::focusWidget() && widget->isEnabled() && isCustomClickable(widget) &&
+            (enter || key->key() == Qt::Key_Space)) {
+            if (!key->isAutoRepeat()) clickInTheMiddle(widget);
             return true;
         }
         if (!enter) break;

@@ -135,7 +135,7 @@ DownloadTile::DownloadTile(QWidget* parent) : QWidget(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
         b->setFixedSize(kButtonBox, kButtonBox);
         b->setIconSize(QSize(size, size));
         b->setIcon(downloadIconSet(icon, color, size));

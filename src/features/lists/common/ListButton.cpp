@@ -9,7 +9,7 @@ ListButton::ListButton(const QString& text, const QString& icon, Look look, QWid
     : QAbstractButton(parent), icon_(icon), look_(look) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
 }
 
 void ListButton::setLook(const Look& look) {
