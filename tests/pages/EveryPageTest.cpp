@@ -76,12 +76,14 @@ const std::vector<PageEntry>& pageEntries() {
         tab(routes::category, 3);
         tab(routes::profile, 4);
         for (const QString& r :
-             {routes::login,          routes::editInformation, routes::downloadSettings, routes::notificationSettings,
-              routes::playerSettings, routes::subscription,    routes::watchlist,        routes::playlists,
-              routes::followingList,  routes::myRequests,      routes::myComments,       routes::allTickets,
-              routes::news,           routes::boxOffice,       routes::aiChat,           routes::faq,
-              routes::rules,          routes::aboutUs,         routes::actors,           routes::directors})
+             {routes::editInformation, routes::downloadSettings, routes::notificationSettings, routes::playerSettings,
+              routes::subscription, routes::watchlist, routes::playlists, routes::followingList, routes::myRequests,
+              routes::myComments, routes::allTickets, routes::news, routes::boxOffice, routes::aiChat, routes::faq,
+              routes::rules, routes::aboutUs, routes::actors, routes::directors})
             plain(r);
+        // The login screen is only ever opened over the whole shell.
+        plain(routes::login);
+        e.back().overShell = true;
         page(routes::ranked + "_movie", routes::ranked, [](FakeService&) { return PageArgs{{}, "movie", {}, {}}; });
         page(routes::ranked + "_series", routes::ranked, [](FakeService&) { return PageArgs{{}, "series", {}, {}}; });
         page(routes::searchResults, routes::searchResults, [](FakeService&) { return PageArgs{{}, "a", {}, {}}; });
@@ -151,34 +153,14 @@ struct KnownFault {
 // Reasons that several entries share.
 constexpr const char* kNarrowHero =
     "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
-constexpr const char* kInputDirection = "being mended (look): inputs align by their text's direction";
-constexpr const char* kAppScrollBars = "being mended (look): one app-wide style draws every scroll bar";
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
         {"home", "mobile", Kind::underTopBar, "HeroSlider", kNarrowHero},
         {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton", kNarrowHero},
-        {"login", "", Kind::underTopBar, "login-back",
-         "handed on (account): the login screen, pushed below the top bar, puts its back button under the bar's "
-         "search button"},
-        {"subscription", "", Kind::squashedLabel, "plan-2",
-         "handed on (account): the yearly plan's name is cut (\"اشتراک یک ساله\" loses its last letter)"},
-        {"subscription_busy", "", Kind::oversizedRing, "apply-discount",
-         "being mended (look): the ring takes its size from its box"},
-        {"ai_chat", "", Kind::squashedLabel, "assistant-vip-card",
-         "being mended (account): the VIP card cuts off its last line"},
-        {"ai_chat", "", Kind::overlap, "assistant-vip-card",
-         "being mended (account): the VIP card's icon lies on its squeezed title"},
-        {"*", "", Kind::cutOff, "preview-strip/MediaPosterCard",
-         "being mended (account): the profile watchlist rail fixes its height once and clips its titles"},
-        {"*", "", Kind::inputAlignment, "discount-field", kInputDirection},
-        {"*", "", Kind::inputAlignment, "QPlainTextEdit#composer", kInputDirection},
-        {"*", "", Kind::inputAlignment, "phone-field", kInputDirection},
         {"player", "", Kind::notFocusable, "",
          "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
          "player"},
-        {"playlists", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
-        {"following_list", "", Kind::foreignScrollBar, "qt_scrollarea_hcontainer", kAppScrollBars},
     };
     return known;
 }

@@ -2,6 +2,7 @@
 
 #include "core/TextUtils.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/foundation/AppStyle.h"
 
 #include <algorithm>
 #include <QAbstractButton>
@@ -198,45 +199,21 @@ void findSquashedLabels(const QList<QWidget*>& shown, QList<PageFault>& out) {
     }
 }
 
-// The app draws thin dark bars without arrow buttons; the native style draws
-// light ones with arrows.
+// Every scroll bar is drawn by the app's style (thin, dark, no arrow buttons):
+// the style records each bar it drew, so a bar another style painted (the
+// native one, or a style sheet's own) is told apart from it by what happened,
+// not by how its pixels look.
 void findForeignScrollBars(const QList<QWidget*>& shown, QList<PageFault>& out) {
     for (QWidget* w : shown) {
         auto* bar = qobject_cast<QScrollBar*>(w);
         if (!bar) continue;
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.upsideDown = bar->invertedAppearance();
-        if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-        const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
-        const QImage picture = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        double lightness = 0;
-        int counted = 0;
-        // The track tells the styles apart: a handle may be light in any of them.
-        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                if (handle.contains(QPoint(x, y) / picture.devicePixelRatio())) continue;
-                const QRgb p = picture.pixel(x, y);
-                if (qAlpha(p) < 128) continue;
-                lightness += qGray(p);
-                ++counted;
-            }
-        const int meanGrey = counted ? int(lightness / counted) : 0;
-        if (!arrow.isEmpty() || meanGrey > 128)
+        (void)bar->grab();  // a paint of its own, now
+        if (!AppStyle::drewScrollBar(bar))
             add(out, PageFault::Kind::foreignScrollBar, w,
                 describe(w) +
-                    QStringLiteral(" is drawn natively (arrow buttons %1, mean grey %2)")
-                        .arg(arrow.isEmpty() ? QStringLiteral("none") : rectText(arrow))
-                        .arg(meanGrey));
+                    QStringLiteral(" is not drawn by the app's style (%1)")
+                        .arg(bar->styleSheet().isEmpty() ? QString::fromLatin1(bar->style()->metaObject()->className())
+                                                         : QStringLiteral("a style sheet of its own")));
     }
 }
 

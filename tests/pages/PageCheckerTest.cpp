@@ -136,14 +136,15 @@ const std::vector<CheckerCase>& checkerCases() {
              bar->setStyle(native);
          },
          {K::foreignScrollBar}},
-        {"a thin dark scroll bar without arrows",
+        {"a scroll bar drawn by a style sheet of its own, dark as it may be",
          [](QWidget* w) {
              tallScrollArea(w)->verticalScrollBar()->setStyleSheet(
                  QStringLiteral("QScrollBar:vertical { background: #1c1c1c; width: 6px; margin: 0; }"
                                 "QScrollBar::handle:vertical { background: #4a4a4a; min-height: 20px; }"
                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"));
          },
-         {}},
+         {K::foreignScrollBar}},
+        {"a scroll bar the app's style draws", [](QWidget* w) { tallScrollArea(w)->verticalScrollBar(); }, {}},
         {"a squashed one-line label",
          [](QWidget* w) {
              label(w, kLongTitle, {100, 300, 90, 20}, false);

@@ -1,4 +1,5 @@
 #include "core/AccountStatusService.h"
+#include "core/MediaCard.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "core/UserErrorText.h"
@@ -11,6 +12,9 @@
 #include "features/account/profile/ProfileApi.h"
 #include "features/account/profile/ProfileCards.h"
 #include "features/account/profile/ProfileTab.h"
+#include "features/catalogue/detail/DetailHeader.h"
+#include "features/catalogue/detail/DetailHeaderState.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"
 #include "features/lists/assistant/AiChatService.h"
@@ -18,6 +22,7 @@
 #include "ui/components/AccountViews.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRegistry.h"
 
 #include <functional>
@@ -59,7 +64,11 @@ protected:
 
     template <typename Screen>
     Screen* openRoute(const QString& route, const std::function<bool(Screen*)>& ready) {
-        AppServices::instance().navigationService->pushPage(createPage(route));
+        return openRoute<Screen>(route, PageArgs{}, ready);
+    }
+    template <typename Screen>
+    Screen* openRoute(const QString& route, const PageArgs& args, const std::function<bool(Screen*)>& ready) {
+        AppServices::instance().navigationService->pushPage(createPage(route, args));
         Screen* screen = nullptr;
         EXPECT_TRUE(waitUntil([&] {
             screen = findShown<Screen>();
@@ -148,6 +157,34 @@ TEST_F(FailureTextsTest, AiChatSend) {
     }
 }
 
+// A refused watchlist toggle puts the title's mark back and says why: the
+// server's Persian words, else the connection message (never the client's
+// English fallback, a number or nothing at all).
+TEST_F(FailureTextsTest, WatchlistToggleOnTheTitlePage) {
+    MediaCard card;
+    card.id = 1001;
+    card.title = QStringLiteral("آخرین بندر");
+    auto* screen = openRoute<TitleDetailScreen>(routes::titleDetail, titleDetailArgs(card), [](TitleDetailScreen* s) {
+        return s->header() && !s->header()->watchlistButton()->checking();
+    });
+    ASSERT_NE(screen, nullptr);
+    WatchlistButton* button = screen->header()->watchlistButton();
+    const bool before = button->inWatchlist();
+    std::vector<Failure> cases = failures();
+    cases.push_back({"refused without a message", RouteOverride{200, std::string(R"({"status":"error"})")}});
+    cases.push_back(
+        {"refused with an empty message", RouteOverride{200, std::string(R"({"status":"error","message":""})")}});
+    for (const Failure& f : cases) {
+        SCOPED_TRACE(f.name);
+        const QString shown = failureText(
+            f, "/api/v2/api_watchlist_toggle.php",
+            [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); },
+            [&] { return button->inWatchlist() == before; });
+        EXPECT_EQ(shown, expected(f));
+        EXPECT_EQ(button->inWatchlist(), before);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -184,6 +221,8 @@ TEST_F(FailureTextsTest, AnExpiredLoginShowsTheSignedOutProfileTab) {
 
     QTest::mouseClick(tab->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return findShown<LoginScreen>() != nullptr; }));
+    // Over the whole shell, as the profile tab's own tap opens it: no top bar lies over its back button.
+    EXPECT_EQ(Navigator::of(findShown<LoginScreen>()), navigation.rootNavigatorState());
 }
 
 }  // namespace

@@ -25,3 +25,12 @@ void pushAccountRoute(const QString& route, std::optional<int> durationMs) {
     options.durationMs = durationMs;
     services.navigationService->pushPage(page, options);
 }
+
+void pushLoginScreen() {
+    constexpr int kLoginFadeMs = 500;
+    if (testOpener()) return testOpener()(routes::login, kLoginFadeMs);
+    AppServices& services = AppServices::instance();
+    if (!services.navigationService.isSet()) return;
+    if (QWidget* page = createPage(routes::login))
+        services.navigationService->pushPage(page, NavigationService::PushOptions{true, kLoginFadeMs});
+}

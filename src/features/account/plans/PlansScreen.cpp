@@ -232,18 +232,22 @@ void PlansScreen::rebuildTiles() {
         row->setSpacing(6);
         row->addWidget(plainLabel(plan.title, 15, 700, Qt::white, tile));
         row->addStretch(1);
+        // The prices keep their own tight gaps, so a phone's width leaves the plan's name whole.
+        auto* prices = new QHBoxLayout;
+        prices->setSpacing(0);
         if (plan.originalPriceText) {
             QLabel* original = plainLabel(*plan.originalPriceText + QStringLiteral(" تومان"), 12, 400,
                                           QColor(255, 255, 255, 150), tile);
             QFont f = original->font();
             f.setStrikeOut(true);
             original->setFont(f);
-            row->addWidget(original);
-            row->addSpacing(8);
+            prices->addWidget(original);
+            prices->addSpacing(8);
         }
-        row->addWidget(plainLabel(plan.priceText, 16, 700, Qt::white, tile));
-        row->addSpacing(4);
-        row->addWidget(plainLabel(QStringLiteral("تومان"), 12, 400, Qt::white, tile));
+        prices->addWidget(plainLabel(plan.priceText, 16, 700, Qt::white, tile));
+        prices->addSpacing(4);
+        prices->addWidget(plainLabel(QStringLiteral("تومان"), 12, 400, Qt::white, tile));
+        row->addLayout(prices);
         tilesLayout_->addWidget(tile);
         tilesLayout_->addSpacing(15);
         tiles_.append(tile);

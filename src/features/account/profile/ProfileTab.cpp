@@ -75,7 +75,7 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     login_->setFixedSize(170, 45);
     sl->addWidget(login_, 0, Qt::AlignHCenter);
     column_->addWidget(signedOut_);
-    connect(login_, &QPushButton::clicked, this, [] { pushAccountRoute(routes::login); });
+    connect(login_, &QPushButton::clicked, this, [] { pushLoginScreen(); });
 
     cardsBox_ = new QWidget(content);
     cards_ = new QVBoxLayout(cardsBox_);

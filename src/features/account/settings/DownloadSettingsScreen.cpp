@@ -4,6 +4,7 @@
 #include "features/account/settings/DownloadSettingsController.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/player/external/ExternalDownloaderService.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TitledPanel.h"
@@ -37,30 +38,6 @@ const QString kThreadsHint = QStringLiteral(
     "هر فایل به این تعداد بخش تقسیم و موازی دانلود می‌شود. روی دانلودهایی که از قبل شروع شده‌اند اعمال نمی‌شود.");
 const QString kSpeedHint = QStringLiteral(
     "محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
-}  // namespace
-
-namespace {
-// The folder's path, shortened in its middle to the width the label has now:
-// elided again whenever that width changes, so a path shortened before the
-// first layout does not stay 80 px long.
-class MiddleElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString& text) {
-        full_ = text;
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(1, width()))); }
-    QString full_;
-};
 }  // namespace
 
 DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent)
@@ -146,9 +123,11 @@ void DownloadSettingsScreen::buildContent() {
     folderRow->onTap = [c] { c->pickDownloadFolder(); };
     auto* frow = new QHBoxLayout(folderRow);
     frow->setContentsMargins(16, 0, 16, 0);
-    folder_ = new MiddleElidedLabel(folderRow);
+    // The path loses its middle, elided again whenever the row's width changes (a path
+    // shortened before the first layout must not stay short).
+    folder_ = new ElidedLabel(QString(), folderRow);
+    folder_->setElideMode(Qt::ElideMiddle);
     folder_->setObjectName(QStringLiteral("settings-folder"));
-    folder_->setTextFormat(Qt::PlainText);
     folder_->setFont(uiFont(13));
     folder_->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -210,7 +189,7 @@ void DownloadSettingsScreen::refresh() {
     const bool builtIn = s.downloader == builtInChoiceLabel();
     builtIn_->setVisible(builtIn);
     idm_->setVisible(c->downloaders().isIdmSelected(s.downloader));
-    static_cast<MiddleElidedLabel*>(folder_)->setFullText(s.folder);
+    folder_->setFullText(s.folder);
     folder_->setToolTip(s.folder);
     concurrent_->setValue(s.concurrentCount(), QString::number(s.concurrentCount()) + QStringLiteral(" فایل"));
     threads_->setValue(s.threads, QString::number(s.threads) + QStringLiteral(" ترد"));

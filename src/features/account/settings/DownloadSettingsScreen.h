@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/ElidedLabel.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 class DownloadSettingsController;
@@ -25,7 +26,7 @@ public:
     PageLoadingIndicator* loadingIndicator() const { return loading_; }
     SettingsDropdown* downloaderDropdown() const { return dropdown_; }
     QWidget* builtInSection() const { return builtIn_; }
-    QLabel* folderLabel() const { return folder_; }
+    ElidedLabel* folderLabel() const { return folder_; }
     QLabel* idmNotice() const { return idm_; }
     SettingsSliderRow* concurrentSlider() const { return concurrent_; }
     SettingsSliderRow* threadsSlider() const { return threads_; }
@@ -47,7 +48,7 @@ private:
     PageLoadingIndicator* loading_ = nullptr;
     SettingsDropdown* dropdown_ = nullptr;
     QWidget* builtIn_ = nullptr;
-    QLabel* folder_ = nullptr;
+    ElidedLabel* folder_ = nullptr;
     QLabel* idm_ = nullptr;
     SettingsSliderRow* concurrent_ = nullptr;
     SettingsSliderRow* threads_ = nullptr;

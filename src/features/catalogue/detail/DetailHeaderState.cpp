@@ -3,6 +3,7 @@
 #include "core/AccountStatusService.h"
 #include "core/AppServices.h"
 #include "core/Log.h"
+#include "core/UserErrorText.h"
 #include "core/WatchlistRepository.h"
 #include "core/WebAddress.h"
 
@@ -93,7 +94,8 @@ void DetailHeaderState::toggleWatchlistFromHeader() {
                   })
             .onFailed(self, [self, sequence](const std::exception& e) {
                 logLine(QStringLiteral("Watchlist toggle error: ") + exceptionText(e));
-                if (self) self->finishToggle(sequence, std::nullopt, QString());
+                // The mark flips back; the user is told why (the server's words, or the connection text).
+                if (self) self->finishToggle(sequence, std::nullopt, userErrorText(e));
             });
     });
 }
@@ -111,7 +113,7 @@ void DetailHeaderState::finishToggle(quint64 sequence, std::optional<bool> serve
         inWatchlist_ = serverMark_;
         Q_EMIT changed();
     }
-    if (latest && serverMark) Q_EMIT message(text, kTimings.resultMessageMs);
+    if (latest) Q_EMIT message(text, kTimings.resultMessageMs);
 }
 
 void DetailHeaderState::playTrailer() {

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::function<void(const MediaCard&)> onOpen,
@@ -38,13 +39,15 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
     const qsizetype shown =
         std::min<qsizetype>(maxItems && *maxItems < items.size() ? *maxItems : items.size(), kMostItemsShownWhole);
     const double cardWidth = posterCardWidth(parent ? parent : this);
+    const int cardHeight = int(posterCardHeight(parent ? parent : this)) + 11;
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedHeight(int(posterCardHeight(parent ? parent : this)) + 11 + 6);
+    // The cards whole, titles included, with room below them for the bar that scrolls them.
+    scroll->setFixedHeight(cardHeight + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("preview-strip"));
     strip->setStyleSheet(QStringLiteral("#preview-strip{background:transparent;}"));
@@ -55,6 +58,8 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
         const MediaCard card = items[i];
         MediaCard drawn = card;
         if (drawn.genres.isEmpty()) drawn.genres = {QStringLiteral("نامشخص")};
+        // A missing rating says so rather than leaving its box empty.
+        if (drawn.rating.trimmed().isEmpty()) drawn.rating = QStringLiteral("N/A");
         auto* poster = new MediaPosterCard(MediaPosterCardProps::fromCard(
                                                drawn,
                                                [onOpen, card] {
@@ -62,7 +67,7 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
                                                },
                                                cardWidth),
                                            strip);
-        poster->setFixedSize(int(cardWidth), int(posterCardHeight(parent ? parent : this)) + 11);
+        poster->setFixedSize(int(cardWidth), cardHeight);
         row->addWidget(poster);
         cards_.append(poster);
     }

@@ -9,6 +9,7 @@
 #include "features/lists/playlists/TitleListsController.h"
 #include "ui/components/CataloguePage.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -75,10 +76,9 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
     col->addStretch(1);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(6);
-    auto* name = plainLabel(summary.playlistName, 14, 700, Qt::white, this);
+    // The name takes the room its row leaves and ends in an ellipsis where it is longer.
+    auto* name = elidedLabel(summary.playlistName, 14, 700, Qt::white, this);
     name->setObjectName(QStringLiteral("list-name"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setText(QFontMetricsF(name->font()).elidedText(summary.playlistName, Qt::ElideRight, 150));
     middle->addWidget(name, 1);
     middle->addWidget(new TintedIcon(QStringLiteral("assets/icons/heart.svg"), 16, theme::color(theme::kAccent), this));
     auto* followers = plainLabel(QString::number(summary.followersCount), 13, 500, Qt::white, this);

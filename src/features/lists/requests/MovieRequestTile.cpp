@@ -4,13 +4,19 @@
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <cmath>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
-// The 50 x 50 status circle: the colour at 20 % inside, outlined in it, the label in it.
+// The 50 x 50 status circle: the colour at 20 % inside, outlined in it, the
+// label in it. The label is laid out inside the square the circle holds,
+// breaking where a line would leave it (after "/" too), so no letter lies
+// outside the circle.
 class StatusBadge : public QLabel {
 public:
     StatusBadge(const QString& label, QColor colour, QWidget* parent)
@@ -25,18 +31,46 @@ public:
         setPalette(p);
     }
 
+    // The square inside the circle, where the label's letters lie.
+    QRectF textBox() const {
+        const double side = (width() - 2) / std::sqrt(2.0);
+        return QRectF((width() - side) / 2, (height() - side) / 2, side, side);
+    }
+
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor fill = colour_;
-            fill.setAlphaF(0.2);
-            p.setBrush(fill);
-            p.setPen(QPen(colour_, 1.2));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = colour_;
+        fill.setAlphaF(0.2);
+        p.setBrush(fill);
+        p.setPen(QPen(colour_, 1.2));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+
+        const QRectF box = textBox();
+        // A break may follow "/" (an invisible break opportunity, no letter added).
+        QString shown = text();
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        QTextLayout layout(shown, font());
+        QTextOption option(Qt::AlignHCenter);
+        option.setTextDirection(layoutDirection());
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const double step = QFontMetricsF(font()).height();
+        QList<QTextLine> lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            lines.append(line);
         }
-        QLabel::paintEvent(event);
+        layout.endLayout();
+        double y = box.center().y() - step * lines.size() / 2;
+        for (QTextLine& line : lines) {
+            line.setPosition(QPointF(box.left(), y));
+            y += step;
+        }
+        p.setPen(colour_);
+        layout.draw(&p, QPointF());
     }
 
 private:

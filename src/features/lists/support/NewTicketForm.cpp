@@ -6,6 +6,7 @@
 #include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/TopBarMetrics.h"
 #include "ui/navigation/Navigator.h"
 
 #include <QLineEdit>
@@ -17,7 +18,8 @@ NewTicketForm::NewTicketForm(std::shared_ptr<TicketsController> controller, bool
     : QWidget(parent), controller_(std::move(controller)), fromTicketsScreen_(fromTicketsScreen) {
     setObjectName(QStringLiteral("new-ticket-form"));
     fillWithPageBackground(this);
-    auto* outer = new QVBoxLayout(this);
+    outer_ = new QVBoxLayout(this);
+    QVBoxLayout* outer = outer_;
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     bar_ = new BackArrowBar(this);
@@ -44,6 +46,22 @@ NewTicketForm::NewTicketForm(std::shared_ptr<TicketsController> controller, bool
     connect(send_, &QPushButton::clicked, this, &NewTicketForm::submitTicketForm);
     connect(controller_.get(), &TicketsController::changed, this, &NewTicketForm::refresh);
     refresh();
+}
+
+void NewTicketForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    clearTopBar();
+}
+
+void NewTicketForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    clearTopBar();
+}
+
+// The shell's top bar floats over the page: the form's own bar starts below it.
+void NewTicketForm::clearTopBar() {
+    const int top = qRound(topBarHeightOver(this));
+    if (outer_->contentsMargins().top() != top) outer_->setContentsMargins(0, top, 0, 0);
 }
 
 NewTicketForm::~NewTicketForm() {

@@ -7,6 +7,7 @@ class AccountButton;
 class BackArrowBar;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 class TicketsController;
 
 // The page that writes a new ticket: a subject, a message and the send button.
@@ -27,11 +28,17 @@ public:
     // The send button's action.
     void submitTicketForm();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    void clearTopBar();
 
     std::shared_ptr<TicketsController> controller_;
     bool fromTicketsScreen_;
+    QVBoxLayout* outer_;
     BackArrowBar* bar_;
     QLineEdit* subject_;
     QPlainTextEdit* message_;

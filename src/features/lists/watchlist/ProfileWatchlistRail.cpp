@@ -15,10 +15,12 @@
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PosterCardSize.h"
 #include "ui/components/TitledPanel.h"
+#include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <QStyle>
 #include <QVBoxLayout>
 
 ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
@@ -32,7 +34,6 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     band_ = new QWidget(body);
-    band_->setFixedHeight(int(posterCardHeight(parent ? parent : this)) + 11 + 6);
     bandLayout_ = new QVBoxLayout(band_);
     bandLayout_->setContentsMargins(0, 0, 0, 0);
     col->addWidget(band_);
@@ -52,6 +53,8 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     outer->addWidget(new TitledPanel(QStringLiteral("لیست تماشا"), QStringLiteral("assets/icons/bookmark.svg"), body,
                                      QMargins(14, 28, 14, 6), {}, this));
     if (repository_) connect(repository_, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlistRail(); });
+    // The cards take the size of the window's layout class: a change of class builds them again.
+    ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
     loadWatchlistRail();
 }
@@ -83,6 +86,8 @@ void ProfileWatchlistRail::loadWatchlistRail() {
 
 void ProfileWatchlistRail::refresh() {
     clearLayoutLater(bandLayout_);
+    // As high as a card with its title, and the bar that scrolls the cards, for the layout shown now.
+    band_->setFixedHeight(int(posterCardHeight(band_)) + 11 + band_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     if (loading_) {
         bandLayout_->addWidget(new PageLoadingIndicator(theme::color(theme::kAccent), band_));
     } else if (failed_ && items_.isEmpty()) {

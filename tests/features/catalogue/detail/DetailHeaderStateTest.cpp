@@ -1,4 +1,5 @@
 #include "features/catalogue/detail/DetailHeaderState.h"
+#include "core/UserErrorText.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/DetailHeader.h"
 
@@ -100,12 +101,13 @@ TEST_F(DetailHeaderStateTest, OptimisticMarkWithRollback) {
     EXPECT_EQ(messages[0].ms, 2000);
     EXPECT_EQ(AppServices::instance().watchlistRepository->revision(), before + 1);
 
-    // A failed toggle is undone silently.
+    // A failed toggle is undone, and the user is told in Persian.
     service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}", "application/json", 200});
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return !s->inWatchlist(); }));
     ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
-    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, kConnectionErrorText);
     EXPECT_EQ(logLines.filter("Watchlist toggle error: ").size(), 1);
 }
 

@@ -1,0 +1,275 @@
+#include "features/account/profile/ProfileTab.h"
+#include "features/lists/help/AboutScreen.h"
+#include "features/lists/help/AboutViews.h"
+#include "features/lists/requests/MovieRequestTile.h"
+#include "features/lists/requests/MyRequestsScreen.h"
+#include "features/lists/support/NewTicketForm.h"
+#include "features/lists/support/ProfileSupportCard.h"
+#include "features/lists/watchlist/ProfileWatchlistRail.h"
+#include "shell/DesktopTopBar.h"
+#include "shell/MainShell.h"
+#include "shell/RootTabShell.h"
+#include "support/WholeClientFixture.h"
+#include "ui/components/AccountViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/ParagraphView.h"
+#include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <cmath>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QFontMetricsF>
+#include <QTest>
+#include <QTextLayout>
+
+namespace {
+
+// The widget's rectangle in its window, and the part of it its ancestors let through.
+QRect inWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+QRect letThrough(const QWidget* w) {
+    QRect r = inWindow(w);
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) r &= inWindow(p);
+    return r;
+}
+
+// The account and lists pages as the client shows them: the whole client over
+// the local service with the sample VIP account, each page reached as a user
+// reaches it.
+class ListsInTheClientTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        WholeClientTest::SetUp();
+        openClient(0.05);
+        ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) && shell_->rootTabShell(); }, 20000));
+    }
+
+    void resizeTo(QSize size) {
+        window->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return shell_->size() == size; }));
+        pumpEvents(200);
+    }
+
+    ProfileTab* openProfileTab() {
+        AppServices::instance().navigationService->switchRootTab(4);
+        ProfileTab* tab = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (tab = findShown<ProfileTab>()) != nullptr; }, 20000));
+        return tab;
+    }
+
+    MainShell* shell_ = nullptr;
+};
+
+// Every card of the profile's watchlist rail shows whole, its title's lowest
+// dots included, at the desktop width and after the window narrows to a
+// phone's; a title without a rating says so instead of an empty badge.
+TEST_F(ListsInTheClientTest, TheProfileWatchlistRailShowsWholeCards) {
+    ProfileTab* tab = openProfileTab();
+    ASSERT_NE(tab, nullptr);
+    ProfileWatchlistRail* rail = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            rail = tab->findChild<ProfileWatchlistRail*>();
+            return rail && !rail->loading() && rail->shownCardCount() == ProfileWatchlistRail::kMaxCards;
+        },
+        10000));
+    for (QSize size : {QSize(1400, 900), QSize(420, 900), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        resizeTo(size);
+        auto* scroll = tab->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(rail, 0, 0);
+        pumpEvents(100);
+        const QList<MediaPosterCard*> cards = rail->findChildren<MediaPosterCard*>();
+        ASSERT_EQ(cards.size(), ProfileWatchlistRail::kMaxCards);
+        bool sawMissingRating = false;
+        for (MediaPosterCard* card : cards) {
+            EXPECT_FALSE(card->props().rating.trimmed().isEmpty()) << card->props().title.toStdString();
+            if (card->props().title == QLatin1String("Northbound")) {
+                sawMissingRating = true;
+                EXPECT_EQ(card->props().rating, QStringLiteral("N/A"));
+            }
+            // Cards beyond the rail's end are scrolled to, not cut: only the height counts.
+            const QRect whole = inWindow(card), shown = letThrough(card);
+            if (shown.isEmpty()) continue;
+            EXPECT_EQ(shown.top(), whole.top()) << card->props().title.toStdString();
+            EXPECT_EQ(shown.bottom(), whole.bottom()) << card->props().title.toStdString();
+        }
+        EXPECT_TRUE(sawMissingRating);
+        window->grab().save(testPicturePath(QStringLiteral("profile-watchlist-rail-%1.png").arg(size.width())));
+    }
+}
+
+// The new-ticket form, opened from the profile's support card, starts below
+// the shell's top bar: its own back arrow lies clear of the bar's buttons and
+// none of its fields shows faintly through the bar.
+TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
+    for (QSize size : {QSize(1400, 900), QSize(420, 900)}) {
+        SCOPED_TRACE(size.width());
+        resizeTo(size);
+        ProfileTab* tab = openProfileTab();
+        ASSERT_NE(tab, nullptr);
+        ProfileSupportCard* card = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+        auto* scroll = tab->findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(card->newTicketButton());
+        pumpEvents(100);
+        QTest::mouseClick(card->newTicketButton(), Qt::LeftButton, {}, card->newTicketButton()->rect().center());
+        NewTicketForm* form = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            form = findShown<NewTicketForm>();
+            return form && !shell_->nestedNavigator()->isTransitioning();
+        }));
+        pumpEvents(200);
+        DesktopTopBar* bar = shell_->topBar();
+        ASSERT_TRUE(bar && bar->isVisible());
+        const QRect barRect = inWindow(bar);
+        QWidget* back = form->findChild<QPushButton*>(QStringLiteral("back"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(inWindow(back).intersects(barRect))
+            << "back arrow at " << inWindow(back).y() << ", bar to " << barRect.bottom();
+        for (QWidget* control : bar->findChildren<QAbstractButton*>()) {
+            if (control->isVisible()) EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
+        }
+        // Nothing of the form (its fields' faint hints included) lies under the see-through bar.
+        for (QWidget* part : {static_cast<QWidget*>(form->subjectController()),
+                              static_cast<QWidget*>(form->messageController()),
+                              static_cast<QWidget*>(form->sendButton())})
+            EXPECT_FALSE(inWindow(part).intersects(barRect)) << part->objectName().toStdString();
+        window->grab().save(testPicturePath(QStringLiteral("new-ticket-form-%1.png").arg(size.width())));
+        AppServices::instance().navigationService->popPage();
+        ASSERT_TRUE(waitUntil([&] { return findShown<NewTicketForm>() == nullptr; }));
+    }
+}
+
+// A request's status label stays inside its circle: nothing of it is drawn
+// beyond the circle's edge, and its letters lie in the square the circle holds.
+TEST_F(ListsInTheClientTest, RequestStatusLabelsStayInsideTheirCircles) {
+    AppServices::instance().navigationService->pushPage(createPage(routes::myRequests));
+    MyRequestsScreen* screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 10000));
+    pumpEvents(200);
+    QStringList seen;
+    for (MovieRequestTile* tile : screen->tiles()) {
+        auto* badge = tile->findChild<QLabel*>(QStringLiteral("request-status"));
+        ASSERT_NE(badge, nullptr);
+        seen.append(badge->text());
+        QImage picture(badge->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(2);
+        picture.fill(Qt::transparent);
+        badge->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QPointF centre(badge->width() / 2.0, badge->height() / 2.0);
+        const double radius = badge->width() / 2.0;
+        const double inner = radius - 3;  // inside the outline
+        int outside = 0, text = 0;
+        QRectF ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPointF at((x + 0.5) / 2, (y + 0.5) / 2);
+                const double d = std::hypot(at.x() - centre.x(), at.y() - centre.y());
+                const int alpha = qAlpha(picture.pixel(x, y));
+                if (d > radius + 0.5 && alpha > 16) ++outside;
+                // The label's letters: strongly drawn pixels well inside the outline.
+                if (d < inner && alpha > 200) {
+                    ++text;
+                    ink |= QRectF(at, QSizeF(0.5, 0.5));
+                }
+            }
+        EXPECT_EQ(outside, 0) << badge->text().toStdString();
+        EXPECT_GT(text, 20) << badge->text().toStdString();
+        const double side = (badge->width() - 2) / std::sqrt(2.0);
+        const QRectF square(centre.x() - side / 2, centre.y() - side / 2, side, side);
+        EXPECT_TRUE(square.adjusted(-1, -1, 1, 1).contains(ink))
+            << badge->text().toStdString() << " ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+            << ink.height();
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("تایید/قرار گرفت")));
+    window->grab().save(testPicturePath(QStringLiteral("my-requests-status.png")));
+}
+
+// The words of one line of a picture, left to right: [start, end) columns of
+// ink separated by at least `space` blank columns (narrower gaps lie inside a
+// word, after a letter that does not join the next).
+QList<QPair<int, int>> inkWords(const QImage& picture, int top, int bottom, int space) {
+    QList<QPair<int, int>> words;
+    int start = -1;
+    for (int x = 0; x <= picture.width(); ++x) {
+        bool ink = false;
+        for (int y = top; x < picture.width() && y < bottom && !ink; ++y) ink = qGray(picture.pixel(x, y)) > 90;
+        if (ink && start < 0) start = x;
+        if (!ink && start >= 0) {
+            if (!words.isEmpty() && start - words.back().second < space)
+                words.back().second = x;
+            else
+                words.append({start, x});
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// The About page's second feature card justifies its Persian lines by
+// widening the spaces between words only: each full line spans the card's
+// text width, and its ink falls into exactly its words, each as wide as the
+// word set on its own (letters spread apart would widen or split it).
+TEST_F(ListsInTheClientTest, TheAboutPageJustifiesPersianBySpacesOnly) {
+    resizeTo(QSize(1400, 900));
+    AppServices::instance().navigationService->pushPage(createPage(routes::aboutUs));
+    AboutScreen* about = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (about = findShown<AboutScreen>()) && about->featureCards().size() >= 2; }));
+    pumpEvents(300);
+    ParagraphView* text = about->featureCards()[1]->findChild<ParagraphView*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->text().contains(QStringLiteral("از عاشقان هیجان و وحشت تا")));
+    ASSERT_GT(text->width(), 100);
+    window->grab().save(testPicturePath(QStringLiteral("about-page.png")));
+    auto drawn = [&] {
+        QImage picture(text->size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        text->render(&picture);
+        return picture;
+    };
+    const QImage justified = drawn();
+    justified.save(testPicturePath(QStringLiteral("about-feature-justified.png")));
+
+    // The paragraph's lines as the font breaks them at this width.
+    const QFont font = uiFont(13.5, 400);  // the feature cards' text
+    QTextLayout layout(text->text(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    QStringList lineTexts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->width());
+        lineTexts.append(text->text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    const int space = int(metrics.horizontalAdvance(QLatin1Char(' ')));
+    const int step = int(theme::lineStepPx(font, 1.85));
+    ASSERT_GE(lineTexts.size(), 3);
+    for (qsizetype i = 0; i + 1 < lineTexts.size(); ++i) {  // every line but the last, which is not justified
+        SCOPED_TRACE(lineTexts[i].toStdString());
+        const QStringList words = lineTexts[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Justified, the spaces are wider than two plain ones; nothing inside a word is.
+        const auto inked = inkWords(justified, int(i) * step, int(i + 1) * step, 2 * space);
+        ASSERT_EQ(inked.size(), words.size()) << "the line's words are not the ink's";
+        EXPECT_GE(inked.back().second - inked.front().first, text->width() - 6) << "the line does not span the width";
+        // Right to left: the first word is the rightmost ink.
+        for (qsizetype k = 0; k < words.size(); ++k) {
+            const auto& ink = inked[inked.size() - 1 - k];
+            EXPECT_NEAR(ink.second - ink.first, metrics.horizontalAdvance(words[k]), 3)
+                << "\"" << words[k].toStdString() << "\" is spread";
+        }
+    }
+}
+
+}  // namespace
