@@ -9,25 +9,31 @@
 #include "shell/DesktopTopBar.h"
 #include "shell/MainShell.h"
 #include "shell/RootTabShell.h"
+#include "shell/ScrollToTopButton.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/ParagraphView.h"
+#include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
 #include <cmath>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
-#include <QPlainTextEdit>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -138,9 +144,9 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
             if (control->isVisible()) EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
         }
         // Nothing of the form (its fields' faint hints included) lies under the see-through bar.
-        for (QWidget* part : {static_cast<QWidget*>(form->subjectController()),
-                              static_cast<QWidget*>(form->messageController()),
-                              static_cast<QWidget*>(form->sendButton())})
+        for (QWidget* part :
+             {static_cast<QWidget*>(form->subjectController()), static_cast<QWidget*>(form->messageController()),
+              static_cast<QWidget*>(form->sendButton())})
             EXPECT_FALSE(inWindow(part).intersects(barRect)) << part->objectName().toStdString();
         window->grab().save(testPicturePath(QStringLiteral("new-ticket-form-%1.png").arg(size.width())));
         AppServices::instance().navigationService->popPage();
@@ -153,7 +159,8 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
 TEST_F(ListsInTheClientTest, RequestStatusLabelsStayInsideTheirCircles) {
     AppServices::instance().navigationService->pushPage(createPage(routes::myRequests));
     MyRequestsScreen* screen = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 10000));
     pumpEvents(200);
     QStringList seen;
     for (MovieRequestTile* tile : screen->tiles()) {
@@ -191,6 +198,69 @@ TEST_F(ListsInTheClientTest, RequestStatusLabelsStayInsideTheirCircles) {
     }
     EXPECT_TRUE(seen.contains(QStringLiteral("تایید/قرار گرفت")));
     window->grab().save(testPicturePath(QStringLiteral("my-requests-status.png")));
+}
+
+// A snackbar belongs to the page it was shown on: the user's tap on the
+// form's back arrow takes the form's "fill in every field" message away with it.
+TEST_F(ListsInTheClientTest, LeavingAPageTakesItsSnackbarAway) {
+    ProfileTab* tab = openProfileTab();
+    ASSERT_NE(tab, nullptr);
+    ProfileSupportCard* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+    tab->findChild<QScrollArea*>()->ensureWidgetVisible(card->newTicketButton());
+    pumpEvents(100);
+    QTest::mouseClick(card->newTicketButton(), Qt::LeftButton, {}, card->newTicketButton()->rect().center());
+    NewTicketForm* form = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (form = findShown<NewTicketForm>()) && !shell_->nestedNavigator()->isTransitioning(); }));
+    QTest::mouseClick(form->sendButton(), Qt::LeftButton, {}, form->sendButton()->rect().center());
+    SnackbarHost* host = SnackbarHost::of(window.get());
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() != nullptr; }));
+    EXPECT_EQ(host->currentText(), QStringLiteral("لطفاً همه فیلدها را پر کنید."));
+    QWidget* back = form->findChild<QPushButton*>(QStringLiteral("back"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return findShown<NewTicketForm>() == nullptr; }));
+    EXPECT_EQ(host->currentSnack(), nullptr) << host->currentText().toStdString();
+}
+
+// Scrolled with the wheel from the top of My requests to its end, the
+// scroll-to-top button never lies over one of the page's buttons: it is shown
+// only where it covers none (below the last request), and it is shown there.
+TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
+    resizeTo(QSize(420, 620));
+    AppServices::instance().navigationService->pushPage(createPage(routes::myRequests));
+    MyRequestsScreen* screen = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 20000));
+    pumpEvents(300);
+    ScrollToTopButton* toTop = shell_->scrollToTopButton();
+    auto* scroll = screen->findChild<QScrollArea*>();
+    ASSERT_TRUE(toTop && scroll);
+    QWidget* viewport = scroll->viewport();
+    int shownSteps = 0, steps = 0;
+    int last = -1;
+    while (scroll->verticalScrollBar()->value() != last && steps < 200) {
+        last = scroll->verticalScrollBar()->value();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -40), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        pumpEvents(60);
+        ++steps;
+        if (!toTop->isShown()) continue;
+        ++shownSteps;
+        const int m = ScrollToTopButton::kGlowMargin;
+        const QRect square = inWindow(toTop).adjusted(m, m, -m, -m);
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && !letThrough(b).isEmpty())
+                EXPECT_FALSE(letThrough(b).intersects(square))
+                    << b->objectName().toStdString() << " under the button at offset " << last;
+        }
+    }
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 300) << "the page did not scroll";
+    EXPECT_GT(shownSteps, 0) << "the button never showed";
+    window->grab().save(testPicturePath(QStringLiteral("scroll-to-top-clear.png")));
 }
 
 // The words of one line of a picture, left to right: [start, end) columns of

@@ -8,7 +8,8 @@
 
 namespace {
 
-const QString kName = QStringLiteral("فهرست فیلم‌های دیدنی سال برای شب‌های زمستان");
+const QString kName =
+    QStringLiteral("فهرست فیلم‌های دیدنی سال برای شب‌های زمستان");
 
 // In a row of the given width, beside a fixed neighbour, as a card lays out a name.
 struct Row {
@@ -44,7 +45,11 @@ TEST(ElidedLabel, EndsInAnEllipsisOnlyWhileTheTextDoesNotFit) {
         EXPECT_EQ(label->isElided(), c.cut);
         if (c.cut) {
             EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
-            EXPECT_TRUE(kName.startsWith(label->text().chopped(1).trimmed()));  // the start of the name, whole letters
+            // The start of the name in whole letters (the joiner Qt puts before the dots keeps
+            // the last letter's joined form).
+            QString start = label->text();
+            start.remove(QChar(0x2026)).remove(QChar(0x200D));
+            EXPECT_TRUE(kName.startsWith(start.trimmed())) << label->text().toStdString();
         } else {
             EXPECT_EQ(label->text(), kName);
         }
