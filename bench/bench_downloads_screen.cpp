@@ -77,7 +77,7 @@ void BM_DownloadsTabTick(benchmark::State& state) {
     window.resize(1280, 900);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(&manager);
+    DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{&manager});
     layout->addWidget(screen);
     window.show();
     pump(100);
@@ -129,7 +129,7 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1280, 900);
         auto* layout = new QVBoxLayout(&window);
-        DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(&manager);
+        DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{&manager});
         layout->addWidget(screen);
         window.show();
         QCoreApplication::processEvents();

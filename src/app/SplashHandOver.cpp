@@ -1,8 +1,6 @@
 #include "app/SplashHandOver.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
-#include "core/WatchlistRepository.h"
 #include "shell/MainShell.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/navigation/NavigationService.h"
@@ -28,10 +26,7 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
 
 MainShellFactory& mainShellFactory() {
     static MainShellFactory factory = [](NavigationService& navigation, int initialTab) -> QWidget* {
-        // A logout drops the watchlist the old session saw.
-        MainShell::Hooks hooks;
-        hooks.invalidateWatchlist = [] { AppServices::instance().watchlistRepository->invalidateWatchlist(); };
-        return new MainShell(navigation, initialTab, hooks);
+        return new MainShell(navigation, initialTab);
     };
     return factory;
 }

@@ -94,48 +94,48 @@ class AppServices {
 public:
     static AppServices& instance();
 
-    // Declared in the container's field order; initServices fills them in its own order.
-    ServiceField<HttpClient> httpClient{"httpClient"};  //  1
-    ServiceField<MediaApi> mediaApi{"mediaApi"};  //  3
-    ServiceField<MediaService> mediaService{"mediaService"};  //  4
-    ServiceField<PlansApi> plansApi{"plansApi"};  //  5
-    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};  //  6
-    ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};  //  7
-    ServiceField<NewsApi> newsApi{"newsApi"};  // 12
-    ServiceField<NewsService> newsService{"newsService"};  // 13
-    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};  // 14
-    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};  // 15
-    ServiceField<NavigationService> navigationService{"navigationService"};  // 19
-    ServiceField<HelpContentService> helpContentService{"helpContentService"};  // 20
-    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};  // 21
-    ServiceField<ArtistsApi> artistsApi{"artistsApi"};  // 22
-    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};  // 23
-    ServiceField<UpdateApi> updateApi{"updateApi"};  // 24
-    ServiceField<UpdateService> updateService{"updateService"};  // 25
-    ServiceField<AuthApi> authApi{"authApi"};  // 26
-    ServiceField<AuthService> authService{"authService"};  // 27
-    ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};  // 28
-    ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};  // 29
-    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};  // 30
-    ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};  // 31
-    ServiceField<PlansService> plansService{"plansService"};  // 32
-    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};  // 33
-    ServiceField<AiChatService> aiChatService{"aiChatService"};  // 34
-    ServiceField<ProfileApi> profileApi{"profileApi"};  // 35
-    ServiceField<ProfileService> profileService{"profileService"};  // 36
-    ServiceField<PlaylistApi> playlistApi{"playlistApi"};  // 37
-    ServiceField<PlaylistService> playlistService{"playlistService"};  // 38
-    ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};  // 39
-    ServiceField<SettingsService> settingsService{"settingsService"};  // 40
-    ServiceField<AdApi> adApi{"adApi"};  // 41
-    ServiceField<PlayerService> playerService{"playerService"};  // 42
-    ServiceField<ExternalPlayerService> externalPlayerService{"externalPlayerService"};  // 43
-    ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};  // 44
+    // Filled by initServices: the core fields, then each feature's own (its registerXServices).
+    ServiceField<HttpClient> httpClient{"httpClient"};
+    ServiceField<MediaApi> mediaApi{"mediaApi"};
+    ServiceField<MediaService> mediaService{"mediaService"};
+    ServiceField<PlansApi> plansApi{"plansApi"};
+    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};
+    ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};
+    ServiceField<NewsApi> newsApi{"newsApi"};
+    ServiceField<NewsService> newsService{"newsService"};
+    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};
+    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};
+    ServiceField<NavigationService> navigationService{"navigationService"};
+    ServiceField<HelpContentService> helpContentService{"helpContentService"};
+    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};
+    ServiceField<ArtistsApi> artistsApi{"artistsApi"};
+    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};
+    ServiceField<UpdateApi> updateApi{"updateApi"};
+    ServiceField<UpdateService> updateService{"updateService"};
+    ServiceField<AuthApi> authApi{"authApi"};
+    ServiceField<AuthService> authService{"authService"};
+    ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};
+    ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};
+    ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};
+    ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};
+    ServiceField<PlansService> plansService{"plansService"};
+    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};
+    ServiceField<AiChatService> aiChatService{"aiChatService"};
+    ServiceField<ProfileApi> profileApi{"profileApi"};
+    ServiceField<ProfileService> profileService{"profileService"};
+    ServiceField<PlaylistApi> playlistApi{"playlistApi"};
+    ServiceField<PlaylistService> playlistService{"playlistService"};
+    ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};
+    ServiceField<SettingsService> settingsService{"settingsService"};
+    ServiceField<AdApi> adApi{"adApi"};
+    ServiceField<PlayerService> playerService{"playerService"};
+    ServiceField<ExternalPlayerService> externalPlayerService{"externalPlayerService"};
+    ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};
     ServiceField<DownloadManagerService> downloadManagerService{
-        "downloadManagerService"};  // 45 (the process's one instance)
-    ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};  // 46
-    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};  // 47
-    ServiceField<NotificationsService> notificationsService{"notificationsService"};  // 48
+        "downloadManagerService"};  // the process's one instance
+    ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};
+    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};
+    ServiceField<NotificationsService> notificationsService{"notificationsService"};
     ServiceField<CategoryDataCache> categoryDataCache{"categoryDataCache"};
     ServiceField<FilterDataCache> filterDataCache{"filterDataCache"};
     ServiceField<CategoryDataApi> categoryDataApi{"categoryDataApi"};
@@ -143,9 +143,9 @@ public:
     ServiceField<HomeApi> homeApi{"homeApi"};
     ServiceField<HomeFeedCache> homeFeedCache{"homeFeedCache"};
     ServiceField<HomeService> homeService{"homeService"};
-    ServiceField<NavController> navController{"navController"};  // 49 (home tab current)
+    ServiceField<NavController> navController{"navController"};  // home tab current
 
-    bool initialized = false;  // 50
+    bool initialized = false;
 
     AppServices() = default;
     AppServices(const AppServices&) = delete;

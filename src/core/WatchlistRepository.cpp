@@ -1,10 +1,14 @@
 #include "core/WatchlistRepository.h"
 
+#include "core/Session.h"
 #include "core/WatchlistApi.h"
 
 #include <QPointer>
 
-WatchlistRepository::WatchlistRepository(WatchlistApi* api, QObject* parent) : QObject(parent), api_(api) {}
+WatchlistRepository::WatchlistRepository(WatchlistApi* api, QObject* parent) : QObject(parent), api_(api) {
+    // A login or a logout: the list of the previous session must not be shown to the new one.
+    connect(&SessionRevision::instance(), &SessionRevision::changed, this, [this] { invalidateWatchlist(); });
+}
 
 QFuture<QList<MediaCard>> WatchlistRepository::getWatchlist() {
     if (cached_) return QtFuture::makeReadyFuture(*cached_);

@@ -12,8 +12,8 @@ class WatchlistApi;
 
 // The watchlist as the client knows it: the requests of WatchlistApi, the
 // cached list and a revision that grows by one every time the list may have
-// changed (listeners reload on `revisionChanged`). One per run; kept across
-// logins and logouts.
+// changed (listeners reload on `revisionChanged`), among them every change of
+// the session. One per run; kept across logins and logouts.
 class WatchlistRepository : public QObject {
     Q_OBJECT
 public:

@@ -54,7 +54,6 @@ MainShell::Hooks MainShell::defaultHooks() {
     Hooks h;
     h.clearSession = [] { return clearSession(); };
     h.restoreSessionToken = [](const QString& token) { return restoreSessionToken(token); };
-    h.invalidateWatchlist = [] {};
     return h;
 }
 
@@ -66,7 +65,6 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     const Hooks defaults = defaultHooks();
     if (!hooks_.clearSession) hooks_.clearSession = defaults.clearSession;
     if (!hooks_.restoreSessionToken) hooks_.restoreSessionToken = defaults.restoreSessionToken;
-    if (!hooks_.invalidateWatchlist) hooks_.invalidateWatchlist = defaults.invalidateWatchlist;
     if (!hooks_.quitApplication) {
         QPointer<MainShell> self(this);
         hooks_.quitApplication = [self] {
@@ -335,10 +333,7 @@ QFuture<void> MainShell::performLogout() {
     const std::optional<QString> previousToken = sessionToken();
     QPointer<MainShell> self(this);
     auto onSuccess = [self, promise] {
-        if (self) {
-            self->hooks_.invalidateWatchlist();
-            self->navigation_.switchRootTab(2);
-        }
+        if (self) self->navigation_.switchRootTab(2);
         promise->finish();
     };
     // A session that could not be cleared stays in force, in memory as in the

@@ -34,7 +34,6 @@ public:
     // What the shell needs from elsewhere; tests replace single entries.
     struct Hooks {
         std::function<void()> quitApplication;  // closes the window (ends the run)
-        std::function<void()> invalidateWatchlist;  // after a logout
         std::function<QFuture<void>()> clearSession;
         std::function<QFuture<void>(const QString&)> restoreSessionToken;
     };
@@ -65,7 +64,7 @@ public:
     void applyFilterFromPanel(const FilterQueryPairs& filter);
     void onDashboardMenuSelected(const QString& label);
     void confirmLogout();
-    // Clears the session, invalidates the watchlist and returns to the home
+    // Clears the session (which drops the watchlist) and returns to the home
     // tab. When the session cannot be cleared the user stays logged in and a
     // snackbar says so.
     QFuture<void> performLogout();

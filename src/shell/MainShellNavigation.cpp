@@ -1,7 +1,5 @@
 #include "shell/MainShellNavigation.h"
 
-#include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Session.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
@@ -29,11 +27,7 @@ NavTabActions makeNavTabActions(NavigationService& navigation) {
     a.isCurrentTab = [nav](int index) { return nav->navController().isCurrentTab(index); };
     a.scrollCurrentPageToTop = [nav] { nav->navController().scrollCurrentPageToTop(); };
     a.switchRootTab = [nav](int index) { return nav->switchRootTab(index); };
-    a.isLoggedIn = [] {
-        AppServices& services = AppServices::instance();
-        if (services.accountStatusService.isSet()) return services.accountStatusService->isLoggedIn();
-        return QtFuture::makeReadyFuture(hasSessionToken());
-    };
+    a.isLoggedIn = [] { return QtFuture::makeReadyFuture(hasSessionToken()); };
     a.pushLoginScreen = [nav] { return pushLoginScreen(*nav); };
     return a;
 }

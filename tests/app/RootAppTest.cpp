@@ -60,7 +60,7 @@ TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
     fast.playbackScale = 0.02;
     ScopedNavigationTimings scopedTimings(fast);
     NavController nav;
-    NavigationService service(&nav);
+    NavigationService service(nav);
 
     RootApp app([] { return new QWidget; });
     app.resize(1200, 700);
@@ -102,7 +102,7 @@ TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
 
 TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
     NavController nav;
-    NavigationService service(&nav);
+    NavigationService service(nav);
     RootApp app([] { return new QWidget; });
     app.resize(1200, 700);
     app.show();
@@ -136,7 +136,7 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
     struct NoOverrideAfterwards {
         ~NoOverrideAfterwards() { TrackedScreenState::setNavControllerOverride(nullptr); }
     } unset;
-    NavigationService service(&nav);
+    NavigationService service(nav);
     MainShell* shell = nullptr;
     RootApp app([&]() -> QWidget* {
         shell = new MainShell(service, 2);

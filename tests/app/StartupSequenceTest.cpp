@@ -12,6 +12,7 @@
 #include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
+#include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -110,7 +111,8 @@ protected:
     bool platformVerifier = false;  // this build's own signature check instead of the fake
     FakeService fs;
     QTemporaryDir dir;
-    NavigationService navigation;
+    NavController navController;
+    NavigationService navigation{navController};
     std::unique_ptr<Navigator> root;
     std::unique_ptr<HttpClient> client;
     std::unique_ptr<UpdateApi> api;

@@ -3,6 +3,11 @@
 #include "core/AccountStatusApi.h"
 #include "core/AccountStatusService.h"
 #include "core/HttpClient.h"
+#include "features/account/registration/AccountServices.h"
+#include "features/catalogue/registration/CatalogueServices.h"
+#include "features/downloads/registration/DownloadsServices.h"
+#include "features/lists/registration/ListServices.h"
+#include "features/player/registration/PlayerServices.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,32 @@ TEST(AppServicesDeathTest, ReadingAnUnsetFieldFailsLoudly) {
     int a = 1;
     field.set(&a);
     EXPECT_DEATH(field.set(&a), "twice assigned twice");
+}
+
+// The one order the features need: the core's HTTP client before them. Among
+// themselves any order serves, here the reverse of initServices'.
+TEST(AppServices, FeaturesNeedOnlyTheHttpClientBeforeThem) {
+    auto* fresh = new AppServices;  // lives on, as the app's does: its services are the process's
+    fresh->httpClient.set(createHttpClient().release());
+    registerListServices(*fresh);
+    registerAccountServices(*fresh);
+    registerPlayerServices(*fresh);
+    registerDownloadsServices(*fresh);
+    registerCatalogueServices(*fresh);
+    EXPECT_TRUE(fresh->playlistService.isSet());
+    EXPECT_TRUE(fresh->watchHistoryStore.isSet());
+    EXPECT_TRUE(fresh->settingsService.isSet());
+    EXPECT_TRUE(fresh->playerService.isSet());
+    EXPECT_TRUE(fresh->downloadManagerService.isSet());
+    EXPECT_TRUE(fresh->homeService.isSet());
+    EXPECT_FALSE(fresh->accountStatusService.isSet()) << "the core's own fields are the app's to fill";
+}
+
+TEST(AppServicesDeathTest, AFeatureRegisteredBeforeTheCoreFailsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AppServices fresh;
+    EXPECT_DEATH(registerCatalogueServices(fresh), "httpClient read before initServices");
+    EXPECT_DEATH(registerListServices(fresh), "httpClient read before initServices");
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST(MainShell, LogoutLandsOnHomeWithFreshTabs) {
     h.settle();
     EXPECT_FALSE(hasSessionToken());
     EXPECT_EQ(h.store->stored(kSessionTokenKey), std::nullopt);
-    EXPECT_EQ(h.watchlistInvalidations, 1);
+    EXPECT_EQ(h.watchlistInvalidations(), 1);
     EXPECT_TRUE(oldProfile.isNull());
     EXPECT_TRUE(oldHome.isNull());
     // The profile page was built anew for the new session, then home on the switch.
@@ -307,7 +307,7 @@ TEST(MainShell, FailedLogoutIsReportedAndTheUserStaysLoggedIn) {
     EXPECT_TRUE(hasSessionToken());
     EXPECT_EQ(sessionToken(), QStringLiteral("token-1"));
     EXPECT_EQ(h.nav().currentTab(), 4);
-    EXPECT_EQ(h.watchlistInvalidations, 0);
+    EXPECT_EQ(h.watchlistInvalidations(), 0);
     SnackbarHost* snacks = SnackbarHost::of(h.shell);
     ASSERT_NE(snacks, nullptr);
     EXPECT_TRUE(snacks->currentText().startsWith(QStringLiteral("خطا")));
@@ -332,7 +332,7 @@ TEST(MainShell, RefusedLogoutKeepsTheSessionAndItsPages) {
     EXPECT_EQ(h.store->stored(kSessionTokenKey), QStringLiteral("token-1"));
     EXPECT_FALSE(profile.isNull());
     EXPECT_EQ(h.nav().currentTab(), 4);
-    EXPECT_EQ(h.watchlistInvalidations, 0);
+    EXPECT_EQ(h.watchlistInvalidations(), 0);
 }
 
 TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {

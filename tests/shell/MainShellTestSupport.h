@@ -3,6 +3,7 @@
 #include "app/RegisterPages.h"
 #include "core/CredentialStore.h"
 #include "core/Session.h"
+#include "core/WatchlistRepository.h"
 #include "shell/MainShell.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
@@ -43,7 +44,6 @@ public:
         layout->addWidget(root);
         MainShell::Hooks hooks;
         hooks.quitApplication = [this] { ++quitRequests; };
-        hooks.invalidateWatchlist = [this] { ++watchlistInvalidations; };
         shell = new MainShell(service, 2, hooks);
         root->push(buildPageRoute(shell, AnimationType::fade));
         window->show();
@@ -65,21 +65,25 @@ public:
         auto f = saveSessionToken(QStringLiteral("token-1"));
         waitForFuture(f);
         settle(30);
+        watchlistAtLogin = watchlist.revision();
     }
+    // How often a watchlist that follows the session, as the app's does, was dropped since logIn().
+    int watchlistInvalidations() const { return watchlist.revision() - watchlistAtLogin; }
     QString topKey() { return nav().currentPageKey(); }
 
     ScopedPreferences prefs;
     std::unique_ptr<ScopedMainShellTimings> shellTimings;
     std::unique_ptr<ScopedNavigationTimings> navTimings;
     ScopedNavController scoped;
-    NavigationService service{&scoped.nav};
+    NavigationService service{scoped.nav};
     MemoryCredentialStore* store = nullptr;
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
     MainShell* shell = nullptr;
     Qt::LayoutDirection savedDirection = Qt::LeftToRight;
     int quitRequests = 0;
-    int watchlistInvalidations = 0;
+    WatchlistRepository watchlist{nullptr};
+    int watchlistAtLogin = 0;
 };
 
 inline void tap(QWidget* w) {

@@ -1,6 +1,5 @@
 #include "ui/components/SortSheet.h"
 
-#include "core/AppServices.h"
 #include "ui/components/TapBox.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
@@ -122,8 +121,8 @@ void SortSheet::paintEvent(QPaintEvent*) {
 void showSortSheet(const QString& current, std::function<void(const QString&)> onSelect,
                    std::optional<QStringList> options) {
     const QStringList labels = options.value_or(defaultSortLabels());
-    AppServices::instance().navigationService->showAppSheet(
-        [current, onSelect, labels] { return new SortSheet(current, onSelect, labels); }, QColor(Qt::transparent));
+    appNavigation().showAppSheet([current, onSelect, labels] { return new SortSheet(current, onSelect, labels); },
+                                 QColor(Qt::transparent));
 }
 
 void showSortSheetOver(QWidget* anyWidget, const QString& current, std::function<void(const QString&)> onSelect,

@@ -1,6 +1,5 @@
 #include "ui/navigation/NavigationService.h"
 
-#include "core/AppServices.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
@@ -8,13 +7,23 @@
 #include "ui/navigation/RouteObserver.h"
 
 #include <QPromise>
+#include <QtGlobal>
 
-NavigationService::NavigationService(NavController* navController, QObject* parent)
-    : QObject(parent), navController_(navController) {}
-
-NavController& NavigationService::navController() const {
-    return navController_ ? *navController_ : AppServices::instance().navController.get();
+namespace {
+NavigationService* theAppNavigation = nullptr;
 }
+
+NavigationService& appNavigation() {
+    if (!theAppNavigation) qFatal("appNavigation() read before the services were built");
+    return *theAppNavigation;
+}
+
+bool hasAppNavigation() { return theAppNavigation != nullptr; }
+
+void setAppNavigation(NavigationService* service) { theAppNavigation = service; }
+
+NavigationService::NavigationService(NavController& navController, QObject* parent)
+    : QObject(parent), navController_(&navController) {}
 
 NavigationService::~NavigationService() = default;
 

@@ -22,9 +22,7 @@ class QWidget;
 class NavigationService : public QObject {
     Q_OBJECT
 public:
-    // `navController` nullptr: AppServices' controller, looked up when first needed
-    // (initServices builds this service before the controller).
-    explicit NavigationService(NavController* navController = nullptr, QObject* parent = nullptr);
+    explicit NavigationService(NavController& navController, QObject* parent = nullptr);
     ~NavigationService() override;
 
     // Process-wide identities: RootApp builds its navigator with the root key,
@@ -62,8 +60,16 @@ public:
     QFuture<QVariant> showAppSheet(const std::function<QWidget*()>& builder,
                                    std::optional<QColor> backgroundColor = std::nullopt);
 
-    NavController& navController() const;
+    NavController& navController() const { return *navController_; }
 
 private:
     NavController* navController_;
 };
+
+// The run's one navigation service, handed over by the composition root when it
+// builds the services: any widget pushes pages and opens sheets through it, as
+// it opens a page by route through the page registry.
+NavigationService& appNavigation();
+// False until the composition root handed the service over (a widget shown on its own).
+bool hasAppNavigation();
+void setAppNavigation(NavigationService* service);

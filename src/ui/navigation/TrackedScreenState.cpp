@@ -1,6 +1,5 @@
 #include "ui/navigation/TrackedScreenState.h"
 
-#include "core/AppServices.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -22,7 +21,7 @@ PageRoute* TrackedScreenState::subscribedRoute() const { return subscribedRoute_
 
 NavController& TrackedScreenState::navController() {
     if (navOverride) return *navOverride;
-    return AppServices::instance().navController.get();
+    return appNavigation().navController();
 }
 
 void TrackedScreenState::setNavControllerOverride(NavController* controller) { navOverride = controller; }

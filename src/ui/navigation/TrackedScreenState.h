@@ -40,7 +40,7 @@ public:
     // Unsubscribes and unregisters; runs once (the destructor calls it too).
     void disposeTrackedScreen();
 
-    // The controller screens register with (AppServices' unless overridden).
+    // The controller screens register with (the app navigation's unless overridden).
     static NavController& navController();
     // Tests point the screens at their own controller; nullptr restores the default.
     static void setNavControllerOverride(NavController* controller);

@@ -1,3 +1,4 @@
+#include "app/InitServices.h"
 #include "core/Preferences.h"
 #include "features/account/common/AccountNavigation.h"
 #include "features/account/login/LoginController.h"
@@ -204,8 +205,14 @@ TEST_F(LoginScreenTest, RestoredCodeFillsTheIdAndErrorsShowAsSnackbars) {
 
 class ProfileTabScreenTest : public AccountScreenTest {
 protected:
+    // The tab's watchlist rail and support card are the registered ones, over the app's services.
+    void SetUp() override {
+        AccountScreenTest::SetUp();
+        initServices();
+    }
     ProfileTab* open() {
-        auto* controller = new ProfileTabController([this] { return accounts->fetchCurrentUserProfile(); });
+        auto* controller = new ProfileTabController(
+            ProfileTabController::Dependencies{[this] { return accounts->fetchCurrentUserProfile(); }});
         ProfileTab* tab = createTrackedScreen<ProfileTab>(controller);
         push(tab);
         return tab;

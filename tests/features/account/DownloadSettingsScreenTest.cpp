@@ -46,12 +46,12 @@ protected:
         window.resize(1000, 1200);
         auto* l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* controller = new DownloadSettingsController(
-            service, downloaders,
-            [this](int c, int s, qint64 b) {
-                applied.push_back({c, s, b});
-            },
-            [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
+        auto* controller =
+            new DownloadSettingsController(DownloadSettingsController::Dependencies{&service, &downloaders,
+                                                                                    [this](int c, int s, qint64 b) {
+                                                                                        applied.push_back({c, s, b});
+                                                                                    }},
+                                           [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
         screen = createTrackedScreen<DownloadSettingsScreen>(controller);
         l->addWidget(screen);
         window.show();

@@ -216,10 +216,10 @@ protected:
             return QtFuture::makeReadyFuture(picked);
         });
         auto c = std::make_unique<DownloadSettingsController>(
-            service, downloaders,
-            [this](int c, int s, qint64 b) {
-                applied.push_back({c, s, b});
-            },
+            DownloadSettingsController::Dependencies{&service, &downloaders,
+                                                     [this](int c, int s, qint64 b) {
+                                                         applied.push_back({c, s, b});
+                                                     }},
             [this](const QString& m) { messages << m; });
         EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
         return c;

@@ -1,5 +1,6 @@
 #include "AccountTestFixture.h"
 #include "core/Preferences.h"
+#include "core/WatchlistRepository.h"
 #include "features/account/login/AuthStep.h"
 #include "features/account/login/LoginController.h"
 #include "features/account/login/LoginLinks.h"
@@ -89,11 +90,11 @@ protected:
     }
 
     std::unique_ptr<LoginController> make(LoginTimings timings, std::function<qint64()> clock = {}) {
+        revisionAtStart = watchlist.revision();
         LoginController::Dependencies deps;
         deps.auth = auth.get();
         deps.launcher = &launcher;
         deps.timings = timings;
-        deps.invalidateWatchlist = [this] { ++invalidations; };
         deps.nowMs = std::move(clock);
         deps.newFastLoginCode = [this] { return nextFastCode; };
         deps.botName = QStringLiteral("KavoroLoginBot");
@@ -117,7 +118,11 @@ protected:
 
     FakeUrlLauncher launcher;
     QString nextFastCode = QStringLiteral("4815162342108");
-    int invalidations = 0;
+    // How often a watchlist that follows the session, as the app's does, was dropped since make().
+    int invalidations() const { return watchlist.revision() - revisionAtStart; }
+
+    WatchlistRepository watchlist{nullptr};
+    int revisionAtStart = 0;
     int successes = 0;
     int codesSent = 0;
     QStringList errors;
@@ -174,7 +179,7 @@ TEST_F(LoginControllerTest, CodePathFromRequestToLogin) {
     EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
     EXPECT_EQ(keyring->stored(kSessionTokenKey), std::optional<QString>(sample::kVipToken));
     EXPECT_EQ(sessionRevision(), revision + 1);
-    EXPECT_EQ(invalidations, 1);
+    EXPECT_EQ(invalidations(), 1);
     EXPECT_FALSE(c->hasPendingCode());
     EXPECT_FALSE(c->isCountingDown());
     EXPECT_FALSE(Preferences::instance().contains(kAuthCodeUsernameKey));
@@ -294,7 +299,7 @@ TEST_F(LoginControllerTest, FastLoginOpensTheBotAndLogsInOnApproval) {
     // The local service approves a code on its second check.
     ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
     EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
-    EXPECT_EQ(invalidations, 1);
+    EXPECT_EQ(invalidations(), 1);
     EXPECT_FALSE(c->busy());
     EXPECT_FALSE(c->isPolling());
     EXPECT_TRUE(errors.isEmpty());
@@ -442,7 +447,7 @@ TEST_F(LoginControllerTest, ARefusedKeyringKeepsTheLoginForTheRunAndSaysSo) {
     EXPECT_FALSE(c->busy());
     EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
     EXPECT_EQ(sessionRevision(), before + 1);
-    EXPECT_EQ(invalidations, 1);
+    EXPECT_EQ(invalidations(), 1);
 }
 
 // During fast login a refused save ends the polling: no further checks, and so

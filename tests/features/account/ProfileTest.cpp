@@ -167,7 +167,8 @@ TEST_F(ProfileApiTest, AvatarUploadAndItsAnswers) {
 class ProfileTabControllerTest : public AccountServiceTest {
 protected:
     std::unique_ptr<ProfileTabController> make() {
-        return std::make_unique<ProfileTabController>([this] { return accounts->fetchCurrentUserProfile(); });
+        return std::make_unique<ProfileTabController>(
+            ProfileTabController::Dependencies{[this] { return accounts->fetchCurrentUserProfile(); }});
     }
 };
 
@@ -236,7 +237,7 @@ TEST(ProfileTabControllerOrderTest, OnlyTheLatestLoadAppliesAndNothingAfterDispo
         promises[i]->finish();
         pumpEvents(20);
     };
-    ProfileTabController tab(fetch);
+    ProfileTabController tab({fetch});
     tab.loadProfile();
     answer(1, "free");
     answer(0, "vip");

@@ -3,6 +3,7 @@
 #include "features/lists/help/AboutScreen.h"
 #include "features/lists/help/AboutViews.h"
 #include "features/lists/help/HelpContentPage.h"
+#include "features/lists/help/HelpContentService.h"
 #include "features/lists/help/HelpItemTile.h"
 #include "features/lists/help/HelpTimings.h"
 #include "ListsScreenFixture.h"
@@ -17,11 +18,14 @@
 
 namespace {
 
-class HelpScreensTest : public ListsScreenTest {};
+class HelpScreensTest : public ListsScreenTest {
+protected:
+    HelpContentService help;
+};
 
 // With the real 200 ms animation.
 TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
-    auto* faq = createTrackedScreen<FaqScreen>();
+    auto* faq = createTrackedScreen<FaqScreen>(help);
     push(faq);
     const QList<HelpItemTile*>& tiles = faq->page()->tiles();
     ASSERT_EQ(tiles.size(), 10);
@@ -47,7 +51,7 @@ TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
     EXPECT_FALSE(tiles[1]->bodyView()->isVisible());
 
     // The rules keep a set of their own, and every opening starts closed.
-    auto* rules = createTrackedScreen<RulesScreen>();
+    auto* rules = createTrackedScreen<RulesScreen>(help);
     push(rules);
     ASSERT_EQ(rules->page()->tiles().size(), 7);
     for (HelpItemTile* t : rules->page()->tiles()) EXPECT_FALSE(t->isExpanded());

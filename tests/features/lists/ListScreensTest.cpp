@@ -169,8 +169,8 @@ TEST_F(ListScreensTest, TitlePageListsSection) {
 
 TEST_F(ListScreensTest, SignedOutFollowTapAsksForLogin) {
     Harness h(QSize(1000, 800));
-    auto* controller = new TitleListsController(1004);
-    auto* section = new TitleListsSection(1004, controller);
+    auto* controller = new TitleListsController(1004, {&*AppServices::instance().playlistService, {}});
+    auto* section = new TitleListsSection(controller);
     AppServices::instance().navigationService->pushPage(section);
     ASSERT_TRUE(waitUntil([&] { return h.top() == section && !controller->loading(); }, kSlow));
     EXPECT_TRUE(section->cards().isEmpty());
@@ -210,7 +210,7 @@ TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
     loginWith("tok-sara-vip");
     AppServices::instance().watchlistRepository->invalidateWatchlist();  // a login
     Harness h(QSize(1400, 1000));
-    auto* rail = new ProfileWatchlistRail;
+    auto* rail = new ProfileWatchlistRail(&*AppServices::instance().watchlistRepository);
     AppServices::instance().navigationService->pushPage(rail);
     ASSERT_TRUE(waitUntil([&] { return !rail->loading() && rail->shownCardCount() == 5; }, kSlow));
     EXPECT_EQ(rail->items().size(), 7);

@@ -4,7 +4,7 @@
 #include "core/ApiException.h"
 #include "core/AppServices.h"
 #include "core/MediaSort.h"
-#include "features/account/common/AccountHooks.h"
+#include "core/Session.h"
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistController.h"
 
@@ -126,12 +126,14 @@ TEST_F(WatchlistRepositoryTest, AFetchFromBeforeAnInvalidationNeverFillsTheCache
     EXPECT_EQ(reqs[1].authorization, "Bearer " + sample::kFreeToken.toStdString());
 }
 
-TEST_F(WatchlistRepositoryTest, LoginHookInvalidatesTheAppWatchlist) {
+TEST_F(WatchlistRepositoryTest, ASessionChangeInvalidatesTheAppWatchlist) {
     initServices();
     WatchlistRepository& app = *AppServices::instance().watchlistRepository;
     const int revision = app.revision();
-    invalidateWatchlistAfterLogin();
+    settle(saveSessionToken(sample::kFreeToken));
     EXPECT_EQ(app.revision(), revision + 1);
+    settle(clearSession());
+    EXPECT_EQ(app.revision(), revision + 2);
 }
 
 class WatchlistControllerTest : public ListsServiceTest {

@@ -45,7 +45,7 @@ protected:
 
     std::unique_ptr<ScopedNavigationTimings> fast;
     ScopedNavController scoped;
-    NavigationService service{&scoped.nav};
+    NavigationService service{scoped.nav};
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
 };

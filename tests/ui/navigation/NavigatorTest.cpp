@@ -40,7 +40,7 @@ protected:
     }
 
     ScopedNavController scoped;
-    NavigationService service{&scoped.nav};
+    NavigationService service{scoped.nav};
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
     Navigator* nested = nullptr;

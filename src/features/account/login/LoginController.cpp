@@ -1,12 +1,10 @@
 #include "features/account/login/LoginController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientSettings.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/TextUtils.h"
-#include "features/account/common/AccountHooks.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/account/common/UrlLauncher.h"
 #include "features/account/login/AuthService.h"
@@ -37,7 +35,6 @@ LoginController::LoginController(Dependencies deps, Callbacks callbacks, QObject
     : QObject(parent), deps_(std::move(deps)), callbacks_(std::move(callbacks)) {
     if (!deps_.launcher) deps_.launcher = &desktopUrlLauncher();
     if (!deps_.saveToken) deps_.saveToken = [](const QString& token) { return saveSessionToken(token); };
-    if (!deps_.invalidateWatchlist) deps_.invalidateWatchlist = [] { invalidateWatchlistAfterLogin(); };
     if (!deps_.nowMs) deps_.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     if (!deps_.newFastLoginCode) deps_.newFastLoginCode = [] { return ::newFastLoginCode(); };
     if (deps_.botName.isEmpty()) deps_.botName = ClientSettings::chatBotName();
@@ -56,17 +53,6 @@ LoginController::LoginController(Dependencies deps, Callbacks callbacks, QObject
         notify();
     });
 }
-
-namespace {
-LoginController::Dependencies appLoginDependencies() {
-    LoginController::Dependencies deps;
-    deps.auth = &*AppServices::instance().authService;
-    return deps;
-}
-}  // namespace
-
-LoginController::LoginController(Callbacks callbacks, QObject* parent)
-    : LoginController(appLoginDependencies(), std::move(callbacks), parent) {}
 
 LoginController::~LoginController() { dispose(); }
 
@@ -209,8 +195,8 @@ void LoginController::verifyLoginCode(const QString& code) {
         failed);
 }
 
-// Saves the token, drops the watchlist cache, then (after `afterSaved`) ends
-// the login. Runs once per controller: a second token is ignored.
+// Saves the token (the session's new revision drops the watchlist cache),
+// then (after `afterSaved`) ends the login. Runs once per controller: a second token is ignored.
 void LoginController::finishLogin(const QString& token, std::function<void()> afterSaved,
                                   std::function<void(const QString&)> onFailed) {
     if (loggedIn_) return;
@@ -218,7 +204,6 @@ void LoginController::finishLogin(const QString& token, std::function<void()> af
     QPointer<LoginController> self(this);
     auto succeed = [self, afterSaved] {
         self->pollTimer_.stop();
-        self->deps_.invalidateWatchlist();
         if (afterSaved) afterSaved();
         self->busy_ = false;
         self->notify();

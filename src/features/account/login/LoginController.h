@@ -33,7 +33,6 @@ public:
         UrlLauncher* launcher = nullptr;  // nullptr: the desktop's
         LoginTimings timings = defaultLoginTimings();
         std::function<QFuture<void>(const QString&)> saveToken;  // empty: saveSessionToken
-        std::function<void()> invalidateWatchlist;  // empty: the app's watchlist
         std::function<qint64()> nowMs;  // empty: the wall clock
         std::function<QString()> newFastLoginCode;  // empty: 13 secure random digits
         QString botName;  // empty: the client setting
@@ -46,8 +45,6 @@ public:
     };
 
     LoginController(Dependencies deps, Callbacks callbacks, QObject* parent = nullptr);
-    // Over the app's AuthService.
-    explicit LoginController(Callbacks callbacks, QObject* parent = nullptr);
     ~LoginController() override;
 
     AuthStep step() const { return step_; }

@@ -124,7 +124,14 @@ public:
 };
 }  // namespace
 
-LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget(parent) {
+LoginScreen::LoginScreen(LoginController::Dependencies deps, QWidget* parent)
+    : LoginScreen(nullptr, std::move(deps), parent) {}
+
+LoginScreen::LoginScreen(LoginController* controller, QWidget* parent)
+    : LoginScreen(controller, LoginController::Dependencies{}, parent) {}
+
+LoginScreen::LoginScreen(LoginController* controller, LoginController::Dependencies deps, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("login-screen"));
     fillWithPageBackground(this);
     background_ = new AuthBackground(this);
@@ -173,7 +180,7 @@ LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget
         cb.onError = [self](const QString& text) {
             if (self) self->showLoginError(text);
         };
-        controller = new LoginController(cb);
+        controller = new LoginController(std::move(deps), cb);
     }
     attachController(controller);
 }

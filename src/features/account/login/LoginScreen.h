@@ -1,10 +1,11 @@
 #pragma once
 
+#include "features/account/login/LoginController.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class AccountButton;
-class LoginController;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -27,8 +28,10 @@ protected:
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit LoginScreen(LoginController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit LoginScreen(LoginController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit LoginScreen(LoginController* controller, QWidget* parent = nullptr);
     ~LoginScreen() override;
 
     LoginController* controller() const { return controller_; }
@@ -56,6 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    LoginScreen(LoginController* controller, LoginController::Dependencies deps, QWidget* parent);
     void attachController(LoginController* controller);
     void buildSteps();
     QWidget* buildInitialStep();

@@ -68,7 +68,6 @@ NotificationsPanel::NotificationsPanel(NotificationsPanelController* controller,
     setObjectName(QStringLiteral("notifications-panel"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(kWidth);
-    if (!controller_) controller_ = new NotificationsPanelController(this);
     controller_->setParent(this);
     auto* outer = new QVBoxLayout(this);
     // The thin bar stays inside the card's border, clear of its round corners.
@@ -183,8 +182,8 @@ void NotificationBell::toggleNotificationsPanel() {
 
 void NotificationBell::openNotificationsPanel() {
     OverlayLayer* layer = OverlayLayer::of(this);
-    if (!layer || overlayEntry_) return;
-    NotificationsPanel* panel = panelFactory_ ? panelFactory_() : new NotificationsPanel;
+    if (!layer || overlayEntry_ || !panelFactory_) return;
+    NotificationsPanel* panel = panelFactory_();
     auto* effect = new QGraphicsOpacityEffect(panel);
     effect->setOpacity(0);
     panel->setGraphicsEffect(effect);

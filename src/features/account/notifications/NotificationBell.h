@@ -30,8 +30,8 @@ public:
     static constexpr int kWidth = 280;
     static constexpr int kMaxHeight = 403;
 
-    // Without a controller the panel makes one over the app's services.
-    explicit NotificationsPanel(NotificationsPanelController* controller = nullptr, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit NotificationsPanel(NotificationsPanelController* controller, QWidget* parent = nullptr);
     NotificationsPanelController* controller() const { return controller_; }
     QList<NotificationTile*> tiles() const { return tiles_; }
     // The loading, error or empty text shown instead of tiles ("" while tiles show).
@@ -60,7 +60,7 @@ public:
 
     explicit NotificationBell(QWidget* parent = nullptr);
     ~NotificationBell() override;
-    // Tests hand in panels over their own controller.
+    // What a tap opens (the page registration's panel over the app's notifications; nothing without one).
     void setPanelFactory(PanelFactory factory) { panelFactory_ = std::move(factory); }
 
     bool isOpen() const { return isOpen_; }

@@ -1,7 +1,6 @@
 #include "features/account/notifications/NotificationsApi.h"
 
 #include "core/ApiException.h"
-#include "core/AppServices.h"
 
 QFuture<QList<NotificationItem>> NotificationsApi::fetch() const {
     return apiGet(kNotificationsPath).then([](const ApiResponse& r) {
@@ -18,5 +17,3 @@ QFuture<QList<NotificationItem>> NotificationsService::fetchNotifications() cons
         throw NotificationsError(QString::fromUtf8(e.what()));
     });
 }
-
-NotificationsService& notificationsServiceOf() { return *AppServices::instance().notificationsService; }

@@ -37,6 +37,3 @@ public:
 private:
     NotificationsApi* api_;
 };
-
-// The app's NotificationsService (AppServices).
-NotificationsService& notificationsServiceOf();

@@ -11,9 +11,6 @@ NotificationsPanelController::NotificationsPanelController(Fetch fetch, QObject*
     loadNotifications();
 }
 
-NotificationsPanelController::NotificationsPanelController(QObject* parent)
-    : NotificationsPanelController([] { return notificationsServiceOf().fetchNotifications(); }, parent) {}
-
 void NotificationsPanelController::loadNotifications() {
     const int seq = ++seq_;
     isLoading_ = true;

@@ -13,8 +13,6 @@ class NotificationsPanelController : public QObject {
 public:
     using Fetch = std::function<QFuture<QList<NotificationItem>>()>;
     explicit NotificationsPanelController(Fetch fetch, QObject* parent = nullptr);
-    // Over the app's NotificationsService.
-    explicit NotificationsPanelController(QObject* parent = nullptr);
 
     const QList<NotificationItem>& items() const { return items_; }
     bool isLoading() const { return isLoading_; }

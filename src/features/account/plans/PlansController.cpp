@@ -1,7 +1,6 @@
 #include "features/account/plans/PlansController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
 #include "features/account/common/AsyncSteps.h"
@@ -17,24 +16,13 @@ const QString kLoadFailed = QStringLiteral("خطا در دریافت اطلاع�
 const QString kNoPlans = QStringLiteral("طرح‌های اشتراک بارگذاری نشده‌اند.");
 const QString kTransactionFailed = QStringLiteral("خطا در ایجاد تراکنش پرداخت");
 const QString kBrowserFailed = QStringLiteral("امکان باز کردن مرورگر وجود ندارد");
-
-PlansController::Dependencies appPlansDependencies() {
-    PlansController::Dependencies deps;
-    deps.plans = &*AppServices::instance().plansService;
-    return deps;
-}
 }  // namespace
 
 PlansController::PlansController(Dependencies deps, MessageSink onMessage, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
-    if (!deps_.fetchAccount)
-        deps_.fetchAccount = [] { return AppServices::instance().accountStatusService->fetchCurrentUserProfile(); };
     if (!deps_.launcher) deps_.launcher = &desktopUrlLauncher();
     loadPlans();
 }
-
-PlansController::PlansController(MessageSink onMessage, QObject* parent)
-    : PlansController(appPlansDependencies(), std::move(onMessage), parent) {}
 
 void PlansController::message(const QString& text) {
     if (onMessage_) onMessage_(text);

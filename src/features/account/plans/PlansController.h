@@ -22,13 +22,11 @@ public:
     using MessageSink = std::function<void(const QString&)>;
     struct Dependencies {
         PlansService* plans = nullptr;
-        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;
         UrlLauncher* launcher = nullptr;  // nullptr: the desktop's
     };
 
     PlansController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);
-    // Over the app's services.
-    explicit PlansController(MessageSink onMessage, QObject* parent = nullptr);
 
     const QList<SubscriptionPlan>& plans() const { return plans_; }
     bool isLoading() const { return isLoading_; }

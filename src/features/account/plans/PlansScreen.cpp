@@ -82,6 +82,11 @@ void PaymentMethodOption::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- PlansScreen ----
 
+PlansScreen::PlansScreen(PlansController::Dependencies deps, QWidget* parent)
+    : PlansScreen(static_cast<PlansController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 PlansScreen::PlansScreen(PlansController* controller, QWidget* parent)
     : TextFieldScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("plans-screen"));
@@ -200,7 +205,7 @@ void PlansScreen::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
     if (!controller_) {
         QPointer<PlansScreen> self(this);
-        controller_ = new PlansController([self](const QString& text) {
+        controller_ = new PlansController(deps_, [self](const QString& text) {
             if (self) showSnack(self, text);
         });
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "features/account/plans/PlansController.h"
 #include "ui/components/TextFieldScreenState.h"
 
 #include <QList>
 
 class AccountButton;
 class CaptionCard;
-class PlansController;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,8 +35,10 @@ private:
 class PlansScreen : public TextFieldScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit PlansScreen(PlansController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit PlansScreen(PlansController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit PlansScreen(PlansController* controller, QWidget* parent = nullptr);
     ~PlansScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -63,6 +65,7 @@ private:
     void rebuildTiles();
 
     PlansController* controller_;
+    PlansController::Dependencies deps_;
     QWidget* loading_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;

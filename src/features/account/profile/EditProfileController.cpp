@@ -1,7 +1,6 @@
 #include "features/account/profile/EditProfileController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
@@ -29,21 +28,8 @@ EditProfileController::EditProfileController(Dependencies deps, MessageSink onMe
                                              QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)), picker_(std::move(picker)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
-    if (!deps_.fetchAccount)
-        deps_.fetchAccount = [] { return AppServices::instance().accountStatusService->fetchCurrentUserProfile(); };
     loadEditProfile();
 }
-
-namespace {
-EditProfileController::Dependencies appEditProfileDependencies() {
-    EditProfileController::Dependencies deps;
-    deps.profile = &*AppServices::instance().profileService;
-    return deps;
-}
-}  // namespace
-
-EditProfileController::EditProfileController(MessageSink onMessage, ImagePicker picker, QObject* parent)
-    : EditProfileController(appEditProfileDependencies(), std::move(onMessage), std::move(picker), parent) {}
 
 void EditProfileController::message(const QString& text) {
     if (onMessage_) onMessage_(text);

@@ -41,12 +41,10 @@ public:
     struct Dependencies {
         ProfileService* profile = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
-        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;
     };
 
     EditProfileController(Dependencies deps, MessageSink onMessage, ImagePicker picker, QObject* parent = nullptr);
-    // Over the app's services.
-    EditProfileController(MessageSink onMessage, ImagePicker picker, QObject* parent = nullptr);
 
     bool isLoading() const { return isLoading_; }
     bool loadFailed() const { return loadFailed_; }

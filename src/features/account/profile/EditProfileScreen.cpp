@@ -168,6 +168,11 @@ void AvatarView::paintEvent(QPaintEvent*) {
 
 // ---- EditProfileScreen ----
 
+EditProfileScreen::EditProfileScreen(EditProfileController::Dependencies deps, QWidget* parent)
+    : EditProfileScreen(static_cast<EditProfileController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 EditProfileScreen::EditProfileScreen(EditProfileController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("edit-profile-screen"));
@@ -326,7 +331,7 @@ void EditProfileScreen::initScreen() {
             if (!self) return QtFuture::makeReadyFuture(std::optional<PickedImage>());
             return pickImageWithDialog(self);
         };
-        controller_ = new EditProfileController(onMessage, picker, this);
+        controller_ = new EditProfileController(deps_, onMessage, picker, this);
     }
     controller_->setParent(this);
     connect(controller_, &EditProfileController::changed, this, &EditProfileScreen::fillProfileFields);

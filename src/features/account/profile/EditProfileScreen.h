@@ -1,12 +1,12 @@
 #pragma once
 
+#include "features/account/profile/EditProfileController.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QList>
 
 class AccountButton;
 class CaptionCard;
-class EditProfileController;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -52,9 +52,10 @@ private:
 class EditProfileScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services, with a
-    // file dialog for the picture.
-    explicit EditProfileScreen(EditProfileController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`, with a file dialog for the picture.
+    explicit EditProfileScreen(EditProfileController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit EditProfileScreen(EditProfileController* controller, QWidget* parent = nullptr);
     ~EditProfileScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -88,6 +89,7 @@ private:
     void refresh();
 
     EditProfileController* controller_;
+    EditProfileController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     CaptionCard* card_ = nullptr;

@@ -17,6 +17,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+ProfileTab::ProfileTab(ProfileTabController::Dependencies deps, QWidget* parent)
+    : ProfileTab(static_cast<ProfileTabController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("profile-tab"));
@@ -110,7 +115,7 @@ PageDescriptor ProfileTab::pageDescriptor() const { return pages::profile(); }
 
 void ProfileTab::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
-    if (!controller_) controller_ = new ProfileTabController(this);
+    if (!controller_) controller_ = new ProfileTabController(deps_, this);
     controller_->setParent(this);
     connect(controller_, &ProfileTabController::changed, this, &ProfileTab::refresh);
     connect(retry_, &QPushButton::clicked, controller_, &ProfileTabController::loadProfile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/account/profile/ProfileTabController.h"
 #include "features/account/profile/ProfileTabSlots.h"
 #include "ui/navigation/TrackedScreenState.h"
 
@@ -8,7 +9,6 @@
 class AccountStatusCard;
 class AccountButton;
 class ProfileShortcuts;
-class ProfileTabController;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -20,8 +20,10 @@ class WatchStatsCard;
 class ProfileTab : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the tab makes one over the app's services.
-    explicit ProfileTab(ProfileTabController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit ProfileTab(ProfileTabController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit ProfileTab(ProfileTabController* controller, QWidget* parent = nullptr);
     ~ProfileTab() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -45,6 +47,7 @@ private:
     void refresh();
 
     ProfileTabController* controller_;
+    ProfileTabController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* loading_ = nullptr;

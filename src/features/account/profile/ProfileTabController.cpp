@@ -1,7 +1,6 @@
 #include "features/account/profile/ProfileTabController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/account/common/AsyncSteps.h"
 
@@ -10,14 +9,10 @@ QString formatWatchTime(qint64 minutes) {
     return QString::number(minutes) + QStringLiteral(" دقیقه");
 }
 
-ProfileTabController::ProfileTabController(FetchProfile fetch, QObject* parent)
-    : QObject(parent), fetch_(std::move(fetch)) {
+ProfileTabController::ProfileTabController(Dependencies deps, QObject* parent)
+    : QObject(parent), fetch_(std::move(deps.fetchProfile)) {
     loadProfile();
 }
-
-ProfileTabController::ProfileTabController(QObject* parent)
-    : ProfileTabController([] { return AppServices::instance().accountStatusService->fetchCurrentUserProfile(); },
-                           parent) {}
 
 ProfileTabController::~ProfileTabController() { dispose(); }
 

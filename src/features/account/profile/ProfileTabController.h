@@ -23,9 +23,11 @@ class ProfileTabController : public QObject {
 public:
     using FetchProfile = std::function<QFuture<std::optional<UserProfile>>()>;
 
-    explicit ProfileTabController(FetchProfile fetch, QObject* parent = nullptr);
-    // Over the app's AccountStatusService.
-    explicit ProfileTabController(QObject* parent = nullptr);
+    struct Dependencies {
+        FetchProfile fetchProfile;
+    };
+
+    explicit ProfileTabController(Dependencies deps, QObject* parent = nullptr);
     ~ProfileTabController() override;
 
     bool isLoading() const { return isLoading_; }

@@ -1,6 +1,5 @@
 #include "features/account/settings/DownloadSettingsController.h"
 
-#include "core/AppServices.h"
 #include "features/account/settings/SettingsService.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
@@ -10,21 +9,11 @@
 #include <QFileInfo>
 #include <QPointer>
 
-DownloadSettingsController::DownloadSettingsController(SettingsService& settingsService,
-                                                       const ExternalDownloaderService& downloaders,
-                                                       ApplySettings apply, MessageSink onMessage, QObject* parent)
-    : QObject(parent), service_(settingsService), downloaders_(downloaders), apply_(std::move(apply)),
+DownloadSettingsController::DownloadSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent)
+    : QObject(parent), service_(*deps.settings), downloaders_(*deps.downloaders), apply_(deps.apply),
       onMessage_(std::move(onMessage)) {
     reloadDownloadSettings();
 }
-
-DownloadSettingsController::DownloadSettingsController(MessageSink onMessage, QObject* parent)
-    : DownloadSettingsController(
-          *AppServices::instance().settingsService, *AppServices::instance().externalDownloaderService,
-          [](int c, int s, qint64 b) {
-              AppServices::instance().downloadManagerService->applyDownloadSettings(c, s, b);
-          },
-          std::move(onMessage), parent) {}
 
 void DownloadSettingsController::setSettings(const DownloadSettings& s) {
     settings_ = s;

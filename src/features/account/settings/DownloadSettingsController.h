@@ -17,10 +17,13 @@ public:
     using ApplySettings = std::function<void(int maxConcurrent, int segments, qint64 bytesPerSecond)>;
     using MessageSink = std::function<void(const QString&)>;
 
-    DownloadSettingsController(SettingsService& settingsService, const ExternalDownloaderService& downloaders,
-                               ApplySettings apply, MessageSink onMessage, QObject* parent = nullptr);
-    // Built over the app's services (AppServices).
-    explicit DownloadSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+    struct Dependencies {
+        SettingsService* settings = nullptr;
+        const ExternalDownloaderService* downloaders = nullptr;
+        ApplySettings apply;
+    };
+
+    DownloadSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const DownloadSettings& settings() const { return settings_; }
     bool isLoading() const { return isLoading_; }

@@ -40,6 +40,11 @@ const QString kSpeedHint = QStringLiteral(
     "محدودیت روی مجموع تردهای هر فایل اعمال می‌شود. سمت چپ‌ترین حالت یعنی بدون محدودیت.");
 }  // namespace
 
+DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController::Dependencies deps, QWidget* parent)
+    : DownloadSettingsScreen(static_cast<DownloadSettingsController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 DownloadSettingsScreen::DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("download-settings-screen"));
@@ -67,7 +72,7 @@ void DownloadSettingsScreen::initScreen() {
     auto onMessage = [self](const QString& text) {
         if (self) showSnack(self, text);
     };
-    if (!controller_) controller_ = new DownloadSettingsController(onMessage);
+    if (!controller_) controller_ = new DownloadSettingsController(deps_, onMessage);
     buildContent();
     connect(controller_, &DownloadSettingsController::changed, this, &DownloadSettingsScreen::refresh);
     refresh();
@@ -216,5 +221,3 @@ void DownloadSettingsScreen::applyWidth() {
         l->setContentsMargins(m);
     }
 }
-
-DownloadSettingsScreen* makeDownloadSettingsScreen() { return createTrackedScreen<DownloadSettingsScreen>(); }

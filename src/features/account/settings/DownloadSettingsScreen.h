@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/account/settings/DownloadSettingsController.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/navigation/TrackedScreenState.h"
 
-class DownloadSettingsController;
 class PageLoadingIndicator;
 class QLabel;
 class QScrollArea;
@@ -16,8 +16,10 @@ class SettingsSliderRow;
 class DownloadSettingsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit DownloadSettingsScreen(DownloadSettingsController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit DownloadSettingsScreen(DownloadSettingsController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit DownloadSettingsScreen(DownloadSettingsController* controller, QWidget* parent = nullptr);
     ~DownloadSettingsScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -43,6 +45,7 @@ private:
     void applyWidth();
 
     DownloadSettingsController* controller_;
+    DownloadSettingsController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     PageLoadingIndicator* loading_ = nullptr;
@@ -55,6 +58,3 @@ private:
     SettingsSliderRow* speed_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
-
-// A started settings page, as the downloads screen and the dashboard push it.
-DownloadSettingsScreen* makeDownloadSettingsScreen();

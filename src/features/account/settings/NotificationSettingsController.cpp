@@ -1,20 +1,15 @@
 #include "features/account/settings/NotificationSettingsController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalLauncher.h"
 
-NotificationSettingsController::NotificationSettingsController(SettingsService& settings, AccountStatusService& account,
-                                                               MessageSink onMessage, QObject* parent)
-    : QObject(parent), service_(settings), account_(account), onMessage_(std::move(onMessage)) {
+NotificationSettingsController::NotificationSettingsController(const Dependencies& deps, MessageSink onMessage,
+                                                               QObject* parent)
+    : QObject(parent), service_(*deps.settings), account_(*deps.account), onMessage_(std::move(onMessage)) {
     reloadNotificationSettings();
 }
-
-NotificationSettingsController::NotificationSettingsController(MessageSink onMessage, QObject* parent)
-    : NotificationSettingsController(*AppServices::instance().settingsService,
-                                     *AppServices::instance().accountStatusService, std::move(onMessage), parent) {}
 
 QString NotificationSettingsController::notLoadedMessage() {
     return QStringLiteral(

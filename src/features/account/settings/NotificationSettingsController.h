@@ -15,11 +15,13 @@ class NotificationSettingsController : public QObject {
 public:
     using MessageSink = std::function<void(const QString&)>;
 
+    struct Dependencies {
+        SettingsService* settings = nullptr;
+        AccountStatusService* account = nullptr;
+    };
+
     // Starts loading at once.
-    NotificationSettingsController(SettingsService& settings, AccountStatusService& account, MessageSink onMessage,
-                                   QObject* parent = nullptr);
-    // Over the app's services.
-    explicit NotificationSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+    NotificationSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const NotificationSettings& settings() const { return settings_; }
     bool isLoading() const { return isLoading_; }

@@ -19,6 +19,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+NotificationSettingsScreen::NotificationSettingsScreen(NotificationSettingsController::Dependencies deps,
+                                                       QWidget* parent)
+    : NotificationSettingsScreen(static_cast<NotificationSettingsController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 NotificationSettingsScreen::NotificationSettingsScreen(NotificationSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("notification-settings-screen"));
@@ -48,7 +54,7 @@ void NotificationSettingsScreen::initScreen() {
     auto onMessage = [self](const QString& text) {
         if (self) showSnack(self, text);
     };
-    if (!controller_) controller_ = new NotificationSettingsController(onMessage);
+    if (!controller_) controller_ = new NotificationSettingsController(deps_, onMessage);
     NotificationSettingsController* c = controller_;
 
     column_ = new SettingsPageColumn(scroll_, 150, 250);
@@ -131,8 +137,4 @@ void NotificationSettingsScreen::refresh() {
 void NotificationSettingsScreen::resizeEvent(QResizeEvent* event) {
     TrackedScreenState::resizeEvent(event);
     if (column_) column_->applyWidth(this);
-}
-
-NotificationSettingsScreen* makeNotificationSettingsScreen() {
-    return createTrackedScreen<NotificationSettingsScreen>();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/account/settings/NotificationSettingsController.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 class AccountButton;
-class NotificationSettingsController;
 class PageLoadingIndicator;
 class QScrollArea;
 class QStackedWidget;
@@ -18,9 +18,10 @@ QString notificationSettingsLoadFailedText();
 class NotificationSettingsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit NotificationSettingsScreen(NotificationSettingsController* controller = nullptr,
-                                        QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit NotificationSettingsScreen(NotificationSettingsController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit NotificationSettingsScreen(NotificationSettingsController* controller, QWidget* parent = nullptr);
     ~NotificationSettingsScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -42,6 +43,7 @@ private:
     void refresh();
 
     NotificationSettingsController* controller_;
+    NotificationSettingsController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     SettingsPageColumn* column_ = nullptr;
     QStackedWidget* body_ = nullptr;
@@ -54,5 +56,3 @@ private:
     SettingsCheckRow* watchlist_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
-
-NotificationSettingsScreen* makeNotificationSettingsScreen();

@@ -1,19 +1,13 @@
 #include "features/account/settings/PlayerSettingsController.h"
 
-#include "core/AppServices.h"
 #include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 
-PlayerSettingsController::PlayerSettingsController(SettingsService& settings, const ExternalPlayerService& players,
-                                                   MessageSink onMessage, QObject* parent)
-    : QObject(parent), service_(settings), players_(players),
+PlayerSettingsController::PlayerSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent)
+    : QObject(parent), service_(*deps.settings), players_(*deps.players),
       onMessage_(std::move(onMessage)), setting_{builtInChoiceLabel()} {
     reloadPlayerSetting();
 }
-
-PlayerSettingsController::PlayerSettingsController(MessageSink onMessage, QObject* parent)
-    : PlayerSettingsController(*AppServices::instance().settingsService, *AppServices::instance().externalPlayerService,
-                               std::move(onMessage), parent) {}
 
 void PlayerSettingsController::reloadPlayerSetting() {
     service_.loadPlayerSetting().then(this, [this](PlayerSetting s) {

@@ -15,10 +15,13 @@ class PlayerSettingsController : public QObject {
 public:
     using MessageSink = std::function<void(const QString&)>;
 
+    struct Dependencies {
+        SettingsService* settings = nullptr;
+        const ExternalPlayerService* players = nullptr;
+    };
+
     // Starts loading at once.
-    PlayerSettingsController(SettingsService& settings, const ExternalPlayerService& players, MessageSink onMessage,
-                             QObject* parent = nullptr);
-    explicit PlayerSettingsController(MessageSink onMessage, QObject* parent = nullptr);
+    PlayerSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const PlayerSetting& setting() const { return setting_; }
     bool isLoading() const { return isLoading_; }

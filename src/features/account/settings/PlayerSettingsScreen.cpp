@@ -32,6 +32,11 @@ QString withJustifiableLatinRuns(const QString& text) {
 }
 }  // namespace
 
+PlayerSettingsScreen::PlayerSettingsScreen(PlayerSettingsController::Dependencies deps, QWidget* parent)
+    : PlayerSettingsScreen(static_cast<PlayerSettingsController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 PlayerSettingsScreen::PlayerSettingsScreen(PlayerSettingsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("player-settings-screen"));
@@ -62,7 +67,7 @@ void PlayerSettingsScreen::initScreen() {
     auto onMessage = [self](const QString& text) {
         if (self) showSnack(self, text);
     };
-    if (!controller_) controller_ = new PlayerSettingsController(onMessage);
+    if (!controller_) controller_ = new PlayerSettingsController(deps_, onMessage);
     PlayerSettingsController* c = controller_;
 
     column_ = new SettingsPageColumn(scroll_, 150, 120);
@@ -111,5 +116,3 @@ void PlayerSettingsScreen::resizeEvent(QResizeEvent* event) {
     TrackedScreenState::resizeEvent(event);
     if (column_) column_->applyWidth(this);
 }
-
-PlayerSettingsScreen* makePlayerSettingsScreen() { return createTrackedScreen<PlayerSettingsScreen>(); }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/account/settings/PlayerSettingsController.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 class PageLoadingIndicator;
-class PlayerSettingsController;
 class QLabel;
 class QScrollArea;
 class SettingsActionsRow;
@@ -14,7 +14,10 @@ class SettingsPageColumn;
 class PlayerSettingsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    explicit PlayerSettingsScreen(PlayerSettingsController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit PlayerSettingsScreen(PlayerSettingsController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit PlayerSettingsScreen(PlayerSettingsController* controller, QWidget* parent = nullptr);
     ~PlayerSettingsScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -32,6 +35,7 @@ private:
     void refresh();
 
     PlayerSettingsController* controller_;
+    PlayerSettingsController::Dependencies deps_;
     PageLoadingIndicator* loading_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     SettingsPageColumn* column_ = nullptr;
@@ -39,5 +43,3 @@ private:
     QLabel* info_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
-
-PlayerSettingsScreen* makePlayerSettingsScreen();

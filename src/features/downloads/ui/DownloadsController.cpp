@@ -1,10 +1,9 @@
 #include "features/downloads/ui/DownloadsController.h"
 
-#include "core/AppServices.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 
-DownloadsController::DownloadsController(DownloadManagerService* manager, QObject* parent)
-    : QObject(parent), manager_(manager ? manager : &*AppServices::instance().downloadManagerService) {
+DownloadsController::DownloadsController(const Dependencies& deps, QObject* parent)
+    : QObject(parent), manager_(deps.manager) {
     connection_ = connect(manager_, &DownloadManagerService::changed, this, [this] {
         if (!disposed_) Q_EMIT changed();
     });

@@ -10,8 +10,10 @@ class DownloadManagerService;
 class DownloadsController : public QObject {
     Q_OBJECT
 public:
-    // The manager of the app's services when none is given.
-    explicit DownloadsController(DownloadManagerService* manager = nullptr, QObject* parent = nullptr);
+    struct Dependencies {
+        DownloadManagerService* manager = nullptr;
+    };
+    explicit DownloadsController(const Dependencies& deps, QObject* parent = nullptr);
     ~DownloadsController() override;
 
     DownloadManagerService& manager() const { return *manager_; }

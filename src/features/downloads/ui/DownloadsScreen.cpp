@@ -1,6 +1,5 @@
 #include "features/downloads/ui/DownloadsScreen.h"
 
-#include "core/AppServices.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/ui/DownloadsController.h"
 #include "features/downloads/ui/DownloadTile.h"
@@ -61,8 +60,8 @@ QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon,
 }
 }  // namespace
 
-DownloadsScreen::DownloadsScreen(DownloadManagerService* manager, QWidget* parent)
-    : TrackedScreenState(parent), managerArg_(manager) {
+DownloadsScreen::DownloadsScreen(const DownloadsController::Dependencies& deps, QWidget* parent)
+    : TrackedScreenState(parent), deps_(deps) {
     setObjectName(QStringLiteral("downloads-screen"));
     QPalette pal = fillWithPageBackground(this);
     pal.setColor(QPalette::Base, theme::color(theme::kBackground));
@@ -125,7 +124,7 @@ PageDescriptor DownloadsScreen::pageDescriptor() const { return pages::downloads
 
 void DownloadsScreen::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
-    controller_ = new DownloadsController(managerArg_);
+    controller_ = new DownloadsController(deps_);
     connect(controller_, &DownloadsController::changed, this, &DownloadsScreen::buildDownloadList);
     connect(resumeAll_, &QToolButton::clicked, controller_, &DownloadsController::resumeAll);
     connect(pauseAll_, &QToolButton::clicked, controller_, &DownloadsController::pauseAll);
@@ -251,9 +250,6 @@ void DownloadsScreen::confirmClearHistory() {
 }
 
 void DownloadsScreen::openDownloadSettings() {
-    auto& services = AppServices::instance();
-    if (!services.navigationService.isSet()) return;
-    if (QWidget* page = createPage(routes::downloadSettings)) services.navigationService->pushPage(page);
+    if (!hasAppNavigation()) return;
+    if (QWidget* page = createPage(routes::downloadSettings)) appNavigation().pushPage(page);
 }
-
-DownloadsScreen* makeDownloadsScreen() { return createTrackedScreen<DownloadsScreen>(); }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "features/downloads/ui/DownloadsController.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QList>
 
-class DownloadManagerService;
 class DownloadTile;
-class DownloadsController;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -18,8 +17,7 @@ class QVBoxLayout;
 class DownloadsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // The manager of the app's services when none is given.
-    explicit DownloadsScreen(DownloadManagerService* manager = nullptr, QWidget* parent = nullptr);
+    explicit DownloadsScreen(const DownloadsController::Dependencies& deps, QWidget* parent = nullptr);
     ~DownloadsScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -47,7 +45,7 @@ private:
     void openDownloadSettings();
     void applySidePadding();
 
-    DownloadManagerService* managerArg_;
+    DownloadsController::Dependencies deps_;
     DownloadsController* controller_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* panel_ = nullptr;
@@ -61,6 +59,3 @@ private:
     QList<DownloadTile*> tiles_;
     int shown_ = 0;
 };
-
-// A started downloads screen for the shell's root tab 1.
-DownloadsScreen* makeDownloadsScreen();

@@ -2,7 +2,6 @@
 
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
@@ -10,32 +9,11 @@
 
 #include <QPointer>
 
-namespace {
-AiChatController::Dependencies appAiChatDependencies() {
-    AiChatController::Dependencies deps;
-    // Absent only in programs that never started the services (tests of other screens).
-    AppServices& services = AppServices::instance();
-    deps.chat = services.aiChatService.isSet() ? &*services.aiChatService : nullptr;
-    return deps;
-}
-}  // namespace
-
 AiChatController::AiChatController(Dependencies deps, MessageSink onMessage, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
-    if (!deps_.fetchAccount)
-        deps_.fetchAccount = [] {
-            AppServices& services = AppServices::instance();
-            if (!services.accountStatusService.isSet())
-                return QtFuture::makeExceptionalFuture<std::optional<UserProfile>>(
-                    ApiException(QStringLiteral("the account service is not running")));
-            return services.accountStatusService->fetchCurrentUserProfile();
-        };
     initAiChat();
 }
-
-AiChatController::AiChatController(MessageSink onMessage, QObject* parent)
-    : AiChatController(appAiChatDependencies(), std::move(onMessage), parent) {}
 
 void AiChatController::message(const QString& text) {
     if (onMessage_) onMessage_(text);

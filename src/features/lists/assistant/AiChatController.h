@@ -23,10 +23,9 @@ public:
     struct Dependencies {
         AiChatService* chat = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
-        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;  // empty: AccountStatusService
+        std::function<QFuture<std::optional<UserProfile>>()> fetchAccount;
     };
     AiChatController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);
-    explicit AiChatController(MessageSink onMessage, QObject* parent = nullptr);
 
     const QList<ChatMessage>& messages() const { return messages_; }
     bool loading() const { return loading_; }

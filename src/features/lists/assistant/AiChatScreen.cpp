@@ -90,6 +90,11 @@ QScrollArea* plainScroll(QWidget* parent, Qt::ScrollBarPolicy horizontal, Qt::Sc
 }
 }  // namespace
 
+AiChatScreen::AiChatScreen(AiChatController::Dependencies deps, QWidget* parent)
+    : AiChatScreen(static_cast<AiChatController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("ai-chat-screen"));
@@ -251,7 +256,7 @@ void AiChatScreen::initScreen() {
     });
     if (!controller_) {
         QPointer<AiChatScreen> self(this);
-        controller_ = new AiChatController([self](const QString& text) {
+        controller_ = new AiChatController(deps_, [self](const QString& text) {
             if (self) showSnack(self, text);
         });
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/ChatMessage.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QList>
 
 class AccountButton;
-class AiChatController;
 class AssistantVipCard;
 class ChatBubble;
 class QLineEdit;
@@ -20,8 +20,10 @@ class QVBoxLayout;
 class AiChatScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit AiChatScreen(AiChatController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit AiChatScreen(AiChatController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit AiChatScreen(AiChatController* controller, QWidget* parent = nullptr);
     ~AiChatScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -54,6 +56,7 @@ private:
     void showNewest();
 
     AiChatController* controller_;
+    AiChatController::Dependencies deps_;
     QStackedWidget* stack_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* vipView_ = nullptr;

@@ -1,6 +1,5 @@
 #include "features/lists/help/HelpScreens.h"
 
-#include "core/AppServices.h"
 #include "features/lists/help/HelpContentPage.h"
 #include "features/lists/help/HelpContentService.h"
 #include "ui/components/PageScaffold.h"
@@ -8,14 +7,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const HelpContentService& helpOr(const HelpContentService* help) {
-    if (help) return *help;
-    AppServices& services = AppServices::instance();
-    if (services.helpContentService.isSet()) return *services.helpContentService;
-    static const HelpContentService builtIn;  // the texts are constants either way
-    return builtIn;
-}
-
 HelpContentPage* buildHelpPage(TrackedScreenState* screen, HelpItemsController* controller, const QString& title) {
     fillWithPageBackground(screen);
     auto* outer = new QVBoxLayout(screen);
@@ -26,24 +17,24 @@ HelpContentPage* buildHelpPage(TrackedScreenState* screen, HelpItemsController* 
 }
 }  // namespace
 
-FaqScreen::FaqScreen(const HelpContentService* help, QWidget* parent) : TrackedScreenState(parent), help_(help) {
+FaqScreen::FaqScreen(const HelpContentService& help, QWidget* parent) : TrackedScreenState(parent), help_(help) {
     setObjectName(QStringLiteral("faq-screen"));
 }
 
 PageDescriptor FaqScreen::pageDescriptor() const { return pages::faq(); }
 
 void FaqScreen::initScreen() {
-    controller_ = new HelpItemsController(helpOr(help_).faqItems(), this);
+    controller_ = new HelpItemsController(help_.faqItems(), this);
     page_ = buildHelpPage(this, controller_, QStringLiteral("سوالات پر تکرار"));
 }
 
-RulesScreen::RulesScreen(const HelpContentService* help, QWidget* parent) : TrackedScreenState(parent), help_(help) {
+RulesScreen::RulesScreen(const HelpContentService& help, QWidget* parent) : TrackedScreenState(parent), help_(help) {
     setObjectName(QStringLiteral("rules-screen"));
 }
 
 PageDescriptor RulesScreen::pageDescriptor() const { return pages::rules(); }
 
 void RulesScreen::initScreen() {
-    controller_ = new HelpItemsController(helpOr(help_).rulesItems(), this);
+    controller_ = new HelpItemsController(help_.rulesItems(), this);
     page_ = buildHelpPage(this, controller_, QStringLiteral("قوانین و مقررات"));
 }

@@ -11,7 +11,7 @@ class FaqScreen : public TrackedScreenState {
     Q_OBJECT
 public:
     // Without a service the page reads the app's.
-    explicit FaqScreen(const HelpContentService* help = nullptr, QWidget* parent = nullptr);
+    explicit FaqScreen(const HelpContentService& help, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override;
     HelpItemsController* controller() const { return controller_; }
     HelpContentPage* page() const { return page_; }
@@ -20,7 +20,7 @@ protected:
     void initScreen() override;
 
 private:
-    const HelpContentService* help_;
+    const HelpContentService& help_;
     HelpItemsController* controller_ = nullptr;
     HelpContentPage* page_ = nullptr;
 };
@@ -29,7 +29,7 @@ private:
 class RulesScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    explicit RulesScreen(const HelpContentService* help = nullptr, QWidget* parent = nullptr);
+    explicit RulesScreen(const HelpContentService& help, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override;
     HelpItemsController* controller() const { return controller_; }
     HelpContentPage* page() const { return page_; }
@@ -38,7 +38,7 @@ protected:
     void initScreen() override;
 
 private:
-    const HelpContentService* help_;
+    const HelpContentService& help_;
     HelpItemsController* controller_ = nullptr;
     HelpContentPage* page_ = nullptr;
 };

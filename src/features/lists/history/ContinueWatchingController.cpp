@@ -1,7 +1,5 @@
 #include "features/lists/history/ContinueWatchingController.h"
 
-#include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
 #include "features/player/builtin/PlayerArgs.h"
@@ -32,16 +30,12 @@ void openPlayerPage(const PlayerArgs& args) {
     if (!screen) return;
     NavigationService::PushOptions options;
     options.rootNavigator = true;
-    AppServices::instance().navigationService->pushPage(screen, options);  // not awaited
+    appNavigation().pushPage(screen, options);  // not awaited
 }
 }  // namespace
 
 ContinueWatchingController::ContinueWatchingController(Deps deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
-    AppServices& services = AppServices::instance();
-    if (!deps_.store) deps_.store = &*services.watchHistoryStore;
-    if (!deps_.links) deps_.links = &*services.downloadLinksService;
-    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return AppServices::instance().accountStatusService->isLoggedIn(); };
     if (!deps_.openPlayer) deps_.openPlayer = openPlayerPage;
     connect(&WatchHistoryRevision::instance(), &WatchHistoryRevision::changed, this,
             [this] { loadContinueWatching(); });

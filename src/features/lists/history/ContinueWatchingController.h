@@ -19,9 +19,9 @@ QString formatWatchedDuration(qint64 seconds);
 
 // What the rail works with; every empty field takes the application's own.
 struct ContinueWatchingDeps {
-    WatchHistoryStore* store = nullptr;  // nullptr: AppServices' store
-    DownloadLinksService* links = nullptr;  // nullptr: AppServices' download-links service
-    std::function<QFuture<bool>()> isLoggedIn;  // empty: the account-status service
+    WatchHistoryStore* store = nullptr;
+    DownloadLinksService* links = nullptr;
+    std::function<QFuture<bool>()> isLoggedIn;
     // Opens the player on the root navigator; empty: the page registry's player route.
     std::function<void(const PlayerArgs&)> openPlayer;
 };
@@ -37,7 +37,7 @@ public:
     static inline const QString kLoginAgainText = QStringLiteral("لطفا مجدداً وارد حساب کاربری شوید.");
     static inline const QString kLinkErrorText = QStringLiteral("خطا در دریافت لینک.");
 
-    explicit ContinueWatchingController(Deps deps = {}, QObject* parent = nullptr);
+    explicit ContinueWatchingController(Deps deps, QObject* parent = nullptr);
 
     const QList<WatchHistoryEntry>& entries() const { return entries_; }
     bool loading() const { return loading_; }

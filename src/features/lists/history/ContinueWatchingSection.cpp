@@ -216,10 +216,14 @@ void ContinueWatchingCard::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- ContinueWatchingSection
 
+ContinueWatchingSection::ContinueWatchingSection(ContinueWatchingController::Deps deps, QWidget* parent)
+    : ContinueWatchingSection(new ContinueWatchingController(std::move(deps)), parent) {
+    own_ = true;
+}
+
 ContinueWatchingSection::ContinueWatchingSection(ContinueWatchingController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), own_(controller == nullptr), column_(new QVBoxLayout(this)) {
+    : QWidget(parent), controller_(controller), column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("continue-watching"));
-    if (own_) controller_ = new ContinueWatchingController();
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     connect(controller_, &ContinueWatchingController::changed, this, &ContinueWatchingSection::render);

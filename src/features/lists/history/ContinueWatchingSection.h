@@ -55,8 +55,10 @@ class ContinueWatchingSection : public QWidget {
 public:
     static constexpr int kBandHeight = 140;
 
-    // `controller` nullptr: its own, over AppServices. Loads the history at once.
-    explicit ContinueWatchingSection(ContinueWatchingController* controller = nullptr, QWidget* parent = nullptr);
+    // Its own controller over `deps`, which loads the history at once.
+    explicit ContinueWatchingSection(ContinueWatchingController::Deps deps, QWidget* parent = nullptr);
+    // Shows `controller`, which stays the caller's.
+    explicit ContinueWatchingSection(ContinueWatchingController* controller, QWidget* parent = nullptr);
     ~ContinueWatchingSection() override;
 
     ContinueWatchingController* controller() const { return controller_; }
@@ -67,7 +69,7 @@ private:
     void render();
 
     ContinueWatchingController* controller_;
-    bool own_;
+    bool own_ = false;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
     QWidget* spinner_ = nullptr;

@@ -1,11 +1,8 @@
 #include "features/lists/playlists/AddToPlaylistController.h"
 
 #include "core/ApiException.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/account/common/AsyncSteps.h"
-#include "features/catalogue/media/MediaService.h"
-#include "features/catalogue/search/SearchRequest.h"
 #include "features/lists/playlists/PlaylistService.h"
 #include "features/lists/playlists/PlaylistTexts.h"
 
@@ -13,25 +10,9 @@
 #include <QPointer>
 #include <QPromise>
 
-namespace {
-AddToPlaylistController::Search& defaultSearch() {
-    static AddToPlaylistController::Search search;
-    return search;
-}
-}  // namespace
-
-void AddToPlaylistController::setDefaultSearch(Search search) { defaultSearch() = std::move(search); }
-
 AddToPlaylistController::AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage,
                                                  Dependencies deps, QObject* parent)
-    : QObject(parent), deps_(std::move(deps)), playlistId_(playlistId), onMessage_(std::move(onMessage)) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
-    if (!deps_.search) deps_.search = defaultSearch();
-    if (!deps_.search)
-        deps_.search = [](const QString& query) {
-            return AppServices::instance().mediaService->searchTitles(SearchRequest{query, std::nullopt});
-        };
-}
+    : QObject(parent), deps_(std::move(deps)), playlistId_(playlistId), onMessage_(std::move(onMessage)) {}
 
 QFuture<void> AddToPlaylistController::searchTitlesForPlaylist(const QString& query) {
     if (query.trimmed().isEmpty()) return QtFuture::makeReadyFuture();

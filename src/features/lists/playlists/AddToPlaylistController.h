@@ -18,13 +18,11 @@ class AddToPlaylistController : public QObject {
 public:
     using Search = std::function<QFuture<QList<MediaCard>>(const QString& query)>;
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
-        Search search;  // empty: the catalogue's title search
+        PlaylistService* service = nullptr;
+        Search search;  // the catalogue's title search
     };
     AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage, Dependencies deps,
                             QObject* parent = nullptr);
-    AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage, QObject* parent = nullptr)
-        : AddToPlaylistController(playlistId, std::move(onMessage), Dependencies{}, parent) {}
 
     qint64 playlistId() const { return playlistId_; }
     const QList<MediaCard>& results() const { return results_; }
@@ -35,9 +33,6 @@ public:
     // Nothing for a query of blanks; the query itself is sent as typed.
     QFuture<void> searchTitlesForPlaylist(const QString& query);
     QFuture<void> addToPlaylist(qint64 contentId);
-
-    // The search every add page uses when none is given (the catalogue's).
-    static void setDefaultSearch(Search search);
 
 Q_SIGNALS:
     void changed();

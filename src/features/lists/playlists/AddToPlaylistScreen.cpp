@@ -25,8 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-AddToPlaylistScreen::AddToPlaylistScreen(qint64 playlistId, QWidget* parent)
-    : TextFieldScreenState(parent), playlistId_(playlistId) {
+AddToPlaylistScreen::AddToPlaylistScreen(qint64 playlistId, AddToPlaylistController::Dependencies deps, QWidget* parent)
+    : TextFieldScreenState(parent), playlistId_(playlistId), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("playlist-search"));
 }
 
@@ -51,7 +51,7 @@ void AddToPlaylistScreen::initScreen() {
             o.durationMs = listTimings().addedSnackMs;
             showSnack(self, text, o);
         },
-        this);
+        deps_, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/lists/playlists/AddToPlaylistController.h"
 #include "ui/components/TextFieldScreenState.h"
 
-class AddToPlaylistController;
 class ListButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -12,7 +12,7 @@ class QVBoxLayout;
 class AddToPlaylistScreen : public TextFieldScreenState {
     Q_OBJECT
 public:
-    explicit AddToPlaylistScreen(qint64 playlistId, QWidget* parent = nullptr);
+    AddToPlaylistScreen(qint64 playlistId, AddToPlaylistController::Dependencies deps, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override;
 
     AddToPlaylistController* controller() const { return controller_; }
@@ -29,6 +29,7 @@ private:
 
     qint64 playlistId_;
     AddToPlaylistController* controller_ = nullptr;
+    AddToPlaylistController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     ListButton* searchButton_ = nullptr;
     QWidget* results_ = nullptr;

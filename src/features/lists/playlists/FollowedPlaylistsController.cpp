@@ -1,6 +1,5 @@
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/Session.h"
@@ -15,7 +14,6 @@
 FollowedPlaylistsController::FollowedPlaylistsController(std::function<void(const QString&)> onMessage,
                                                          Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadFollowedPlaylists();
 }

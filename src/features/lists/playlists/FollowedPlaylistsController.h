@@ -17,13 +17,11 @@ class FollowedPlaylistsController : public QObject {
 public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
+        PlaylistService* service = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
     FollowedPlaylistsController(std::function<void(const QString&)> onMessage, Dependencies deps,
                                 QObject* parent = nullptr);
-    explicit FollowedPlaylistsController(std::function<void(const QString&)> onMessage, QObject* parent = nullptr)
-        : FollowedPlaylistsController(std::move(onMessage), Dependencies{}, parent) {}
 
     const QList<FollowedPlaylistSummary>& followed() const { return followed_; }
     bool loading() const { return loading_; }

@@ -1,6 +1,5 @@
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/FollowedPlaylistsController.h"
@@ -22,11 +21,11 @@ void openPublicPlaylist(qint64 playlistId, const QString& name) {
     args.id = QString::number(playlistId);
     args.text = name;
     if (QWidget* page = createPage(routes::publicPlaylist, args))
-        AppServices::instance().navigationService->pushPage(
-            page, NavigationService::PushOptions{false, listTimings().openPageMs});
+        appNavigation().pushPage(page, NavigationService::PushOptions{false, listTimings().openPageMs});
 }
 
-FollowedPlaylistsScreen::FollowedPlaylistsScreen(QWidget* parent) : CataloguePage(parent) {
+FollowedPlaylistsScreen::FollowedPlaylistsScreen(FollowedPlaylistsController::Dependencies deps, QWidget* parent)
+    : CataloguePage(parent), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("followed-playlists"));
 }
 
@@ -43,7 +42,7 @@ void FollowedPlaylistsScreen::initScreen() {
             o.durationMs = listTimings().messageSnackMs;
             showSnack(self, text, o);
         },
-        this);
+        deps_, this);
     connect(controller_, &FollowedPlaylistsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

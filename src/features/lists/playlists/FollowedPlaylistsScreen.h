@@ -1,15 +1,15 @@
 #pragma once
 
+#include "features/lists/playlists/FollowedPlaylistsController.h"
 #include "ui/components/CataloguePage.h"
 
-class FollowedPlaylistsController;
 class PlaylistHeaderCard;
 
 // The playlists the user follows, five cards to a page.
 class FollowedPlaylistsScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit FollowedPlaylistsScreen(QWidget* parent = nullptr);
+    explicit FollowedPlaylistsScreen(FollowedPlaylistsController::Dependencies deps, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override { return pages::followingList(); }
 
     FollowedPlaylistsController* controller() const { return controller_; }
@@ -22,6 +22,7 @@ protected:
 private:
     void refresh();
     FollowedPlaylistsController* controller_ = nullptr;
+    FollowedPlaylistsController::Dependencies deps_;
 };
 
 // Pushes the public page of a playlist on the nested navigator.

@@ -1,6 +1,5 @@
 #include "features/lists/playlists/MyPlaylistsController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/Session.h"
@@ -13,7 +12,6 @@
 
 MyPlaylistsController::MyPlaylistsController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadMyPlaylists();
 }

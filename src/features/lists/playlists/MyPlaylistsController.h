@@ -17,11 +17,10 @@ class MyPlaylistsController : public QObject {
 public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
+        PlaylistService* service = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit MyPlaylistsController(Dependencies deps, QObject* parent = nullptr);
-    explicit MyPlaylistsController(QObject* parent = nullptr) : MyPlaylistsController(Dependencies{}, parent) {}
 
     const QList<UserPlaylist>& playlists() const { return playlists_; }
     bool loading() const { return loading_; }

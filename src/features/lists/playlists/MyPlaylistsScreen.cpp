@@ -1,6 +1,5 @@
 #include "features/lists/playlists/MyPlaylistsScreen.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListButton.h"
@@ -59,7 +58,8 @@ protected:
 const QString kPreviewEmpty = QStringLiteral("هنوز فیلمی اضافه نشده");
 }  // namespace
 
-MyPlaylistsScreen::MyPlaylistsScreen(QWidget* parent) : TrackedScreenState(parent) {
+MyPlaylistsScreen::MyPlaylistsScreen(MyPlaylistsController::Dependencies deps, QWidget* parent)
+    : TrackedScreenState(parent), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("my-playlists"));
 }
 
@@ -68,7 +68,7 @@ MyPlaylistsScreen::~MyPlaylistsScreen() {
 }
 
 void MyPlaylistsScreen::initScreen() {
-    controller_ = new MyPlaylistsController(this);
+    controller_ = new MyPlaylistsController(deps_, this);
     build();
     connect(controller_, &MyPlaylistsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] {
@@ -324,12 +324,13 @@ QFuture<void> MyPlaylistsScreen::openPlaylistDetail(const UserPlaylist& playlist
     QPointer<MyPlaylistsScreen> self(this);
     // A playlist changed while the page was open (titles added on the add page,
     // then the shell's back button) is reloaded as well.
-    const int before = AppServices::instance().playlistService->changes();
-    return AppServices::instance()
-        .navigationService->pushPage(page, NavigationService::PushOptions{false, listTimings().openPageMs})
-        .then(this, [self, before](const QVariant& result) {
+    PlaylistService* service = deps_.service;
+    const int before = service->changes();
+    return appNavigation()
+        .pushPage(page, NavigationService::PushOptions{false, listTimings().openPageMs})
+        .then(this, [self, service, before](const QVariant& result) {
             const QString r = result.toString();
-            const bool changed = AppServices::instance().playlistService->changes() != before;
+            const bool changed = service->changes() != before;
             if (self && (changed || r == QLatin1String("refresh") || r == QLatin1String("delete_playlist")))
                 self->controller_->loadMyPlaylists();
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/common/ListButton.h"
+#include "features/lists/playlists/MyPlaylistsController.h"
 #include "features/lists/playlists/UserPlaylist.h"
 #include "ui/navigation/TrackedScreenState.h"
 
@@ -9,7 +10,6 @@
 #include <QPointer>
 
 class ListButton;
-class MyPlaylistsController;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -22,7 +22,7 @@ class QWidget;
 class MyPlaylistsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    explicit MyPlaylistsScreen(QWidget* parent = nullptr);
+    explicit MyPlaylistsScreen(MyPlaylistsController::Dependencies deps, QWidget* parent = nullptr);
     ~MyPlaylistsScreen() override;
     PageDescriptor pageDescriptor() const override { return pages::playlists(); }
 
@@ -57,6 +57,7 @@ private:
     void applyCrossFade(double searchShown);
 
     MyPlaylistsController* controller_ = nullptr;
+    MyPlaylistsController::Dependencies deps_;
     QWidget* loading_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* actionRow_ = nullptr;

@@ -1,6 +1,5 @@
 #include "features/lists/playlists/PlaylistDetailController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/lists/playlists/PlaylistService.h"
@@ -12,9 +11,7 @@
 PlaylistDetailController::PlaylistDetailController(qint64 playlistId, QList<MediaCard> items,
                                                    std::function<void()> onDeleted, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(deps), playlistId_(playlistId), items_(std::move(items)),
-      onDeleted_(std::move(onDeleted)) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
-}
+      onDeleted_(std::move(onDeleted)) {}
 
 void PlaylistDetailController::toggleEditMode() {
     editing_ = !editing_;

@@ -15,13 +15,10 @@ class PlaylistDetailController : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
+        PlaylistService* service = nullptr;
     };
     PlaylistDetailController(qint64 playlistId, QList<MediaCard> items, std::function<void()> onDeleted,
                              Dependencies deps, QObject* parent = nullptr);
-    PlaylistDetailController(qint64 playlistId, QList<MediaCard> items, std::function<void()> onDeleted,
-                             QObject* parent = nullptr)
-        : PlaylistDetailController(playlistId, std::move(items), std::move(onDeleted), Dependencies{}, parent) {}
 
     qint64 playlistId() const { return playlistId_; }
     const QList<MediaCard>& items() const { return items_; }

@@ -1,6 +1,5 @@
 #include "features/lists/playlists/PlaylistDetailScreen.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
@@ -80,9 +79,9 @@ protected:
 }  // namespace
 
 PlaylistDetailScreen::PlaylistDetailScreen(qint64 playlistId, QString playlistName, QList<MediaCard> items,
-                                           QWidget* parent)
+                                           PlaylistDetailController::Dependencies deps, QWidget* parent)
     : CataloguePage(parent), playlistId_(playlistId), playlistName_(std::move(playlistName)),
-      initialItems_(std::move(items)) {
+      initialItems_(std::move(items)), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("playlist-detail"));
 }
 
@@ -97,7 +96,7 @@ void PlaylistDetailScreen::initScreen() {
         [self] {
             if (self) self->popWith(kDeletedResult);
         },
-        this);
+        deps_, this);
     connect(controller_, &PlaylistDetailController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
@@ -153,7 +152,7 @@ void PlaylistDetailScreen::refresh() {
         if (!addPage || !self) return;
         // Back from the add page, the titles it added are shown here too.
         const int before = self->controller_->serviceChanges();
-        AppServices::instance().navigationService->pushPage(addPage).then(self, [self, before](const QVariant&) {
+        appNavigation().pushPage(addPage).then(self, [self, before](const QVariant&) {
             if (self && self->controller_->serviceChanges() != before) self->controller_->reloadItems();
         });
     });
@@ -202,7 +201,7 @@ void PlaylistDetailScreen::refresh() {
             snapshot,
             [](const MediaCard& card) {
                 if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
-                    AppServices::instance().navigationService->pushPage(
+                    appNavigation().pushPage(
                         page, NavigationService::PushOptions{false, listTimings().openTitleFromDetailMs});
             },
             onRemove, this);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/MediaCard.h"
+#include "features/lists/playlists/PlaylistDetailController.h"
 #include "ui/components/CataloguePage.h"
 
 #include <QList>
 
 class ListButton;
-class PlaylistDetailController;
 class PlaylistPosterGrid;
 
 // The page of one own playlist: add, delete and edit in its toolbar, then the
@@ -18,7 +18,8 @@ public:
     static inline const QString kRefreshResult = QStringLiteral("refresh");
     static inline const QString kDeletedResult = QStringLiteral("delete_playlist");
 
-    PlaylistDetailScreen(qint64 playlistId, QString playlistName, QList<MediaCard> items, QWidget* parent = nullptr);
+    PlaylistDetailScreen(qint64 playlistId, QString playlistName, QList<MediaCard> items,
+                         PlaylistDetailController::Dependencies deps, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override;
 
     PlaylistDetailController* controller() const { return controller_; }
@@ -42,6 +43,7 @@ private:
     QString playlistName_;
     QList<MediaCard> initialItems_;
     PlaylistDetailController* controller_ = nullptr;
+    PlaylistDetailController::Dependencies deps_;
     PlaylistPosterGrid* grid_ = nullptr;
     ListButton* add_ = nullptr;
     ListButton* delete_ = nullptr;

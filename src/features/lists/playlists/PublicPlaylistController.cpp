@@ -1,6 +1,5 @@
 #include "features/lists/playlists/PublicPlaylistController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/MediaSort.h"
@@ -15,7 +14,6 @@
 PublicPlaylistController::PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(defaultSortLabel()),
       genre_(cardsort::kAllGenres) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     loadPublicPlaylist();
 }
 

@@ -15,11 +15,9 @@ class PublicPlaylistController : public QObject {
 public:
     static constexpr int kPageSize = 10;
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
+        PlaylistService* service = nullptr;
     };
     PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent = nullptr);
-    explicit PublicPlaylistController(qint64 playlistId, QObject* parent = nullptr)
-        : PublicPlaylistController(playlistId, Dependencies{}, parent) {}
 
     qint64 playlistId() const { return playlistId_; }
     const QList<MediaCard>& allItems() const { return allItems_; }

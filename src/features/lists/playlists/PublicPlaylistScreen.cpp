@@ -15,13 +15,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-PublicPlaylistScreen::PublicPlaylistScreen(qint64 playlistId, QString playlistName, QWidget* parent)
-    : CataloguePage(parent), playlistId_(playlistId), playlistName_(std::move(playlistName)) {
+PublicPlaylistScreen::PublicPlaylistScreen(qint64 playlistId, QString playlistName,
+                                           PublicPlaylistController::Dependencies deps, QWidget* parent)
+    : CataloguePage(parent), playlistId_(playlistId), playlistName_(std::move(playlistName)), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("public-playlist"));
 }
 
 void PublicPlaylistScreen::initScreen() {
-    controller_ = new PublicPlaylistController(playlistId_, this);
+    controller_ = new PublicPlaylistController(playlistId_, deps_, this);
     connect(controller_, &PublicPlaylistController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

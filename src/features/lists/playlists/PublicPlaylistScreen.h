@@ -1,17 +1,18 @@
 #pragma once
 
+#include "features/lists/playlists/PublicPlaylistController.h"
 #include "ui/components/CataloguePage.h"
 
 class FilterSortBar;
 class PlaylistPosterGrid;
-class PublicPlaylistController;
 
 // All titles of one public playlist: the filter and sort row, the titles ten
 // to a page in a captioned panel, then the pages.
 class PublicPlaylistScreen : public CataloguePage {
     Q_OBJECT
 public:
-    PublicPlaylistScreen(qint64 playlistId, QString playlistName, QWidget* parent = nullptr);
+    PublicPlaylistScreen(qint64 playlistId, QString playlistName, PublicPlaylistController::Dependencies deps,
+                         QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override { return pages::publicPlaylist(playlistId_, playlistName_); }
 
     PublicPlaylistController* controller() const { return controller_; }
@@ -27,6 +28,7 @@ private:
     qint64 playlistId_;
     QString playlistName_;
     PublicPlaylistController* controller_ = nullptr;
+    PublicPlaylistController::Dependencies deps_;
     FilterSortBar* bar_ = nullptr;
     PlaylistPosterGrid* grid_ = nullptr;
 };

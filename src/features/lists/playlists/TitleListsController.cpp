@@ -1,6 +1,5 @@
 #include "features/lists/playlists/TitleListsController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
@@ -13,7 +12,6 @@
 
 TitleListsController::TitleListsController(qint64 contentId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), contentId_(contentId) {
-    if (!deps_.service) deps_.service = &*AppServices::instance().playlistService;
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadTitleLists();
 }

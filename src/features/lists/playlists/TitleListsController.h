@@ -19,12 +19,10 @@ class TitleListsController : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        PlaylistService* service = nullptr;  // nullptr: the app's
+        PlaylistService* service = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
     TitleListsController(qint64 contentId, Dependencies deps, QObject* parent = nullptr);
-    explicit TitleListsController(qint64 contentId, QObject* parent = nullptr)
-        : TitleListsController(contentId, Dependencies{}, parent) {}
 
     qint64 contentId() const { return contentId_; }
     const QList<PublicPlaylistSummary>& lists() const { return lists_; }

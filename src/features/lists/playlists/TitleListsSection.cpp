@@ -124,10 +124,12 @@ void TitleListCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 16, 16);
 }
 
-TitleListsSection::TitleListsSection(qint64 contentId, TitleListsController* controller, QWidget* parent)
+TitleListsSection::TitleListsSection(qint64 contentId, TitleListsController::Dependencies deps, QWidget* parent)
+    : TitleListsSection(new TitleListsController(contentId, std::move(deps)), parent) {}
+
+TitleListsSection::TitleListsSection(TitleListsController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("title-lists"));
-    if (!controller_) controller_ = new TitleListsController(contentId, this);
     controller_->setParent(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

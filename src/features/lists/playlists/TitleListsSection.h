@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/playlists/PublicPlaylistSummary.h"
+#include "features/lists/playlists/TitleListsController.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -9,7 +10,6 @@ class ListButton;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
-class TitleListsController;
 
 // One public playlist on the title page: its creator, name, followers, the
 // follow button (not on the user's own lists) and the items button.
@@ -37,8 +37,10 @@ private:
 class TitleListsSection : public QWidget {
     Q_OBJECT
 public:
-    // Without a controller the section makes one over the app's services.
-    explicit TitleListsSection(qint64 contentId, TitleListsController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps` for the title `contentId`.
+    TitleListsSection(qint64 contentId, TitleListsController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit TitleListsSection(TitleListsController* controller, QWidget* parent = nullptr);
 
     TitleListsController* controller() const { return controller_; }
     QList<TitleListCard*> cards() const;

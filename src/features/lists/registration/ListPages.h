@@ -1,5 +1,7 @@
 #pragma once
 
-// Registers the watchlist and playlist pages and the title page's lists
-// section in the page registry, and puts the watchlist rail into the profile tab.
+// Registers the lists' pages (watchlist, playlists, the title page's lists
+// section, continue watching, support, requests, help, the assistant) in the
+// page registry with their services from the container, and puts the
+// watchlist rail and the support card into the profile tab.
 void registerListPages();

@@ -1,6 +1,5 @@
 #include "features/lists/requests/MyRequestsController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
@@ -10,23 +9,11 @@
 #include <QPointer>
 #include <QPromise>
 
-namespace {
-MyRequestsController::Dependencies appRequestsDependencies() {
-    MyRequestsController::Dependencies deps;
-    // Absent only in programs that never started the services (tests of other screens).
-    AppServices& services = AppServices::instance();
-    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
-    return deps;
-}
-}  // namespace
-
 MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadMovieRequests();
 }
-
-MyRequestsController::MyRequestsController(QObject* parent) : MyRequestsController(appRequestsDependencies(), parent) {}
 
 QFuture<void> MyRequestsController::loadMovieRequests() {
     auto finish = [this] {

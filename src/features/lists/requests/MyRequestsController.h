@@ -22,7 +22,6 @@ public:
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit MyRequestsController(Dependencies deps, QObject* parent = nullptr);
-    explicit MyRequestsController(QObject* parent = nullptr);
 
     const QList<MovieRequest>& requests() const { return requests_; }
     bool loading() const { return loading_; }

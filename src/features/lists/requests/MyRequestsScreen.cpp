@@ -46,6 +46,11 @@ private:
 int dialogWidthFor(const QWidget* w, int preferred) { return qMax(260, qMin(preferred, w->window()->width() - 40)); }
 }  // namespace
 
+MyRequestsScreen::MyRequestsScreen(MyRequestsController::Dependencies deps, QWidget* parent)
+    : MyRequestsScreen(static_cast<MyRequestsController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* parent)
     : TrackedScreenState(parent), controller_(controller) {
     setObjectName(QStringLiteral("my-requests-screen"));
@@ -111,7 +116,7 @@ PageDescriptor MyRequestsScreen::pageDescriptor() const { return pages::myReques
 
 void MyRequestsScreen::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
-    if (!controller_) controller_ = new MyRequestsController(this);
+    if (!controller_) controller_ = new MyRequestsController(deps_, this);
     controller_->setParent(this);
     connect(controller_, &MyRequestsController::changed, this, &MyRequestsScreen::refresh);
     connect(newRequest_, &QPushButton::clicked, this, &MyRequestsScreen::openNewRequestDialog);

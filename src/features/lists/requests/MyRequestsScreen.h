@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lists/requests/MovieRequestDialogs.h"
+#include "features/lists/requests/MyRequestsController.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/TrackedScreenState.h"
 
@@ -9,7 +10,6 @@
 
 class AccountButton;
 class MovieRequestTile;
-class MyRequestsController;
 class PaginationBarLite;
 class QLabel;
 class QScrollArea;
@@ -21,8 +21,10 @@ struct MovieRequest;
 class MyRequestsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit MyRequestsScreen(MyRequestsController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit MyRequestsScreen(MyRequestsController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit MyRequestsScreen(MyRequestsController* controller, QWidget* parent = nullptr);
     ~MyRequestsScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -49,6 +51,7 @@ private:
     void refresh();
 
     MyRequestsController* controller_;
+    MyRequestsController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     LoadingView* loading_ = nullptr;

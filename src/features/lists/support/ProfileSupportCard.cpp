@@ -15,7 +15,7 @@
 
 ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> controller, QWidget* parent)
     : CaptionCard(QStringLiteral("پشتیبانی (تیکت)"), QStringLiteral("assets/icons/tickets.svg"), parent),
-      controller_(controller ? std::move(controller) : std::make_shared<TicketsController>()) {
+      controller_(std::move(controller)) {
     setObjectName(QStringLiteral("profile-support"));
     setColours(QColor(255, 255, 255, 38), QColor(255, 255, 255, 179));
     auto* col = new QVBoxLayout(body());
@@ -81,10 +81,10 @@ void ProfileSupportCard::refresh() {
     }
 }
 
-QWidget* makeProfileSupportSlot(QWidget* parent) {
+QWidget* makeProfileSupportSlot(std::shared_ptr<TicketsController> controller, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* l = new QVBoxLayout(holder);
     l->setContentsMargins(20, 0, 20, 0);
-    l->addWidget(new ProfileSupportCard({}, holder));
+    l->addWidget(new ProfileSupportCard(std::move(controller), holder));
     return holder;
 }

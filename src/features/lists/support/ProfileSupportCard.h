@@ -17,7 +17,7 @@ class ProfileSupportCard : public CaptionCard {
     Q_OBJECT
 public:
     // Without a controller the card makes one over the app's services.
-    explicit ProfileSupportCard(std::shared_ptr<TicketsController> controller = {}, QWidget* parent = nullptr);
+    explicit ProfileSupportCard(std::shared_ptr<TicketsController> controller, QWidget* parent = nullptr);
     ~ProfileSupportCard() override;
 
     TicketsController* controller() const { return controller_.get(); }
@@ -41,4 +41,4 @@ private:
 };
 
 // The card as the profile tab's support slot holds it: inside the page's side margins.
-QWidget* makeProfileSupportSlot(QWidget* parent);
+QWidget* makeProfileSupportSlot(std::shared_ptr<TicketsController> controller, QWidget* parent);

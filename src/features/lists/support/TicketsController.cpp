@@ -1,6 +1,5 @@
 #include "features/lists/support/TicketsController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
@@ -10,22 +9,10 @@
 #include <QPointer>
 #include <QPromise>
 
-namespace {
-TicketsController::Dependencies appTicketsDependencies() {
-    TicketsController::Dependencies deps;
-    // Absent only in programs that never started the services (tests of other screens).
-    AppServices& services = AppServices::instance();
-    deps.profile = services.profileService.isSet() ? &*services.profileService : nullptr;
-    return deps;
-}
-}  // namespace
-
 TicketsController::TicketsController(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     loadTickets();
 }
-
-TicketsController::TicketsController(QObject* parent) : TicketsController(appTicketsDependencies(), parent) {}
 
 QFuture<void> TicketsController::loadTickets() {
     auto finish = [this] {

@@ -23,8 +23,6 @@ public:
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
     explicit TicketsController(Dependencies deps, QObject* parent = nullptr);
-    // Over the app's ProfileService.
-    explicit TicketsController(QObject* parent = nullptr);
 
     const QList<SupportTicket>& tickets() const { return tickets_; }
     bool loading() const { return loading_; }

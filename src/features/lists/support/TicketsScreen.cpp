@@ -109,7 +109,6 @@ PageDescriptor TicketsScreen::pageDescriptor() const { return pages::allTickets(
 
 void TicketsScreen::initScreen() {
     scrollController()->attach(scroll_->verticalScrollBar());
-    if (!controller_) controller_ = std::make_shared<TicketsController>();
     connect(controller_.get(), &TicketsController::changed, this, &TicketsScreen::refresh);
     connect(newTicket_, &QPushButton::clicked, this,
             [this] { pushListsPage(this, new NewTicketForm(controller_, true)); });

@@ -39,8 +39,7 @@ private:
 class TicketsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's services.
-    explicit TicketsScreen(std::shared_ptr<TicketsController> controller = {}, QWidget* parent = nullptr);
+    explicit TicketsScreen(std::shared_ptr<TicketsController> controller, QWidget* parent = nullptr);
     ~TicketsScreen() override;
 
     PageDescriptor pageDescriptor() const override;

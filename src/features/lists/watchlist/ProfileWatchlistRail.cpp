@@ -1,6 +1,5 @@
 #include "features/lists/watchlist/ProfileWatchlistRail.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/WatchlistRepository.h"
@@ -26,9 +25,6 @@
 ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
     : QWidget(parent), repository_(repository) {
     setObjectName(QStringLiteral("watchlist-rail"));
-    // A tab built before the services (tests of the tab alone) shows an empty rail.
-    if (!repository_ && AppServices::instance().watchlistRepository.isSet())
-        repository_ = &*AppServices::instance().watchlistRepository;
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -44,8 +40,7 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     showAll_->setFixedHeight(48);
     connect(showAll_, &QAbstractButton::clicked, this, [] {
         if (QWidget* page = createPage(routes::watchlist))
-            AppServices::instance().navigationService->pushPage(
-                page, NavigationService::PushOptions{false, listTimings().railOpenListMs});
+            appNavigation().pushPage(page, NavigationService::PushOptions{false, listTimings().railOpenListMs});
     });
     col->addWidget(showAll_);
     auto* outer = new QVBoxLayout(this);
@@ -107,8 +102,8 @@ void ProfileWatchlistRail::refresh() {
             items_,
             [](const MediaCard& card) {
                 if (QWidget* page = createPage(routes::titleDetail, titleDetailArgs(card)))
-                    AppServices::instance().navigationService->pushPage(
-                        page, NavigationService::PushOptions{false, listTimings().railOpenTitleMs});
+                    appNavigation().pushPage(page,
+                                             NavigationService::PushOptions{false, listTimings().railOpenTitleMs});
             },
             kMaxCards, QString(), band_));
     }

@@ -18,8 +18,7 @@ class ProfileWatchlistRail : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxCards = 5;
-    // Without a repository the rail uses the app's.
-    explicit ProfileWatchlistRail(WatchlistRepository* repository = nullptr, QWidget* parent = nullptr);
+    explicit ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent = nullptr);
 
     const QList<MediaCard>& items() const { return items_; }
     bool loading() const { return loading_; }

@@ -1,6 +1,5 @@
 #include "features/lists/watchlist/WatchlistController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "core/MediaSort.h"
@@ -14,7 +13,6 @@
 
 WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), sortLabel_(defaultSortLabel()), genre_(cardsort::kAllGenres) {
-    if (!deps_.repository) deps_.repository = &*AppServices::instance().watchlistRepository;
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
     if (deps_.pageSize < 1) deps_.pageSize = 1;
     connect(deps_.repository, &WatchlistRepository::revisionChanged, this, [this] { loadWatchlist(); });

@@ -18,7 +18,7 @@ class WatchlistController : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        WatchlistRepository* repository = nullptr;  // nullptr: the app's
+        WatchlistRepository* repository = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
         int pageSize = 30;
     };

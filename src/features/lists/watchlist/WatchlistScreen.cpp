@@ -26,6 +26,11 @@ int watchlistPageSize() {
 }
 }  // namespace
 
+WatchlistScreen::WatchlistScreen(WatchlistController::Dependencies deps, QWidget* parent)
+    : WatchlistScreen(static_cast<WatchlistController*>(nullptr), parent) {
+    deps_ = std::move(deps);
+}
+
 WatchlistScreen::WatchlistScreen(WatchlistController* controller, QWidget* parent)
     : CataloguePage(parent), controller_(controller) {
     setObjectName(QStringLiteral("watchlist"));
@@ -35,7 +40,7 @@ QString WatchlistScreen::panelText() const { return panelText_; }
 
 void WatchlistScreen::initScreen() {
     if (!controller_) {
-        WatchlistController::Dependencies deps;
+        WatchlistController::Dependencies deps = deps_;
         deps.pageSize = watchlistPageSize();
         controller_ = new WatchlistController(deps, this);
     }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "features/lists/watchlist/WatchlistController.h"
 #include "ui/components/CataloguePage.h"
 
 class FilterSortBar;
 class PosterCellGrid;
-class WatchlistController;
 
 // The whole watchlist: the filter and sort row, then a captioned panel with
 // the current page's posters (or the error or empty text), then the pages.
 class WatchlistScreen : public CataloguePage {
     Q_OBJECT
 public:
-    // Without a controller the page makes one over the app's repository.
-    explicit WatchlistScreen(WatchlistController* controller = nullptr, QWidget* parent = nullptr);
+    // Builds its controller over `deps`.
+    explicit WatchlistScreen(WatchlistController::Dependencies deps, QWidget* parent = nullptr);
+    // Shows `controller`, which it takes over.
+    explicit WatchlistScreen(WatchlistController* controller, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override { return pages::watchlist(); }
 
     WatchlistController* controller() const { return controller_; }
@@ -27,6 +29,7 @@ protected:
 private:
     void refresh();
     WatchlistController* controller_;
+    WatchlistController::Dependencies deps_;
     FilterSortBar* bar_ = nullptr;
     PosterCellGrid* grid_ = nullptr;
     QString panelText_;

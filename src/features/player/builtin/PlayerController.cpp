@@ -1,10 +1,8 @@
 #include "features/player/builtin/PlayerController.h"
 
 #include "core/ApiException.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/TextUtils.h"
-#include "features/player/media/MpvPlayer.h"
 #include "features/player/platform/ScreenBrightness.h"
 #include "features/player/platform/WindowFullscreen.h"
 #include "features/player/service/PlayerService.h"
@@ -44,17 +42,6 @@ qint64 wholeSeconds(qint64 us) { return us / 1000000; }
 PlayerTimings& playerTimings() {
     static PlayerTimings timings;
     return timings;
-}
-
-PlayerDependencies PlayerDependencies::fromAppServices() {
-    PlayerDependencies d;
-    d.createEngine = [] { return std::make_unique<MpvPlayer>(); };
-    AppServices& s = AppServices::instance();
-    d.service = s.playerService.isSet() ? &*s.playerService : nullptr;
-    d.history = s.watchHistoryStore.isSet() ? &*s.watchHistoryStore : nullptr;
-    d.brightness = &ScreenBrightness::instance();
-    d.fullscreen = &WindowFullscreen::instance();
-    return d;
 }
 
 PlayerController::PlayerController(PlayerArgs args, PlayerDependencies deps, QObject* parent)

@@ -42,7 +42,7 @@ enum class PlayerIcon {
 // Subtitle positions the settings offer.
 enum class SubtitleAlignment { topCenter, bottomCenter };
 
-// What the controller works with; fromAppServices() gives the real ones.
+// What the controller works with; the player's page registration gives the real ones.
 struct PlayerDependencies {
     std::function<std::unique_ptr<MediaEngine>()> createEngine;
     const PlayerService* service = nullptr;
@@ -50,8 +50,6 @@ struct PlayerDependencies {
     ScreenBrightness* brightness = nullptr;
     WindowFullscreen* fullscreen = nullptr;
     PlayerTimings timings = playerTimings();
-
-    static PlayerDependencies fromAppServices();
 };
 
 // The state and logic of the internal player: owns the media engine, mirrors

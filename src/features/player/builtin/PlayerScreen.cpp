@@ -1,6 +1,5 @@
 #include "features/player/builtin/PlayerScreen.h"
 
-#include "core/AppServices.h"
 #include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerGestures.h"
 #include "features/player/builtin/PlayerShortcuts.h"
@@ -107,8 +106,7 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     const QString backdrop = args.backdropUrl;
     controller_ = std::make_unique<PlayerController>(std::move(args), std::move(deps));
     onLeave_ = [] {
-        AppServices& s = AppServices::instance();
-        if (s.navigationService.isSet()) s.navigationService->popPage(true);
+        if (hasAppNavigation()) appNavigation().popPage(true);
     };
 
     QPointer<PlayerScreen> self(this);

@@ -61,8 +61,7 @@ public:
     static constexpr int kControlsFadeMs = 300;
     static constexpr int kDragSlop = 8;
 
-    explicit PlayerScreen(PlayerArgs args, PlayerDependencies deps = PlayerDependencies::fromAppServices(),
-                          QWidget* parent = nullptr);
+    PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* parent = nullptr);
     ~PlayerScreen() override;
 
     PlayerController* controller() const { return controller_.get(); }

@@ -2,7 +2,6 @@
 
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
 #include "features/downloads/manager/DownloadManagerService.h"
@@ -23,17 +22,6 @@ QFuture<T> failedWith(const QException& e) {
     return p.future();
 }
 }  // namespace
-
-LinkControllerServices LinkControllerServices::fromAppServices() {
-    auto& s = AppServices::instance();
-    LinkControllerServices out;
-    out.links = &*s.downloadLinksService;
-    out.account = &*s.accountStatusService;
-    out.downloads = &*s.downloadManagerService;
-    out.downloaders = &*s.externalDownloaderService;
-    out.players = &*s.externalPlayerService;
-    return out;
-}
 
 DownloadLinksController::DownloadLinksController(ContentRef content, LinkControllerServices services, QObject* parent)
     : QObject(parent), content_(std::move(content)), services_(services),

@@ -16,16 +16,13 @@ class DownloadManagerService;
 class ExternalDownloaderService;
 class ExternalPlayerService;
 
-// What the links controllers reach: each field defaults to the container's one.
+// What the links controllers reach; the player's page registration gives the container's ones.
 struct LinkControllerServices {
     DownloadLinksService* links = nullptr;
     AccountStatusService* account = nullptr;
     DownloadManagerService* downloads = nullptr;
     const ExternalDownloaderService* downloaders = nullptr;
     const ExternalPlayerService* players = nullptr;
-
-    // The AppServices fields.
-    static LinkControllerServices fromAppServices();
 };
 
 // The download-links tab's state: the title's links, the chosen version type

@@ -25,10 +25,6 @@ void setDownloadLinksTimings(const DownloadLinksTimings& timings) { timingsStore
 
 QString DownloadLinksTab::route() { return routes::downloadLinksTab; }
 
-DownloadLinksTab::DownloadLinksTab(ContentRef content, QWidget* parent)
-    : DownloadLinksTab(std::move(content), LinkControllerServices::fromAppServices(), TextClipboard::system(), parent) {
-}
-
 DownloadLinksTab::DownloadLinksTab(ContentRef content, LinkControllerServices services,
                                    std::shared_ptr<TextClipboard> clipboard, QWidget* parent)
     : QWidget(parent), controller_(new DownloadLinksController(std::move(content), services, this)),

@@ -20,8 +20,6 @@ class TextClipboard;
 class DownloadLinksTab : public QWidget {
     Q_OBJECT
 public:
-    // Over the app's services and the system clipboard.
-    explicit DownloadLinksTab(ContentRef content, QWidget* parent = nullptr);
     DownloadLinksTab(ContentRef content, LinkControllerServices services, std::shared_ptr<TextClipboard> clipboard,
                      QWidget* parent = nullptr);
 

@@ -1,6 +1,5 @@
 #include "features/player/links/WatchOnlineTab.h"
 
-#include "core/AppServices.h"
 #include "features/player/builtin/PlayerArgs.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/WatchOnlineChoosers.h"
@@ -70,9 +69,6 @@ QString padded(const QString& prefix, int n) { return prefix + QStringLiteral("%
 
 void message(QWidget* on, const QString& text) { showSnack(on, text, SnackOptions{{}, {}, false, kMessageMs}); }
 }  // namespace
-
-WatchOnlineTab::WatchOnlineTab(ContentRef content, QWidget* parent)
-    : WatchOnlineTab(std::move(content), LinkControllerServices::fromAppServices(), parent) {}
 
 WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices services, QWidget* parent)
     : QWidget(parent), controller_(new WatchOnlineController(std::move(content), services, this)) {
@@ -220,8 +216,7 @@ QFuture<void> WatchOnlineTab::playSelectedLink() {
                   PageArgs page;
                   page.data = args.toJson();
                   if (QWidget* player = createPage(routes::player, page))
-                      AppServices::instance().navigationService->pushPage(
-                          player, NavigationService::PushOptions{true, std::nullopt});
+                      appNavigation().pushPage(player, NavigationService::PushOptions{true, std::nullopt});
                   return QtFuture::makeReadyFuture();
               })
         .unwrap();

@@ -20,7 +20,6 @@ class WatchOnlineTypeDropdown;
 class WatchOnlineTab : public QWidget {
     Q_OBJECT
 public:
-    explicit WatchOnlineTab(ContentRef content, QWidget* parent = nullptr);
     WatchOnlineTab(ContentRef content, LinkControllerServices services, QWidget* parent = nullptr);
 
     WatchOnlineController* controller() const { return controller_; }

@@ -51,8 +51,9 @@ protected:
         settings.setNotificationSettingsApi(api.get());
     }
     std::unique_ptr<NotificationSettingsController> make() {
-        return std::make_unique<NotificationSettingsController>(settings, account,
-                                                                [this](const QString& m) { messages.append(m); });
+        return std::make_unique<NotificationSettingsController>(
+            NotificationSettingsController::Dependencies{&settings, &account},
+            [this](const QString& m) { messages.append(m); });
     }
 
     std::unique_ptr<NotificationSettingsApi> api;
@@ -179,7 +180,7 @@ protected:
     SettingsService settings;
     QStringList messages;
     std::unique_ptr<PlayerSettingsController> make() {
-        return std::make_unique<PlayerSettingsController>(settings, players,
+        return std::make_unique<PlayerSettingsController>(PlayerSettingsController::Dependencies{&settings, &players},
                                                           [this](const QString& m) { messages.append(m); });
     }
 };

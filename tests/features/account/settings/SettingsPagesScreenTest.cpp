@@ -81,7 +81,7 @@ protected:
 
 TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
     loginWith("sample-token");
-    auto* c = new NotificationSettingsController(settings, account,
+    auto* c = new NotificationSettingsController({&settings, &account},
                                                  [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
@@ -117,7 +117,7 @@ TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
 TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
     loginWith("sample-token");
     service.overrideRoute("/api/v2/api_notif_settings.php", RouteOverride{503, "down"});
-    auto* c = new NotificationSettingsController(settings, account,
+    auto* c = new NotificationSettingsController({&settings, &account},
                                                  [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
@@ -145,7 +145,7 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
 
 TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlayers) {
     ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر MPV"));
-    auto* c = new PlayerSettingsController(settings, players,
+    auto* c = new PlayerSettingsController({&settings, &players},
                                            [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
     auto* page = createTrackedScreen<PlayerSettingsScreen>(c);
     place(page);

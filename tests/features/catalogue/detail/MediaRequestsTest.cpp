@@ -102,10 +102,13 @@ TEST_F(MediaRequestsTest, WatchlistStatePerTokenAndRevision) {
     WatchlistRepository repo(&api);
     QSignalSpy revisions(&repo, &WatchlistRepository::revisionChanged);
     loginWith("token-a");
+    EXPECT_EQ(revisions.count(), 1) << "a new session drops the list";
+    const int start = repo.revision();
+    revisions.clear();
     EXPECT_FALSE(await(repo.isInWatchlist(1001)));
     const WatchlistToggleResult added = await(repo.toggleWatchlist(1001));
     EXPECT_TRUE(added.inWatchlist);
-    EXPECT_EQ(repo.revision(), 1);
+    EXPECT_EQ(repo.revision(), start + 1);
     EXPECT_EQ(revisions.count(), 1);
     EXPECT_TRUE(await(repo.isInWatchlist(1001)));
     const auto toggle = service.requestsTo("/api/v2/api_watchlist_toggle.php").back();
@@ -113,6 +116,7 @@ TEST_F(MediaRequestsTest, WatchlistStatePerTokenAndRevision) {
     EXPECT_EQ(toggle.authorization, "Bearer token-a");
 
     loginWith("token-b");
+    EXPECT_EQ(repo.revision(), start + 2);
     EXPECT_FALSE(await(repo.isInWatchlist(1001)));
 
     // A refused toggle carries the server's message and leaves the revision alone.
@@ -121,10 +125,10 @@ TEST_F(MediaRequestsTest, WatchlistStatePerTokenAndRevision) {
     EXPECT_EQ(failureOf<ApiException>(repo.toggleWatchlist(1001))->message(), QStringLiteral("نه"));
     service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{200, ""});
     EXPECT_EQ(failureOf<ApiException>(repo.toggleWatchlist(1001))->message(), "Watchlist toggle request failed");
-    EXPECT_EQ(repo.revision(), 1);
+    EXPECT_EQ(repo.revision(), start + 2);
 
     repo.invalidateWatchlist();
-    EXPECT_EQ(repo.revision(), 2);
+    EXPECT_EQ(repo.revision(), start + 3);
     service.overrideRoute("/api/v2/api_watchlist_get.php", RouteOverride{200, R"({"status":"error"})"});
     EXPECT_FALSE(await(repo.isInWatchlist(1001)));
 }
@@ -135,12 +139,13 @@ TEST_F(MediaRequestsTest, RatingIsUrlEncodedAndNeedsASession) {
     // Without a session the service refuses it.
     EXPECT_EQ(failureOf<ApiException>(repo.rateTitle(1001, 7))->message(), "Rating request failed");
     loginWith("token-a");
+    const int revision = repo.revision();
     settle(repo.rateTitle(1001, 8));
     const auto rate = service.requestsTo("/api/v2/api_rate.php").back();
     EXPECT_EQ(rate.method, "POST");
     EXPECT_EQ(rate.contentType.rfind("application/x-www-form-urlencoded", 0), 0u);
     EXPECT_EQ(rate.body, "content_id=1001&rating=8");
-    EXPECT_EQ(repo.revision(), 0);  // a rating does not touch the watchlist
+    EXPECT_EQ(repo.revision(), revision);  // a rating does not touch the watchlist
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "features/catalogue/home/HomeService.h"
 #include "features/catalogue/news/NewsApi.h"
 #include "features/lists/history/ContinueWatchingSection.h"
+#include "features/lists/registration/ListPages.h"
 #include "features/player/service/WatchHistoryStore.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
@@ -60,7 +61,7 @@ protected:
         images.cacheFolder = imageDir.path();
         loader = std::make_unique<NetworkImageLoader>(images);
         NetworkImageLoader::setShared(loader.get());
-        registerPage(routes::continueWatching, [](const PageArgs&) -> QWidget* { return new ContinueWatchingSection; });
+        registerListPages();  // the real continue-watching rail, over the app's services
     }
     void TearDown() override {
         NetworkImageLoader::setShared(nullptr);

@@ -19,8 +19,9 @@ TEST_F(DownloadsInShellTest, ToolbarSitsBelowTheTopBarInEveryLayout) {
         SCOPED_TRACE(size.width());
         ShellHarness h(size);
         DownloadManagerService* m = manager.get();
-        registerPage(routes::downloads,
-                     [m](const PageArgs&) -> QWidget* { return createTrackedScreen<DownloadsScreen>(m); });
+        registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
+            return createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{m});
+        });
         h.service.switchRootTab(1);
         ASSERT_TRUE(waitUntil([&] { return !h.shell->rootTabShell()->leavingTab(); }, 3000));
         h.settle();

@@ -29,7 +29,7 @@ struct ScreenHost {
         window.resize(900, 1100);
         auto* l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        screen = createTrackedScreen<DownloadsScreen>(manager);
+        screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{manager});
         l->addWidget(screen);
         window.show();
         pumpEvents(20);

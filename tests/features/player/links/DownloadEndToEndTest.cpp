@@ -102,12 +102,14 @@ protected:
         registerCataloguePages();
         DownloadManagerService* m = manager.get();
         registerPage(routes::downloadLinksTab, [m](const PageArgs& args) -> QWidget* {
-            LinkControllerServices s = LinkControllerServices::fromAppServices();
-            s.downloads = m;
+            AppServices& app = AppServices::instance();
+            LinkControllerServices s{&*app.downloadLinksService, &*app.accountStatusService, m,
+                                     &*app.externalDownloaderService, &*app.externalPlayerService};
             return new DownloadLinksTab(ContentRef(args.data), s, std::make_shared<NoClipboard>());
         });
-        registerPage(routes::downloads,
-                     [m](const PageArgs&) -> QWidget* { return createTrackedScreen<DownloadsScreen>(m); });
+        registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
+            return createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{m});
+        });
         return h;
     }
 

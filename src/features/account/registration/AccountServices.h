@@ -1,0 +1,7 @@
+#pragma once
+
+class AppServices;
+
+// Puts the account's API classes and services (login, profile, plans,
+// settings, notifications) into the container. Needs the HTTP client there.
+void registerAccountServices(AppServices& services);

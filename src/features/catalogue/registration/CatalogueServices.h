@@ -1,0 +1,7 @@
+#pragma once
+
+class AppServices;
+
+// Puts the catalogue's API classes, caches, services and repositories into the
+// container. Needs the HTTP client there.
+void registerCatalogueServices(AppServices& services);

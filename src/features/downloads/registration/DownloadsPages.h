@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the downloads screen in the page registry, with its manager from the container.
+void registerDownloadsPages();

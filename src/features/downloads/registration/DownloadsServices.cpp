@@ -1,0 +1,6 @@
+#include "features/downloads/registration/DownloadsServices.h"
+
+#include "core/AppServices.h"
+#include "features/downloads/manager/DownloadManagerService.h"
+
+void registerDownloadsServices(AppServices& s) { s.downloadManagerService.set(&DownloadManagerService::instance()); }

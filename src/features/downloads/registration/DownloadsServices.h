@@ -1,0 +1,6 @@
+#pragma once
+
+class AppServices;
+
+// Puts the process's one download manager into the container.
+void registerDownloadsServices(AppServices& services);

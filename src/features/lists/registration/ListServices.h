@@ -1,0 +1,7 @@
+#pragma once
+
+class AppServices;
+
+// Puts the lists' API classes and services (playlists, the assistant, help)
+// into the container. Needs the HTTP client there.
+void registerListServices(AppServices& services);

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the player and the title page's watch and download tabs in the
+// page registry, with their services from the container.
+void registerPlayerPages();

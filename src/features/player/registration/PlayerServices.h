@@ -1,0 +1,8 @@
+#pragma once
+
+class AppServices;
+
+// Puts the player's services (the built-in player's, the external player and
+// downloader tables, the download links, the watch history) into the container. Needs the HTTP
+// client there.
+void registerPlayerServices(AppServices& services);
