@@ -5,40 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 # AppServices::instance().
 # Run: cmake -DSRC_DIR=<src> -P CheckServiceContainer.cmake
 
-# Files that still read the container themselves; they are handed their dependencies one feature at a time, and the
-# list only shrinks.
+# Files that still read the container themselves; the list only shrinks. The filter sheet is opened by screens of
+# two features, which hold no category repository to hand it.
 set(known_readers
-  "features/catalogue/artists/ArtistController.cpp"
-  "features/catalogue/artists/ArtistScreens.cpp"
-  "features/catalogue/artists/ArtistsListController.cpp"
-  "features/catalogue/categories/GenresController.cpp"
-  "features/catalogue/categories/GenresScreen.cpp"
-  "features/catalogue/comments/TitleCommentsController.cpp"
-  "features/catalogue/common/PushCataloguePage.cpp"
-  "features/catalogue/detail/DetailHeader.cpp"
-  "features/catalogue/detail/DetailHeaderState.cpp"
-  "features/catalogue/detail/OpenTitleDetail.cpp"
-  "features/catalogue/detail/RatingSheet.cpp"
-  "features/catalogue/detail/TitleDetailController.cpp"
-  "features/catalogue/detail/TitleDetailViews.cpp"
-  "features/catalogue/filter/AdvancedFilterPanelController.cpp"
-  "features/catalogue/filter/AdvancedFilterSheet.cpp"
   "features/catalogue/filter/AdvancedFilterSheetController.cpp"
-  "features/catalogue/home/HeroSlider.cpp"
-  "features/catalogue/home/HomeController.cpp"
-  "features/catalogue/info/SimilarTitlesController.cpp"
-  "features/catalogue/info/TitleFactsCard.cpp"
-  "features/catalogue/listing/ServerListingController.cpp"
-  "features/catalogue/mycomments/MyCommentsController.cpp"
-  "features/catalogue/news/NewsDetailController.cpp"
-  "features/catalogue/news/NewsListController.cpp"
-  "features/catalogue/news/NewsScreens.cpp"
-  "features/catalogue/ranking/BoxOfficeController.cpp"
-  "features/catalogue/ranking/Top250Controller.cpp"
-  "features/catalogue/search/LiveSearchController.cpp"
-  "features/catalogue/search/LiveSearchPanel.cpp"
-  "features/catalogue/search/SearchResultsController.cpp"
-  "features/catalogue/watch/WatchStatusController.cpp"
 )
 
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.h ${SRC_DIR}/*.cpp)

@@ -2,16 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "features/account/registration/AccountPages.h"
-#include "features/catalogue/categories/GenresScreen.h"
-#include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/registration/CataloguePages.h"
 #include "features/downloads/registration/DownloadsPages.h"
 #include "features/lists/registration/ListPages.h"
 #include "features/player/platform/WindowFullscreen.h"
 #include "features/player/registration/PlayerPages.h"
 #include "ui/components/PlaceholderPages.h"
-#include "ui/navigation/PageRegistry.h"
-#include "ui/navigation/TrackedScreenState.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -22,8 +18,6 @@ void registerAppPages() {
     registerListPages();
     registerDownloadsPages();
     registerAccountPages();
-    registerPage(routes::home, [](const PageArgs&) -> QWidget* { return createTrackedScreen<HomeScreen>(); });
-    registerPage(routes::category, [](const PageArgs&) -> QWidget* { return createTrackedScreen<GenresScreen>(); });
     registerPlayerPages();
     // The player's full screen switches the client's one window, through the window service.
     WindowFullscreen::instance().setOptions(

@@ -1,3 +1,4 @@
+#include "app/RegisterPages.h"
 #include "MainShellTestSupport.h"
 
 #include "shell/DesktopTopBar.h"
@@ -5,6 +6,7 @@
 #include "ui/foundation/OverlayLayer.h"
 
 #include "ui/components/PlaceholderScreen.h"
+#include "ui/navigation/ShellSurfaces.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -36,8 +38,16 @@ TEST(TopBar, HeightsRoundToPhysicalPixels) {
 
 namespace {
 
+// The live search a feature puts under the bar; the bar only places, shows and clears it.
+class StandInLiveSearch : public LiveSearchSurface {
+public:
+    void onLiveSearchChanged(const QString&) override {}
+    void clearLiveSearch() override {}
+};
+
 struct BarFixture : ::testing::Test {
     void SetUp() override {
+        registerLiveSearchSurface([]() -> LiveSearchSurface* { return new StandInLiveSearch; });
         MainShellTimings t;
         t.backAreaMs = t.topBarFadeMs = 20;
         timings = std::make_unique<ScopedMainShellTimings>(t);
@@ -55,7 +65,10 @@ struct BarFixture : ::testing::Test {
         window->show();
         pumpEvents(10);
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        registerAppPages();
+    }
     void set(bool searchOpen, bool profile, bool back, bool scrolled = false) {
         values = {scrolled, searchOpen, profile, back};
         bar->setValues(values);

@@ -46,7 +46,7 @@ void RemotePicture::setAddress(const QString& address) {
     address_ = address;
     pixmap_ = QPixmap();
     requested_ = false;
-    ++generation_;
+    pictures_.drop();  // a picture still under way is the old address's
     if (isVisible()) request();
     update();
 }
@@ -71,13 +71,13 @@ void RemotePicture::showEvent(QShowEvent* event) {
 void RemotePicture::request() {
     if (requested_ || address_.isEmpty()) return;
     requested_ = true;
-    const quint64 generation = generation_;
-    QPointer<RemotePicture> self(this);
-    NetworkImageLoader::shared().load(address_).then(this, [self, generation](const QPixmap& pm) {
-        if (!self || generation != self->generation_) return;
-        self->pixmap_ = pm;
-        self->update();
-    });
+    pictures_.run(
+        this, NetworkImageLoader::shared().load(address_),
+        [this](const QPixmap& pm) {
+            pixmap_ = pm;
+            update();
+        },
+        [] {});
 }
 
 void RemotePicture::paintEvent(QPaintEvent*) {

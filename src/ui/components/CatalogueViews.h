@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "ui/components/ParagraphView.h"
 
 #include <functional>
@@ -63,7 +64,7 @@ private:
     bool circle_ = false;
     QColor fill_ = QColor(0x2A, 0x2A, 0x2A);
     bool requested_ = false;
-    quint64 generation_ = 0;
+    LatestRequest pictures_;
 };
 
 // One line of text shrunk (never grown) to fit the width it is given.

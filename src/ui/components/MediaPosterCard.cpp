@@ -173,7 +173,7 @@ MediaPosterCard::MediaPosterCard(MediaPosterCardProps props, QWidget* parent) : 
 MediaPosterCard::~MediaPosterCard() { PosterFaceBudget::instance().remove(this); }
 
 void MediaPosterCard::setProps(MediaPosterCardProps props) {
-    const bool newPicture = props.imageUrl != props_.imageUrl || generation_ == 0;
+    const bool newPicture = props.imageUrl != props_.imageUrl || propsRevision_ == 0;
     props_ = std::move(props);
     ++propsRevision_;
     text_.width = -1;
@@ -185,7 +185,7 @@ void MediaPosterCard::setProps(MediaPosterCardProps props) {
     }
     setSizePolicy(props_.width ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (newPicture) {
-        ++generation_;
+        pictures_.drop();  // a picture still under way is the previous title's
         pixmap_ = NetworkImageLoader::shared().cached(props_.imageUrl);
         requested_ = !pixmap_.isNull() || props_.imageUrl.isEmpty();
         if (isVisible()) requestPicture();
@@ -197,12 +197,13 @@ void MediaPosterCard::setProps(MediaPosterCardProps props) {
 void MediaPosterCard::requestPicture() {
     if (requested_) return;
     requested_ = true;
-    const quint64 gen = generation_;
-    NetworkImageLoader::shared().load(props_.imageUrl).then(this, [this, gen](const QPixmap& pm) {
-        if (gen != generation_) return;  // the card shows another title now
-        pixmap_ = pm;
-        update();
-    });
+    pictures_.run(
+        this, NetworkImageLoader::shared().load(props_.imageUrl),
+        [this](const QPixmap& pm) {
+            pixmap_ = pm;
+            update();
+        },
+        [] {});
 }
 
 void MediaPosterCard::showEvent(QShowEvent* event) {

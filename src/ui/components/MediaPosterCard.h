@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceType.h"
+#include "core/LatestRequest.h"
 
 #include <functional>
 #include <optional>
@@ -129,7 +130,7 @@ private:
     QPixmap pixmap_;
     bool requested_ = false;
     bool pressed_ = false;
-    quint64 generation_ = 0;
+    LatestRequest pictures_;
     quint64 propsRevision_ = 0;
     QPixmap face_;
     FaceKey faceKey_;

@@ -4,6 +4,7 @@
 #include "core/AppServices.h"
 #include "core/CoreTestFixture.h"
 #include "core/WatchlistRepository.h"
+#include "features/catalogue/detail/TitlePageServices.h"
 #include "features/catalogue/registration/CataloguePages.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/PageRegistry.h"
@@ -12,6 +13,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
+
+// The app's own services, as the catalogue's page registration hands them to its controllers.
+inline MediaService* appMedia() { return &*AppServices::instance().mediaService; }
+inline AccountStatusService* appAccount() { return &*AppServices::instance().accountStatusService; }
+inline ArtistsRepository* appArtists() { return &*AppServices::instance().artistsRepository; }
+inline NewsService* appNews() { return &*AppServices::instance().newsService; }
+inline ProfileService* appProfile() { return &*AppServices::instance().profileService; }
+inline CategoryDataRepository* appCategories() { return &*AppServices::instance().categoryDataRepository; }
+inline WatchlistRepository* appWatchlist() { return &*AppServices::instance().watchlistRepository; }
+inline WatchProgressService* appWatchProgress() { return &*AppServices::instance().watchProgressService; }
+inline TitlePageServices appTitlePage() { return {appMedia(), appAccount(), appWatchlist(), appWatchProgress()}; }
 
 // The search route as the service spells it.
 inline const std::string kSearchRoute = "/api/v2/api_search.php";

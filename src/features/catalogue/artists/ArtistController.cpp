@@ -1,7 +1,6 @@
 #include "features/catalogue/artists/ArtistController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/artists/ArtistsApi.h"
 
@@ -9,10 +8,9 @@
 
 ArtistController::ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
                                    QObject* parent)
-    : QObject(parent), person_(std::move(person)),
-      repository_(repository ? repository : &*AppServices::instance().artistsRepository),
-      account_(account ? account : &*AppServices::instance().accountStatusService),
-      worksTypeLabels_{QStringLiteral("همه"), QStringLiteral("فیلم ها"), QStringLiteral("سریال ها")} {
+    : QObject(parent), person_(std::move(person)), repository_(repository),
+      account_(account), worksTypeLabels_{QStringLiteral("همه"), QStringLiteral("فیلم ها"),
+                                          QStringLiteral("سریال ها")} {
     loadArtistWorks(QStringLiteral("all"));
     loadArtistBiography();
 }

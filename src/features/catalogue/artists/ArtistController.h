@@ -18,8 +18,8 @@ class ArtistController : public QObject {
 public:
     static constexpr int kPageSize = 10;
     // Starts the works ("all") and the biography at once.
-    explicit ArtistController(PersonRef person, ArtistsRepository* repository = nullptr,
-                              AccountStatusService* account = nullptr, QObject* parent = nullptr);
+    explicit ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
+                              QObject* parent = nullptr);
 
     const PersonRef& person() const { return person_; }
     const QString& biography() const { return biography_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/artists/ArtistScreens.h"
 
-#include "core/AppServices.h"
 #include "core/MediaCard.h"
 #include "features/catalogue/artists/ArtistController.h"
 #include "features/catalogue/artists/ArtistsListController.h"
@@ -18,6 +17,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
@@ -116,8 +116,12 @@ void ArtistCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void openArtistPage(const PersonRef& person) {
-    AppServices::instance().navigationService->pushPage(createTrackedScreen<ArtistScreen>(person),
-                                                        NavigationService::PushOptions{false, 150});
+    PageArgs args;
+    args.id = QString::number(person.id);
+    args.text = person.name;
+    args.data = person.toJson();
+    if (QWidget* page = createPage(routes::artist, args))
+        appNavigation().pushPage(page, NavigationService::PushOptions{false, 150});
 }
 
 // --- PeopleGridPage
@@ -125,20 +129,17 @@ void openArtistPage(const PersonRef& person) {
 PeopleGridPage::PeopleGridPage(PageDescriptor descriptor, QString role, QString title, QString emptyText,
                                ArtistsListController* controller, QWidget* parent)
     : CataloguePage(parent), descriptor_(std::move(descriptor)), role_(std::move(role)), title_(std::move(title)),
-      emptyText_(std::move(emptyText)), controller_(controller), own_(!controller) {
+      emptyText_(std::move(emptyText)), controller_(controller) {
     setObjectName(QStringLiteral("people-") + role_);
 }
 
-PeopleGridPage::~PeopleGridPage() {
-    if (own_) delete controller_;
-}
+PeopleGridPage::~PeopleGridPage() = default;
 
 QList<ArtistCard*> PeopleGridPage::cards() const {
     return content() ? content()->findChildren<ArtistCard*>() : QList<ArtistCard*>();
 }
 
 void PeopleGridPage::initScreen() {
-    if (own_) controller_ = new ArtistsListController(role_);
     connect(controller_, &ArtistsListController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
@@ -279,13 +280,11 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
 // --- ArtistScreen
 
 ArtistScreen::ArtistScreen(PersonRef person, ArtistController* controller, QWidget* parent)
-    : CataloguePage(parent), person_(std::move(person)), controller_(controller), own_(!controller) {
+    : CataloguePage(parent), person_(std::move(person)), controller_(controller) {
     setObjectName(QStringLiteral("artist-screen"));
 }
 
-ArtistScreen::~ArtistScreen() {
-    if (own_) delete controller_;
-}
+ArtistScreen::~ArtistScreen() = default;
 
 PageDescriptor ArtistScreen::pageDescriptor() const { return pages::artistDetail(person_.id, person_.name); }
 
@@ -294,7 +293,6 @@ QList<MediaPosterCard*> ArtistScreen::workCards() const {
 }
 
 void ArtistScreen::initScreen() {
-    if (own_) controller_ = new ArtistController(person_);
     connect(controller_, &ArtistController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -34,7 +34,7 @@ class PeopleGridPage : public CataloguePage {
     Q_OBJECT
 public:
     PeopleGridPage(PageDescriptor descriptor, QString role, QString title, QString emptyText,
-                   ArtistsListController* controller = nullptr, QWidget* parent = nullptr);
+                   ArtistsListController* controller, QWidget* parent = nullptr);
     ~PeopleGridPage() override;
     PageDescriptor pageDescriptor() const override { return descriptor_; }
     ArtistsListController* controller() const { return controller_; }
@@ -49,19 +49,18 @@ private:
     PageDescriptor descriptor_;
     QString role_, title_, emptyText_;
     ArtistsListController* controller_;
-    bool own_;
 };
 
 class ActorsScreen : public PeopleGridPage {
     Q_OBJECT
 public:
-    explicit ActorsScreen(ArtistsListController* controller = nullptr);
+    explicit ActorsScreen(ArtistsListController* controller);
 };
 
 class DirectorsScreen : public PeopleGridPage {
     Q_OBJECT
 public:
-    explicit DirectorsScreen(ArtistsListController* controller = nullptr);
+    explicit DirectorsScreen(ArtistsListController* controller);
 };
 
 // The name, photo, like and biography of an artist.
@@ -80,7 +79,7 @@ private:
 class ArtistScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit ArtistScreen(PersonRef person, ArtistController* controller = nullptr, QWidget* parent = nullptr);
+    explicit ArtistScreen(PersonRef person, ArtistController* controller, QWidget* parent = nullptr);
     ~ArtistScreen() override;
     PageDescriptor pageDescriptor() const override;
     ArtistController* controller() const { return controller_; }
@@ -97,7 +96,6 @@ private:
     void refresh();
     PersonRef person_;
     ArtistController* controller_;
-    bool own_;
     bool bioExpanded_ = false;
     ArtistHeaderCard* header_ = nullptr;
     QAbstractButton* like_ = nullptr;

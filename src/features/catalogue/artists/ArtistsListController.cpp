@@ -1,13 +1,12 @@
 #include "features/catalogue/artists/ArtistsListController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/artists/ArtistsApi.h"
 
 ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
     : QObject(parent), role_(std::move(role)),
-      repository_(repository ? repository : &*AppServices::instance().artistsRepository),
-      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"), QStringLiteral("پر کار ترین ها")} {
+      repository_(repository), sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"),
+                                           QStringLiteral("پر کار ترین ها")} {
     loadArtists();
 }
 

@@ -15,7 +15,7 @@ class ArtistsListController : public QObject {
 public:
     static constexpr int kPageSize = 15;
     // Starts the first load at once.
-    explicit ArtistsListController(QString role, ArtistsRepository* repository = nullptr, QObject* parent = nullptr);
+    explicit ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent = nullptr);
 
     const QString& role() const { return role_; }
     const QStringList& sortLabels() const { return sortLabels_; }

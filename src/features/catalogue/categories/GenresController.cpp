@@ -1,10 +1,9 @@
 #include "features/catalogue/categories/GenresController.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 
 GenresController::GenresController(CategoryDataRepository* repository, QObject* parent)
-    : QObject(parent), repository_(repository ? repository : &*AppServices::instance().categoryDataRepository) {
+    : QObject(parent), repository_(repository) {
     loadCategories(typeKeys_.first());
 }
 

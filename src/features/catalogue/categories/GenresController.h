@@ -13,8 +13,7 @@ class CategoryDataRepository;
 class GenresController : public QObject {
     Q_OBJECT
 public:
-    // `repository` nullptr: AppServices' repository.
-    explicit GenresController(CategoryDataRepository* repository = nullptr, QObject* parent = nullptr);
+    explicit GenresController(CategoryDataRepository* repository, QObject* parent = nullptr);
 
     const QStringList& typeLabels() const { return typeLabels_; }
     const QStringList& typeKeys() const { return typeKeys_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/categories/GenresScreen.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/categories/GenresViews.h"
 #include "ui/components/LoadingViews.h"
@@ -29,7 +28,7 @@ void openGenreListing(const GenresController& controller, const QString& genre) 
     if (!page) return;
     NavigationService::PushOptions options;
     options.durationMs = 150;
-    AppServices::instance().navigationService->pushPage(page, options);
+    appNavigation().pushPage(page, options);
 }
 
 GenresScreen::GenresScreen(CategoryDataRepository* repository, QWidget* parent)

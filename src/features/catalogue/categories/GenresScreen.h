@@ -13,7 +13,7 @@ class QVBoxLayout;
 class GenresScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    explicit GenresScreen(CategoryDataRepository* repository = nullptr, QWidget* parent = nullptr);
+    explicit GenresScreen(CategoryDataRepository* repository, QWidget* parent = nullptr);
     ~GenresScreen() override;
 
     PageDescriptor pageDescriptor() const override;

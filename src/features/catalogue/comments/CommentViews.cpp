@@ -595,9 +595,14 @@ ReplyDialog* showReplyDialogOver(QWidget* context, const QString& authorName, qi
 
 // --- TitleCommentsSection
 
-TitleCommentsSection::TitleCommentsSection(qint64 contentId, TitleCommentsController* controller, QWidget* parent)
+TitleCommentsSection::TitleCommentsSection(qint64 contentId, const TitlePageServices& services, QWidget* parent)
+    : TitleCommentsSection(new TitleCommentsController(contentId, services.media, services.account, services.watchlist),
+                           parent) {
+    controller_->setParent(this);
+}
+
+TitleCommentsSection::TitleCommentsSection(TitleCommentsController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
-    if (!controller_) controller_ = new TitleCommentsController(contentId, nullptr, nullptr, nullptr, this);
     build();
 }
 

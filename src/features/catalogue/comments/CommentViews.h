@@ -2,6 +2,7 @@
 
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
+#include "features/catalogue/detail/TitlePageServices.h"
 
 #include <functional>
 #include <QHash>
@@ -147,9 +148,10 @@ public:
         QString sendLabel = QStringLiteral("ارسال");
         bool showsRating = true;  // false: one full-width send button, 48 high
     };
-    // `controller` nullptr: a title's controller over AppServices.
-    explicit TitleCommentsSection(qint64 contentId, TitleCommentsController* controller = nullptr,
-                                  QWidget* parent = nullptr);
+    // A title's own controller over `services`.
+    TitleCommentsSection(qint64 contentId, const TitlePageServices& services, QWidget* parent = nullptr);
+    // Shows `controller`.
+    TitleCommentsSection(TitleCommentsController* controller, QWidget* parent = nullptr);
     TitleCommentsSection(TitleCommentsController* controller, Texts texts, QWidget* parent = nullptr);
 
     TitleCommentsController* controller() const { return controller_; }

@@ -1,7 +1,6 @@
 #include "features/catalogue/comments/TitleCommentsController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/WatchlistRepository.h"
 #include "features/catalogue/media/MediaService.h"
@@ -36,16 +35,13 @@ CommentRequests titleRequests(MediaService* media, qint64 contentId) {
 
 TitleCommentsController::TitleCommentsController(qint64 contentId, MediaService* media, AccountStatusService* account,
                                                  WatchlistRepository* watchlist, QObject* parent)
-    : TitleCommentsController(contentId,
-                              titleRequests(media ? media : &*AppServices::instance().mediaService, contentId), account,
-                              parent) {
-    watchlist_ = watchlist ? watchlist : &*AppServices::instance().watchlistRepository;
+    : TitleCommentsController(contentId, titleRequests(media, contentId), account, parent) {
+    watchlist_ = watchlist;
 }
 
 TitleCommentsController::TitleCommentsController(qint64 contentId, CommentRequests requests,
                                                  AccountStatusService* account, QObject* parent)
-    : QObject(parent), contentId_(contentId), requests_(std::move(requests)),
-      account_(account ? account : &*AppServices::instance().accountStatusService) {
+    : QObject(parent), contentId_(contentId), requests_(std::move(requests)), account_(account) {
     loadTitleComments();
 }
 

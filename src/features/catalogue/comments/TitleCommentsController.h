@@ -35,12 +35,11 @@ struct CommentRequests {
 class TitleCommentsController : public QObject {
     Q_OBJECT
 public:
-    // Starts the one load at once. Services default to AppServices'.
-    explicit TitleCommentsController(qint64 contentId, MediaService* media = nullptr,
-                                     AccountStatusService* account = nullptr, WatchlistRepository* watchlist = nullptr,
-                                     QObject* parent = nullptr);
+    // Starts the one load at once.
+    explicit TitleCommentsController(qint64 contentId, MediaService* media, AccountStatusService* account,
+                                     WatchlistRepository* watchlist, QObject* parent = nullptr);
     // Over other requests (the news comments).
-    TitleCommentsController(qint64 contentId, CommentRequests requests, AccountStatusService* account = nullptr,
+    TitleCommentsController(qint64 contentId, CommentRequests requests, AccountStatusService* account,
                             QObject* parent = nullptr);
 
     qint64 contentId() const { return contentId_; }
@@ -64,7 +63,7 @@ private:
     qint64 contentId_;
     CommentRequests requests_;
     AccountStatusService* account_;
-    WatchlistRepository* watchlist_ = nullptr;
+    WatchlistRepository* watchlist_;
     QList<TitleComment> comments_;
     bool loading_ = true;
     bool error_ = false;

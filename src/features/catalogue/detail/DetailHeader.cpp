@@ -1,6 +1,5 @@
 #include "features/catalogue/detail/DetailHeader.h"
 
-#include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "ui/components/CatalogueViews.h"
@@ -326,7 +325,14 @@ void WatchlistButton::paintEvent(QPaintEvent*) {
 
 // --- DetailHeader
 
+DetailHeader::DetailHeader(ContentRef content, const TitlePageServices& services, QWidget* parent)
+    : DetailHeader(std::move(content), nullptr, services, parent) {}
+
 DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, QWidget* parent)
+    : DetailHeader(std::move(content), state, TitlePageServices{}, parent) {}
+
+DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, const TitlePageServices& services,
+                           QWidget* parent)
     : QWidget(parent), content_(std::move(content)), state_(state) {
     setObjectName(QStringLiteral("detail-header"));
     setAutoFillBackground(true);
@@ -334,7 +340,7 @@ DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, QWidget
     pal.setColor(QPalette::Window, kPage);
     setPalette(pal);
     const bool own = state_ == nullptr;
-    if (own) state_ = new DetailHeaderState(content_, nullptr, nullptr, this);
+    if (own) state_ = new DetailHeaderState(content_, services.account, services.watchlist, this);
 
     QPointer<DetailHeader> self(this);
     connect(state_, &DetailHeaderState::changed, this, [this] { refreshButtons(); });
@@ -345,8 +351,7 @@ DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, QWidget
         PageArgs args;
         args.data = arguments;
         if (QWidget* player = createPage(routes::player, args))
-            AppServices::instance().navigationService->pushPage(player,
-                                                                NavigationService::PushOptions{true, std::nullopt});
+            appNavigation().pushPage(player, NavigationService::PushOptions{true, std::nullopt});
     });
 
     build();

@@ -3,6 +3,7 @@
 #include "core/ContentRef.h"
 #include "core/DeviceType.h"
 #include "features/catalogue/detail/DetailHeaderState.h"
+#include "features/catalogue/detail/TitlePageServices.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -66,8 +67,10 @@ private:
 class DetailHeader : public QWidget {
     Q_OBJECT
 public:
-    // `state` nullptr: the header makes its own over AppServices (and starts its watchlist check).
-    explicit DetailHeader(ContentRef content, DetailHeaderState* state = nullptr, QWidget* parent = nullptr);
+    // Its own state over `services`, which starts its watchlist check.
+    DetailHeader(ContentRef content, const TitlePageServices& services, QWidget* parent = nullptr);
+    // Shows `state`.
+    DetailHeader(ContentRef content, DetailHeaderState* state, QWidget* parent = nullptr);
 
     DetailHeaderState* state() const { return state_; }
     TrailerButton* trailerButton() const { return trailer_; }
@@ -88,6 +91,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    DetailHeader(ContentRef content, DetailHeaderState* state, const TitlePageServices& services, QWidget* parent);
     void build();
     void relayout();
     void refreshButtons();

@@ -1,7 +1,6 @@
 #include "features/catalogue/detail/DetailHeaderState.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "core/UserErrorText.h"
 #include "core/WatchlistRepository.h"
@@ -36,9 +35,7 @@ json trailerPlayerArguments(const ContentRef& content) {
 
 DetailHeaderState::DetailHeaderState(ContentRef content, AccountStatusService* account, WatchlistRepository* watchlist,
                                      QObject* parent)
-    : QObject(parent), content_(std::move(content)),
-      account_(account ? account : &*AppServices::instance().accountStatusService),
-      watchlist_(watchlist ? watchlist : &*AppServices::instance().watchlistRepository) {}
+    : QObject(parent), content_(std::move(content)), account_(account), watchlist_(watchlist) {}
 
 void DetailHeaderState::checkInWatchlist() {
     QPointer<DetailHeaderState> self(this);

@@ -31,8 +31,8 @@ enum class HeaderRateOutcome { needsLogin, rated, failed };
 class DetailHeaderState : public QObject {
     Q_OBJECT
 public:
-    DetailHeaderState(ContentRef content, AccountStatusService* account = nullptr,
-                      WatchlistRepository* watchlist = nullptr, QObject* parent = nullptr);
+    DetailHeaderState(ContentRef content, AccountStatusService* account, WatchlistRepository* watchlist,
+                      QObject* parent = nullptr);
 
     const ContentRef& content() const { return content_; }
     bool inWatchlist() const { return inWatchlist_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/detail/RatingSheet.h"
 
-#include "core/AppServices.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -106,7 +105,7 @@ void RatingSheet::paintEvent(QPaintEvent*) {
 
 RatingSheet* showRatingSheet(RatingSheet::SubmitHandler onSubmit) {
     QPointer<RatingSheet> built;
-    AppServices::instance().navigationService->showAppSheet(
+    appNavigation().showAppSheet(
         [&built, onSubmit]() -> QWidget* {
             auto* sheet = new RatingSheet(onSubmit);
             built = sheet;

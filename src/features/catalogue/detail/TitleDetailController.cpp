@@ -1,15 +1,12 @@
 #include "features/catalogue/detail/TitleDetailController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/catalogue/media/MediaService.h"
 
 TitleDetailController::TitleDetailController(qint64 contentId, ContentRef content, MediaService* media,
                                              AccountStatusService* account, QObject* parent)
-    : QObject(parent), contentId_(contentId), content_(std::move(content)),
-      media_(media ? media : &*AppServices::instance().mediaService),
-      account_(account ? account : &*AppServices::instance().accountStatusService) {}
+    : QObject(parent), contentId_(contentId), content_(std::move(content)), media_(media), account_(account) {}
 
 void TitleDetailController::loadTitleDetail() {
     isLoading_ = true;

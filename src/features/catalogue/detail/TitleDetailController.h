@@ -15,9 +15,8 @@ class MediaService;
 class TitleDetailController : public QObject {
     Q_OBJECT
 public:
-    // Services default to AppServices'.
-    TitleDetailController(qint64 contentId, ContentRef content, MediaService* media = nullptr,
-                          AccountStatusService* account = nullptr, QObject* parent = nullptr);
+    TitleDetailController(qint64 contentId, ContentRef content, MediaService* media, AccountStatusService* account,
+                          QObject* parent = nullptr);
 
     qint64 contentId() const { return contentId_; }
     const ContentRef& content() const { return content_; }

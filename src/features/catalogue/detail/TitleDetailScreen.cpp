@@ -23,13 +23,16 @@ namespace {
 constexpr int kColumnMaxWidth = 1100;
 }
 
-TitleDetailScreen::TitleDetailScreen(ContentRef content, TitleDetailController* controller, QWidget* parent)
-    : TrackedScreenState(parent), card_(std::move(content)), controller_(controller), ownController_(!controller) {
+TitleDetailScreen::TitleDetailScreen(ContentRef content, TitlePageServices services, TitleDetailController* controller,
+                                     QWidget* parent)
+    : TrackedScreenState(parent), card_(std::move(content)), controller_(controller), ownController_(!controller),
+      services_(services) {
     setObjectName(QStringLiteral("title-detail"));
     fillWithPageBackground(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (ownController_) controller_ = new TitleDetailController(card_.contentId(), card_, nullptr, nullptr, this);
+    if (ownController_)
+        controller_ = new TitleDetailController(card_.contentId(), card_, services_.media, services_.account, this);
 }
 
 TitleDetailScreen::~TitleDetailScreen() {
@@ -95,7 +98,7 @@ void TitleDetailScreen::buildPage() {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 120);
     col->setSpacing(0);
-    header_ = new DetailHeader(content, nullptr, page);
+    header_ = new DetailHeader(content, services_, page);
     col->addWidget(new PixelRatioTracker(header_, page));
 
     // The sections: centred, at most 1100 wide on tablet and desktop, the window's width on mobile.
@@ -109,7 +112,7 @@ void TitleDetailScreen::buildPage() {
     column_->setContentsMargins(0, 0, 0, 100);
     column_->setSpacing(0);
     column_->addSpacing(20);
-    column_->addWidget(watchStatusSection(content, columnBox_));
+    column_->addWidget(watchStatusSection(content, services_, columnBox_));
     column_->addSpacing(20);
     tabBar_ = new TitleDetailTabBar(columnBox_);
     column_->addWidget(tabBar_);
@@ -120,7 +123,7 @@ void TitleDetailScreen::buildPage() {
     column_->addSpacing(30);
     column_->addWidget(titleListsSection(content.contentId(), columnBox_));
     column_->addSpacing(30);
-    column_->addWidget(titleCommentsSection(content.contentId(), columnBox_));
+    column_->addWidget(titleCommentsSection(content.contentId(), services_, columnBox_));
     centre->addWidget(columnBox_);
     col->addLayout(centre);
     col->addStretch(1);
@@ -157,7 +160,7 @@ QWidget* TitleDetailScreen::makeTabBody(int index) {
         if (controller_->isFreeAccount()) return vipRequiredBox(this);
         return watchOnlineTab(content);
     case 2: return new TitleFactsCard(content.contentType(), content);
-    case 3: return new SimilarTitlesSection(content.contentId());
+    case 3: return new SimilarTitlesSection(content.contentId(), services_);
     default: return new QWidget;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ContentRef.h"
+#include "features/catalogue/detail/TitlePageServices.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 class DetailHeader;
@@ -16,9 +17,9 @@ class TitleDetailTabBar;
 class TitleDetailScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    // `controller` nullptr: the screen makes its own over AppServices.
-    explicit TitleDetailScreen(ContentRef content, TitleDetailController* controller = nullptr,
-                               QWidget* parent = nullptr);
+    // Its sections build their controllers over `services`; `controller` nullptr: the screen's own over them.
+    TitleDetailScreen(ContentRef content, TitlePageServices services, TitleDetailController* controller = nullptr,
+                      QWidget* parent = nullptr);
     ~TitleDetailScreen() override;
 
     PageDescriptor pageDescriptor() const override;
@@ -42,6 +43,7 @@ private:
     ContentRef card_;
     TitleDetailController* controller_;
     bool ownController_;
+    TitlePageServices services_;
     QString shown_;
     QWidget* current_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -1,6 +1,5 @@
 #include "features/catalogue/detail/TitleDetailViews.h"
 
-#include "core/AppServices.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
@@ -58,7 +57,7 @@ QWidget* vipRequiredBox(QWidget* context) {
     buy->setObjectName(QStringLiteral("vip-buy"));
     QObject::connect(buy, &QPushButton::clicked, buy, [] {
         if (QWidget* plans = createPage(routes::subscription))
-            AppServices::instance().navigationService->pushPage(plans, NavigationService::PushOptions{false, 150});
+            appNavigation().pushPage(plans, NavigationService::PushOptions{false, 150});
     });
     col->addWidget(buy);
     return holder;

@@ -23,16 +23,16 @@ PageArgs titleArgs(const ContentRef& content) {
 }
 }  // namespace
 
-QWidget* watchStatusSection(const ContentRef& content, QWidget* parent) {
-    return new WatchStatusSection(content, nullptr, parent);
+QWidget* watchStatusSection(const ContentRef& content, const TitlePageServices& services, QWidget* parent) {
+    return new WatchStatusSection(content, services, parent);
 }
 
-QWidget* titleCommentsSection(qint64 contentId, QWidget* parent) {
+QWidget* titleCommentsSection(qint64 contentId, const TitlePageServices& services, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* layout = new QVBoxLayout(holder);
     const int pad = int(horizontalPaddingFor(parent));
     layout->setContentsMargins(pad, 0, pad, 0);
-    layout->addWidget(new TitleCommentsSection(contentId, nullptr, holder));
+    layout->addWidget(new TitleCommentsSection(contentId, services, holder));
     return holder;
 }
 

@@ -75,7 +75,7 @@ class AdvancedFilterPanel : public QWidget {
 public:
     using Pairs = QList<QPair<QString, QString>>;
     AdvancedFilterPanel(std::function<void()> onClose, std::function<void(const Pairs&)> onApply,
-                        CategoryDataRepository* repository = nullptr, QWidget* parent = nullptr);
+                        CategoryDataRepository* repository, QWidget* parent = nullptr);
 
     AdvancedFilterPanelController* controller() const { return controller_; }
     QLineEdit* directorField() const { return director_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/filter/AdvancedFilterPanelController.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 
 namespace {
@@ -44,18 +43,8 @@ void AdvancedFilterPanelController::loadPanelFilterData(bool force) {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    CategoryDataRepository* repo = repository_                   ? repository_
-        : AppServices::instance().categoryDataRepository.isSet() ? &*AppServices::instance().categoryDataRepository
-                                                                 : nullptr;
-    if (!repo) {  // no service container (the shell alone): nothing to offer
-        loads_.drop();
-        loading_ = false;
-        error_ = true;
-        Q_EMIT changed();
-        return;
-    }
     loads_.run(
-        this, repo->loadFilterData(force),
+        this, repository_->loadFilterData(force),
         [this](const FilterData& data) {
             genres_ = data.genres;
             countries_ = data.countries;

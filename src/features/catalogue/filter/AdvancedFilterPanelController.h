@@ -28,8 +28,8 @@ public:
     // What a dropdown offers when its list is empty; it stands for no value.
     static QString unknownOption() { return QStringLiteral("نامشخص"); }
 
-    // `repository` nullptr: the service container's. Loads at once.
-    explicit AdvancedFilterPanelController(CategoryDataRepository* repository = nullptr, QObject* parent = nullptr);
+    // Loads at once.
+    explicit AdvancedFilterPanelController(CategoryDataRepository* repository, QObject* parent = nullptr);
 
     bool loading() const { return loading_; }
     bool error() const { return error_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
@@ -358,7 +357,7 @@ void present(QWidget* over, AdvancedFilterSheet* sheet) {
 
 void showAdvancedFilterSheet(const QString& initialGenre, int initialMinImdb, AdvancedFilterSheet::OnApply onApply,
                              bool showGenres) {
-    Navigator* root = AppServices::instance().navigationService->rootNavigatorState();
+    Navigator* root = appNavigation().rootNavigatorState();
     if (!root) return;
     present(root, makeSheet(initialGenre, initialMinImdb, std::move(onApply), showGenres));
 }

@@ -1,6 +1,5 @@
 #include "features/catalogue/home/HeroSlider.h"
 
-#include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "features/catalogue/home/ClampedText.h"
 #include "ui/components/NetworkImageLoader.h"
@@ -348,7 +347,7 @@ void HeroSlider::openDetail() {
     if (!page) return;
     NavigationService::PushOptions options;
     options.durationMs = 150;
-    AppServices::instance().navigationService->pushPage(page, options);
+    appNavigation().pushPage(page, options);
 }
 
 HeroSliderDots::HeroSliderDots(int count, int durationMs, QWidget* parent)

@@ -1,10 +1,8 @@
 #include "features/catalogue/home/HomeController.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/home/HomeService.h"
 
-HomeController::HomeController(HomeService* service, QObject* parent)
-    : QObject(parent), service_(service ? service : &*AppServices::instance().homeService) {
+HomeController::HomeController(HomeService* service, QObject* parent) : QObject(parent), service_(service) {
     loadHomeFeed(false);
 }
 

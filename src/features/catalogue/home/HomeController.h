@@ -12,8 +12,7 @@ class HomeService;
 class HomeController : public QObject {
     Q_OBJECT
 public:
-    // `service` nullptr: AppServices' home service.
-    explicit HomeController(HomeService* service = nullptr, QObject* parent = nullptr);
+    explicit HomeController(HomeService* service, QObject* parent = nullptr);
 
     const HomeFeed& feed() const { return feed_; }
     bool loading() const { return loading_; }

@@ -15,8 +15,7 @@ class TopTenRow;
 class HomeScreen : public CataloguePage {
     Q_OBJECT
 public:
-    // `service` nullptr: AppServices' home service.
-    explicit HomeScreen(HomeService* service = nullptr, QWidget* parent = nullptr);
+    explicit HomeScreen(HomeService* service, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     PageDescriptor pageDescriptor() const override;

@@ -1,11 +1,10 @@
 #include "features/catalogue/info/SimilarTitlesController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/catalogue/media/MediaService.h"
 
 SimilarTitlesController::SimilarTitlesController(qint64 contentId, MediaService* media, QObject* parent)
-    : QObject(parent), contentId_(contentId), media_(media ? media : &*AppServices::instance().mediaService) {}
+    : QObject(parent), contentId_(contentId), media_(media) {}
 
 void SimilarTitlesController::loadSimilarTitles() {
     isLoading_ = true;

@@ -12,7 +12,7 @@ class MediaService;
 class SimilarTitlesController : public QObject {
     Q_OBJECT
 public:
-    explicit SimilarTitlesController(qint64 contentId, MediaService* media = nullptr, QObject* parent = nullptr);
+    explicit SimilarTitlesController(qint64 contentId, MediaService* media, QObject* parent = nullptr);
 
     qint64 contentId() const { return contentId_; }
     const QList<MediaCard>& items() const { return items_; }

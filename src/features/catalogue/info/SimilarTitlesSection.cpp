@@ -13,11 +13,18 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, const TitlePageServices& services, QWidget* parent)
+    : SimilarTitlesSection(contentId, nullptr, services, parent) {}
+
 SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller, QWidget* parent)
+    : SimilarTitlesSection(contentId, controller, TitlePageServices{}, parent) {}
+
+SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller,
+                                           const TitlePageServices& services, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("similar-titles"));
     const bool own = controller_ == nullptr;
-    if (own) controller_ = new SimilarTitlesController(contentId, nullptr, this);
+    if (own) controller_ = new SimilarTitlesController(contentId, services.media, this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 20, 0, 0);
     connect(controller_, &SimilarTitlesController::changed, this, [this] { refresh(); });

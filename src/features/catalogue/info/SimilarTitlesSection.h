@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/catalogue/detail/TitlePageServices.h"
+
 #include <QWidget>
 
 class SimilarTitlesController;
@@ -10,15 +12,18 @@ class QStackedLayout;
 class SimilarTitlesSection : public QWidget {
     Q_OBJECT
 public:
-    // `controller` nullptr: the section makes its own over AppServices.
-    explicit SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller = nullptr,
-                                  QWidget* parent = nullptr);
+    // Its own controller over `services`, which starts loading.
+    SimilarTitlesSection(qint64 contentId, const TitlePageServices& services, QWidget* parent = nullptr);
+    // Shows `controller`.
+    SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller, QWidget* parent = nullptr);
     SimilarTitlesController* controller() const { return controller_; }
     // What shows: "loading", "empty" or "list".
     QString shownState() const { return shown_; }
     QList<class MediaPosterCard*> cards() const;
 
 private:
+    SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller, const TitlePageServices& services,
+                         QWidget* parent);
     void refresh();
     SimilarTitlesController* controller_;
     QWidget* body_ = nullptr;

@@ -1,12 +1,10 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 
-#include "core/AppServices.h"
 #include "core/TextUtils.h"
+#include "features/catalogue/artists/ArtistScreens.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
-#include "ui/navigation/NavigationService.h"
-#include "ui/navigation/PageRegistry.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,14 +52,7 @@ CastMemberTile::CastMemberTile(const json& entry, const QString& role, QWidget* 
 
 QString CastMemberTile::pictureAddress() const { return picture_->address(); }
 
-void CastMemberTile::open() {
-    PageArgs args;
-    args.id = QString::number(person_.id);
-    args.text = person_.name;
-    args.data = person_.toJson();
-    if (QWidget* page = createPage(routes::artist, args))
-        AppServices::instance().navigationService->pushPage(page, NavigationService::PushOptions{false, 150});
-}
+void CastMemberTile::open() { openArtistPage(person_); }
 
 void CastMemberTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();

@@ -9,7 +9,7 @@ class MediaService;
 class FilteredListingController : public ServerListingController {
     Q_OBJECT
 public:
-    explicit FilteredListingController(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
+    explicit FilteredListingController(MediaType type, MediaService* media, QObject* parent = nullptr);
     // `force`: past the cache (the retry).
     void load(bool force = false) { startLoad(force); }
     int pageSize() const override;

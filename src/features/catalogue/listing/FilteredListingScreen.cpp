@@ -9,13 +9,11 @@
 FilteredListingScreen::FilteredListingScreen(MediaType type, QString title, QString emptyText,
                                              FilteredListingController* controller, QWidget* parent)
     : CataloguePage(parent), type_(type), title_(std::move(title)), emptyText_(std::move(emptyText)),
-      controller_(controller), own_(!controller) {
+      controller_(controller) {
     setObjectName(QStringLiteral("filtered-listing-") + mediaTypeWireName(type));
 }
 
-FilteredListingScreen::~FilteredListingScreen() {
-    if (own_) delete controller_;
-}
+FilteredListingScreen::~FilteredListingScreen() = default;
 
 QPair<QString, QString> FilteredListingScreen::textsFor(MediaType type) {
     switch (type) {
@@ -32,7 +30,6 @@ PageDescriptor FilteredListingScreen::pageDescriptor() const {
 }
 
 void FilteredListingScreen::initScreen() {
-    if (own_) controller_ = new FilteredListingController(type_);
     connect(controller_, &ServerListingController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

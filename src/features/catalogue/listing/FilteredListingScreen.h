@@ -9,8 +9,8 @@ class FilteredListingController;
 class FilteredListingScreen : public CataloguePage {
     Q_OBJECT
 public:
-    FilteredListingScreen(MediaType type, QString title, QString emptyText,
-                          FilteredListingController* controller = nullptr, QWidget* parent = nullptr);
+    FilteredListingScreen(MediaType type, QString title, QString emptyText, FilteredListingController* controller,
+                          QWidget* parent = nullptr);
     ~FilteredListingScreen() override;
     PageDescriptor pageDescriptor() const override;
     FilteredListingController* controller() const { return controller_; }
@@ -27,5 +27,4 @@ private:
     QString title_;
     QString emptyText_;
     FilteredListingController* controller_;
-    bool own_;
 };

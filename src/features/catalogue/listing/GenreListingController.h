@@ -11,8 +11,7 @@ class GenreListingController : public ServerListingController {
     Q_OBJECT
 public:
     // typeKey: "movie", "series", anything else anime. Loads at once.
-    GenreListingController(const QString& typeKey, QString genre, MediaService* media = nullptr,
-                           QObject* parent = nullptr);
+    GenreListingController(const QString& typeKey, QString genre, MediaService* media, QObject* parent = nullptr);
     static MediaType typeFromKey(const QString& typeKey);
     void load() { startLoad(false); }
     int pageSize() const override;

@@ -9,18 +9,15 @@
 GenreListingScreen::GenreListingScreen(QString title, QString typeKey, QString genre,
                                        GenreListingController* controller, QWidget* parent)
     : CataloguePage(parent), title_(std::move(title)), typeKey_(std::move(typeKey)), genre_(std::move(genre)),
-      controller_(controller), own_(!controller) {
+      controller_(controller) {
     setObjectName(QStringLiteral("genre-listing"));
 }
 
-GenreListingScreen::~GenreListingScreen() {
-    if (own_) delete controller_;
-}
+GenreListingScreen::~GenreListingScreen() = default;
 
 PageDescriptor GenreListingScreen::pageDescriptor() const { return pages::categoryResult(typeKey_, genre_, title_); }
 
 void GenreListingScreen::initScreen() {
-    if (own_) controller_ = new GenreListingController(typeKey_, genre_);
     connect(controller_, &ServerListingController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -10,7 +10,7 @@ class GenreListingScreen : public CataloguePage {
     Q_OBJECT
 public:
     // typeKey: "movie", "series" or "anime".
-    GenreListingScreen(QString title, QString typeKey, QString genre, GenreListingController* controller = nullptr,
+    GenreListingScreen(QString title, QString typeKey, QString genre, GenreListingController* controller,
                        QWidget* parent = nullptr);
     ~GenreListingScreen() override;
     PageDescriptor pageDescriptor() const override;
@@ -26,5 +26,4 @@ private:
     QString typeKey_;
     QString genre_;
     GenreListingController* controller_;
-    bool own_;
 };

@@ -1,14 +1,12 @@
 #include "features/catalogue/listing/ServerListingController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/MediaSort.h"
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/media/MediaService.h"
 
 ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media, QObject* parent)
-    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService), type_(type),
-      sort_(defaultSortLabel()), genre_(std::move(genre)) {}
+    : QObject(parent), media_(media), type_(type), sort_(defaultSortLabel()), genre_(std::move(genre)) {}
 
 void ServerListingController::setSort(const QString& label) {
     sort_ = label;

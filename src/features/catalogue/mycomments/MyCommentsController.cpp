@@ -1,7 +1,6 @@
 #include "features/catalogue/mycomments/MyCommentsController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/Log.h"
 #include "features/account/profile/ProfileService.h"
@@ -9,8 +8,7 @@
 #include <QPointer>
 
 MyCommentsController::MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent)
-    : QObject(parent), profile_(profile ? profile : &*AppServices::instance().profileService),
-      account_(account ? account : &*AppServices::instance().accountStatusService) {
+    : QObject(parent), profile_(profile), account_(account) {
     loadMyComments();
 }
 

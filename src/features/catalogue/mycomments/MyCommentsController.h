@@ -14,9 +14,8 @@ class MyCommentsController : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 5;
-    // Null services: the app's. Starts the load at once.
-    explicit MyCommentsController(ProfileService* profile = nullptr, AccountStatusService* account = nullptr,
-                                  QObject* parent = nullptr);
+    // Starts the load at once.
+    explicit MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent = nullptr);
 
     const QList<MyCommentItem>& items() const { return items_; }
     bool loading() const { return loading_; }

@@ -105,20 +105,17 @@ void MyCommentTile::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 MyCommentsScreen::MyCommentsScreen(MyCommentsController* controller, QWidget* parent)
-    : CataloguePage(parent), controller_(controller), own_(!controller) {
+    : CataloguePage(parent), controller_(controller) {
     setObjectName(QStringLiteral("my-comments"));
 }
 
-MyCommentsScreen::~MyCommentsScreen() {
-    if (own_) delete controller_;
-}
+MyCommentsScreen::~MyCommentsScreen() = default;
 
 QList<MyCommentTile*> MyCommentsScreen::tiles() const {
     return content() ? content()->findChildren<MyCommentTile*>() : QList<MyCommentTile*>();
 }
 
 void MyCommentsScreen::initScreen() {
-    if (own_) controller_ = new MyCommentsController;
     connect(controller_, &MyCommentsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -27,7 +27,7 @@ private:
 class MyCommentsScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit MyCommentsScreen(MyCommentsController* controller = nullptr, QWidget* parent = nullptr);
+    explicit MyCommentsScreen(MyCommentsController* controller, QWidget* parent = nullptr);
     ~MyCommentsScreen() override;
     PageDescriptor pageDescriptor() const override { return pages::myComments(); }
     MyCommentsController* controller() const { return controller_; }
@@ -40,5 +40,4 @@ protected:
 private:
     void refresh();
     MyCommentsController* controller_;
-    bool own_;
 };

@@ -1,7 +1,6 @@
 #include "features/catalogue/news/NewsDetailController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/news/NewsService.h"
@@ -32,15 +31,13 @@ CommentRequests newsRequests(NewsService* news, MediaService* media, qint64 id) 
 }
 }  // namespace
 
-NewsDetailController::NewsDetailController(NewsItem news, NewsService* service, AccountStatusService* account,
-                                           QObject* parent)
-    : QObject(parent), news_(std::move(news)), service_(service ? service : &*AppServices::instance().newsService),
-      account_(account ? account : &*AppServices::instance().accountStatusService), likes_(news_.likes),
+NewsDetailController::NewsDetailController(NewsItem news, NewsService* service, MediaService* media,
+                                           AccountStatusService* account, QObject* parent)
+    : QObject(parent), news_(std::move(news)), service_(service), account_(account), likes_(news_.likes),
       dislikes_(news_.dislikes), liked_(news_.userAction == QStringLiteral("like")),
       disliked_(news_.userAction == QStringLiteral("dislike")) {
     recordNewsView();
-    comments_ = new TitleCommentsController(
-        news_.id, newsRequests(service_, &*AppServices::instance().mediaService, news_.id), account_, this);
+    comments_ = new TitleCommentsController(news_.id, newsRequests(service_, media, news_.id), account_, this);
     connect(comments_, &TitleCommentsController::changed, this, &NewsDetailController::changed);
 }
 

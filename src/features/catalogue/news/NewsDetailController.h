@@ -7,6 +7,7 @@
 #include <QString>
 
 class AccountStatusService;
+class MediaService;
 class NewsService;
 class TitleCommentsController;
 
@@ -20,8 +21,8 @@ class NewsDetailController : public QObject {
     Q_OBJECT
 public:
     // Records the view and starts loading the comments at once.
-    explicit NewsDetailController(NewsItem news, NewsService* service = nullptr,
-                                  AccountStatusService* account = nullptr, QObject* parent = nullptr);
+    NewsDetailController(NewsItem news, NewsService* service, MediaService* media, AccountStatusService* account,
+                         QObject* parent = nullptr);
     ~NewsDetailController() override;
 
     const NewsItem& news() const { return news_; }

@@ -1,13 +1,12 @@
 #include "features/catalogue/news/NewsListController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/news/NewsService.h"
 
 NewsListController::NewsListController(NewsService* news, QObject* parent)
-    : QObject(parent), news_(news ? news : &*AppServices::instance().newsService),
-      sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"), QStringLiteral("پربازدید ترین ها"),
-                  QStringLiteral("پر لایک ترین ها"), QStringLiteral("پر کامنت ترین ها")} {
+    : QObject(parent), news_(news), sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"),
+                                                QStringLiteral("پربازدید ترین ها"), QStringLiteral("پر لایک ترین ها"),
+                                                QStringLiteral("پر کامنت ترین ها")} {
     loadNewsList();
 }
 

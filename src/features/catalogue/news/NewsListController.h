@@ -15,7 +15,7 @@ class NewsListController : public QObject {
 public:
     static constexpr int kPageSize = 10;
     // Starts the first load at once.
-    explicit NewsListController(NewsService* news = nullptr, QObject* parent = nullptr);
+    explicit NewsListController(NewsService* news, QObject* parent = nullptr);
 
     const QStringList& sortLabels() const { return sortLabels_; }
     const QString& category() const { return category_; }

@@ -1,6 +1,5 @@
 #include "features/catalogue/news/NewsScreens.h"
 
-#include "core/AppServices.h"
 #include "core/TextUtils.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/common/PushCataloguePage.h"
@@ -248,13 +247,11 @@ void openNewsDetail(const NewsItem& news) {
 // --- NewsScreen
 
 NewsScreen::NewsScreen(NewsListController* controller, QWidget* parent)
-    : CataloguePage(parent), controller_(controller), own_(!controller) {
+    : CataloguePage(parent), controller_(controller) {
     setObjectName(QStringLiteral("news-screen"));
 }
 
-NewsScreen::~NewsScreen() {
-    if (own_) delete controller_;
-}
+NewsScreen::~NewsScreen() = default;
 
 PageDescriptor NewsScreen::pageDescriptor() const { return pages::news(); }
 
@@ -267,7 +264,6 @@ QWidget* NewsScreen::categoryArea(const QString&) const {
 }
 
 void NewsScreen::initScreen() {
-    if (own_) controller_ = new NewsListController(nullptr, nullptr);
     connect(controller_, &NewsListController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();
@@ -471,18 +467,15 @@ TitleCommentsSection* newsCommentsSection(NewsDetailController* controller, QWid
 // --- NewsDetailScreen
 
 NewsDetailScreen::NewsDetailScreen(NewsItem news, NewsDetailController* controller, QWidget* parent)
-    : CataloguePage(parent), news_(std::move(news)), controller_(controller), own_(!controller) {
+    : CataloguePage(parent), news_(std::move(news)), controller_(controller) {
     setObjectName(QStringLiteral("news-detail"));
 }
 
-NewsDetailScreen::~NewsDetailScreen() {
-    if (own_) delete controller_;
-}
+NewsDetailScreen::~NewsDetailScreen() = default;
 
 PageDescriptor NewsDetailScreen::pageDescriptor() const { return pages::newsDetail(news_.id, news_.title); }
 
 void NewsDetailScreen::initScreen() {
-    if (own_) controller_ = new NewsDetailController(news_);
     auto* page = new QWidget;
     auto* outer = new QHBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 120);

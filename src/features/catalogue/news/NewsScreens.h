@@ -38,7 +38,7 @@ QWidget* newsPaginationBar(int currentPage, int totalPages, std::function<void(i
 class NewsScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit NewsScreen(NewsListController* controller = nullptr, QWidget* parent = nullptr);
+    explicit NewsScreen(NewsListController* controller, QWidget* parent = nullptr);
     ~NewsScreen() override;
     PageDescriptor pageDescriptor() const override;
     NewsListController* controller() const { return controller_; }
@@ -52,7 +52,6 @@ protected:
 private:
     void refresh();
     NewsListController* controller_;
-    bool own_;
 };
 
 // The top of a news page: cover with title and date, counts, like and dislike, the full text.
@@ -74,7 +73,7 @@ private:
 class NewsDetailScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit NewsDetailScreen(NewsItem news, NewsDetailController* controller = nullptr, QWidget* parent = nullptr);
+    explicit NewsDetailScreen(NewsItem news, NewsDetailController* controller, QWidget* parent = nullptr);
     ~NewsDetailScreen() override;
     PageDescriptor pageDescriptor() const override;
     NewsDetailController* controller() const { return controller_; }
@@ -87,7 +86,6 @@ protected:
 private:
     NewsItem news_;
     NewsDetailController* controller_;
-    bool own_;
     NewsDetailBody* body_ = nullptr;
     TitleCommentsSection* comments_ = nullptr;
 };

@@ -1,12 +1,10 @@
 #include "features/catalogue/ranking/BoxOfficeController.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/media/MediaService.h"
 
 #include <QPointer>
 
-BoxOfficeController::BoxOfficeController(MediaService* media, QObject* parent)
-    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService) {
+BoxOfficeController::BoxOfficeController(MediaService* media, QObject* parent) : QObject(parent), media_(media) {
     loadBoxOffice();
 }
 

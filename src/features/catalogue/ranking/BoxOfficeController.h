@@ -10,7 +10,7 @@ class MediaService;
 class BoxOfficeController : public QObject {
     Q_OBJECT
 public:
-    explicit BoxOfficeController(MediaService* media = nullptr, QObject* parent = nullptr);
+    explicit BoxOfficeController(MediaService* media, QObject* parent = nullptr);
     const QList<BoxOfficeItem>& items() const { return items_; }
     bool loading() const { return loading_; }
     bool error() const { return error_; }

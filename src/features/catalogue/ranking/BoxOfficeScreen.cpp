@@ -16,16 +16,13 @@
 using theme::whiteAt;
 
 BoxOfficeScreen::BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent)
-    : CataloguePage(parent), controller_(controller), own_(!controller) {
+    : CataloguePage(parent), controller_(controller) {
     setObjectName(QStringLiteral("box-office"));
 }
 
-BoxOfficeScreen::~BoxOfficeScreen() {
-    if (own_) delete controller_;
-}
+BoxOfficeScreen::~BoxOfficeScreen() = default;
 
 void BoxOfficeScreen::initScreen() {
-    if (own_) controller_ = new BoxOfficeController;
     connect(controller_, &BoxOfficeController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -7,7 +7,7 @@ class BoxOfficeController;
 class BoxOfficeScreen : public CataloguePage {
     Q_OBJECT
 public:
-    explicit BoxOfficeScreen(BoxOfficeController* controller = nullptr, QWidget* parent = nullptr);
+    explicit BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent = nullptr);
     ~BoxOfficeScreen() override;
     PageDescriptor pageDescriptor() const override { return pages::boxOffice(); }
     BoxOfficeController* controller() const { return controller_; }
@@ -19,5 +19,4 @@ protected:
 private:
     void refresh();
     BoxOfficeController* controller_;
-    bool own_;
 };

@@ -1,13 +1,12 @@
 #include "features/catalogue/ranking/Top250Controller.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "features/catalogue/media/MediaService.h"
 
 #include <QPointer>
 
 Top250Controller::Top250Controller(MediaType type, MediaService* media, QObject* parent)
-    : QObject(parent), type_(type), media_(media ? media : &*AppServices::instance().mediaService) {
+    : QObject(parent), type_(type), media_(media) {
     loadTop250();
 }
 

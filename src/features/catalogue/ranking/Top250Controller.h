@@ -12,7 +12,7 @@ class Top250Controller : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 10;
-    explicit Top250Controller(MediaType type, MediaService* media = nullptr, QObject* parent = nullptr);
+    explicit Top250Controller(MediaType type, MediaService* media, QObject* parent = nullptr);
     MediaType type() const { return type_; }
     int page() const { return page_; }
     const QList<Top250Item>& items() const { return items_; }

@@ -20,13 +20,11 @@ using theme::whiteAt;
 Top250Screen::Top250Screen(MediaType type, QString title, QString emptyText, Top250Controller* controller,
                            QWidget* parent)
     : CataloguePage(parent), type_(type), title_(std::move(title)), emptyText_(std::move(emptyText)),
-      controller_(controller), own_(!controller) {
+      controller_(controller) {
     setObjectName(QStringLiteral("top250-") + mediaTypeWireName(type));
 }
 
-Top250Screen::~Top250Screen() {
-    if (own_) delete controller_;
-}
+Top250Screen::~Top250Screen() = default;
 
 PageDescriptor Top250Screen::pageDescriptor() const { return pages::ranked(mediaTypeWireName(type_), title_); }
 
@@ -35,7 +33,6 @@ QList<Top250ItemCard*> Top250Screen::cards() const {
 }
 
 void Top250Screen::initScreen() {
-    if (own_) controller_ = new Top250Controller(type_);
     connect(controller_, &Top250Controller::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -12,7 +12,7 @@ class Top250ItemCard;
 class Top250Screen : public CataloguePage {
     Q_OBJECT
 public:
-    Top250Screen(MediaType type, QString title, QString emptyText, Top250Controller* controller = nullptr,
+    Top250Screen(MediaType type, QString title, QString emptyText, Top250Controller* controller,
                  QWidget* parent = nullptr);
     ~Top250Screen() override;
     PageDescriptor pageDescriptor() const override;
@@ -29,5 +29,4 @@ private:
     QString title_;
     QString emptyText_;
     Top250Controller* controller_;
-    bool own_;
 };

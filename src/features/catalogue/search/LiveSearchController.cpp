@@ -1,12 +1,10 @@
 #include "features/catalogue/search/LiveSearchController.h"
 
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/catalogue/listing/ListingTimings.h"
 #include "features/catalogue/media/MediaService.h"
 
 #include <exception>
-#include <QPointer>
 #include <QTimer>
 
 LiveSearchController::LiveSearchController(MediaService* media, QObject* parent)
@@ -28,61 +26,38 @@ void LiveSearchController::onLiveSearchChanged(const QString& text) {
         debounce_->start(listingTimings().liveSearchDebounceMs);
         return;
     }
-    ++requestSeq_;  // an answer still under way belongs to an older text
+    searches_.drop();  // an answer still under way belongs to an older text
     results_.clear();
     loading_ = false;
     failed_ = false;
     Q_EMIT changed();
 }
 
-void LiveSearchController::runLiveSearch(const QString& query) {
+QFuture<void> LiveSearchController::runLiveSearch(const QString& query) {
     lastQuery_ = query;
     loading_ = true;
     failed_ = false;
     Q_EMIT changed();
-    const quint64 seq = ++requestSeq_;
-    QPointer<LiveSearchController> self(this);
-    // The container's service, looked up when first needed (the shell alone has none).
-    MediaService* media = media_                       ? media_
-        : AppServices::instance().mediaService.isSet() ? &*AppServices::instance().mediaService
-                                                       : nullptr;
-    if (!media) {
-        results_ = {};
-        loading_ = false;
-        Q_EMIT changed();
-        return;
-    }
-    media->liveSearch(query)
-        .then(this,
-              [self, seq](const QList<LiveSearchResult>& results) {
-                  if (!self || seq != self->requestSeq_) return;
-                  self->results_ = results;
-                  self->loading_ = false;
-                  self->failed_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this,
-                  [self, seq](const std::exception& e) {
-                      if (!self || seq != self->requestSeq_) return;
-                      logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
-                      self->results_ = {};
-                      self->loading_ = false;
-                      self->failed_ = true;
-                      Q_EMIT self->changed();
-                  })
-        .onFailed(this, [self, seq] {
-            if (!self || seq != self->requestSeq_) return;
-            logLine(QStringLiteral("Live Search Error: unknown error"));
-            self->results_ = {};
-            self->loading_ = false;
-            self->failed_ = true;
-            Q_EMIT self->changed();
+    return searches_.run(
+        this, media_->liveSearch(query),
+        [this](const QList<LiveSearchResult>& results) {
+            results_ = results;
+            loading_ = false;
+            failed_ = false;
+            Q_EMIT changed();
+        },
+        [this](const std::exception& e) {
+            logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
+            results_ = {};
+            loading_ = false;
+            failed_ = true;
+            Q_EMIT changed();
         });
 }
 
 void LiveSearchController::clearLiveSearch() {
     debounce_->stop();
-    ++requestSeq_;
+    searches_.drop();
     text_.clear();
     results_.clear();
     loading_ = false;
@@ -93,7 +68,7 @@ void LiveSearchController::clearLiveSearch() {
 void LiveSearchController::stopPending() {
     debounce_->stop();
     if (!loading_) return;
-    ++requestSeq_;
+    searches_.drop();
     loading_ = false;
     Q_EMIT changed();
 }

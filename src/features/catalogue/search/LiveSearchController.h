@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "features/catalogue/search/LiveSearchResult.h"
 
 #include <QList>
@@ -16,8 +17,7 @@ class QTimer;
 class LiveSearchController : public QObject {
     Q_OBJECT
 public:
-    // `media` nullptr: the service container's.
-    explicit LiveSearchController(MediaService* media = nullptr, QObject* parent = nullptr);
+    explicit LiveSearchController(MediaService* media, QObject* parent = nullptr);
     ~LiveSearchController() override;
 
     const QString& text() const { return text_; }
@@ -30,8 +30,8 @@ public:
     // Every edit of the field: restarts the wait for a text that is not blank;
     // a blank one empties the results at once.
     void onLiveSearchChanged(const QString& text);
-    // One request for `query` and its outcome.
-    void runLiveSearch(const QString& query);
+    // One request for `query` and its outcome; finishes once its answer was applied or dropped.
+    QFuture<void> runLiveSearch(const QString& query);
     // The failed search again.
     void retryLiveSearch() { runLiveSearch(lastQuery_); }
     // Empties the text and the results, clears the busy flag, stops the wait.
@@ -51,5 +51,5 @@ private:
     QString lastQuery_;
     bool loading_ = false;
     bool failed_ = false;
-    quint64 requestSeq_ = 0;
+    LatestRequest searches_;
 };

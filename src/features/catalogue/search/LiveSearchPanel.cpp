@@ -1,6 +1,5 @@
 #include "features/catalogue/search/LiveSearchPanel.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/search/LiveSearchController.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadFailedView.h"
@@ -103,7 +102,7 @@ public:
 }  // namespace
 
 LiveSearchPanel::LiveSearchPanel(LiveSearchController* controller, QWidget* parent)
-    : LiveSearchSurface(parent), controller_(controller ? controller : new LiveSearchController(nullptr, this)) {
+    : LiveSearchSurface(parent), controller_(controller) {
     if (!controller_->parent()) controller_->setParent(this);
     setObjectName(QStringLiteral("live-search-panel"));
     setLayoutDirection(Qt::RightToLeft);
@@ -131,8 +130,7 @@ void LiveSearchPanel::openLiveSearchResult(const LiveSearchResult& result) {
     PageArgs args;
     args.id = QString::number(result.id);
     args.data = content.raw();
-    if (QWidget* page = createPage(routes::titleDetail, args))
-        AppServices::instance().navigationService->pushPage(page);
+    if (QWidget* page = createPage(routes::titleDetail, args)) appNavigation().pushPage(page);
 }
 
 void LiveSearchPanel::rebuild() {

@@ -20,7 +20,8 @@ public:
     static constexpr int kMaxRows = 5;
     static constexpr int kMaxHeight = 400;
 
-    explicit LiveSearchPanel(LiveSearchController* controller = nullptr, QWidget* parent = nullptr);
+    // Shows `controller`; takes it over when it has no parent.
+    explicit LiveSearchPanel(LiveSearchController* controller, QWidget* parent = nullptr);
 
     LiveSearchController* controller() const { return controller_; }
     void onLiveSearchChanged(const QString& text) override;

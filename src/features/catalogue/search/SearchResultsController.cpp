@@ -1,6 +1,5 @@
 #include "features/catalogue/search/SearchResultsController.h"
 
-#include "core/AppServices.h"
 #include "core/ClientPaging.h"
 #include "core/MediaSort.h"
 #include "core/TextUtils.h"
@@ -27,8 +26,8 @@ double ratingOf(const MediaCard& card) {
 
 SearchResultsController::SearchResultsController(QString query, std::optional<SearchFilter> filter, MediaService* media,
                                                  QObject* parent)
-    : QObject(parent), media_(media ? media : &*AppServices::instance().mediaService), query_(std::move(query)),
-      filter_(std::move(filter)), sort_(defaultSortLabel()), genre_(allGenresLabel()) {
+    : QObject(parent), media_(media), query_(std::move(query)), filter_(std::move(filter)), sort_(defaultSortLabel()),
+      genre_(allGenresLabel()) {
     if (filter_) {
         const QString genre = filterValueText(filterValue(*filter_, QStringLiteral("genre")));
         genre_ = genre.isEmpty() ? allGenresLabel() : genre;

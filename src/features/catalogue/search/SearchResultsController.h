@@ -20,7 +20,7 @@ public:
     // The filter is the controller's own copy. Its genre and minimum start from
     // the filter's "genre" and "min_imdb", its sort from the filter's "sort"
     // (so the panel's "newest" or "popular" stays in force). Loads at once.
-    SearchResultsController(QString query, std::optional<SearchFilter> filter, MediaService* media = nullptr,
+    SearchResultsController(QString query, std::optional<SearchFilter> filter, MediaService* media,
                             QObject* parent = nullptr);
 
     const QString& query() const { return query_; }

@@ -10,18 +10,14 @@
 
 SearchResultsScreen::SearchResultsScreen(QString query, std::optional<SearchFilter> filter,
                                          SearchResultsController* controller, QWidget* parent)
-    : CataloguePage(parent), query_(std::move(query)), filter_(std::move(filter)), controller_(controller),
-      own_(!controller) {
+    : CataloguePage(parent), query_(std::move(query)), filter_(std::move(filter)), controller_(controller) {
     setObjectName(QStringLiteral("search-results"));
 }
 
-SearchResultsScreen::~SearchResultsScreen() {
-    if (own_) delete controller_;
-}
+SearchResultsScreen::~SearchResultsScreen() = default;
 
 void SearchResultsScreen::initScreen() {
     // The controller works on its own copy; the screen's filter never changes.
-    if (own_) controller_ = new SearchResultsController(query_, filter_);
     connect(controller_, &SearchResultsController::changed, this, [this] { refresh(); });
     ResponsiveScope::listen(this, [this] { refresh(); });
     refresh();

@@ -11,8 +11,8 @@ class SearchResultsController;
 class SearchResultsScreen : public CataloguePage {
     Q_OBJECT
 public:
-    SearchResultsScreen(QString query, std::optional<SearchFilter> filter,
-                        SearchResultsController* controller = nullptr, QWidget* parent = nullptr);
+    SearchResultsScreen(QString query, std::optional<SearchFilter> filter, SearchResultsController* controller,
+                        QWidget* parent = nullptr);
     ~SearchResultsScreen() override;
     PageDescriptor pageDescriptor() const override { return pages::searchResults(query_); }
     SearchResultsController* controller() const { return controller_; }
@@ -26,5 +26,4 @@ private:
     QString query_;
     std::optional<SearchFilter> filter_;
     SearchResultsController* controller_;
-    bool own_;
 };

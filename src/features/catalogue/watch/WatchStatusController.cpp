@@ -1,7 +1,6 @@
 #include "features/catalogue/watch/WatchStatusController.h"
 
 #include "core/AccountStatusService.h"
-#include "core/AppServices.h"
 #include "core/Log.h"
 #include "features/catalogue/watch/SeasonLinks.h"
 #include "features/catalogue/watch/WatchProgressApi.h"
@@ -10,9 +9,7 @@
 
 WatchStatusController::WatchStatusController(ContentRef content, WatchProgressService* service,
                                              AccountStatusService* account, QObject* parent)
-    : QObject(parent), content_(std::move(content)),
-      service_(service ? service : &*AppServices::instance().watchProgressService),
-      account_(account ? account : &*AppServices::instance().accountStatusService) {
+    : QObject(parent), content_(std::move(content)), service_(service), account_(account) {
     collectSeasonEpisodes();
     loadWatchedEpisodes();
 }

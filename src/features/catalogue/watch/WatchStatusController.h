@@ -18,8 +18,8 @@ class WatchStatusController : public QObject {
     Q_OBJECT
 public:
     // Collects the seasons at once and starts loading the marks.
-    explicit WatchStatusController(ContentRef content, WatchProgressService* service = nullptr,
-                                   AccountStatusService* account = nullptr, QObject* parent = nullptr);
+    explicit WatchStatusController(ContentRef content, WatchProgressService* service, AccountStatusService* account,
+                                   QObject* parent = nullptr);
 
     const ContentRef& content() const { return content_; }
     const QMap<qint64, QList<qint64>>& seasonEpisodes() const { return seasonEpisodes_; }

@@ -64,10 +64,17 @@ private:
 
 WatchStatusTimings& watchStatusTimings() { return g_timings; }
 
+WatchStatusSection::WatchStatusSection(const ContentRef& content, const TitlePageServices& services, QWidget* parent)
+    : WatchStatusSection(content, nullptr, services, parent) {}
+
 WatchStatusSection::WatchStatusSection(const ContentRef& content, WatchStatusController* controller, QWidget* parent)
+    : WatchStatusSection(content, controller, TitlePageServices{}, parent) {}
+
+WatchStatusSection::WatchStatusSection(const ContentRef& content, WatchStatusController* controller,
+                                       const TitlePageServices& services, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("watch-status"));
-    if (!controller_) controller_ = new WatchStatusController(content, nullptr, nullptr, this);
+    if (!controller_) controller_ = new WatchStatusController(content, services.watchProgress, services.account, this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     connect(controller_, &WatchStatusController::changed, this, [this] { refresh(); });

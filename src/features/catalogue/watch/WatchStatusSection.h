@@ -2,6 +2,7 @@
 
 #include "core/ContentRef.h"
 #include "core/ScopedOverride.h"
+#include "features/catalogue/detail/TitlePageServices.h"
 
 #include <QWidget>
 
@@ -21,9 +22,10 @@ using ScopedWatchStatusTimings = ScopedOverride<WatchStatusTimings, watchStatusT
 class WatchStatusSection : public QWidget {
     Q_OBJECT
 public:
-    // `controller` nullptr: the section makes its own over AppServices.
-    explicit WatchStatusSection(const ContentRef& content, WatchStatusController* controller = nullptr,
-                                QWidget* parent = nullptr);
+    // Its own controller over `services`.
+    WatchStatusSection(const ContentRef& content, const TitlePageServices& services, QWidget* parent = nullptr);
+    // Shows `controller`.
+    WatchStatusSection(const ContentRef& content, WatchStatusController* controller, QWidget* parent = nullptr);
     WatchStatusController* controller() const { return controller_; }
     // "loading", "nothing", "movie" or "seasons".
     QString shownState() const { return shown_; }
@@ -38,6 +40,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    WatchStatusSection(const ContentRef& content, WatchStatusController* controller, const TitlePageServices& services,
+                       QWidget* parent);
     void refresh();
     // The open panel's height for its width: its chips may take another line.
     int panelHeight() const;

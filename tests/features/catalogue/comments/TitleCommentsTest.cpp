@@ -85,7 +85,7 @@ TEST(LocalReactionsTest, TransitionsNeverBelowZero) {
 class TitleCommentsTest : public CatalogueTest {
 protected:
     std::unique_ptr<TitleCommentsController> controller(qint64 id) {
-        auto c = std::make_unique<TitleCommentsController>(id);
+        auto c = std::make_unique<TitleCommentsController>(id, appMedia(), appAccount(), appWatchlist());
         EXPECT_TRUE(c->loading());
         EXPECT_TRUE(waitUntil([&] { return !c->loading(); }));
         return c;
@@ -177,7 +177,7 @@ protected:
         TitleCommentsTest::TearDown();
     }
     TitleCommentsSection* section(qint64 id) {
-        auto* s = new TitleCommentsSection(id);
+        auto* s = new TitleCommentsSection(id, appTitlePage());
         scroll->setWidget(s);
         window->show();
         EXPECT_TRUE(waitUntil([&] { return s->shownState() != "loading"; }));

@@ -34,7 +34,7 @@ TEST(SeasonLinksTest, SeasonsAscendingEpisodesWithoutRepeats) {
 class WatchStatusTest : public CatalogueTest {
 protected:
     std::unique_ptr<WatchStatusController> controller(const ContentRef& content) {
-        auto c = std::make_unique<WatchStatusController>(content);
+        auto c = std::make_unique<WatchStatusController>(content, appWatchProgress(), appAccount());
         EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
         return c;
     }
@@ -138,7 +138,7 @@ TEST_F(WatchStatusTest, PanelPicture) {
     auto* col = new QVBoxLayout(&window);
     MediaApi media(client.get());
     const ContentRef series = await(media.fetchTitleDetail(2001));
-    auto* section = new WatchStatusSection(series);
+    auto* section = new WatchStatusSection(series, appTitlePage());
     col->addWidget(section);
     col->addStretch(1);
     window.show();
@@ -162,7 +162,8 @@ TEST_F(WatchStatusTest, PanelOpensOverItsRealDuration) {
     window.resize(900, 320);
     auto* col = new QVBoxLayout(&window);
     auto* section = new WatchStatusSection(
-        seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}}})));
+        seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}}})),
+        appTitlePage());
     col->addWidget(section);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return section->shownState() == "seasons"; }));

@@ -58,7 +58,7 @@ protected:
     };
     std::unique_ptr<DetailHeaderState> header(qint64 id, json extra = json::object()) {
         extra["id"] = id;
-        auto s = std::make_unique<DetailHeaderState>(ContentRef(extra));
+        auto s = std::make_unique<DetailHeaderState>(ContentRef(extra), appAccount(), appWatchlist());
         QObject::connect(s.get(), &DetailHeaderState::message, [this](const QString& t, int ms) {
             messages.push_back({t, ms});
         });

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(TitleDetailControllerTest, ProfileFirstThenDetail) {
     loginWith("vip-token");
-    TitleDetailController c(1001, card(1001));
+    TitleDetailController c(1001, card(1001), appMedia(), appAccount());
     EXPECT_TRUE(c.isLoading());
     EXPECT_TRUE(c.isFreeAccount());
     c.loadTitleDetail();
@@ -36,7 +36,7 @@ TEST_F(TitleDetailControllerTest, ProfileFirstThenDetail) {
 TEST_F(TitleDetailControllerTest, FreeAccountsAndVisitorsAndAFailedProfile) {
     {
         // No session: no profile request, the account stays "free".
-        TitleDetailController c(1001, card(1001));
+        TitleDetailController c(1001, card(1001), appMedia(), appAccount());
         c.loadTitleDetail();
         ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
         EXPECT_TRUE(c.isFreeAccount());
@@ -44,13 +44,13 @@ TEST_F(TitleDetailControllerTest, FreeAccountsAndVisitorsAndAFailedProfile) {
     }
     loginWith("free-token");
     {
-        TitleDetailController c(1001, card(1001));
+        TitleDetailController c(1001, card(1001), appMedia(), appAccount());
         c.loadTitleDetail();
         ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
         EXPECT_EQ(c.accountType(), "free");
     }
     loginWith("vip-token");
-    TitleDetailController c(1001, card(1001));
+    TitleDetailController c(1001, card(1001), appMedia(), appAccount());
     c.loadTitleDetail();
     ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
     ASSERT_FALSE(c.isFreeAccount());
@@ -65,7 +65,7 @@ TEST_F(TitleDetailControllerTest, FreeAccountsAndVisitorsAndAFailedProfile) {
 
 TEST_F(TitleDetailControllerTest, UnknownIdShowsTheErrorAndRetrySendsBothAgain) {
     loginWith("vip-token");
-    TitleDetailController c(999999, card(999999));
+    TitleDetailController c(999999, card(999999), appMedia(), appAccount());
     c.loadTitleDetail();
     ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
     EXPECT_TRUE(c.hasError());
@@ -81,13 +81,13 @@ TEST_F(TitleDetailControllerTest, UnknownIdShowsTheErrorAndRetrySendsBothAgain) 
 }
 
 TEST_F(TitleDetailControllerTest, TabsAndSimilarTitles) {
-    TitleDetailController c(1001, card(1001));
+    TitleDetailController c(1001, card(1001), appMedia(), appAccount());
     QSignalSpy spy(&c, &TitleDetailController::changed);
     c.selectDetailTab(3);
     EXPECT_EQ(c.selectedTab(), 3);
     EXPECT_EQ(spy.count(), 1);
 
-    SimilarTitlesController similar(1001);
+    SimilarTitlesController similar(1001, appMedia());
     similar.loadSimilarTitles();
     ASSERT_TRUE(waitUntil([&] { return !similar.isLoading(); }));
     EXPECT_FALSE(similar.hasError());

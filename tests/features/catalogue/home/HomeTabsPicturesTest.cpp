@@ -135,7 +135,7 @@ TEST_F(HomeTabsPicturesTest, Categories) {
         SCOPED_TRACE(width);
         Harness h(QSize(width, 900));
         PlatformInfo::instance().updateDeviceType(width);
-        auto* screen = createTrackedScreen<GenresScreen>();
+        auto* screen = createTrackedScreen<GenresScreen>(&*AppServices::instance().categoryDataRepository);
         h.nested->push(buildPageRoute(screen, AnimationType::fade));
         ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
         pumpEvents(600);

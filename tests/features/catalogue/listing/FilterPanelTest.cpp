@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(FilterPanelTest, TheThirteenKeysFromAFreshPanel) {
-    AdvancedFilterPanelController c;
+    AdvancedFilterPanelController c(appCategories());
     EXPECT_TRUE(c.loading());
     ready(c);
     EXPECT_FALSE(c.error());
@@ -57,7 +57,7 @@ TEST_F(FilterPanelTest, TheThirteenKeysFromAFreshPanel) {
 }
 
 TEST_F(FilterPanelTest, ChoicesBecomeQueryValuesAndResetForgetsThem) {
-    AdvancedFilterPanelController c;
+    AdvancedFilterPanelController c(appCategories());
     ready(c);
     const Pairs fresh = c.buildFilterQuery();
     c.flip(QStringLiteral("انیمه"));
@@ -111,14 +111,14 @@ TEST_F(FilterPanelTest, WhatTheDataHoldsDecidesFormOrError) {
     };
     for (const Case& k : cases) {
         service.overrideRoute(kFilterData, RouteOverride{200, FakeService::envelope(k.data)});
-        AdvancedFilterPanelController c;
+        AdvancedFilterPanelController c(appCategories());
         c.loadPanelFilterData(true);  // past the day cache
         ready(c);
         EXPECT_EQ(c.error(), k.error) << k.name;
     }
     // Only years: every other list offers "نامشخص", which sends no value.
     service.overrideRoute(kFilterData, RouteOverride{200, FakeService::envelope(cases[1].data)});
-    AdvancedFilterPanelController c;
+    AdvancedFilterPanelController c(appCategories());
     c.loadPanelFilterData(true);
     ready(c);
     EXPECT_EQ(c.optionsFor(QStringLiteral("ژانر")), QStringList{QStringLiteral("نامشخص")});
@@ -129,7 +129,7 @@ TEST_F(FilterPanelTest, WhatTheDataHoldsDecidesFormOrError) {
     EXPECT_EQ(valueOf(c.buildFilterQuery(), "genre"), QString());
 
     service.overrideRoute(kFilterData, RouteOverride{500});
-    AdvancedFilterPanelController failing;
+    AdvancedFilterPanelController failing(appCategories());
     failing.loadPanelFilterData(true);
     ready(failing);
     EXPECT_TRUE(failing.error());
@@ -148,7 +148,8 @@ TEST_F(FilterPanelTest, ThePanelFormAppliesIntoTheResultsScreen) {
     holder->setObjectName(QStringLiteral("holder"));
     holder->setAttribute(Qt::WA_StyledBackground);
     holder->setStyleSheet(QStringLiteral("#holder{background:#151515;}"));
-    auto* panel = new AdvancedFilterPanel([&] { ++closes; }, [&](const Pairs& p) { applied = p; }, nullptr, holder);
+    auto* panel =
+        new AdvancedFilterPanel([&] { ++closes; }, [&](const Pairs& p) { applied = p; }, appCategories(), holder);
     panel->setGeometry(20, 20, 1280 - 260 - 40, 860 - 40);
     h.nested->push(buildPageRoute(holder, AnimationType::fade));
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->dropdowns().isEmpty(); }));
@@ -225,7 +226,7 @@ TEST_F(FilterPanelTest, ThePanelShowsTheErrorWithARetry) {
     service.overrideRoute(kFilterData, RouteOverride{200, FakeService::envelope({{"statuses", {"x"}}})});
     QWidget window;
     window.resize(900, 700);
-    auto* panel = new AdvancedFilterPanel([] {}, [](const Pairs&) {}, nullptr, &window);
+    auto* panel = new AdvancedFilterPanel([] {}, [](const Pairs&) {}, appCategories(), &window);
     panel->controller()->loadPanelFilterData(true);
     panel->setGeometry(0, 0, 900, 700);
     window.show();

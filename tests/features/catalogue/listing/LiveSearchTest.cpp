@@ -7,6 +7,7 @@
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/LiveSearchController.h"
 #include "features/catalogue/search/LiveSearchPanel.h"
+#include "ui/navigation/ShellSurfaces.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -76,7 +77,7 @@ TEST_F(LiveSearchTest, ResultsReadLenientlyAndStrictlyWhereNeeded) {
 
 TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     ScopedListingTimings fast(quick());
-    LiveSearchController c;
+    LiveSearchController c(appMedia());
     int changes = 0;
     QObject::connect(&c, &LiveSearchController::changed, [&] { ++changes; });
     c.onLiveSearchChanged(QStringLiteral(" ب"));
@@ -101,41 +102,44 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
 
 TEST_F(LiveSearchTest, ALateAnswerIsDropped) {
     ScopedListingTimings fast(quick());
-    RouteOverride slow;
-    slow.delayMs = 500;
-    slow.whenQuery = {{"q", "a"}};
-    service.overrideRoute(kSearchRoute, slow);
-    LiveSearchController c;
-    c.onLiveSearchChanged(QStringLiteral("a"));
-    ASSERT_TRUE(waitUntil([&] { return searches() == 1; }));
+    LiveSearchController c(appMedia());
+    auto late = service.holdRoute(kSearchRoute, {{"q", "a"}});
+    QFuture<void> first = c.runLiveSearch(QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return late->held(); }));
     EXPECT_TRUE(c.isLoading());
     c.onLiveSearchChanged(QStringLiteral("Harbor"));
     ASSERT_TRUE(waitUntil([&] { return searches() == 2 && !c.isLoading(); }));
     const auto harbor = c.results();
     ASSERT_FALSE(harbor.isEmpty());
-    pumpEvents(700);  // the answer for "a" arrives and changes nothing
+    late->release();  // the answer for "a" arrives and changes nothing
+    ASSERT_TRUE(waitForFuture(first));
     EXPECT_EQ(c.results().size(), harbor.size());
     EXPECT_EQ(c.results()[0].id, harbor[0].id);
 
     // A clear drops the answer under way, and so does a stop.
-    c.onLiveSearchChanged(QStringLiteral("a"));
-    ASSERT_TRUE(waitUntil([&] { return c.isLoading(); }));
-    c.clearLiveSearch();
-    EXPECT_TRUE(c.results().isEmpty());
-    EXPECT_FALSE(c.isLoading());
-    pumpEvents(700);
-    EXPECT_TRUE(c.results().isEmpty());
-    c.onLiveSearchChanged(QStringLiteral("a"));
-    ASSERT_TRUE(waitUntil([&] { return c.isLoading(); }));
-    c.stopPending();
-    EXPECT_FALSE(c.isLoading());
-    pumpEvents(700);
-    EXPECT_TRUE(c.results().isEmpty());
+    for (const bool clear : {true, false}) {
+        auto held = service.holdRoute(kSearchRoute, {{"q", "a"}});
+        QFuture<void> dropped = c.runLiveSearch(QStringLiteral("a"));
+        ASSERT_TRUE(waitUntil([&] { return held->held(); }));
+        EXPECT_TRUE(c.isLoading());
+        if (clear) {
+            c.clearLiveSearch();
+            EXPECT_TRUE(c.results().isEmpty());
+        } else {
+            c.stopPending();
+        }
+        EXPECT_FALSE(c.isLoading());
+        const auto before = c.results();
+        held->release();
+        ASSERT_TRUE(waitForFuture(dropped));
+        EXPECT_EQ(c.results().size(), before.size()) << (clear ? "after a clear" : "after a stop");
+        EXPECT_FALSE(c.isLoading());
+    }
 }
 
 TEST_F(LiveSearchTest, ClearAndStopCancelTheWait) {
     ScopedListingTimings fast(quick());
-    LiveSearchController c;
+    LiveSearchController c(appMedia());
     c.onLiveSearchChanged(QStringLiteral("بندر"));
     c.clearLiveSearch();
     EXPECT_FALSE(c.isWaiting());
@@ -146,7 +150,7 @@ TEST_F(LiveSearchTest, ClearAndStopCancelTheWait) {
     pumpEvents(200);
     EXPECT_EQ(searches(), 0u);
     // An end with a pending wait fires nothing either.
-    auto* gone = new LiveSearchController;
+    auto* gone = new LiveSearchController(appMedia());
     gone->onLiveSearchChanged(QStringLiteral("بندر"));
     delete gone;
     pumpEvents(200);
@@ -156,7 +160,7 @@ TEST_F(LiveSearchTest, ClearAndStopCancelTheWait) {
 TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     ScopedListingTimings fast(quick());
     service.overrideRoute(kSearchRoute, RouteOverride{500});
-    LiveSearchController c;
+    LiveSearchController c(appMedia());
     c.onLiveSearchChanged(QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.isLoading() && !c.isWaiting(); }));
     pumpEvents(50);
@@ -172,7 +176,7 @@ TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
 }
 
 TEST_F(LiveSearchTest, TheRealWaitIsHalfASecond) {
-    LiveSearchController c;
+    LiveSearchController c(appMedia());
     QElapsedTimer clock;
     clock.start();
     c.onLiveSearchChanged(QStringLiteral("بندر"));
@@ -192,7 +196,9 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
                        {"genres", i == 2 ? json(nullptr) : json({"درام", "فانتزی", "ماجراجویی", "تاریخی"})}});
     service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(ten)});
     Harness h(QSize(1280, 800));
-    auto* panel = new LiveSearchPanel;
+    // The panel the shell gets: the catalogue's registered one, over the app's media service.
+    auto* panel = qobject_cast<LiveSearchPanel*>(createLiveSearchSurface());
+    ASSERT_NE(panel, nullptr);
     int shows = 0, closes = 0;
     QObject::connect(panel, &LiveSearchSurface::showAllRequested, [&] { ++shows; });
     QObject::connect(panel, &LiveSearchSurface::closeRequested, [&] { ++closes; });
@@ -249,7 +255,7 @@ TEST_F(LiveSearchTest, ThePanelAtMobileWidth) {
     holder->setObjectName(QStringLiteral("holder"));
     holder->setAttribute(Qt::WA_StyledBackground);
     holder->setStyleSheet(QStringLiteral("#holder{background:#151515;}"));
-    auto* panel = new LiveSearchPanel(nullptr, holder);
+    auto* panel = new LiveSearchPanel(new LiveSearchController(appMedia()), holder);
     h.nested->push(buildPageRoute(holder, AnimationType::fade));
     panel->onLiveSearchChanged(QStringLiteral("ساعت"));
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));

@@ -30,7 +30,7 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
     for (int i = 1; i <= 21; ++i) many.push_back(json{{"id", i}, {"title", "خبر " + std::to_string(i)}});
     service.overrideRoute("/api/v2/api_news.php",
                           RouteOverride{200, json{{"status", "success"}, {"data", many}}.dump()});
-    NewsListController c;
+    NewsListController c(appNews());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_EQ(c.items().size(), 21);
     EXPECT_EQ(c.totalPages(), 3);
@@ -75,7 +75,7 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
 TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
     service.overrideRoute("/api/v2/api_news.php",
                           RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
-    NewsListController c;
+    NewsListController c(appNews());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
     pumpEvents(50);
     service.clearOverrides();
@@ -89,7 +89,7 @@ TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
 
 TEST_F(NewsPagesTest, RateTransitionsNeverNegativeAndOneViewPerOpening) {
     loginWith("token-news");
-    NewsDetailController d(item(101, 0, 0));
+    NewsDetailController d(item(101, 0, 0), appNews(), appMedia(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !d.comments()->loading(); }));
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
     auto view = service.requestsTo("/api/v2/api_news.php").back();
@@ -114,7 +114,7 @@ TEST_F(NewsPagesTest, RateTransitionsNeverNegativeAndOneViewPerOpening) {
     // The server reports a removal the counts cannot take below 0.
     d.applyNewsRateAction("like", "removed");
     EXPECT_EQ(d.likes(), 0);
-    NewsDetailController e(item(102, 4, 2));
+    NewsDetailController e(item(102, 4, 2), appNews(), appMedia(), appAccount());
     e.applyNewsRateAction("like", "changed");
     EXPECT_EQ(e.likes(), 5);
     EXPECT_EQ(e.dislikes(), 1);
@@ -132,7 +132,7 @@ TEST_F(NewsPagesTest, RateTransitionsNeverNegativeAndOneViewPerOpening) {
 }
 
 TEST_F(NewsPagesTest, NeedsLoginAndNewsComments) {
-    NewsDetailController d(item(101, 3, 1, QString("like")));
+    NewsDetailController d(item(101, 3, 1, QString("like")), appNews(), appMedia(), appAccount());
     EXPECT_TRUE(d.liked());
     EXPECT_EQ(await(d.rateNews("like")), NewsActionStatus::needsLogin);
     EXPECT_EQ(d.likes(), 3);
@@ -154,7 +154,7 @@ TEST_F(NewsPagesTest, NeedsLoginAndNewsComments) {
 
     // A success without data fails the news comments (the title copy shows an empty list).
     service.overrideRoute("/api/v2/api_comments.php", RouteOverride{200, R"({"status":"success"})"});
-    NewsDetailController empty(item(105));
+    NewsDetailController empty(item(105), appNews(), appMedia(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !empty.comments()->loading(); }));
     EXPECT_TRUE(empty.comments()->error());
     EXPECT_EQ(newsActionStatusName(NewsActionStatus::needsLogin), "NewsActionStatus.needsLogin");

@@ -25,7 +25,7 @@ namespace {
 class PeopleAndRankingTest : public CatalogueTest {};
 
 TEST_F(PeopleAndRankingTest, ArtistListsPageByFifteen) {
-    ArtistsListController actors(QStringLiteral("actor"));
+    ArtistsListController actors(QStringLiteral("actor"), appArtists());
     ASSERT_TRUE(waitUntil([&] { return !actors.loading(); }));
     ASSERT_GE(actors.items().size(), 16);
     EXPECT_EQ(actors.totalPages(), 2);
@@ -42,13 +42,13 @@ TEST_F(PeopleAndRankingTest, ArtistListsPageByFifteen) {
     EXPECT_EQ(ArtistsListController::sortWireName(QStringLiteral("پر کار ترین ها")), "most_works");
 
     service.overrideRoute("/api/v2/api_artists.php", RouteOverride{200, R"({"status":"success","data":null})"});
-    ArtistsListController empty(QStringLiteral("director"));
+    ArtistsListController empty(QStringLiteral("director"), appArtists());
     ASSERT_TRUE(waitUntil([&] { return !empty.loading(); }));
     EXPECT_FALSE(empty.error());
     EXPECT_TRUE(empty.items().isEmpty());
     EXPECT_EQ(empty.totalPages(), 1);
     service.overrideRoute("/api/v2/api_artists.php", RouteOverride{500, "{}"});
-    ArtistsListController failed(QStringLiteral("director"));
+    ArtistsListController failed(QStringLiteral("director"), appArtists());
     ASSERT_TRUE(waitUntil([&] { return !failed.loading(); }));
     EXPECT_TRUE(failed.error());
 }
@@ -57,7 +57,7 @@ TEST_F(PeopleAndRankingTest, OnlyTheLatestArtistLoadApplies) {
     service.overrideRoute(
         "/api/v2/api_artist_details.php",
         RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
-    ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}});
+    ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}}, appArtists(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }));
     pumpEvents(50);
     service.clearOverrides();
@@ -79,7 +79,7 @@ TEST_F(PeopleAndRankingTest, BiographyAndLike) {
     EXPECT_EQ(await(api.fetchArtistBiography(503)), "");
     EXPECT_EQ(await(api.fetchArtistBiography(999)), "");  // an error answer
 
-    ArtistController a(PersonRef{502, {}, {}, {}});
+    ArtistController a(PersonRef{502, {}, {}, {}}, appArtists(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !a.loading() && !a.biography().isEmpty(); }));
     EXPECT_FALSE(await(a.toggleArtistLike()));
     EXPECT_EQ(a.likeCount(), 0);
@@ -123,7 +123,7 @@ TEST_F(PeopleAndRankingTest, BoxOfficeCachedOnlyWhenItHasRows) {
 }
 
 TEST_F(PeopleAndRankingTest, Top250PagesAndErrors) {
-    Top250Controller c(MediaType::movie);
+    Top250Controller c(MediaType::movie, appMedia());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_GE(c.items().size(), 21);
     EXPECT_EQ(service.requestsTo("/api/v2/api_top250.php").back().queryValue("type"), "movie");
@@ -148,14 +148,14 @@ TEST_F(PeopleAndRankingTest, Top250PagesAndErrors) {
 
 TEST_F(PeopleAndRankingTest, MyCommentsStatusesAndPages) {
     {
-        MyCommentsController none;
+        MyCommentsController none(appProfile(), appAccount());
         ASSERT_TRUE(waitUntil([&] { return !none.loading(); }));
         EXPECT_TRUE(none.error());  // no session: the error text, not the empty one
         EXPECT_EQ(requestIndex("/api/v2/api_my_comments.php"), -1);
     }
     loginWith("token-my");
     settle(AppServices::instance().mediaService->postComment(1002, false, std::nullopt, "نظر تازه"));
-    MyCommentsController c;
+    MyCommentsController c(appProfile(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_FALSE(c.error());
     const int sent = requestIndex("/api/v2/api_my_comments.php");
@@ -187,7 +187,7 @@ TEST_F(PeopleAndRankingTest, MyCommentsRequestFailures) {
               "Request to /api/v2/api_my_comments.php failed");
     service.overrideRoute("/api/v2/api_my_comments.php", RouteOverride{200, R"({"status":"success","data":[1]})"});
     EXPECT_TRUE(failed(profile.fetchMyComments()));
-    MyCommentsController c;
+    MyCommentsController c(appProfile(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_TRUE(c.error());
 }
