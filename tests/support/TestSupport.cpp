@@ -2,9 +2,12 @@
 
 #include "core/Preferences.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
@@ -61,6 +64,28 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
         for (int x = area.left(); x <= area.right(); x += 4)
             if (a.pixel(x, y) != b.pixel(x, y)) ++n;
     return n;
+}
+
+std::pair<int, int> inkColumns(QWidget* w) {
+    const QRect onWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    const QImage img = w->window()->grab(onWindow).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background)) background = it.key();
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (std::abs(qGray(img.pixel(x, y)) - qGray(background)) > 60) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    if (first < 0) return {-1, -1};
+    const double scale = img.width() / double(std::max(1, w->width()));
+    return {onWindow.left() + int(first / scale), onWindow.left() + int(last / scale)};
 }
 
 ScopedPreferences::ScopedPreferences() { Preferences::useFolder(dir_.path()); }

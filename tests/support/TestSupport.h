@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <utility>
 
 class QWidget;
 
@@ -24,6 +25,10 @@ QString testPicturePath(const QString& name);
 
 // How many of every fourth pixel in `area` differ between two pictures.
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
+
+// Where `w` draws its text or marks, in window x coordinates: the first and last columns whose
+// pixels stand out from its most common colour; (-1, -1) when none do.
+std::pair<int, int> inkColumns(QWidget* w);
 
 // A left-button press and release at `at` (widget coordinates), sent straight to `w`.
 void tapAt(QWidget* w, QPointF at);

@@ -4,13 +4,16 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 #include "core/TextUtils.h"
 
@@ -36,6 +39,20 @@ QPushButton* filledButton(const QString& text, const QColor& background, const Q
                        "QPushButton:disabled{background:%3;color:%4;}")
             .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
                  background.darker(150).name(QColor::HexArgb), QColor(255, 255, 255, 97).name(QColor::HexArgb)));
+    return button;
+}
+
+QPushButton* circleCloseButton(int side, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFixedSize(side, side);
+    button->setCursor(Qt::PointingHandCursor);
+    const QSize icon(side / 2, side / 2);
+    button->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), icon, Qt::white,
+                                          parent ? parent->devicePixelRatioF() : 1.0)));
+    button->setIconSize(icon);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:rgba(255,255,255,13);border:1px solid "
+                                         "rgba(255,255,255,26);border-radius:%1px;}")
+                              .arg(side / 2));
     return button;
 }
 
@@ -86,10 +103,20 @@ void RemotePicture::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r = rect();
     QPainterPath clip;
-    if (circle_)
+    if (circle_) {
         clip.addEllipse(r);
-    else
+    } else if (topOnly_) {
+        // Rounded at the top, square where the card's body continues below.
+        const double d = std::min(radius_, r.height());
+        clip.addRoundedRect(r.adjusted(0, 0, 0, d), radius_, radius_);
+        clip = clip.intersected([&] {
+            QPainterPath box;
+            box.addRect(r);
+            return box;
+        }());
+    } else {
         clip.addRoundedRect(r, radius_, radius_);
+    }
     p.setClipPath(clip);
     p.fillRect(r, fill_);
     const QPixmap& shown = !pixmap_.isNull() ? pixmap_ : fallbackPixmap_;
@@ -125,7 +152,8 @@ void FitTextLine::paintEvent(QPaintEvent*) {
     p.setFont(uiFont(fittedPixelSize(), weight_));
     p.setPen(colour_);
     // Plain text: drawText never interprets markup.
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
+    const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask;
+    p.drawText(rect(), int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine, text_);
 }
 
 TintedIcon::TintedIcon(const QString& asset, int size, const QColor& tint, QWidget* parent)

@@ -23,6 +23,9 @@ QLabel* plainLabel(const QString& text, double px, int weight, const QColor& col
 QPushButton* filledButton(const QString& text, const QColor& background, const QColor& foreground, int height,
                           QWidget* parent = nullptr);
 
+// A round button with the white cross "assets/icons/close.svg" on a faint ground, `side` across.
+QPushButton* circleCloseButton(int side, QWidget* parent = nullptr);
+
 // A picture from the network (or an asset) cropped to fill its box, with
 // rounded corners or as a circle; a dark fill (or the fallback asset) until
 // it arrives or when it cannot be had.
@@ -35,6 +38,11 @@ public:
     void setFallbackAsset(const QString& asset);  // shown while empty or failed
     void setCornerRadius(double radius) {
         radius_ = radius;
+        update();
+    }
+    // Only the two top corners rounded: a picture heading a rounded card.
+    void setTopCornersOnly(bool topOnly) {
+        topOnly_ = topOnly;
         update();
     }
     void setCircle(bool circle) {
@@ -61,6 +69,7 @@ private:
     QPixmap pixmap_;
     QPixmap fallbackPixmap_;
     double radius_ = 0;
+    bool topOnly_ = false;
     bool circle_ = false;
     QColor fill_ = QColor(0x2A, 0x2A, 0x2A);
     bool requested_ = false;
@@ -73,6 +82,11 @@ class FitTextLine : public QWidget {
 public:
     FitTextLine(const QString& text, double px, int weight, const QColor& colour, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
+    // Centred by default; Qt::AlignLeading or Qt::AlignTrailing put it at a side of its row.
+    void setAlignment(Qt::Alignment alignment) {
+        alignment_ = alignment;
+        update();
+    }
     // The font size the text is drawn at for the current width.
     double fittedPixelSize() const;
     QSize sizeHint() const override;
@@ -86,6 +100,7 @@ private:
     double px_;
     int weight_;
     QColor colour_;
+    Qt::Alignment alignment_ = Qt::AlignHCenter;
 };
 
 // A fixed-size SVG icon tinted one colour.

@@ -1,7 +1,9 @@
 #include "features/catalogue/comments/CommentViews.h"
 
+#include "core/TextUtils.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -132,12 +134,19 @@ QWidget* spoilerBadge(QWidget* parent) {
     return badge;
 }
 
-QLabel* elidedName(const QString& name, double px, QWidget* parent) {
-    auto* label = plainLabel(name, px, 700, Qt::white, parent);
-    label->setMinimumWidth(20);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+// A name on one line beside its picture, ending with "…" where it is too long; the whole name in its tooltip.
+ElidedLabel* elidedName(const QString& name, double px, QWidget* parent) {
+    auto* label = elidedLabel(name, px, 700, Qt::white, parent);
+    label->setObjectName(QStringLiteral("author"));
     label->setToolTip(plainToolTip(name));
     return label;
+}
+
+// A header row: what leads it, the name, the spoiler badge at its own size beside the name, then the free space.
+void addNameAndBadge(QHBoxLayout* head, ElidedLabel* name, bool spoiler, QWidget* parent) {
+    head->addWidget(name, 0, Qt::AlignVCenter);
+    if (spoiler) head->addWidget(spoilerBadge(parent), 0, Qt::AlignVCenter);
+    head->addStretch(1);
 }
 
 QPlainTextEdit* makeTextBox(const QString& hint, int height, QWidget* parent) {
@@ -421,8 +430,7 @@ QWidget* TitleCommentItem::buildReplyCard(int index) {
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(new TintedIcon(QStringLiteral("assets/icons/reply.svg"), 14, whiteAt(0.6), panel));
-    head->addWidget(elidedName(r.author, 12, panel), 1);
-    if (r.isSpoiler) head->addWidget(spoilerBadge(panel));
+    addNameAndBadge(head, elidedName(r.author, 12, panel), r.isSpoiler, panel);
     col->addLayout(head);
     QPointer<TitleCommentItem> self(this);
     col->addWidget(buildBody(
@@ -456,8 +464,7 @@ void TitleCommentItem::rebuild() {
     avatar->setAddress(avatar_);
     if (avatar_ == comment_.avatar) avatar->setFallbackAsset(commentAvatarAsset(QString(), comment_.gender));
     head->addWidget(avatar);
-    head->addWidget(elidedName(comment_.author, 13, card), 1);
-    if (comment_.isSpoiler) head->addWidget(spoilerBadge(card));
+    addNameAndBadge(head, elidedName(comment_.author, 13, card), comment_.isSpoiler, card);
     col->addLayout(head);
     QPointer<TitleCommentItem> self(this);
     col->addWidget(buildBody(
@@ -488,7 +495,7 @@ ReplyDialog::ReplyDialog(const QString& authorName, qint64 parentId, TitleCommen
     col->setSpacing(12);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    auto* close = new IconCountButton(QStringLiteral("assets/icons/close.svg"), QString(), false, 18, this);
+    auto* close = circleCloseButton(32, this);
     close->setObjectName(QStringLiteral("reply-close"));
     close_ = close;
     connect(close, &QAbstractButton::clicked, this, [this] { closeDialog(); });
@@ -496,7 +503,9 @@ ReplyDialog::ReplyDialog(const QString& authorName, qint64 parentId, TitleCommen
     top->insertWidget(0, close);
     col->addLayout(top);
     auto* head = new QHBoxLayout;
-    head->addWidget(elidedName(QStringLiteral("پاسخ به ") + authorName, 14, this), 1);
+    auto* name = elidedName(QStringLiteral("پاسخ به ") + isolateIfLatin(authorName), 14, this);
+    name->setObjectName(QStringLiteral("reply-author"));
+    head->addWidget(name, 1);
     head->addWidget(buildSpoilerSwitch(
         false, [this](bool on) { markSpoiler_ = on; }, this));
     col->addLayout(head);

@@ -58,8 +58,8 @@ void TitleCommentsController::loadTitleComments() {
                   self->loading_ = false;
                   Q_EMIT self->changed();
               })
-        .onFailed(this, [self](const std::exception& e) {
-            logLine(QStringLiteral("Error fetching comments: ") + exceptionText(e));
+        .onFailed(this, [self, logs = requests_.logsFailures](const std::exception& e) {
+            if (logs) logLine(QStringLiteral("Error fetching comments: ") + exceptionText(e));
             if (!self) return;
             self->error_ = true;
             self->loading_ = false;
@@ -88,7 +88,7 @@ QFuture<CommentFlowResult> TitleCommentsController::submitTitleComment(const QSt
                   }
                   self->submitting_ = true;
                   Q_EMIT self->changed();
-                  const bool marks = self->requests_.logSendFailures;
+                  const bool marks = self->requests_.logsFailures;
                   auto finish = [self, settle, marks](bool accepted) {
                       if (!self) return settle({accepted, DetailActionStatus::idle});
                       const DetailActionStatus status =

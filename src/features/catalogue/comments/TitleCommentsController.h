@@ -26,8 +26,8 @@ struct CommentRequests {
     std::function<QFuture<QList<TitleComment>>()> load;
     std::function<QFuture<bool>(bool spoiler, std::optional<qint64> parentId, const QString& text)> submit;
     std::function<QFuture<bool>(qint64 commentId, const QString& kind)> react;
-    // Title comments log a failed send and mark the status; news comments do neither.
-    bool logSendFailures = true;
+    // Title comments log a failed load or send and mark the status; news comments do neither.
+    bool logsFailures = true;
 };
 
 // The comments of one title: loaded once at creation, never reloaded (sent

@@ -6,6 +6,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -237,15 +238,8 @@ AdvancedFilterPanel::AdvancedFilterPanel(std::function<void()> onClose, std::fun
     header->addWidget(new TintedIcon(QStringLiteral("assets/icons/filter.svg"), 24, Qt::white, this));
     header->addWidget(plainLabel(QStringLiteral("فیلتر پیشرفته"), 18, 700, Qt::white, this));
     header->addStretch(1);
-    auto* close = new QPushButton(this);
+    auto* close = circleCloseButton(36, this);
     close->setObjectName(QStringLiteral("filter-panel-close"));
-    close->setFixedSize(36, 36);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(QIcon(
-        tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), QSize(18, 18), Qt::white, devicePixelRatioF())));
-    close->setIconSize(QSize(18, 18));
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton{background:rgba(255,255,255,13);border:1px solid rgba(255,255,255,26);border-radius:18px;}"));
     connect(close, &QPushButton::clicked, this, [this] {
         auto run = onClose_;
         if (run) run();
@@ -278,6 +272,7 @@ AdvancedFilterPanel::AdvancedFilterPanel(std::function<void()> onClose, std::fun
     connect(reset, &QPushButton::clicked, controller_, &AdvancedFilterPanelController::reset);
     connect(apply, &QPushButton::clicked, this, &AdvancedFilterPanel::buildFilterQuery);
     connect(controller_, &AdvancedFilterPanelController::changed, this, &AdvancedFilterPanel::refresh);
+    ResponsiveScope::listen(this, [this] { updateActionPadding(); });
     refresh();
 }
 
@@ -316,9 +311,17 @@ void AdvancedFilterPanel::buildFilterQuery() {
     if (run) run(pairs);
 }
 
-void AdvancedFilterPanel::refresh() {
-    // The action buttons' inner space follows the device type.
+void AdvancedFilterPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateActionPadding();
+}
+
+void AdvancedFilterPanel::updateActionPadding() {
+    // The action buttons' inner space follows the device type, read where the panel is shown: a panel
+    // filled from the day cache is built before it is placed.
     const int pad = isDesktop(this) ? 20 : isMobile(this) ? 10 : 15;
+    if (pad == actionPadding_) return;
+    actionPadding_ = pad;
     reset_->setStyleSheet(
         QStringLiteral(
             "QPushButton{color:rgba(255,255,255,170);background:#353535;border:none;border-radius:12px;padding:%1px 0;}")
@@ -326,6 +329,10 @@ void AdvancedFilterPanel::refresh() {
     apply_->setStyleSheet(
         QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;padding:%1px 0;}")
             .arg(pad));
+}
+
+void AdvancedFilterPanel::refresh() {
+    updateActionPadding();
 
     const int state = controller_->loading() ? 0 : controller_->error() ? 1 : 2;
     if (state == 2 && shownState_ == 2) {

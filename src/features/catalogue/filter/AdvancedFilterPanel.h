@@ -94,9 +94,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    void updateActionPadding();
     QWidget* buildForm();
 
     AdvancedFilterPanelController* controller_;
@@ -110,4 +112,5 @@ private:
     QWidget* close_ = nullptr;
     QList<QWidget*> actionButtons_;
     int shownState_ = -1;
+    int actionPadding_ = -1;
 };

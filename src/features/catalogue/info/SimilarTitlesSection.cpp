@@ -3,14 +3,14 @@
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/info/SimilarTitlesController.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PosterCardSize.h"
-#include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Theme.h"
 
-#include <QHBoxLayout>
+#include <cmath>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, const TitlePageServices& services, QWidget* parent)
@@ -54,21 +54,9 @@ void SimilarTitlesSection::refresh() {
     } else {
         const double w = posterCardWidth(this);
         const double h = posterCardHeight(this);
-        auto* scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFixedHeight(int(std::ceil(h + 11)));
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(QStringLiteral(
-            "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget {background:transparent;}"));
-        scroll->viewport()->setAutoFillBackground(false);
-        auto* row = new QWidget;
-        row->setAutoFillBackground(false);
-        auto* layout = new QHBoxLayout(row);
-        const int pad = int(horizontalPaddingFor(this));
-        layout->setContentsMargins(pad, 0, pad, 0);
-        layout->setSpacing(15);
+        // The same rail as the home page's: transparent, dragged and wheeled sideways, padded at both ends.
+        auto* rail = new HorizontalRail(int(std::ceil(h)) + 11, 15, std::nullopt, this);
+        rail->setObjectName(QStringLiteral("similar-rail"));
         for (const MediaCard& item : controller_->items()) {
             MediaCard shown = item;
             if (shown.title.isEmpty()) shown.title = QStringLiteral("بدون نام");
@@ -76,13 +64,11 @@ void SimilarTitlesSection::refresh() {
             if (shown.genres.isEmpty()) shown.genres = {QStringLiteral("نامشخص")};
             auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(
                                                  shown, [item] { openTitleDetailFromCard(item); }, w),
-                                             row);
+                                             rail);
             card->setFixedSize(int(w), int(std::ceil(h)));
-            layout->addWidget(card, 0, Qt::AlignTop);
+            rail->addItem(card);
         }
-        layout->addStretch(1);
-        scroll->setWidget(row);
-        body_ = scroll;
+        body_ = rail;
     }
     layout()->addWidget(body_);
 }

@@ -26,7 +26,7 @@ CommentRequests newsRequests(NewsService* news, MediaService* media, qint64 id) 
     };
     // The same reaction request as a title comment's.
     r.react = [media](qint64 commentId, const QString& kind) { return media->postCommentReaction(commentId, kind); };
-    r.logSendFailures = false;
+    r.logsFailures = false;
     return r;
 }
 }  // namespace

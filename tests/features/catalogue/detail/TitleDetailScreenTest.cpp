@@ -1,4 +1,5 @@
 #include "features/catalogue/detail/TitleDetailScreen.h"
+#include "core/TextUtils.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
@@ -12,6 +13,8 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "features/catalogue/watch/WatchStatusSection.h"
+#include "ui/components/ElidedLabel.h"
+#include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -240,22 +243,18 @@ TEST_F(TitleDetailScreenTest, ServerNamesInTooltipsStayPlainText) {
     ASSERT_NE(comments, nullptr);
     ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
     TitleCommentItem* first = comments->items()[0];
-    QLabel* author = nullptr;
-    for (QLabel* l : first->findChildren<QLabel*>())
-        if (l->text() == crafted) author = l;
+    auto* author = first->findChild<ElidedLabel*>(QStringLiteral("author"));
     ASSERT_NE(author, nullptr);
-    EXPECT_EQ(author->textFormat(), Qt::PlainText);
+    EXPECT_EQ(author->text(), crafted);
     EXPECT_EQ(shownToolTip(author), crafted);
 
     // The reply dialog's header names the author.
     clickOnPage(s, first->replyButton());
     ReplyDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = h.window->findChild<ReplyDialog*>()) != nullptr; }));
-    QLabel* header = nullptr;
-    for (QLabel* l : dialog->findChildren<QLabel*>())
-        if (l->text().endsWith(crafted)) header = l;
+    auto* header = dialog->findChild<ElidedLabel*>(QStringLiteral("reply-author"));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(shownToolTip(header), QStringLiteral("پاسخ به ") + crafted);
+    EXPECT_EQ(shownToolTip(header), QStringLiteral("پاسخ به ") + ltrIsolate(crafted));
 
     // A cast member's name.
     CastMemberTile cast(json{{"name", crafted.toStdString()}}, QStringLiteral("بازیگر"));
@@ -326,29 +325,6 @@ TEST_F(TitleDetailScreenTest, SendingACommentLeavesThePageWhereTheUserHasIt) {
     EXPECT_EQ(bar->value(), kept);
 }
 
-// Where a label's text is drawn, in window coordinates: the columns whose pixels
-// stand out from the label's background (its most common colour).
-std::pair<int, int> litColumns(QLabel* label) {
-    const QImage img = label->window()->grab(windowRect(label)).toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
-    QRgb background = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(background)) background = it.key();
-    int first = -1, last = -1;
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y < img.height(); ++y)
-            if (std::abs(qGray(img.pixel(x, y)) - qGray(background)) > 60) {
-                if (first < 0) first = x;
-                last = x;
-                break;
-            }
-    const int at = label->mapTo(label->window(), QPoint()).x();
-    const double scale = img.width() / double(std::max(1, label->width()));
-    return {at + int(first / scale), at + int(last / scale)};
-}
-
 TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
     loginWith("vip-token");
     Harness h(QSize(1400, 1000));
@@ -367,7 +343,7 @@ TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
         latin = latin || (!value->text().isEmpty() && value->text()[0].script() == QChar::Script_Latin) ||
             value->text()[0].isDigit();
         const int labelLeft = label->mapTo(h.window.get(), QPoint()).x();
-        const auto [first, last] = litColumns(value);
+        const auto [first, last] = inkColumns(value);
         ASSERT_GE(first, 0);
         // Right to left: the value's text ends a gap's width left of its label.
         EXPECT_LE(labelLeft - last, 8 + 6);
@@ -456,6 +432,148 @@ TEST_F(TitleDetailScreenTest, TrailerPlaysOnTheRootNavigatorAndRatingSheet) {
     EXPECT_EQ(service.requestsTo("/api/v2/api_rate.php").size(), 1u);
     EXPECT_EQ(service.requestsTo("/api/v2/api_rate.php").back().body, "content_id=1004&rating=10");
     ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == headertexts::kRated; }));
+}
+
+TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
+    const QString longName = QStringLiteral("نام کاربری بسیار بلند ") + QString(QStringLiteral("طولانی ")).repeated(30);
+    json& titles = service.data("catalogue/comments")["titles"];
+    titles["1001"][4]["author"] = longName.toStdString();
+    titles["1001"][2]["isSpoiler"] = true;  // "Sara K.": a Latin name with a badge
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+    ASSERT_GE(comments->items().size(), 5);
+    for (const int i : {0, 2, 3, 4}) {
+        TitleCommentItem* item = comments->items()[i];
+        SCOPED_TRACE(item->comment().author.toStdString());
+        s->scrollArea()->ensureWidgetVisible(item, 0, 40);
+        pumpEvents(50);
+        auto* name = item->findChild<ElidedLabel*>(QStringLiteral("author"));
+        auto* avatar = item->findChild<QWidget*>(QStringLiteral("avatar"));
+        ASSERT_TRUE(name && avatar);
+        const QRect picture = windowRect(avatar);
+        const QRect card = windowRect(item);
+        // The drawn name ends beside its picture (right to left: just left of it), whatever its script.
+        const auto [first, last] = inkColumns(name);
+        ASSERT_GE(first, 0);
+        EXPECT_GT(picture.left() - last, 0);
+        EXPECT_LE(picture.left() - last, 10 + 4);
+        EXPECT_GE(first, card.left());
+        if (item->comment().isSpoiler) {
+            auto* badge = item->findChild<QWidget*>(QStringLiteral("spoiler-badge"));
+            ASSERT_NE(badge, nullptr);
+            const QRect b = windowRect(badge);
+            // At its own height, centred on the name's line, and right after the name.
+            EXPECT_EQ(b.height(), badge->sizeHint().height());
+            EXPECT_LE(std::abs(b.center().y() - windowRect(name).center().y()), 2);
+            EXPECT_LT(b.right(), first);
+            EXPECT_LE(first - b.right(), 10 + 4);
+        }
+        if (i == 4) {
+            EXPECT_TRUE(name->isElided());
+            EXPECT_TRUE(name->shownText().endsWith(QStringLiteral("…")));
+            EXPECT_GE(windowRect(name).left(), card.left());
+        } else {
+            EXPECT_FALSE(name->isElided());
+        }
+    }
+    s->scrollArea()->ensureWidgetVisible(comments->items()[2], 0, 200);
+    pumpEvents(200);
+    savePicture(h.window.get(), "comment_thread_latin_author");
+}
+
+// Whether `button` shows a light ring at its centre: light pixels near the middle, none at its ends.
+bool showsRingInTheMiddle(QWidget* button) {
+    const QImage img = button->grab().toImage();
+    const double scale = img.width() / double(std::max(1, button->width()));
+    const QRect middle(int((button->width() / 2 - 12) * scale), int((button->height() / 2 - 12) * scale),
+                       int(24 * scale), int(24 * scale));
+    int light = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) light += qGray(img.pixel(x, y)) > 170;
+    return light >= 8;
+}
+
+// Where the line's start sits: the text cursor moved to the line's beginning with the Home key.
+int lineStartX(QPlainTextEdit* box) {
+    QTest::keyClick(box, Qt::Key_Home);
+    return box->cursorRect().center().x();
+}
+
+TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft) {
+    loginWith("token-ring");
+    Harness h(QSize(1400, 900));
+    TitleDetailScreen* s = open(h, 1001);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
+    QPlainTextEdit* composer = comments->composer();
+    s->scrollArea()->ensureWidgetVisible(comments->sendButton(), 0, 80);
+    pumpEvents(50);
+    QTest::mouseClick(composer->viewport(), Qt::LeftButton, {}, composer->viewport()->rect().center());
+    typeInto(composer, QStringLiteral("نظر من"));
+    EXPECT_GT(lineStartX(composer), composer->viewport()->width() - 30);
+
+    const std::string submit = "/api/v2/api_submit_comment.php";
+    auto held = service.holdRoute(submit);
+    QPushButton* send = comments->sendButton();
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return held->held(); }));
+    pumpEvents(100);
+    auto* ring = send->findChild<ButtonBusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(send->text().isEmpty());
+    EXPECT_TRUE(send->rect().contains(ring->geometry()));
+    EXPECT_LE((ring->geometry().center() - send->rect().center()).manhattanLength(), 2);
+    EXPECT_TRUE(showsRingInTheMiddle(send));
+    savePicture(send, "comment_send_ring");
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return !comments->controller()->submitting(); }));
+    pumpEvents(50);
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(send->text().isEmpty());
+
+    // The reply dialog: a round close button at the right of its first line, the ring while sending.
+    clickOnPage(s, comments->items()[0]->replyButton());
+    ReplyDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = h.window->findChild<ReplyDialog*>()) != nullptr; }));
+    pumpEvents(100);
+    QAbstractButton* close = dialog->closeButton();
+    const QRect c = windowRect(close);
+    const QRect d = windowRect(dialog);
+    EXPECT_EQ(c.width(), c.height());
+    EXPECT_LE(d.right() - c.right(), 24);
+    EXPECT_LE(c.top() - d.top(), 24);
+    {
+        // Round: its corners show the dialog's ground, its middle its own.
+        const QPoint at = close->mapTo(dialog, QPoint());
+        const QImage img = dialog->grab(QRect(at - QPoint(4, 0), close->size() + QSize(4, 0))).toImage();
+        const double scale = img.height() / double(close->height());
+        const QRgb ground = img.pixel(1, img.height() / 2);
+        EXPECT_EQ(img.pixel(int(5 * scale), int(1 * scale)), ground);
+        EXPECT_NE(img.pixel(int((4 + close->width() / 2) * scale), int(close->height() / 4 * scale)), ground);
+    }
+    QPlainTextEdit* box = dialog->textBox();
+    ASSERT_TRUE(waitUntil([&] { return box->hasFocus(); }));
+    typeInto(box, QStringLiteral("پاسخ من"));
+    EXPECT_GT(lineStartX(box), box->viewport()->width() - 30);
+    auto heldReply = service.holdRoute(submit);
+    QPushButton* replySend = dialog->sendButton();
+    QTest::mouseClick(replySend, Qt::LeftButton, {}, replySend->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return heldReply->held(); }));
+    pumpEvents(100);
+    auto* replyRing = replySend->findChild<ButtonBusyRing*>();
+    ASSERT_NE(replyRing, nullptr);
+    EXPECT_TRUE(replyRing->isVisible());
+    EXPECT_TRUE(replySend->text().isEmpty());
+    EXPECT_TRUE(showsRingInTheMiddle(replySend));
+    savePicture(h.window.get(), "reply_dialog_sending");
+    heldReply->release();
+    ASSERT_TRUE(waitUntil([&] { return h.window->findChild<ReplyDialog*>() == nullptr; }));
 }
 
 }  // namespace

@@ -176,4 +176,46 @@ TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
     }
 }
 
+TEST_F(ShellSearchTest, TheFilterButtonsKeepTheirHeightWhenTheFormComesFromTheDayCache) {
+    auto h = open(QSize(1400, 860));
+    DesktopTopBar* bar = h->shell->topBar();
+    h->shell->shellController()->setSearchOpen(true);
+    h->settle();
+    auto* filterButton = bar->findChild<QWidget*>(QStringLiteral("search-filter-button"));
+    ASSERT_NE(filterButton, nullptr);
+    auto openPanel = [&]() -> AdvancedFilterPanel* {
+        if (!filterButton->isVisible()) {
+            h->shell->shellController()->setSearchOpen(true);
+            h->settle();
+        }
+        QTest::mouseClick(filterButton, Qt::LeftButton, {}, filterButton->rect().center());
+        EXPECT_TRUE(waitUntil([&] { return h->shell->shellController()->filterPanelOpen(); }));
+        h->settle(300);
+        auto* panel = qobject_cast<AdvancedFilterPanel*>(h->shell->filterPanel()->panel());
+        EXPECT_TRUE(panel && waitUntil([&] { return !panel->controller()->loading() && !panel->toggles().isEmpty(); }));
+        h->settle(100);
+        return panel;
+    };
+    // The first opening loads the data; the second takes it from the day cache.
+    AdvancedFilterPanel* first = openPanel();
+    ASSERT_NE(first, nullptr);
+    const int height = first->applyButton()->height();
+    QTest::mouseClick(first->closeButton(), Qt::LeftButton, {}, first->closeButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !h->shell->shellController()->filterPanelOpen(); }));
+    h->settle(300);
+    service.clearRequests();
+    AdvancedFilterPanel* cached = openPanel();
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(service.requestsTo("/api/v2/api_filter_data.php").empty());
+    EXPECT_EQ(cached->applyButton()->height(), height);
+    EXPECT_EQ(cached->resetButton()->height(), height);
+    FilterToggle* anime = cached->toggle(QStringLiteral("انیمه"));
+    ASSERT_NE(anime, nullptr);
+    QTest::mouseClick(anime, Qt::LeftButton, {}, anime->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return cached->controller()->toggle(QStringLiteral("انیمه")); }));
+    h->settle(100);
+    EXPECT_EQ(cached->applyButton()->height(), height);
+    EXPECT_EQ(cached->resetButton()->height(), height);
+}
+
 }  // namespace

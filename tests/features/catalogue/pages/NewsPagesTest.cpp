@@ -157,6 +157,8 @@ TEST_F(NewsPagesTest, NeedsLoginAndNewsComments) {
     NewsDetailController empty(item(105), appNews(), appMedia(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return !empty.comments()->loading(); }));
     EXPECT_TRUE(empty.comments()->error());
+    // Unlike the title comments, a failed news comments load leaves no log line.
+    EXPECT_TRUE(logLines.filter("Error fetching comments").isEmpty());
     EXPECT_EQ(newsActionStatusName(NewsActionStatus::needsLogin), "NewsActionStatus.needsLogin");
 }
 
