@@ -99,8 +99,8 @@ QWidget* centredMessage(const QString& text, double px, const QColor& colour, in
 namespace {
 class DropdownBox : public QWidget {
 public:
-    DropdownBox(const QString& label, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), label_(label), onTap_(std::move(onTap)) {
+    DropdownBox(const QString& label, const QString& icon, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), label_(label), icon_(icon), onTap_(std::move(onTap)) {
         setFixedHeight(40);
         setCursor(Qt::PointingHandCursor);
         setMinimumWidth(int(QFontMetricsF(uiFont(13, 500)).horizontalAdvance(label)) + 60);
@@ -115,7 +115,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF icon(rtl ? 12 : width() - 28, 12, 16, 16);
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/arrow_down.svg"), Qt::white);
+        drawTintedSvg(p, icon, icon_, Qt::white);
         p.setFont(uiFont(13, 500));
         p.setPen(Qt::white);
         const QRectF text = rtl ? QRectF(36, 0, width() - 48, height()) : QRectF(12, 0, width() - 48, height());
@@ -127,10 +127,13 @@ protected:
 
 private:
     QString label_;
+    QString icon_;
     std::function<void()> onTap_;
 };
 }  // namespace
 
-QWidget* dropdownButton(const QString& label, std::function<void()> onTap, QWidget* parent) {
-    return new DropdownBox(label, std::move(onTap), parent);
+QWidget* dropdownButton(const QString& label, std::function<void()> onTap, QWidget* parent, const QString& icon) {
+    auto* box = new DropdownBox(label, icon, std::move(onTap), parent);
+    box->setProperty("iconAsset", icon);  // what the box draws, for those who check it
+    return box;
 }

@@ -42,5 +42,6 @@ QWidget* fixedCellGrid(const QList<QWidget*>& cells, int columns, int cellHeight
 // A centred text filling a box of at least `minHeight`.
 QWidget* centredMessage(const QString& text, double px, const QColor& colour, int minHeight = 240);
 
-// A 40-high box with a down-arrow icon and a label; a tap runs onTap.
-QWidget* dropdownButton(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr);
+// A 40-high box with a down-arrow icon (`icon`, an SVG asset) and a label; a tap runs onTap.
+QWidget* dropdownButton(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr,
+                        const QString& icon = QStringLiteral("assets/icons/arrow_down.svg"));

@@ -53,7 +53,7 @@ int CentredFlowLayout::arrange(const QRect& rect, bool apply) const {
             ++j;
         }
         if (apply) {
-            int x = rect.x() + std::max(0, (rect.width() - rowWidth) / 2);
+            int x = rect.x() + (fromStart_ ? 0 : std::max(0, (rect.width() - rowWidth) / 2));
             // Items run in reading order: from the right in a right-to-left view.
             for (int k = i; k < j; ++k) {
                 const QSize s = items_[k]->sizeHint();

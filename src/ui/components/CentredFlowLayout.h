@@ -3,11 +3,17 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out in rows that wrap, each row centred, with fixed gaps;
-// in a right-to-left widget the first item is on the right; inside its margins.
+// Lays its items out in rows that wrap, each row centred (or starting at the
+// reading start), with fixed gaps; in a right-to-left widget the first item is
+// on the right; inside its margins.
 class CentredFlowLayout : public QLayout {
 public:
     explicit CentredFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
+    // Rows start at the reading start instead of being centred.
+    void setRowsFromStart(bool fromStart) {
+        fromStart_ = fromStart;
+        invalidate();
+    }
     ~CentredFlowLayout() override;
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(items_.size()); }
@@ -26,4 +32,5 @@ private:
     QList<QLayoutItem*> items_;
     int hSpacing_;
     int vSpacing_;
+    bool fromStart_ = false;
 };

@@ -4,6 +4,7 @@
 #include "features/catalogue/artists/ArtistController.h"
 #include "features/catalogue/artists/ArtistsListController.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/home/ClampedText.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"
@@ -167,7 +168,7 @@ void PeopleGridPage::refresh() {
                 },
                 ctl->sortLabels());
         },
-        page));
+        page, QStringLiteral("assets/icons/sort-arrow-down.svg")));
     controls->addStretch(1);
     col->addLayout(controls);
     if (c->loading()) {
@@ -235,6 +236,8 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     const QString name = c->person().name.isEmpty() ? QStringLiteral("نام هنرمند") : c->person().name;
     auto* nameLine = new FitTextLine(name, 22, 700, Qt::white, this);
     nameLine->setObjectName(QStringLiteral("artist-name"));
+    // Towards the photo, as the likes below it.
+    nameLine->setAlignment(Qt::AlignTrailing);
     names->addWidget(nameLine);
     auto* likes = new QHBoxLayout;
     likes->addStretch(1);
@@ -246,6 +249,7 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     names->addStretch(1);
     top->addLayout(names, 1);
     auto* photo = new RemotePicture(this);
+    photo->setObjectName(QStringLiteral("artist-photo"));
     photo->setFixedSize(100, 100);
     photo->setCornerRadius(15);
     photo->setFillColour(QColor(0x42, 0x42, 0x42));
@@ -256,14 +260,14 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
 
     const QString bio = c->biography();
     QString shown = bio.isEmpty() ? QStringLiteral("بیوگرافی این هنرمند هنوز ثبت نشده است.") : bio;
-    auto* text =
-        new ParagraphText(shown, 13, bio.isEmpty() ? whiteAt(0.45) : whiteAt(0.8), 1.6, Qt::AlignJustify, this);
+    const QColor ink = bio.isEmpty() ? whiteAt(0.45) : whiteAt(0.8);
+    QWidget* text = nullptr;
+    if (!bioExpanded && biographyNeedsReadMore(bio))
+        // Folded: five whole lines, the last ending with "…".
+        text = new ClampedText(shown, uiFont(13), ink, 5, 1.6, Qt::AlignJustify, this);
+    else
+        text = new ParagraphText(shown, 13, ink, 1.6, Qt::AlignJustify, this);
     text->setObjectName(QStringLiteral("artist-bio"));
-    if (!bioExpanded && biographyNeedsReadMore(bio)) {
-        // Five lines at most while folded.
-        const int fiveLines = int(std::ceil(QFontMetricsF(uiFont(13)).height() * 1.6 * 5));
-        text->setMaximumHeight(fiveLines);
-    }
     col->addWidget(text);
     if (biographyNeedsReadMore(bio)) {
         auto* link = new LinkButton(bioExpanded ? QStringLiteral("بستن") : QStringLiteral("ادامه مطلب"), this);

@@ -3,6 +3,7 @@
 #include "core/TextUtils.h"
 #include "ui/foundation/Theme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,7 +26,13 @@ void ClampedText::setText(const QString& text) {
 
 double ClampedText::lineStep() const { return theme::lineStepPx(font_, lineHeight_); }
 
-QStringList ClampedText::linesFor(int width) const {
+QStringList ClampedText::shownLines() const {
+    // A box squeezed below its lines keeps whole lines: a line cut through its middle reads as noise.
+    const int fit = std::max(1, int((height() + 0.5) / lineStep()));
+    return linesFor(width(), std::min(maxLines_, fit));
+}
+
+QStringList ClampedText::linesFor(int width, int maxLines) const {
     QStringList lines;
     if (text_.isEmpty() || width <= 0) return lines;
     QString flat = text_;
@@ -40,7 +47,7 @@ QStringList ClampedText::linesFor(int width) const {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        if (lines.size() == maxLines_ - 1) {
+        if (lines.size() == maxLines - 1) {
             // The last allowed line takes the rest of the text, elided.
             const QString rest = flat.mid(line.textStart());
             lines.append(QFontMetricsF(font_).elidedText(rest.trimmed(), Qt::ElideRight, width));
@@ -90,7 +97,7 @@ void ClampedText::paintEvent(QPaintEvent*) {
     const Qt::LayoutDirection dir = textDirectionFor(text_);
     p.setLayoutDirection(dir);
     const double step = lineStep();
-    const QStringList lines = linesFor(width());
+    const QStringList lines = shownLines();
     double y = 0;
     const bool justify = (alignment_ & Qt::AlignHorizontal_Mask) == Qt::AlignJustify;
     for (qsizetype i = 0; i < lines.size(); ++i) {

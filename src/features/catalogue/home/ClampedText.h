@@ -18,7 +18,10 @@ public:
     void setText(const QString& text);
     const QString& text() const { return text_; }
     // The lines as laid out for `width` (the last one elided when cut).
-    QStringList linesFor(int width) const;
+    QStringList linesFor(int width) const { return linesFor(width, maxLines_); }
+    // The lines drawn: those of the current width that fit whole in the current height, the
+    // last one elided when the text goes on.
+    QStringList shownLines() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -29,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList linesFor(int width, int maxLines) const;
     double lineStep() const;
     void drawJustifiedLine(QPainter& p, const QString& line, const QRectF& rect, Qt::LayoutDirection dir) const;
     QString text_;

@@ -2,6 +2,7 @@
 
 #include "core/TextUtils.h"
 #include "features/catalogue/home/ClampedText.h"
+#include "ui/components/CentredFlowLayout.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -150,10 +151,12 @@ HeroSlider::HeroSlider(QList<SlideItem> slides, HeroSliderTimings timings, QWidg
     title_ = new HeroTitleLine(panel_);
     column->addWidget(title_);
     chips_ = new QWidget(panel_);
-    auto* chipRow = new QHBoxLayout(chips_);
-    chipRow->setContentsMargins(0, 12, 0, 0);
-    chipRow->setSpacing(8);
+    chips_->setObjectName(QStringLiteral("hero-genres"));
     chips_->setLayoutDirection(Qt::RightToLeft);
+    // The genres wrap onto more lines where the panel is narrow, from the right.
+    auto* chipRow = new CentredFlowLayout(chips_, 8, 8);
+    chipRow->setRowsFromStart(true);
+    chipRow->setContentsMargins(0, 12, 0, 0);
     column->addWidget(chips_);
     column->addSpacing(25);
     desc_ = new ClampedText(QString(), uiFont(16), QColor(255, 255, 255, 179), 4, 1.8, Qt::AlignJustify, panel_);
@@ -223,7 +226,7 @@ void HeroSlider::setIndex(int i) {
 void HeroSlider::showTexts() {
     const SlideItem& s = slides_.at(index_);
     title_->setContent(s.title, s.rating);
-    auto* row = static_cast<QHBoxLayout*>(chips_->layout());
+    QLayout* row = chips_->layout();
     while (QLayoutItem* item = row->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -234,9 +237,9 @@ void HeroSlider::showTexts() {
         chip->setFont(uiFont(12));
         chip->setStyleSheet(
             QStringLiteral("color: #D32F2F; background: rgba(0,0,0,140); border-radius: 6px; padding: 4px 10px;"));
+        chip->setObjectName(QStringLiteral("hero-genre"));
         row->addWidget(chip);
     }
-    row->addStretch(1);
     chips_->setVisible(!s.genres.isEmpty());
     desc_->setText(s.desc);
     desc_->setLayoutDirection(Qt::RightToLeft);
@@ -389,6 +392,9 @@ QList<QRectF> HeroSliderDots::dotRects() const {
         rects.append(QRectF(x, 0, w, 6));
         x += w + 4;
     }
+    // Slide order reads right to left in a right-to-left page: the first dot is the rightmost.
+    if (layoutDirection() == Qt::RightToLeft)
+        for (QRectF& r : rects) r.moveLeft(x - r.right());
     return rects;
 }
 
@@ -404,7 +410,6 @@ void HeroSliderDots::paintEvent(QPaintEvent*) {
             float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
     };
     const QList<QRectF> rects = dotRects();
-    // Laid out left to right whatever the page direction, so dot 0 is always the leftmost.
     for (int i = 0; i < rects.size(); ++i) {
         QColor c = idle;
         if (i == current_)

@@ -2,6 +2,7 @@
 
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/ResponsiveLayout.h"
@@ -53,7 +54,9 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
     col->setSpacing(0);
     auto* poster = new RemotePicture(this);
     poster->setFixedHeight(150);
+    poster->setObjectName(QStringLiteral("my-comment-poster"));
     poster->setCornerRadius(20);
+    poster->setTopCornersOnly(true);
     poster->setFillColour(QColor(0x3A, 0x3A, 0x3A));
     poster->setAddress(item.image);
     poster->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -73,9 +76,10 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
                             .arg(chipColour.green())
                             .arg(chipColour.blue()));
     head->addWidget(chip);
-    auto* title = plainLabel(item.movieTitle, 15, 700, Qt::white, body);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line at the left, ending with "…" where it is too long.
+    auto* title = new ElidedLabel(item.movieTitle, 15, 700, Qt::white, body);
+    title->setObjectName(QStringLiteral("my-comment-title"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     head->addWidget(title, 1);
     b->addLayout(head);
     b->addSpacing(15);

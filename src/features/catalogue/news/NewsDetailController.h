@@ -59,7 +59,3 @@ private:
     NewsActionStatus status_ = NewsActionStatus::idle;
     TitleCommentsController* comments_ = nullptr;
 };
-
-namespace newstexts {
-inline const QString kRateNeedsLogin = QStringLiteral("برای ثبت نظر درباره این خبر ابتدا وارد حساب کاربری خود شوید.");
-}

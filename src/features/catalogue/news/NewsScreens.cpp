@@ -2,6 +2,7 @@
 
 #include "core/TextUtils.h"
 #include "features/catalogue/comments/CommentViews.h"
+#include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/common/PushCataloguePage.h"
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsListController.h"
@@ -174,6 +175,9 @@ NewsCard::NewsCard(const NewsItem& news, std::function<void()> onTap, QWidget* p
     col->setContentsMargins(0, 0, 0, 0);
     auto* cover = new RemotePicture(this);
     cover->setFixedHeight(180);
+    cover->setObjectName(QStringLiteral("news-card-cover"));
+    cover->setCornerRadius(15);
+    cover->setTopCornersOnly(true);
     cover->setFillColour(QColor(0x33, 0x33, 0x33));
     cover->setAddress(news.image);
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -425,11 +429,13 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
     QPointer<NewsDetailBody> self(this);
     auto rate = [self](const QString& type) {
         if (!self) return;
-        self->controller_->rateNews(type).then(self, [self](NewsActionStatus status) {
-            // A like without a session says so instead of doing nothing.
+        self->controller_->rateNews(type).then(self, [self, type](NewsActionStatus status) {
+            // A like without a session says so instead of doing nothing, in the words a comment's like uses.
             if (self && status == NewsActionStatus::needsLogin) {
                 self->controller_->resetNewsActionStatus();
-                showSnack(self, newstexts::kRateNeedsLogin);
+                showSnack(self,
+                          type == QLatin1String("like") ? commenttexts::kLikeNeedsLogin
+                                                        : commenttexts::kDislikeNeedsLogin);
             }
         });
     };

@@ -1,5 +1,6 @@
 #include "features/catalogue/ranking/BoxOfficeCard.h"
 
+#include "features/catalogue/home/ClampedText.h"
 #include "features/catalogue/ranking/RankBadge.h"
 
 #include "core/ClientPaging.h"
@@ -12,6 +13,11 @@
 #include <QVBoxLayout>
 
 using theme::whiteAt;
+
+namespace {
+// The step of the title's lines, in font sizes: two of them and the three rows fit the card.
+constexpr double kBoxOfficeTitleLineHeight = 1.2;
+}  // namespace
 
 QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     auto* card = new QWidget(parent);
@@ -33,11 +39,13 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     row->addWidget(poster);
     auto* col = new QVBoxLayout;
     col->setContentsMargins(0, 5, 0, 5);
-    auto* title = plainLabel(item.title, 15, 700, Qt::white, card);
+    // The free height is spread around the rows, not between them as well: room for a two-line title.
+    col->setSpacing(0);
+    // Two lines at most, the second ending with "…"; laid out left to right.
+    auto* title =
+        new ClampedText(item.title, uiFont(15, 700), Qt::white, 2, kBoxOfficeTitleLineHeight, Qt::AlignLeading, card);
+    title->setObjectName(QStringLiteral("box-office-title"));
     title->setLayoutDirection(Qt::LeftToRight);
-    title->setWordWrap(true);
-    title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
-    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     col->addWidget(title);
     auto line = [card, col](const QString& label, const QString& value) {
         auto* r = new QHBoxLayout;

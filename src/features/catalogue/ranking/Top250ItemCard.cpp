@@ -1,5 +1,6 @@
 #include "features/catalogue/ranking/Top250ItemCard.h"
 
+#include "features/catalogue/home/ClampedText.h"
 #include "features/catalogue/ranking/RankBadge.h"
 
 #include "ui/components/CatalogueViews.h"
@@ -18,6 +19,11 @@
 
 using theme::whiteAt;
 
+namespace {
+// The step of the title's lines, in font sizes: two of them and three lines of text fit a 420 px cell.
+constexpr double kTop250TitleLineHeight = 1.2;
+}  // namespace
+
 Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), item_(item), onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("top250-card"));
@@ -27,6 +33,10 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     col->setSpacing(0);
     auto* image = new RemotePicture(this);
     image->setFixedHeight(200);
+    image->setObjectName(QStringLiteral("top250-image"));
+    // The card's corners clip its picture: rounded at the top.
+    image->setCornerRadius(15);
+    image->setTopCornersOnly(true);
     image->setFillColour(QColor(0x21, 0x21, 0x21));
     image->setAddress(item.image);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -62,13 +72,14 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     scores->addStretch(1);
     b->addWidget(scoresBox);
     b->addSpacing(12);
-    auto* title = plainLabel(item.title, 18, 700, Qt::white, body);
-    title->setWordWrap(true);
-    title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
+    auto* title =
+        new ClampedText(item.title, uiFont(18, 700), Qt::white, 2, kTop250TitleLineHeight, Qt::AlignLeading, body);
+    title->setObjectName(QStringLiteral("top250-title"));
     b->addWidget(title);
     b->addSpacing(8);
-    auto* desc = new ParagraphText(item.desc, 13, whiteAt(0.7), 1.6, Qt::AlignJustify, body);
-    desc->setMaximumHeight(int(std::ceil(QFontMetricsF(uiFont(13)).height() * 1.6 * 3)));
+    // Whole lines only, three at most, the last ending with "…".
+    auto* desc = new ClampedText(item.desc, uiFont(13), whiteAt(0.7), 3, 1.6, Qt::AlignJustify, body);
+    desc->setObjectName(QStringLiteral("top250-desc"));
     b->addWidget(desc);
     b->addStretch(1);
     col->addWidget(body, 1);

@@ -1,6 +1,7 @@
 #include "app/RegisterPages.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeController.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/home/HomeScreen.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -105,6 +108,46 @@ TEST_F(RailScrollTest, TheWheelOverARailMovesTheRailThenThePage) {
     wheelDown(rail->viewport());
     EXPECT_EQ(along->value(), along->maximum());
     EXPECT_TRUE(waitUntil([&] { return page->value() > pageAt; }, 2000)) << pageAt << " of " << page->maximum();
+}
+
+TEST_F(RailScrollTest, HeroGenresWrapWhereNarrowAndTheDotsReadRightToLeft) {
+    // The first slide with four long genres.
+    const auto first = service.data("home/feed")["slide_ids"][0];
+    for (auto& title : service.data("catalogue/titles")["items"])
+        if (title["id"] == first) title["genres"] = {"علمی تخیلی", "هیجان انگیز", "ماجراجویی", "درام"};
+    for (const QSize size : {QSize(1400, 900), QSize(420, 900)}) {
+        SCOPED_TRACE(size.width());
+        Harness h(size);
+        HomeScreen* home = openHome(h);
+        ASSERT_NE(home, nullptr);
+        HeroSlider* slider = home->slider();
+        ASSERT_NE(slider, nullptr);
+        pumpEvents(100);
+        const QList<QLabel*> chips = slider->findChildren<QLabel*>(QStringLiteral("hero-genre"));
+        ASSERT_EQ(chips.size(), 4);
+        QWidget* panel = chips.first()->parentWidget()->parentWidget();
+        const QRect shown(panel->mapTo(h.window.get(), QPoint()), panel->size());
+        QSet<int> lines;
+        for (QLabel* chip : chips) {
+            SCOPED_TRACE(chip->text().toStdString());
+            const QRect r(chip->mapTo(h.window.get(), QPoint()), chip->size());
+            EXPECT_GE(chip->width(), chip->sizeHint().width());  // whole words, never cut
+            EXPECT_TRUE(shown.contains(r));
+            lines.insert(r.top());
+        }
+        // The first genre at the right, the next to its left (or below, where it wraps).
+        const QRect first(chips[0]->mapTo(h.window.get(), QPoint()), chips[0]->size());
+        const QRect second(chips[1]->mapTo(h.window.get(), QPoint()), chips[1]->size());
+        EXPECT_TRUE(second.right() < first.left() || second.top() > first.bottom());
+        if (size.width() < 600) {
+            EXPECT_GE(lines.size(), 2);
+            savePicture(h.window.get(), "home_hero_narrow");
+        }
+        const QList<QRectF> dots = slider->dots()->dotRects();
+        ASSERT_GE(dots.size(), 2);
+        EXPECT_GT(dots[0].left(), dots[1].right());
+        EXPECT_EQ(slider->index(), 0);
+    }
 }
 
 }  // namespace

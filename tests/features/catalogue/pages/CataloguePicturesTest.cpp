@@ -5,6 +5,7 @@
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
+#include "features/catalogue/home/ClampedText.h"
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsListController.h"
@@ -14,14 +15,18 @@
 #include "features/catalogue/ranking/Top250Controller.h"
 #include "features/catalogue/ranking/Top250ItemCard.h"
 #include "features/catalogue/ranking/Top250Screen.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include "core/TextUtils.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QColor>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -29,6 +34,25 @@
 using nlohmann::json;
 
 namespace {
+
+QRect windowRectOf(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// The colour the window shows at `at` (window coordinates), as a name ("#1e1e1e").
+QString colourAt(QWidget* window, QPoint at) {
+    return QColor(window->grab(QRect(at, QSize(1, 1))).toImage().pixel(0, 0)).name();
+}
+
+// A picture without an image shows its fill: rounded where its top corners differ from it, square
+// where its bottom corners match it.
+void expectRoundedTopOnly(QWidget* picture, const QColor& fill) {
+    QWidget* window = picture->window();
+    const QRect r = windowRectOf(picture);
+    EXPECT_EQ(colourAt(window, r.center()), fill.name());
+    EXPECT_NE(colourAt(window, r.topLeft() + QPoint(1, 1)), fill.name());
+    EXPECT_NE(colourAt(window, r.topRight() + QPoint(-1, 1)), fill.name());
+    EXPECT_EQ(colourAt(window, r.bottomLeft() + QPoint(0, 0)), fill.name());
+    EXPECT_EQ(colourAt(window, r.bottomRight() + QPoint(0, 0)), fill.name());
+}
 
 class CataloguePicturesTest : public CatalogueTest {
 protected:
@@ -43,22 +67,41 @@ protected:
 };
 
 TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
+    // Without pictures: the covers show their fills, whose edges tell the corners.
+    for (json& item : service.data("news")["items"]) item["image"] = "";
     Harness h(QSize(1400, 1000));
     auto* news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
     ASSERT_NE(news, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && !news->cards().isEmpty(); }));
     pumpEvents(300);
     savePicture(h.window.get(), "news_list");
+    // A card's cover follows the card's rounded top corners.
+    ASSERT_TRUE(news->cards().first()->news().image.isEmpty());
+    for (NewsCard* c : news->cards())
+        expectRoundedTopOnly(c->findChild<QWidget*>("news-card-cover"), QColor(0x33, 0x33, 0x33));
     NewsCard* card = news->cards().first();
     QTest::mouseClick(card, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<NewsDetailScreen>() != nullptr; }));
     NewsDetailScreen* detail = h.topAs<NewsDetailScreen>();
     ASSERT_TRUE(waitUntil([&] { return detail->commentsSection()->shownState() != "loading"; }));
-    // A like without a session tells the user.
-    detail->body()->likeButton()->click();
-    ASSERT_TRUE(
-        waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == newstexts::kRateNeedsLogin; }));
+    // A like or dislike without a session tells the user, in a like's own words.
+    SnackbarHost* snacks = SnackbarHost::of(h.window.get());
+    QTest::mouseClick(detail->body()->likeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText() == commenttexts::kLikeNeedsLogin; }));
+    while (snacks->currentSnack()) snacks->hideCurrent();
+    QTest::mouseClick(detail->body()->dislikeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText() == commenttexts::kDislikeNeedsLogin; }));
     pumpEvents(300);
+    // The date sits right under the title, at the same side.
+    auto* title = detail->findChild<QWidget*>("news-title");
+    auto* date = detail->findChild<QWidget*>("news-date");
+    ASSERT_TRUE(title && date);
+    const auto [titleLeft, titleRight] = inkColumns(title);
+    const auto [dateLeft, dateRight] = inkColumns(date);
+    ASSERT_GE(titleLeft, 0);
+    ASSERT_GE(dateLeft, 0);
+    EXPECT_LE(std::abs(titleRight - dateRight), 3);
+    EXPECT_LE(windowRectOf(date).top() - windowRectOf(title).bottom(), 12);
     savePicture(h.window.get(), "news_page");
     detail->scrollArea()->verticalScrollBar()->setValue(700);
     pumpEvents(100);
@@ -100,21 +143,47 @@ TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
 }
 
 TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
+    // Biographies long enough to fold at five lines.
+    for (json& person : service.data("catalogue/people")["items"]) {
+        const std::string bio = person.value("biography", "");
+        person["biography"] = bio + " " + bio + " " + bio;
+    }
     Harness h(QSize(1400, 1000));
     auto* actors = qobject_cast<PeopleGridPage*>(openRoute(h, routes::actors));
     ASSERT_NE(actors, nullptr);
     ASSERT_TRUE(waitUntil([&] { return actors->cards().size() == 15; }));
     pumpEvents(300);
     savePicture(h.window.get(), "actors_grid");
+    QWidget* sort = nullptr;
+    for (QWidget* w : actors->findChildren<QWidget*>())
+        if (w->property("iconAsset").isValid()) sort = w;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->property("iconAsset").toString(), "assets/icons/sort-arrow-down.svg");
     QTest::mouseClick(actors->cards()[1], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<ArtistScreen>() != nullptr; }));
     ArtistScreen* artist = h.topAs<ArtistScreen>();
     ASSERT_TRUE(
         waitUntil([&] { return !artist->controller()->loading() && !artist->controller()->biography().isEmpty(); }));
-    pumpEvents(100);
+    pumpEvents(300);
     ASSERT_NE(artist->header(), nullptr);
     ASSERT_NE(artist->header()->readMoreLink(), nullptr);
-    artist->header()->readMoreLink()->click();
+    // Folded: five whole lines, the last ending with an ellipsis.
+    auto* folded = qobject_cast<ClampedText*>(artist->header()->findChild<QWidget*>("artist-bio"));
+    ASSERT_NE(folded, nullptr);
+    const QStringList lines = folded->linesFor(folded->width());
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(folded->height(), folded->heightForWidth(folded->width()));
+    // The name leans towards the photo (at the left of a right-to-left header), like the likes below it.
+    auto* name = artist->header()->findChild<QWidget*>("artist-name");
+    auto* photo = artist->header()->findChild<QWidget*>("artist-photo");
+    ASSERT_TRUE(name && photo);
+    const auto [nameLeft, nameRight] = inkColumns(name);
+    ASSERT_GE(nameLeft, 0);
+    EXPECT_GT(nameLeft, windowRectOf(photo).right());
+    EXPECT_LE(nameLeft - windowRectOf(photo).right(), 16 + 4);
+    savePicture(h.window.get(), "artist_page_folded");
+    QTest::mouseClick(artist->header()->readMoreLink(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return artist->bioExpanded(); }));
     pumpEvents(300);
     EXPECT_FALSE(artist->workCards().isEmpty());
@@ -125,12 +194,42 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
 }
 
 TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
+    const QString longTitle =
+        QString(QStringLiteral("The Extraordinarily Long Title Of A Film That Never Ends ")).repeated(8).trimmed();
+    service.data("catalogue/boxoffice")["items"][0]["title"] = longTitle.toStdString();
+    json rows = json::array();
+    const std::string desc =
+        QString(
+            QStringLiteral(
+                "داستانی بلند درباره سفری طولانی که هرگز تمام نمی‌شود و ادامه دارد. "))
+            .repeated(8)
+            .toStdString();
+    for (int i = 1; i <= 4; ++i)
+        rows.push_back({{"id", 1000 + i},
+                        {"rank", i},
+                        {"title",
+                         i == 1 ? QString(QStringLiteral("عنوانی بسیار طولانی ")).repeated(12).toStdString()
+                                : std::string("عنوان")},
+                        {"image", ""},
+                        {"desc", desc},
+                        {"site_score", "8.1"},
+                        {"imdb_score", "7.9"}});
+    service.overrideRoute(
+        "/api/v2/api_top250.php",
+        RouteOverride::answer(200, json{{"status", "success"}, {"data", rows}}.dump()).when({{"type", "movie"}}));
     Harness h(QSize(1400, 1000));
     auto* box = qobject_cast<BoxOfficeScreen*>(openRoute(h, routes::boxOffice));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !box->controller()->loading(); }));
     pumpEvents(300);
     savePicture(h.window.get(), "box_office");
+    auto* boxTitle = box->findChild<ClampedText*>("box-office-title");
+    ASSERT_NE(boxTitle, nullptr);
+    EXPECT_EQ(boxTitle->text(), longTitle);
+    const QStringList boxLines = boxTitle->shownLines();
+    ASSERT_EQ(boxLines.size(), 2);
+    EXPECT_GE(boxTitle->height(), boxTitle->heightForWidth(boxTitle->width()));
+    EXPECT_TRUE(boxLines.last().endsWith(QStringLiteral("…")));
     PageArgs series;
     series.text = "series";
     auto* top = qobject_cast<Top250Screen*>(openRoute(h, routes::ranked, series));
@@ -142,9 +241,45 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     savePicture(h.window.get(), "top250_series");
     QTest::mouseClick(top->cards()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.top() != top; }));
+
+    // Long titles and texts end in an ellipsis on whole lines; pictures take the card's top corners.
+    PageArgs movies;
+    movies.text = "movie";
+    auto* ranked = qobject_cast<Top250Screen*>(openRoute(h, routes::ranked, movies));
+    ASSERT_NE(ranked, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !ranked->controller()->loading() && ranked->cards().size() == 4; }))
+        << ranked->controller()->loading() << " " << ranked->cards().size() << " " << ranked->controller()->error();
+    pumpEvents(300);
+    Top250ItemCard* first = ranked->cards()[0];
+    auto* title = first->findChild<ClampedText*>("top250-title");
+    auto* text = first->findChild<ClampedText*>("top250-desc");
+    ASSERT_TRUE(title && text);
+    const QStringList titleLines = title->shownLines();
+    ASSERT_EQ(titleLines.size(), 2);
+    EXPECT_TRUE(titleLines.last().endsWith(QStringLiteral("…")));
+    // Under a two-line title the text keeps whole lines of 1.6 font sizes (at most three), the
+    // last one ending with an ellipsis, none cut through its middle.
+    const QStringList descLines = text->shownLines();
+    ASSERT_GE(descLines.size(), 1);
+    EXPECT_LE(descLines.size(), 3);
+    EXPECT_LE(descLines.size() * theme::lineStepPx(13, 1.6), text->height() + 0.5);
+    EXPECT_TRUE(descLines.last().endsWith(QStringLiteral("…")));
+    const QRect card = windowRectOf(first);
+    EXPECT_LE(windowRectOf(text).top() + int(std::ceil(descLines.size() * theme::lineStepPx(13, 1.6))),
+              card.bottom() - 25 + 1);
+    // A short title leaves the text its three lines.
+    auto* roomy = ranked->cards()[1]->findChild<ClampedText*>("top250-desc");
+    ASSERT_NE(roomy, nullptr);
+    EXPECT_EQ(roomy->shownLines().size(), 3);
+    expectRoundedTopOnly(first->findChild<QWidget*>("top250-image"), QColor(0x21, 0x21, 0x21));
+    savePicture(h.window.get(), "top250_long_texts");
 }
 
 TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
+    json& items = service.data("catalogue/my_comments")["items"];
+    const QString longTitle = QString(QStringLiteral("نامی بسیار طولانی برای یک فیلم ")).repeated(5);
+    items[1]["movieTitle"] = longTitle.toStdString();
+    items[1]["image"] = "";
     loginWith("token-mine");
     Harness h(QSize(1200, 1000));
     auto* mine = qobject_cast<MyCommentsScreen*>(openRoute(h, routes::myComments));
@@ -156,6 +291,19 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     EXPECT_EQ(mine->tiles()[2]->statusText(), QStringLiteral("در انتظار تایید"));
     pumpEvents(300);
     savePicture(h.window.get(), "my_comments");
+    MyCommentTile* tile = mine->tiles()[1];
+    auto* title = tile->findChild<ElidedLabel*>("my-comment-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), longTitle);
+    EXPECT_TRUE(title->isElided());
+    EXPECT_TRUE(title->shownText().endsWith(QStringLiteral("…")));
+    const QRect row = windowRectOf(title);
+    EXPECT_TRUE(windowRectOf(tile).contains(row));
+    // At the left of its row.
+    const auto [left, right] = inkColumns(title);
+    ASSERT_GE(left, 0);
+    EXPECT_LE(left - row.left(), 2);
+    expectRoundedTopOnly(tile->findChild<QWidget*>("my-comment-poster"), QColor(0x3A, 0x3A, 0x3A));
     // The tile of a title that no longer exists opens nothing.
     QTest::mouseClick(mine->tiles()[4], Qt::LeftButton);
     pumpEvents(100);
