@@ -448,11 +448,11 @@ TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
     for (const int i : {0, 2, 3, 4}) {
         TitleCommentItem* item = comments->items()[i];
         SCOPED_TRACE(item->comment().author.toStdString());
-        s->scrollArea()->ensureWidgetVisible(item, 0, 40);
-        pumpEvents(50);
         auto* name = item->findChild<ElidedLabel*>(QStringLiteral("author"));
         auto* avatar = item->findChild<QWidget*>(QStringLiteral("avatar"));
         ASSERT_TRUE(name && avatar);
+        s->scrollArea()->ensureWidgetVisible(avatar, 0, 120);
+        pumpEvents(50);
         const QRect picture = windowRect(avatar);
         const QRect card = windowRect(item);
         // The drawn name ends beside its picture (right to left: just left of it), whatever its script.

@@ -3,6 +3,7 @@
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeFeed.h"
 #include "features/catalogue/home/HomeRails.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "ui/components/HorizontalRail.h"
@@ -115,6 +116,7 @@ TEST_F(RailScrollTest, HeroGenresWrapWhereNarrowAndTheDotsReadRightToLeft) {
     const auto first = service.data("home/feed")["slide_ids"][0];
     for (auto& title : service.data("catalogue/titles")["items"])
         if (title["id"] == first) title["genres"] = {"علمی تخیلی", "هیجان انگیز", "ماجراجویی", "درام"};
+    *AppServices::instance().homeFeedCache = HomeFeedCache();  // the run's feed, loaded again with them
     for (const QSize size : {QSize(1400, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
         Harness h(size);
