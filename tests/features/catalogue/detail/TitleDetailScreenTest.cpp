@@ -451,7 +451,13 @@ TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
         auto* name = item->findChild<ElidedLabel*>(QStringLiteral("author"));
         auto* avatar = item->findChild<QWidget*>(QStringLiteral("avatar"));
         ASSERT_TRUE(name && avatar);
-        s->scrollArea()->ensureWidgetVisible(avatar, 0, 120);
+        // In view once the page has laid the comments out.
+        ASSERT_TRUE(waitUntil([&] {
+            s->scrollArea()->ensureWidgetVisible(avatar, 0, 120);
+            pumpEvents(10);
+            const QRect at = windowRect(avatar);
+            return at.top() >= 0 && at.bottom() < h.window->height();
+        }));
         pumpEvents(50);
         const QRect picture = windowRect(avatar);
         const QRect card = windowRect(item);
@@ -496,6 +502,18 @@ bool showsRingInTheMiddle(QWidget* button) {
     return light >= 8;
 }
 
+// A sending button: disabled, without its text, its small ring centred in it and seen.
+void expectBusyRing(QPushButton* send) {
+    auto* ring = send->findChild<ButtonBusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(send->text().isEmpty());
+    EXPECT_TRUE(send->rect().contains(ring->geometry()));
+    EXPECT_LE((ring->geometry().center() - send->rect().center()).manhattanLength(), 2);
+    EXPECT_TRUE(showsRingInTheMiddle(send));
+}
+
 // Where the line's start sits: the text cursor moved to the line's beginning with the Home key.
 int lineStartX(QPlainTextEdit* box) {
     QTest::keyClick(box, Qt::Key_Home);
@@ -522,14 +540,8 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
     ASSERT_TRUE(waitUntil([&] { return held->held(); }));
     pumpEvents(100);
+    expectBusyRing(send);
     auto* ring = send->findChild<ButtonBusyRing*>();
-    ASSERT_NE(ring, nullptr);
-    EXPECT_TRUE(ring->isVisible());
-    EXPECT_FALSE(send->isEnabled());
-    EXPECT_TRUE(send->text().isEmpty());
-    EXPECT_TRUE(send->rect().contains(ring->geometry()));
-    EXPECT_LE((ring->geometry().center() - send->rect().center()).manhattanLength(), 2);
-    EXPECT_TRUE(showsRingInTheMiddle(send));
     savePicture(send, "comment_send_ring");
     held->release();
     ASSERT_TRUE(waitUntil([&] { return !comments->controller()->submitting(); }));
@@ -566,11 +578,7 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     QTest::mouseClick(replySend, Qt::LeftButton, {}, replySend->rect().center());
     ASSERT_TRUE(waitUntil([&] { return heldReply->held(); }));
     pumpEvents(100);
-    auto* replyRing = replySend->findChild<ButtonBusyRing*>();
-    ASSERT_NE(replyRing, nullptr);
-    EXPECT_TRUE(replyRing->isVisible());
-    EXPECT_TRUE(replySend->text().isEmpty());
-    EXPECT_TRUE(showsRingInTheMiddle(replySend));
+    expectBusyRing(replySend);
     savePicture(h.window.get(), "reply_dialog_sending");
     heldReply->release();
     ASSERT_TRUE(waitUntil([&] { return h.window->findChild<ReplyDialog*>() == nullptr; }));
