@@ -14,8 +14,10 @@
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "features/catalogue/watch/WatchStatusSection.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
+#include "ui/foundation/AppStyle.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -23,6 +25,7 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
@@ -351,6 +354,30 @@ TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
     }
     EXPECT_TRUE(latin);
     savePicture(h.window.get(), "title_facts_values");
+}
+
+TEST_F(TitleDetailScreenTest, TheSimilarTitlesRunOnTheHomeRail) {
+    loginWith("vip-token");
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    clickOnPage(s, s->tabBar()->tabAt(3));
+    auto* similar = qobject_cast<SimilarTitlesSection*>(s->tabBody());
+    ASSERT_NE(similar, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return similar->shownState() == "list"; }));
+    auto* rail = similar->findChild<HorizontalRail*>();
+    ASSERT_NE(rail, nullptr);
+    s->scrollArea()->ensureWidgetVisible(rail, 0, 40);
+    pumpEvents(300);
+    // Only the application's thin dark bar, if any, and below the cards, never over them.
+    QScrollBar* bar = rail->scrollArea()->horizontalScrollBar();
+    if (bar->isVisible()) {
+        EXPECT_TRUE(AppStyle::drewScrollBar(bar));
+        EXPECT_LE(bar->height(), AppStyle::kScrollBarExtent);
+        for (MediaPosterCard* card : similar->cards())
+            if (card->isVisible()) EXPECT_LE(windowRect(card).bottom(), windowRect(bar).top());
+    }
+    EXPECT_EQ(rail->height(), int(std::ceil(similar->cards().first()->height())) + 11);
+    savePicture(h.window.get(), "title_similar_rail");
 }
 
 TEST_F(TitleDetailScreenTest, FreeAccountSeesTheVipBoxAndTheUnknownIdItsRetry) {
