@@ -77,7 +77,7 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
                             .arg(chipColour.blue()));
     head->addWidget(chip);
     // One line at the left, ending with "…" where it is too long.
-    auto* title = new ElidedLabel(item.movieTitle, 15, 700, Qt::white, body);
+    auto* title = elidedLabel(item.movieTitle, 15, 700, Qt::white, body);
     title->setObjectName(QStringLiteral("my-comment-title"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     head->addWidget(title, 1);

@@ -248,7 +248,7 @@ TEST_F(TitleDetailScreenTest, ServerNamesInTooltipsStayPlainText) {
     TitleCommentItem* first = comments->items()[0];
     auto* author = first->findChild<ElidedLabel*>(QStringLiteral("author"));
     ASSERT_NE(author, nullptr);
-    EXPECT_EQ(author->text(), crafted);
+    EXPECT_EQ(author->fullText(), crafted);
     EXPECT_EQ(shownToolTip(author), crafted);
 
     // The reply dialog's header names the author.
@@ -506,7 +506,7 @@ TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
         }
         if (i == 4) {
             EXPECT_TRUE(name->isElided());
-            EXPECT_TRUE(name->shownText().endsWith(QStringLiteral("…")));
+            EXPECT_TRUE(name->text().endsWith(QStringLiteral("…")));
             EXPECT_GE(windowRect(name).left(), card.left());
         } else {
             EXPECT_FALSE(name->isElided());

@@ -294,9 +294,9 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     MyCommentTile* tile = mine->tiles()[1];
     auto* title = tile->findChild<ElidedLabel*>("my-comment-title");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), longTitle);
+    EXPECT_EQ(title->fullText(), longTitle);
     EXPECT_TRUE(title->isElided());
-    EXPECT_TRUE(title->shownText().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("…")));
     const QRect row = windowRectOf(title);
     EXPECT_TRUE(windowRectOf(tile).contains(row));
     // At the left of its row.
