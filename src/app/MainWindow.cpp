@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/Log.h"
+#include "ui/foundation/Theme.h"
 
 #include <memory>
 #include <QCursor>
@@ -44,7 +45,7 @@ void setWindowTitle(QWidget* window, const QString& title) { window->setWindowTi
 
 void setWindowBackgroundTransparent(QWidget* window) {
     QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, 0));
+    pal.setColor(QPalette::Window, QColor(Qt::transparent));
     window->setPalette(pal);
     window->setAutoFillBackground(false);
 }

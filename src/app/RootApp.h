@@ -7,7 +7,7 @@
 class Navigator;
 class ResponsiveScope;
 
-// The application's root: the theme (page background 0xFF151515, the
+// The application's root: the theme (page background theme::kBackground, the
 // "IRANSansX" family, en-US), right-to-left text around every page, the
 // application-wide scroll behaviour, one ResponsiveScope above the root
 // navigator, and PlatformInfo's device type kept in step with the width.

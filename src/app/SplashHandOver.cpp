@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "shell/MainShell.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -19,7 +20,7 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
     auto* label = new QLabel(QStringLiteral("خانه"), page);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: 24px;"));
+    label->setStyleSheet(theme::styleSheet(u"color: @onSurface; font-size: 24px;"));
     layout->addWidget(label);
     return page;
 }

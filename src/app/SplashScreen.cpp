@@ -26,7 +26,8 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
 }
 
 constexpr double kPulseMax = 1.12;
-const QColor kVeil(0, 0, 0, static_cast<int>(std::lround(0.35 * 255)));  // black at 35 % over the page
+const QColor kVeil(theme::color(theme::kShade,
+                                static_cast<int>(std::lround(0.35 * 255))));  // black at 35 % over the page
 
 }  // namespace
 
@@ -136,8 +137,7 @@ void SplashScreen::buildContent() {
     version_ = new QLabel(startingArea_);
     version_->setTextFormat(Qt::PlainText);
     version_->setAlignment(Qt::AlignCenter);
-    version_->setStyleSheet(
-        QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 14px; background: transparent;"));
+    version_->setStyleSheet(theme::styleSheet(u"color: @onSurface/153; font-size: 14px; background: transparent;"));
     starting->addWidget(version_);
     col->addWidget(startingArea_);
 
@@ -145,8 +145,7 @@ void SplashScreen::buildContent() {
     failed_->setTextFormat(Qt::PlainText);
     failed_->setAlignment(Qt::AlignCenter);
     failed_->setWordWrap(true);
-    failed_->setStyleSheet(
-        QStringLiteral("color: rgba(255, 255, 255, 200); font-size: 14px; background: transparent;"));
+    failed_->setStyleSheet(theme::styleSheet(u"color: @onSurface/200; font-size: 14px; background: transparent;"));
     failed_->hide();
     col->addWidget(failed_);
     column_ = col;

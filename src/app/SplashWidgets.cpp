@@ -109,14 +109,14 @@ void SplashTitle::paintEvent(QPaintEvent*) {
         QPainter sp(&img);
         sp.setFont(titleFont());
         sp.setLayoutDirection(Qt::RightToLeft);
-        sp.setPen(QColor(0, 0, 0, 140));
+        sp.setPen(theme::color(theme::kShade, 140));
         sp.drawText(QRectF(rect()).translated(0, 3), Qt::AlignCenter, text_);
         sp.end();
         shadow_ = gaussianBlurred(img, 6 * dpr);
         shadow_.setDevicePixelRatio(dpr);
     }
     p.drawImage(QPointF(0, 0), shadow_);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.drawText(QRectF(rect()), Qt::AlignCenter, text_);
 }
 
@@ -131,7 +131,7 @@ SplashErrorSnackbar::SplashErrorSnackbar(int durationMs, QWidget* parent) : QWid
     label_->setAlignment(Qt::AlignAbsolute | Qt::AlignRight |
                          Qt::AlignVCenter);  // the right edge, not the trailing one
     label_->setStyleSheet(
-        QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(theme::kSnackFontPx));
+        theme::styleSheet(u"color: @onSurface; font-size: %1px; background: transparent;").arg(theme::kSnackFontPx));
     layout->addWidget(label_);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
@@ -164,6 +164,6 @@ void SplashErrorSnackbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xD3, 0x2F, 0x2F));  // red
+    p.setBrush(theme::color(theme::kAccent));  // red
     p.drawRoundedRect(QRectF(rect()), theme::kSnackFloatingRadius, theme::kSnackFloatingRadius);
 }

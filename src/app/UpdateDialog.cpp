@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr QRgb kInstallGreen = 0xFF4CAF50;
+constexpr QRgb kInstallGreen = theme::kSuccess;
 constexpr int kButtonHeight = 45;
 const QString kIconAsset = QStringLiteral(":/assets/images/system_update.svg");
 
@@ -54,11 +54,12 @@ QPushButton* makeButton(QWidget* parent, QRgb color) {
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QColor c = theme::color(color);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                    " font-size: 15px; font-weight: bold; }"
-                                    "QPushButton:hover { background: %2; }"
-                                    "QPushButton:pressed { background: %3; }")
-                         .arg(c.name(), c.lighter(112).name(), c.darker(115).name()));
+    b->setStyleSheet(
+        theme::styleSheet(u"QPushButton { background: %1; color: @onSurface; border: none; border-radius: 12px;"
+                          " font-size: 15px; font-weight: bold; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:pressed { background: %3; }")
+            .arg(c.name(), c.lighter(112).name(), c.darker(115).name()));
     return b;
 }
 
@@ -83,7 +84,7 @@ protected:
         const QRectF r = rect();
         const qreal radius = r.height() / 2;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 30));
+        p.setBrush(theme::color(theme::kOnSurface, 30));
         p.drawRoundedRect(r, radius, radius);
         if (progress_ <= 0) return;
         QRectF fill = r;
@@ -106,8 +107,8 @@ UpdateDialog::UpdateDialog(int introMs, QWidget* parent) : QWidget(parent) {
 
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("updateCard"));
-    card_->setStyleSheet(QStringLiteral("#updateCard { background: rgba(30, 30, 30, 240);"
-                                        " border: 1px solid rgba(211, 47, 47, 80); border-radius: 20px; }"));
+    card_->setStyleSheet(theme::styleSheet(u"#updateCard { background: @surface/240;"
+                                           " border: 1px solid @accent/80; border-radius: 20px; }"));
     outer->addWidget(card_);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
@@ -126,14 +127,14 @@ UpdateDialog::UpdateDialog(int introMs, QWidget* parent) : QWidget(parent) {
 
     heading_ = makeLabel(
         card_,
-        QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent; border: none;"));
+        theme::styleSheet(
+            u"color: @onSurface; font-size: 18px; font-weight: bold; background: transparent; border: none;"));
     heading_->setText(QStringLiteral("بروزرسانی اجباری"));
     col->addWidget(heading_);
     col->addSpacing(10);
 
     message_ = makeLabel(
-        card_,
-        QStringLiteral("color: rgba(255, 255, 255, 179); font-size: 13px; background: transparent; border: none;"));
+        card_, theme::styleSheet(u"color: @onSurfaceMuted; font-size: 13px; background: transparent; border: none;"));
     col->addWidget(message_);
     col->addSpacing(22);
 
@@ -144,11 +145,12 @@ UpdateDialog::UpdateDialog(int introMs, QWidget* parent) : QWidget(parent) {
     auto* dl = new QVBoxLayout(downloadingPage_);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(8);
-    percent_ = makeLabel(downloadingPage_, QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
+    percent_ =
+        makeLabel(downloadingPage_, theme::styleSheet(u"color: @onSurface; font-size: 15px; font-weight: bold;"));
     dl->addWidget(percent_);
     bar_ = new UpdateProgressBar(downloadingPage_);
     dl->addWidget(bar_);
-    note_ = makeLabel(downloadingPage_, QStringLiteral("color: rgba(255, 255, 255, 140); font-size: 11px;"));
+    note_ = makeLabel(downloadingPage_, theme::styleSheet(u"color: @onSurface/140; font-size: 11px;"));
     note_->setText(QStringLiteral("در حال دانلود... لطفاً خارج نشوید"));
     dl->addWidget(note_);
     actions_->addWidget(downloadingPage_);

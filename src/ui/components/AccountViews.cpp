@@ -20,13 +20,16 @@ AccountButton::AccountButton(const QString& label, Look look, QWidget* parent)
     : QPushButton(label, parent), look_(look), label_(label) {
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(look == Look::text ? 14 : 15, 700));
-    spinner_ = new ButtonBusyRing(
-        this, look == Look::filled || look == Look::grey ? QColor(Qt::white) : theme::color(theme::kAccent), 22);
+    spinner_ = new ButtonBusyRing(this,
+                                  look == Look::filled || look == Look::grey ? theme::color(theme::kOnSurface)
+                                                                             : theme::color(theme::kAccent),
+                                  22);
     applyLook();
 }
 
 void AccountButton::setIcon(const QString& asset) {
-    QPushButton::setIcon(QIcon(tintedSvgPixmap(asset, QSize(22, 22), Qt::white, devicePixelRatioF())));
+    QPushButton::setIcon(
+        QIcon(tintedSvgPixmap(asset, QSize(22, 22), theme::color(theme::kOnSurface), devicePixelRatioF())));
     setIconSize(QSize(22, 22));
 }
 
@@ -42,29 +45,29 @@ void AccountButton::applyLook() {
     QString css;
     switch (look_) {
     case Look::filled:
-        css =
-            QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:14px;padding:0 16px;}"
-                           "QPushButton:hover{background:#E53935;}"
-                           "QPushButton:disabled{background:#7A2323;color:rgba(255,255,255,0.6);}");
+        css = theme::styleSheet(
+            u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:14px;padding:0 16px;}"
+            "QPushButton:hover{background:@accentHover;}"
+            "QPushButton:disabled{background:@accentDisabled;color:@onSurface/153;}");
         break;
     case Look::outlined:
-        css = QStringLiteral("QPushButton{color:white;background:transparent;border:1.5px solid #D32F2F;"
-                             "border-radius:14px;padding:0 16px;}QPushButton:hover{background:rgba(211,47,47,0.12);}"
-                             "QPushButton:disabled{color:rgba(255,255,255,0.4);border-color:#5A2323;}");
+        css = theme::styleSheet(u"QPushButton{color:@onSurface;background:transparent;border:1.5px solid @accent;"
+                                "border-radius:14px;padding:0 16px;}QPushButton:hover{background:@accent/30;}"
+                                "QPushButton:disabled{color:@onSurface/102;border-color:@accentMuted;}");
         break;
     case Look::text:
-        css = QStringLiteral("QPushButton{color:#D32F2F;background:transparent;border:none;padding:0 8px;}"
-                             "QPushButton:hover{color:#EF5350;}QPushButton:disabled{color:rgba(255,255,255,0.35);}");
+        css = theme::styleSheet(u"QPushButton{color:@accent;background:transparent;border:none;padding:0 8px;}"
+                                "QPushButton:hover{color:@accentLight;}QPushButton:disabled{color:@onSurface/89;}");
         break;
     case Look::grey:
-        css =
-            QStringLiteral("QPushButton{color:white;background:#3A3A3A;border:none;border-radius:14px;padding:0 16px;}"
-                           "QPushButton:hover{background:#474747;}"
-                           "QPushButton:disabled{color:rgba(255,255,255,0.4);}");
+        css = theme::styleSheet(
+            u"QPushButton{color:@onSurface;background:@control;border:none;border-radius:14px;padding:0 16px;}"
+            "QPushButton:hover{background:@controlHover;}"
+            "QPushButton:disabled{color:@onSurface/102;}");
         break;
     case Look::dark:
-        css = QStringLiteral("QPushButton{color:white;background:#1E1E1E;border:1.5px solid #D32F2F;"
-                             "border-radius:12px;padding:0 10px;}QPushButton:hover{background:#2A1A1A;}");
+        css = theme::styleSheet(u"QPushButton{color:@onSurface;background:@surface;border:1.5px solid @accent;"
+                                "border-radius:12px;padding:0 10px;}QPushButton:hover{background:@accentTint;}");
         break;
     }
     // A styled button in a right-to-left window otherwise puts its icon in the middle and
@@ -113,6 +116,6 @@ void CaptionCard::paintEvent(QPaintEvent*) {
         x -= 28;
     }
     p.setFont(font);
-    p.setPen(QColor(255, 255, 255, 179));
+    p.setPen(theme::color(theme::kOnSurfaceMuted));
     p.drawText(QRectF(x - textW, chip.top(), textW, chipH), Qt::AlignVCenter | Qt::AlignRight, caption_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/components/CatalogueViews.h"
+#include "ui/foundation/Theme.h"
 
 #include <QColor>
 #include <QMargins>
@@ -56,7 +57,7 @@ protected:
 private:
     QString caption_;
     QString icon_;
-    QColor border_ = QColor(255, 255, 255, 51);
-    QColor iconColour_ = QColor(255, 255, 255, 179);
+    QColor border_ = theme::color(theme::kOnSurface, 51);
+    QColor iconColour_ = theme::color(theme::kOnSurfaceMuted);
     QWidget* body_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/components/TapBox.h"
 #include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/Theme.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -31,7 +32,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
         p.setBrush(style_.menuColor);
         p.drawRoundedRect(r, style_.borderRadius, style_.borderRadius);
     }
@@ -141,7 +142,7 @@ QWidget* AnchoredDropdown::buildMenu() {
     auto* shadow = new QGraphicsDropShadowEffect(surface);
     shadow->setBlurRadius(style_.elevation * 2);
     shadow->setOffset(0, style_.elevation / 2);
-    shadow->setColor(QColor(0, 0, 0, 140));
+    shadow->setColor(theme::color(theme::kShade, 140));
     surface->setGraphicsEffect(shadow);
 
     auto* scroll = new QScrollArea(surface);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/Theme.h"
+
 #include <functional>
 #include <limits>
 #include <optional>
@@ -20,7 +22,7 @@ struct AnchoredDropdownStyle {
     double maxMenuWidth = std::numeric_limits<double>::infinity();
     double itemHeight = 40;
     int itemPadding = 12;  // horizontal inset of each item box
-    QColor menuColor = QColor::fromRgba(0xFF252525);
+    QColor menuColor = theme::color(theme::kSurfaceRaised);
     double borderRadius = 12;
     double elevation = 8;
     bool alignRight = false;  // true: right edges aligned; false: left edges

@@ -13,8 +13,8 @@ constexpr double kCaptionHeight = 30;
 constexpr double kCaptionSidePad = 8;
 constexpr double kIcon = 20;
 constexpr double kIconGap = 8;
-const QColor kCaptionColor(255, 255, 255, 179);  // white at 70 %
-const QColor kBorderColor(255, 255, 255, 51);  // white at 20 %
+const QColor kCaptionColor(theme::color(theme::kOnSurfaceMuted));  // white at 70 %
+const QColor kBorderColor(theme::color(theme::kOnSurface, 51));  // white at 20 %
 }  // namespace
 
 CaptionedBox::CaptionedBox(QString caption, QString svgAsset, QWidget* child, QMargins padding,

@@ -110,14 +110,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-        p.setBrush(QColor(0x22, 0x22, 0x22));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 40), 1));
+        p.setBrush(theme::color(theme::kSurfaceField));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF icon(rtl ? 12 : width() - 28, 12, 16, 16);
-        drawTintedSvg(p, icon, icon_, Qt::white);
+        drawTintedSvg(p, icon, icon_, theme::color(theme::kOnSurface));
         p.setFont(uiFont(13, 500));
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         const QRectF text = rtl ? QRectF(36, 0, width() - 48, height()) : QRectF(12, 0, width() - 48, height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), label_);
     }

@@ -38,7 +38,8 @@ QPushButton* filledButton(const QString& text, const QColor& background, const Q
         QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;padding:0 16px;}"
                        "QPushButton:disabled{background:%3;color:%4;}")
             .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
-                 background.darker(150).name(QColor::HexArgb), QColor(255, 255, 255, 97).name(QColor::HexArgb)));
+                 background.darker(150).name(QColor::HexArgb),
+                 theme::color(theme::kOnSurface, 97).name(QColor::HexArgb)));
     return button;
 }
 
@@ -47,12 +48,13 @@ QPushButton* circleCloseButton(int side, QWidget* parent) {
     button->setFixedSize(side, side);
     button->setCursor(Qt::PointingHandCursor);
     const QSize icon(side / 2, side / 2);
-    button->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), icon, Qt::white,
-                                          parent ? parent->devicePixelRatioF() : 1.0)));
+    button->setIcon(
+        QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/close.svg"), icon, theme::color(theme::kOnSurface),
+                              parent ? parent->devicePixelRatioF() : 1.0)));
     button->setIconSize(icon);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:rgba(255,255,255,13);border:1px solid "
-                                         "rgba(255,255,255,26);border-radius:%1px;}")
-                              .arg(side / 2));
+    button->setStyleSheet(
+        theme::styleSheet(u"QPushButton{background:@onSurface/13;border:1px solid @onSurface/26;border-radius:%1px;}")
+            .arg(side / 2));
     return button;
 }
 

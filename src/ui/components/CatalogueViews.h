@@ -2,6 +2,7 @@
 
 #include "core/LatestRequest.h"
 #include "ui/components/ParagraphView.h"
+#include "ui/foundation/Theme.h"
 
 #include <functional>
 #include <QColor>
@@ -71,7 +72,7 @@ private:
     double radius_ = 0;
     bool topOnly_ = false;
     bool circle_ = false;
-    QColor fill_ = QColor(0x2A, 0x2A, 0x2A);
+    QColor fill_ = theme::color(theme::kSurfaceHigh);
     bool requested_ = false;
     LatestRequest pictures_;
 };

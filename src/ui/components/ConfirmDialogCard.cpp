@@ -52,7 +52,7 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("dialog-title"));
     titleLabel->setFont(uiFont(20, 700));
-    titleLabel->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    titleLabel->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     titleLabel->setAlignment(Qt::AlignHCenter);
     col->addWidget(titleLabel);
     col->addSpacing(12);
@@ -61,7 +61,7 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     textLabel->setFont(uiFont(14));
     textLabel->setWordWrap(true);
     textLabel->setAlignment(Qt::AlignHCenter);
-    textLabel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,179);background:transparent;"));
+    textLabel->setStyleSheet(theme::styleSheet(u"color:@onSurfaceMuted;background:transparent;"));
     col->addWidget(textLabel);
     col->addSpacing(30);
     auto* row = new QHBoxLayout;
@@ -69,14 +69,14 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     auto* no = new QPushButton(QStringLiteral("خیر"), this);
     no->setObjectName(QStringLiteral("dialog-no"));
     no->setFont(uiFont(15, 500));
-    no->setStyleSheet(QStringLiteral("QPushButton{color:rgba(255,255,255,179);background:rgba(255,255,255,20);"
-                                     "border:1px solid rgba(255,255,255,20);border-radius:12px;}"));
+    no->setStyleSheet(theme::styleSheet(u"QPushButton{color:@onSurfaceMuted;background:@onSurface/20;"
+                                        "border:1px solid @onSurface/20;border-radius:12px;}"));
     auto* yes = new QPushButton(QStringLiteral("بله"), this);
     yes->setObjectName(QStringLiteral("dialog-yes"));
     yes->setFont(uiFont(15, 700));
     yes->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;"
-                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #D32F2F,stop:1 #B71C1C);}"));
+        theme::styleSheet(u"QPushButton{color:@onSurface;border:none;border-radius:12px;"
+                          "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 @accent,stop:1 @accentDark);}"));
     for (QPushButton* b : {no, yes}) {
         b->setFixedHeight(48);
         b->setCursor(Qt::PointingHandCursor);
@@ -97,8 +97,8 @@ void ConfirmDialogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(20, 20, -20, -20);
-    paintSoftShadow(p, card, 24, QColor(0, 0, 0, 153), 30, QPointF(0, 10));
-    p.setPen(QPen(QColor(255, 255, 255, 20), 1));
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E, 242));
+    paintSoftShadow(p, card, 24, theme::color(theme::kShade, 153), 30, QPointF(0, 10));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 20), 1));
+    p.setBrush(theme::color(theme::kSurface, 242));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
 }

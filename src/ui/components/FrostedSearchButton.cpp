@@ -1,5 +1,6 @@
 #include "ui/components/FrostedSearchButton.h"
 
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QPainter>
@@ -17,8 +18,9 @@ void FrostedSearchButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     // The window below is not blurred (widgets cannot sample it cheaply); the
     // translucent grey gives the same frosted look over the dark pages.
-    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    p.setBrush(QColor(48, 48, 48, 140));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
+    p.setBrush(theme::color(theme::kSurfaceHigher, 140));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    drawTintedSvg(p, QRectF(12, 12, 26, 26), QStringLiteral("assets/icons/search.svg"), Qt::white);
+    drawTintedSvg(p, QRectF(12, 12, 26, 26), QStringLiteral("assets/icons/search.svg"),
+                  theme::color(theme::kOnSurface));
 }

@@ -40,12 +40,12 @@ void GradientTitleChip::paintEvent(QPaintEvent*) {
     if (showsIcon()) {
         const QRectF icon(rtl ? x - kIconSize : x, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
         if (!svgAsset_.isEmpty())
-            drawTintedSvg(p, icon, svgAsset_, Qt::white);
+            drawTintedSvg(p, icon, svgAsset_, theme::color(theme::kOnSurface));
         else
             icon_.paint(&p, icon.toRect());
         x = rtl ? x - kIconSize - kGap : x + kIconSize + kGap;
     }
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.setFont(uiFont(14, 700));
     const QRectF text = rtl ? QRectF(kPadH, 0, x - kPadH, height()) : QRectF(x, 0, width() - kPadH - x, height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,

@@ -36,9 +36,10 @@ LoadFailedView::LoadFailedView(std::function<void()> onRetry, QString text, bool
     retry_->setFixedHeight(compact ? 38 : 42);
     retry_->setMinimumWidth(140);
     retry_->setFont(uiFont(14, 700));
-    retry_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
-                                         "padding:0 16px;}")
-                              .arg(theme::accent().name()));
+    retry_->setStyleSheet(
+        theme::styleSheet(u"QPushButton{background:%1;color:@onSurface;border:none;border-radius:12px;"
+                          "padding:0 16px;}")
+            .arg(theme::accent().name()));
     connect(retry_, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {
         if (onRetry) onRetry();
     });

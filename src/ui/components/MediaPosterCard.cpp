@@ -28,8 +28,8 @@ constexpr double kBarHeight = 24;
 constexpr double kRowGap = 6;
 constexpr double kBadgeCircle = 24;
 constexpr double kBadgeIcon = 13;
-constexpr QRgb kPlaceholder = 0xFF252525;
-constexpr QRgb kBottomTextBox = 0xE6202020;
+constexpr QRgb kPlaceholder = theme::kSurfaceRaised;
+constexpr QRgb kBottomTextBox = theme::withAlpha(theme::kSurfaceContainer, 0xE6);
 
 const QString kPlayIcon = QStringLiteral("assets/icons/play.svg");
 const QString kSubIcon = QStringLiteral("assets/icons/closed-caption.svg");
@@ -324,7 +324,7 @@ void MediaPosterCard::paintPoster(QPainter& p, const QRectF& r) const {
     // Soft shadow: a few widening translucent rings below the poster.
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, 22));
+        p.setBrush(theme::color(theme::kShade, 22));
         p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), kPosterRadius + i, kPosterRadius + i);
     }
     // The picture is painted as a brush inside the rounded shape: no clip path,
@@ -349,8 +349,8 @@ void MediaPosterCard::paintPoster(QPainter& p, const QRectF& r) const {
     // Dark shade over the lowest 100 px: the gradient pads with transparent above them.
     const double shadeTop = std::max(r.top(), r.bottom() - kShadeHeight);
     QLinearGradient shade(0, r.bottom(), 0, shadeTop);
-    shade.setColorAt(0, QColor(0, 0, 0, 235));
-    shade.setColorAt(1, QColor(0, 0, 0, 0));
+    shade.setColorAt(0, theme::color(theme::kShade, 235));
+    shade.setColorAt(1, QColor(Qt::transparent));
     p.setBrush(shade);
     p.drawPath(shape);
 }
@@ -362,16 +362,16 @@ void MediaPosterCard::paintBadges(QPainter& p, const QRectF& poster) const {
     const double boxH = icons.size() * kBadgeCircle + (icons.size() - 1) * gap + 2 * pad;
     const QRectF box(poster.right() - 8 - boxW, poster.top() + 8, boxW, boxH);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(20, 20, 20, 150));  // frosted dark box
+    p.setBrush(theme::color(theme::kSurfaceFrosted, 150));  // frosted dark box
     p.drawRoundedRect(box, boxW / 2, boxW / 2);
     for (int i = 0; i < icons.size(); ++i) {
         const QRectF circle(box.left() + pad, box.top() + pad + i * (kBadgeCircle + gap), kBadgeCircle, kBadgeCircle);
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
-        p.setBrush(QColor(0, 0, 0, 90));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 200), 1.2));
+        p.setBrush(theme::color(theme::kShade, 90));
         p.drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
         const QRectF icon(circle.center().x() - kBadgeIcon / 2, circle.center().y() - kBadgeIcon / 2, kBadgeIcon,
                           kBadgeIcon);
-        drawTintedSvg(p, icon, icons[i], Qt::white);
+        drawTintedSvg(p, icon, icons[i], theme::color(theme::kOnSurface));
     }
 }
 
@@ -414,7 +414,7 @@ void MediaPosterCard::paintInfo(QPainter& p, const QRectF& poster, const PosterC
     p.setBrush(QColor::fromRgba(kBottomTextBox));
     p.drawRoundedRect(textBox, 6, 6);
 
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     const TextCache& cache = textCache();
     p.setFont(cache.ratingFont);
     p.drawText(ratingBox, Qt::AlignCenter, props_.rating);
@@ -430,7 +430,7 @@ void MediaPosterCard::paintTitle(QPainter& p, const PosterCardMetrics& m) const 
     const double lineH = std::min(fm.height(), r.height() / 2);
     double y = r.top() + (r.height() - lineH * lines.size()) / 2;
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     for (const QString& line : lines) {
         p.drawText(QRectF(r.left(), y, r.width(), lineH), Qt::AlignHCenter | Qt::AlignVCenter, line);
         y += lineH;

@@ -2,6 +2,7 @@
 
 #include "core/DeviceType.h"
 #include "core/LatestRequest.h"
+#include "ui/foundation/Theme.h"
 
 #include <functional>
 #include <optional>
@@ -51,8 +52,8 @@ struct PosterCardMetrics {
 class MediaPosterCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QRgb kRatingGold = 0xFFD39700;
-    static constexpr QRgb kRatingBlue = 0xFF3D5AFE;
+    static constexpr QRgb kRatingGold = theme::kRatingGold;
+    static constexpr QRgb kRatingBlue = theme::kRatingBlue;
     static constexpr double kHeightRatio = 1.61875;
 
     // About a thousand desktop cards at pixel ratio 1.

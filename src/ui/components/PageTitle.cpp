@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kPillHeight = 48;
-constexpr QRgb kPillColor = 0xFF252525;
+constexpr QRgb kPillColor = theme::kSurfaceRaised;
 }  // namespace
 
 PageTitle::PageTitle(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {

@@ -12,7 +12,7 @@ namespace {
 constexpr int kArrowIcon = 20;
 constexpr int kArrowBox = 40;
 constexpr int kNumberPx = 18;
-constexpr QRgb kDisabledArrow = 0x3DFFFFFF;
+constexpr QRgb kDisabledArrow = theme::withAlpha(theme::kOnSurface, 0x3D);
 
 void clearLayout(QHBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -65,7 +65,7 @@ void PageArrowButton::paintEvent(QPaintEvent*) {
     drawTintedSvg(p, icon,
                   direction_ == Direction::previous ? QStringLiteral("assets/icons/chevron-left.svg")
                                                     : QStringLiteral("assets/icons/chevron-right.svg"),
-                  isEnabled() ? QColor(Qt::white) : QColor::fromRgba(kDisabledArrow));
+                  isEnabled() ? theme::color(theme::kOnSurface) : QColor::fromRgba(kDisabledArrow));
 }
 
 PageNumberButton::PageNumberButton(PageWindowEntry entry, bool isCurrent, int horizontalPadding, QWidget* parent)
@@ -88,7 +88,7 @@ QSize PageNumberButton::sizeHint() const {
 void PageNumberButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
-    p.setPen(current_ ? theme::color(theme::kAccent) : QColor(Qt::white));
+    p.setPen(current_ ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface));
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -30,12 +30,12 @@ PlaceholderScreen::PlaceholderScreen(PageDescriptor descriptor, int contentHeigh
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignHCenter);
     title->setFont(uiFont(26, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     auto* note = new QLabel(QStringLiteral("این بخش به زودی در دسترس خواهد بود."), content);
     note->setTextFormat(Qt::PlainText);
     note->setAlignment(Qt::AlignHCenter);
     note->setFont(uiFont(15));
-    note->setStyleSheet(QStringLiteral("color:rgba(255,255,255,150);"));
+    note->setStyleSheet(theme::styleSheet(u"color:@onSurface/150;"));
     col->addWidget(title);
     col->addSpacing(12);
     col->addWidget(note);
@@ -58,7 +58,7 @@ PlaceholderLoginScreen::PlaceholderLoginScreen(QWidget* parent) : QWidget(parent
     auto* title = new QLabel(QStringLiteral("ورود به حساب کاربری"), this);
     title->setAlignment(Qt::AlignHCenter);
     title->setFont(uiFont(26, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     col->addWidget(title);
     col->addSpacing(24);
     auto* back = new QPushButton(QStringLiteral("بازگشت"), this);
@@ -66,7 +66,8 @@ PlaceholderLoginScreen::PlaceholderLoginScreen(QWidget* parent) : QWidget(parent
     back->setFont(uiFont(15, 500));
     back->setCursor(Qt::PointingHandCursor);
     back->setFixedSize(160, 44);
-    back->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"));
+    back->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;}"));
     col->addWidget(back, 0, Qt::AlignHCenter);
     col->addStretch(1);
     connect(back, &QPushButton::clicked, this, [this] {

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kPanel = 0xFF252525;
+constexpr QRgb kPanel = theme::kSurfaceRaised;
 constexpr double kTopRadius = 20;
 constexpr int kTileHeight = 50;
 constexpr int kCheck = 20;
@@ -33,7 +33,8 @@ public:
         text->setTextFormat(Qt::PlainText);
         text->setFont(uiFont(14, selected ? 700 : 400));
         QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, selected ? theme::color(theme::kAccent) : QColor::fromRgba(0xB3FFFFFF));
+        pal.setColor(QPalette::WindowText,
+                     selected ? theme::color(theme::kAccent) : theme::color(theme::kOnSurfaceMuted));
         text->setPalette(pal);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(text);
@@ -57,8 +58,8 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QColor fill = theme::color(theme::kAccent);
         fill.setAlphaF(0.10);
-        p.setPen(QPen(selected_ ? theme::color(theme::kAccent) : QColor::fromRgba(0x1AFFFFFF), 1));
-        p.setBrush(selected_ ? fill : QColor::fromRgba(0xFF1E1E1E));
+        p.setPen(QPen(selected_ ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 26), 1));
+        p.setBrush(selected_ ? fill : theme::color(theme::kSurface));
         p.drawRoundedRect(r, 12, 12);
     }
 
@@ -85,7 +86,7 @@ SortSheet::SortSheet(QString current, std::function<void(const QString&)> onSele
     title->setAlignment(Qt::AlignCenter);
     title->setFont(uiFont(16, 700));
     QPalette pal = title->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, theme::color(theme::kOnSurface));
     title->setPalette(pal);
     column->addWidget(title);
     for (const QString& label : options_) {

@@ -1,5 +1,6 @@
 #include "ui/components/TappableItem.h"
 
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ void TappableItem::mouseReleaseEvent(QMouseEvent* event) {
 QLabel* makeMenuTitle(const QString& text, int pixelSize, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setFont(uiFont(pixelSize, 700));
-    title->setStyleSheet(QStringLiteral("color:#D32F2F;background:transparent;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@accent;background:transparent;"));
     title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return title;
 }

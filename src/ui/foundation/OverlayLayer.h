@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/Theme.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,7 +95,7 @@ struct SheetOptions {
 };
 
 struct DialogOptions {
-    QColor barrierColor = QColor::fromRgba(0x8A000000);
+    QColor barrierColor = theme::color(theme::kDialogBarrier);
     bool barrierDismissible = true;
     // Escape closes a dialog with none even when a tap beside it does not.
     bool escapeDismissible = true;

@@ -1,0 +1,179 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source file outside the theme (src/ui/foundation/Theme.*) writes a colour of its own: a hex
+# colour ("#D32F2F", 0xFFD32F2F), a QColor built from numbers or a named Qt colour, rgb()/rgba() or a named
+# colour in a style sheet. Screens take their colours from the theme's named tokens (theme::color(theme::kAccent),
+# "@accent" in theme::styleSheet()); Qt::transparent is no colour and stays.
+# Run: cmake -DSRC_DIR=<src> -P CheckColours.cmake
+
+# Files whose colours are data rather than style: the subtitle colours a user picks, stored as they are picked.
+set(colour_data_files
+  features/player/builtin/PlaybackSettingsRows.cpp
+  features/player/builtin/PlaybackSettingsRows.h
+  features/player/service/PlaybackPrefs.h
+)
+# Files still writing colours of their own, to be moved onto the tokens; the list only shrinks.
+set(known_colour_files
+  core/MovieRequest.cpp
+  core/SupportTicket.cpp
+  features/account/login/LoginScreen.cpp
+  features/account/notifications/NotificationBell.cpp
+  features/account/plans/PlansScreen.cpp
+  features/account/profile/EditProfileScreen.cpp
+  features/account/profile/ProfileCards.cpp
+  features/account/profile/ProfileTab.cpp
+  features/account/settings/DownloadSettingsScreen.cpp
+  features/account/settings/NotificationSettingsScreen.cpp
+  features/account/settings/PlayerSettingsScreen.cpp
+  features/account/settings/SettingsFolderPicker.cpp
+  features/account/settings/SettingsPageColumn.cpp
+  features/account/settings/SettingsViews.cpp
+  features/catalogue/artists/ArtistScreens.cpp
+  features/catalogue/categories/GenresScreen.cpp
+  features/catalogue/categories/GenresViews.cpp
+  features/catalogue/comments/CommentViews.cpp
+  features/catalogue/detail/DetailHeader.cpp
+  features/catalogue/detail/RatingSheet.cpp
+  features/catalogue/detail/TitleDetailTabBar.cpp
+  features/catalogue/detail/TitleDetailViews.cpp
+  features/catalogue/filter/AdvancedFilterPanel.cpp
+  features/catalogue/filter/AdvancedFilterSheet.cpp
+  features/catalogue/home/HeroSlider.cpp
+  features/catalogue/home/HomeRails.cpp
+  features/catalogue/home/HomeScreen.cpp
+  features/catalogue/info/SimilarTitlesSection.cpp
+  features/catalogue/info/TitleFactsCard.cpp
+  features/catalogue/listing/ListingPage.cpp
+  features/catalogue/listing/ListingViews.cpp
+  features/catalogue/mycomments/MyCommentsScreen.cpp
+  features/catalogue/news/NewsScreens.cpp
+  features/catalogue/ranking/BoxOfficeCard.cpp
+  features/catalogue/ranking/RankBadge.cpp
+  features/catalogue/ranking/Top250ItemCard.cpp
+  features/catalogue/registration/CataloguePages.cpp
+  features/catalogue/search/LiveSearchPanel.cpp
+  features/catalogue/watch/WatchStatusSection.cpp
+  features/downloads/ui/DownloadTile.cpp
+  features/downloads/ui/DownloadTileIcons.cpp
+  features/downloads/ui/DownloadsScreen.cpp
+  features/lists/assistant/AiChatScreen.cpp
+  features/lists/assistant/AssistantVipCard.cpp
+  features/lists/assistant/ChatBubble.cpp
+  features/lists/common/ListButton.h
+  features/lists/common/ListTextField.cpp
+  features/lists/common/ListsViews.cpp
+  features/lists/help/AboutContent.cpp
+  features/lists/help/AboutScreen.cpp
+  features/lists/help/AboutViews.cpp
+  features/lists/help/HelpItemTile.cpp
+  features/lists/history/ContinueWatchingSection.cpp
+  features/lists/playlists/AddToPlaylistScreen.cpp
+  features/lists/playlists/FollowedPlaylistsScreen.cpp
+  features/lists/playlists/MyPlaylistsScreen.cpp
+  features/lists/playlists/PlaylistDetailScreen.cpp
+  features/lists/playlists/PlaylistHeaderCard.cpp
+  features/lists/playlists/PlaylistPosterGrid.cpp
+  features/lists/playlists/PlaylistPreviewRow.cpp
+  features/lists/playlists/PublicPlaylistScreen.cpp
+  features/lists/playlists/TitleListsSection.cpp
+  features/lists/requests/MovieRequestDialogs.cpp
+  features/lists/requests/MovieRequestTile.cpp
+  features/lists/requests/MyRequestsScreen.cpp
+  features/lists/support/ProfileSupportCard.cpp
+  features/lists/support/TicketTile.cpp
+  features/lists/support/TicketsScreen.cpp
+  features/lists/watchlist/ProfileWatchlistRail.cpp
+  features/lists/watchlist/WatchlistScreen.cpp
+  features/player/builtin/PlaybackSettingsPanel.cpp
+  features/player/builtin/PlayerScreen.cpp
+  features/player/builtin/PlayerWidgets.cpp
+  features/player/builtin/ShortcutHelpOverlay.cpp
+  features/player/links/DownloadActionsSheet.cpp
+  features/player/links/DownloadLinksTab.cpp
+  features/player/links/LinkVersionCard.cpp
+  features/player/links/LinkViews.cpp
+  features/player/links/WatchOnlineChoosers.cpp
+  features/player/links/WatchOnlineTab.cpp
+  features/player/media/VideoOutputWidget.cpp
+  shell/BlurBarrier.cpp
+  shell/DesktopSideNav.cpp
+  shell/DesktopTopBar.cpp
+  shell/FilterPanelOverlay.cpp
+  shell/MobileBottomNav.cpp
+  shell/MobileMenuPage.cpp
+  shell/ScrollToTopButton.cpp
+  shell/ShellBackExitDialog.cpp
+  shell/UserDashboardMenu.cpp
+  ui/components/FilterSortBar.cpp
+)
+
+set(hex "[0-9A-Fa-f]")
+set(patterns
+  "#${hex}${hex}${hex}${hex}${hex}${hex}([^0-9A-Za-z_-]|$)"
+  "#${hex}${hex}${hex}([^0-9A-Za-z_-]|$)"
+  "0x${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}([^0-9A-Za-z_]|$)"
+  "QColor[ \t]*\\([ \t]*(0x)?[0-9]"
+  "QColor::fromRgba?[ \t]*\\([ \t]*(0x|[0-9])"
+  "QColor[ \t]+[A-Za-z_]+[ \t]*[({][ \t]*(0x)?[0-9]"
+  "QColor[ \t]+[A-Za-z_]+[ \t]*\\([^)]*\\)[ \t]*,[ \t]*[A-Za-z_]+[ \t]*[({][ \t]*(0x)?[0-9]"
+  "QColor[ \t]*{[ \t]*(0x)?[0-9]"
+  "Qt::(white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen|darkBlue|darkCyan|darkMagenta|darkYellow)([^A-Za-z]|$)"
+  "[^A-Za-z.]rgba?[ \t]*\\([ \t]*[0-9]"
+  "\"(white|black)\""
+  "(solid|dashed|dotted)[ \t]+(white|black)([^A-Za-z-]|$)"
+  "(color|background|border)[a-z-]*[ \t]*:[ \t]*([a-z0-9.]+[ \t]+)*(white|black|red|gray|grey)([^A-Za-z-]|$)"
+)
+
+# Sets `out` to whether the text held by the variable named `text_var` writes a colour.
+function(writes_colour text_var out)
+  foreach(pattern IN LISTS patterns)
+    if(${text_var} MATCHES "${pattern}")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.h ${SRC_DIR}/*.cpp)
+set(faults "")
+foreach(src IN LISTS sources)
+  if(src MATCHES "^ui/foundation/Theme\\.(h|cpp)$" OR src IN_LIST colour_data_files OR src IN_LIST known_colour_files)
+    continue()
+  endif()
+  file(READ ${SRC_DIR}/${src} content)
+  writes_colour(content found)
+  if(NOT found)
+    continue()
+  endif()
+  # One list item per line: the characters a CMake list gives a meaning are set aside first.
+  string(REPLACE ";" "<semicolon>" content "${content}")
+  string(REPLACE "[" "<open>" content "${content}")
+  string(REPLACE "]" "<close>" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*//")
+      continue()  # a comment may name a colour
+    endif()
+    writes_colour(line found)
+    if(NOT found)
+      continue()
+    endif()
+    string(STRIP "${line}" shown)
+    string(REPLACE "<semicolon>" ";" shown "${shown}")
+    string(REPLACE "<open>" "[" shown "${shown}")
+    string(REPLACE "<close>" "]" shown "${shown}")
+    string(APPEND faults "\n  ${src}:${number}: ${shown}")
+  endforeach()
+endforeach()
+foreach(src IN LISTS known_colour_files)
+  if(NOT EXISTS ${SRC_DIR}/${src})
+    string(APPEND faults "\n  ${src}: listed as still writing colours, but no longer exists (take it off the list)")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Colours outside the theme (use a token of ui/foundation/Theme.h):${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "No colour outside the theme in ${count} files")
