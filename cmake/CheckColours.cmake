@@ -94,15 +94,6 @@ set(known_colour_files
   features/player/links/WatchOnlineChoosers.cpp
   features/player/links/WatchOnlineTab.cpp
   features/player/media/VideoOutputWidget.cpp
-  shell/BlurBarrier.cpp
-  shell/DesktopSideNav.cpp
-  shell/DesktopTopBar.cpp
-  shell/FilterPanelOverlay.cpp
-  shell/MobileBottomNav.cpp
-  shell/MobileMenuPage.cpp
-  shell/ScrollToTopButton.cpp
-  shell/ShellBackExitDialog.cpp
-  shell/UserDashboardMenu.cpp
   ui/components/FilterSortBar.cpp
 )
 

@@ -1,6 +1,7 @@
 #include "shell/BlurBarrier.h"
 
 #include "ui/foundation/PaintEffects.h"
+#include "ui/foundation/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +26,7 @@ void BlurBarrier::showOver(QWidget* below) {
 void BlurBarrier::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!snapshot_.isNull()) p.drawPixmap(rect(), snapshot_);
-    QColor tint(0, 0, 0);
+    QColor tint(theme::color(theme::kShade));
     tint.setAlphaF(opacity_);
     p.fillRect(rect(), tint);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-QColor white(int alpha) { return QColor(255, 255, 255, alpha); }
+QColor white(int alpha) { return theme::color(theme::kOnSurface, alpha); }
 
 // Paints an icon at the start (right) edge and the label beside it.
 void paintIconRow(QPainter& p, const QRect& r, const QPixmap& icon, int iconSize, const QString& label,
@@ -70,7 +70,7 @@ protected:
             p.setBrush(fill);
             p.drawRoundedRect(box, 14, 14);
         }
-        const QColor c = highlighted_ ? Qt::white : white(0xB3);
+        const QColor c = highlighted_ ? theme::color(theme::kOnSurface) : white(0xB3);
         const QPixmap icon =
             tintedSvgPixmap(highlighted_ ? entry_.boldIcon : entry_.icon, QSize(24, 24), c, devicePixelRatioF());
         paintIconRow(p, box.toRect(), icon, 24, entry_.label, uiFont(15, highlighted_ ? 700 : 500), c, 16);
@@ -161,7 +161,7 @@ protected:
                      tintedSvgPixmap(QStringLiteral("assets/icons/dashboard.svg"), QSize(22, 22),
                                      theme::color(theme::kAccent), devicePixelRatioF()));
         p.setFont(uiFont(22, 700));
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.drawText(QRectF(0, box.top(), box.left() - 12, box.height()),
                    Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, QStringLiteral("منو"));
     }
@@ -269,11 +269,11 @@ void DesktopSideNav::refreshHighlight() {
 
 void DesktopSideNav::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFF1B1B1B));
+    p.fillRect(rect(), theme::color(theme::kSurfaceNav));
     static const bool hasArt = QFile::exists(QStringLiteral(":/assets/images/tarhauth4.svg"));
     if (hasArt) {
         const QPixmap art = tintedSvgPixmap(QStringLiteral("assets/images/tarhauth4.svg"), QSize(width(), width()),
-                                            QColor(255, 255, 255, 15), devicePixelRatioF());
+                                            theme::color(theme::kOnSurface, 15), devicePixelRatioF());
         p.drawPixmap(0, height() - art.height() / art.devicePixelRatio(), art);
     }
 }

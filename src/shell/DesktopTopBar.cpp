@@ -44,10 +44,11 @@ protected:
         QPainter p(this);
         p.setOpacity(opacity_);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-        p.setBrush(QColor(0x2C, 0x2C, 0x2C, 153));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
+        p.setBrush(theme::color(theme::kSurfaceChrome, 153));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        p.drawPixmap(13, 13, tintedSvgPixmap(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
+        p.drawPixmap(13, 13,
+                     tintedSvgPixmap(icon_, QSize(24, 24), theme::color(theme::kOnSurface), devicePixelRatioF()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -107,8 +108,8 @@ private:
         content->setObjectName(QStringLiteral("notifications-panel"));
         content->setAlignment(Qt::AlignCenter);
         content->setFont(uiFont(14));
-        content->setStyleSheet(QStringLiteral(
-            "color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        content->setStyleSheet(theme::styleSheet(
+            u"color:@onSurface/180;background:@surfaceContainer;border:1px solid @onSurface/26;border-radius:15px;"));
         OverlayOptions o;
         o.modal = false;
         o.dismissOnBarrierTap = true;
@@ -226,7 +227,7 @@ void DesktopTopBar::buildNormalRow() {
     } else {
         logo->setText(theme::kAppTitle);
         logo->setFont(uiFont(24, 800));
-        logo->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        logo->setStyleSheet(theme::styleSheet(u"color:@accent;"));
     }
     logo->setFixedHeight(35);
     row->addWidget(logo);
@@ -252,15 +253,16 @@ void DesktopTopBar::buildSearchRow() {
     searchBox_ = new QWidget(searchRow_);
     searchBox_->setObjectName(QStringLiteral("search-box"));
     searchBox_->setAttribute(Qt::WA_StyledBackground);
-    searchBox_->setStyleSheet(
-        QStringLiteral("#search-box{background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;}"));
+    searchBox_->setStyleSheet(theme::styleSheet(
+        u"#search-box{background:@surfaceContainer;border:1px solid @onSurface/26;border-radius:15px;}"));
     searchBox_->setFixedHeight(50);
     outer->addWidget(searchBox_);
     auto* row = new QHBoxLayout(searchBox_);
     row->setContentsMargins(15, 0, 15, 0);
     row->setSpacing(0);
     row->addWidget(new IconButton(
-        QStringLiteral("assets/icons/search.svg"), 24, Qt::white, [this] { submitSearch(); }, searchBox_));
+        QStringLiteral("assets/icons/search.svg"), 24, theme::color(theme::kOnSurface), [this] { submitSearch(); },
+        searchBox_));
     row->addSpacing(12);
     field_ = new QLineEdit(searchBox_);
     field_->setObjectName(QStringLiteral("search-field"));
@@ -269,26 +271,26 @@ void DesktopTopBar::buildSearchRow() {
     field_->setFrame(false);
     field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute |
                          Qt::AlignVCenter);  // start of the right-to-left row, for Latin text too
-    field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:white;border:none;}"));
+    field_->setStyleSheet(theme::styleSheet(u"QLineEdit{background:transparent;color:@onSurface;border:none;}"));
     QPalette pal = field_->palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 138));
-    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::PlaceholderText, theme::color(theme::kOnSurface, 138));
+    pal.setColor(QPalette::Text, theme::color(theme::kOnSurface));
     field_->setPalette(pal);
     row->addWidget(field_, 1);
     connect(field_, &QLineEdit::textEdited, this, &DesktopTopBar::onTextEdited);
     connect(field_, &QLineEdit::returnPressed, this, &DesktopTopBar::submitSearch);
     row->addWidget(new IconButton(
-        QStringLiteral("assets/icons/close.svg"), 20, QColor(255, 255, 255, 138), [this] { closeLiveSearch(); },
-        searchBox_));
+        QStringLiteral("assets/icons/close.svg"), 20, theme::color(theme::kOnSurface, 138),
+        [this] { closeLiveSearch(); }, searchBox_));
     row->addSpacing(10);
     auto* divider = new QWidget(searchBox_);
     divider->setFixedSize(1, 20);
     divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,31);"));
+    divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/31;"));
     row->addWidget(divider);
     row->addSpacing(10);
     auto* filter = new IconButton(
-        QStringLiteral("assets/icons/filter.svg"), 24, Qt::white,
+        QStringLiteral("assets/icons/filter.svg"), 24, theme::color(theme::kOnSurface),
         [this] {
             // The results would lie over the filter form: they go, the typed text stays.
             hideLiveSearchOverlay();
@@ -435,8 +437,8 @@ void DesktopTopBar::showLiveSearchOverlay() {
         label->setObjectName(QStringLiteral("live-search-panel"));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(uiFont(14));
-        label->setStyleSheet(QStringLiteral(
-            "color:rgba(255,255,255,180);background:#202020;border:1px solid rgba(255,255,255,26);border-radius:15px;"));
+        label->setStyleSheet(theme::styleSheet(
+            u"color:@onSurface/180;background:@surfaceContainer;border:1px solid @onSurface/26;border-radius:15px;"));
         panel = label;
     }
     OverlayOptions o;

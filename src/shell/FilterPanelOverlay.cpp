@@ -2,6 +2,7 @@
 
 #include "shell/MainShellTimings.h"
 #include "ui/foundation/ShellAnimationController.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QGraphicsOpacityEffect>
@@ -59,13 +60,13 @@ QWidget* FilterPanelOverlay::buildPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("advanced-filter-panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral(
-        "#advanced-filter-panel{background:#1E1E1E;border:1px solid rgba(255,255,255,20);border-radius:20px;}"));
+    panel->setStyleSheet(theme::styleSheet(
+        u"#advanced-filter-panel{background:@surface;border:1px solid @onSurface/20;border-radius:20px;}"));
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(24, 24, 24, 24);
     auto* title = new QLabel(QStringLiteral("فیلتر پیشرفته"), panel);
     title->setFont(uiFont(20, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     col->addWidget(title);
     col->addStretch(1);
     auto* row = new QHBoxLayout;
@@ -78,9 +79,10 @@ QWidget* FilterPanelOverlay::buildPanel() {
         b->setFixedHeight(44);
         b->setCursor(Qt::PointingHandCursor);
     }
-    apply->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"));
-    close->setStyleSheet(QStringLiteral(
-        "QPushButton{color:rgba(255,255,255,180);background:rgba(255,255,255,20);border:none;border-radius:12px;}"));
+    apply->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;}"));
+    close->setStyleSheet(theme::styleSheet(
+        u"QPushButton{color:@onSurface/180;background:@onSurface/20;border:none;border-radius:12px;}"));
     row->addWidget(apply);
     row->addWidget(close);
     col->addLayout(row);

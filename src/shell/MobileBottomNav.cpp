@@ -32,7 +32,7 @@ MobileBottomNav::MobileBottomNav(MainShellController* shellController, Navigatio
     // The bar covers only itself; its shadow is painted around it by an
     // underlay that lets presses through to the page.
     shadow_ = new ShadowUnderlay(this, kShadowMargin, [](QPainter& p, const QRectF& bar) {
-        paintSoftShadow(p, bar, 25, QColor(0, 0, 0, 77), 15, QPointF(0, 10));
+        paintSoftShadow(p, bar, 25, theme::color(theme::kShade, 77), 15, QPointF(0, 10));
     });
     connect(pill_, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(navHandler_, &MenuOpenForwarder::changed, this, &MobileBottomNav::refreshHighlight);
@@ -93,10 +93,10 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
             const QRectF from = pillRect(previous_);
             r = QRectF(from.topLeft() + (to.topLeft() - from.topLeft()) * v, to.size());
         }
-        QColor glow(255, 255, 255, 26);
+        QColor glow(theme::color(theme::kOnSurface, 26));
         paintSoftShadow(p, r.adjusted(-2, -2, 2, 2), 15, glow, 10, QPointF(0, 0));
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 51));
+        p.setBrush(theme::color(theme::kOnSurface, 51));
         p.drawRoundedRect(r, 15, 15);
     }
 
@@ -114,8 +114,10 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
         const QPointF iconCentre(item.center().x() + 1, top + iconSize / 2);
         const int px = qCeil(iconSize);
         // The new icon fades in while it grows from 0.7 (ease-out-back), the old one fades out.
-        const QPixmap plain = tintedSvgPixmap(e.icon, QSize(px, px), Qt::white, devicePixelRatioF());
-        const QPixmap bold = tintedSvgPixmap(e.boldIcon, QSize(px, px), Qt::white, devicePixelRatioF());
+        const QPixmap plain =
+            tintedSvgPixmap(e.icon, QSize(px, px), theme::color(theme::kOnSurface), devicePixelRatioF());
+        const QPixmap bold =
+            tintedSvgPixmap(e.boldIcon, QSize(px, px), theme::color(theme::kOnSurface), devicePixelRatioF());
         p.save();
         p.setOpacity(1.0 - t);
         p.drawPixmap(QRectF(iconCentre.x() - iconSize / 2, iconCentre.y() - iconSize / 2, iconSize, iconSize), plain,
@@ -127,7 +129,7 @@ void MobileBottomNav::paintEvent(QPaintEvent*) {
                      QRectF(QPointF(0, 0), bold.size()));
         p.restore();
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.save();
         p.setClipRect(item);
         p.drawText(QRectF(item.left(), top + iconSize + 4, item.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop,

@@ -30,14 +30,15 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (icon_.isEmpty()) {
             p.setFont(uiFont(14));
-            p.setPen(QColor(255, 255, 255, 0xB3));
+            p.setPen(theme::color(theme::kOnSurfaceMuted));
             p.drawText(rect().adjusted(0, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
             return;
         }
         p.setFont(uiFont(16, 700));
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.drawText(rect().adjusted(40, 0, 0, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
-        p.drawPixmap(0, height() / 2 - 12, tintedSvgPixmap(icon_, QSize(24, 24), Qt::white, devicePixelRatioF()));
+        p.drawPixmap(0, height() / 2 - 12,
+                     tintedSvgPixmap(icon_, QSize(24, 24), theme::color(theme::kOnSurface), devicePixelRatioF()));
     }
 
 private:
@@ -58,12 +59,12 @@ protected:
         const bool open = expanded_();
         const QColor accent = theme::color(theme::kAccent);
         p.setFont(uiFont(18, 700));
-        p.setPen(open ? accent : QColor(Qt::white));
+        p.setPen(open ? accent : theme::color(theme::kOnSurface));
         p.drawText(rect().adjusted(40, 0, -18, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
         const QPixmap icon = open ? tintedSvgPixmap(QStringLiteral("assets/icons/menulineopen.svg"), QSize(24, 24),
                                                     accent, devicePixelRatioF())
                                   : tintedSvgPixmap(QStringLiteral("assets/icons/menulineclose.svg"), QSize(24, 24),
-                                                    QColor(255, 255, 255, 0x8A), devicePixelRatioF());
+                                                    theme::color(theme::kOnSurface, 138), devicePixelRatioF());
         p.drawPixmap(0, height() / 2 - 12, icon);
     }
 
@@ -79,7 +80,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRect(width() - 2, 0, 2, height()), expanded_() ? theme::color(theme::kAccent) : QColor(Qt::white));
+        p.fillRect(QRect(width() - 2, 0, 2, height()),
+                   expanded_() ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface));
     }
 
 private:
@@ -162,11 +164,11 @@ void MobileMenuPage::place(const QRect& window) {
 
 void MobileMenuPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFF202020));
+    p.fillRect(rect(), theme::color(theme::kSurfaceContainer));
     // The shadow on the left side, drawn inside the panel's edge.
     QLinearGradient g(0, 0, 20, 0);
-    g.setColorAt(0, QColor(0, 0, 0, 0x73));
-    g.setColorAt(1, QColor(0, 0, 0, 0));
+    g.setColorAt(0, theme::color(theme::kShade, 115));
+    g.setColorAt(1, QColor(Qt::transparent));
     p.fillRect(QRect(0, 0, 20, height()), g);
 }
 

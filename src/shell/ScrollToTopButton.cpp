@@ -63,8 +63,8 @@ void ScrollToTopButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(theme::kAccent));
     p.drawRoundedRect(box, 15, 15);
-    const QPixmap icon =
-        tintedSvgPixmap(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30), Qt::white, devicePixelRatioF());
+    const QPixmap icon = tintedSvgPixmap(QStringLiteral("assets/icons/chevron_up.svg"), QSize(30, 30),
+                                         theme::color(theme::kOnSurface), devicePixelRatioF());
     p.drawPixmap(QPointF(-15, -15), icon);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/components/ConfirmDialogCard.h"
 #include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/Theme.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -20,7 +21,7 @@ QFuture<bool> showExitAppDialog(QWidget* anyWidget) {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(card);
     DialogOptions o;
-    o.barrierColor = QColor(0, 0, 0, 153);
+    o.barrierColor = theme::color(theme::kShade, 153);
     o.barrierDismissible = false;
     return showDialogOver(anyWidget, holder, o).then([](const QVariant& v) { return v.isValid() && v.toBool(); });
 }

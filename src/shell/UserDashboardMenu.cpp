@@ -36,7 +36,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool red = red_();
-        const QColor idle = subEntry_ ? QColor(255, 255, 255, 179) : QColor(Qt::white);
+        const QColor idle = subEntry_ ? theme::color(theme::kOnSurfaceMuted) : theme::color(theme::kOnSurface);
         const QColor ink = red ? theme::accent() : idle;
         p.setFont(uiFont(subEntry_ ? 14 : 15, subEntry_ ? 500 : 700));
         p.setPen(ink);
@@ -198,9 +198,9 @@ void UserDashboardMenu::place(const QRect& area) {
 
 void UserDashboardMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFF202020));
+    p.fillRect(rect(), theme::color(theme::kSurfaceContainer));
     QLinearGradient g(0, 0, 20, 0);
-    g.setColorAt(0, QColor(0, 0, 0, 0x73));
-    g.setColorAt(1, QColor(0, 0, 0, 0));
+    g.setColorAt(0, theme::color(theme::kShade, 115));
+    g.setColorAt(1, QColor(Qt::transparent));
     p.fillRect(QRect(0, 0, 20, height()), g);
 }
