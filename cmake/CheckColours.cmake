@@ -52,9 +52,6 @@ set(known_colour_files
   features/catalogue/registration/CataloguePages.cpp
   features/catalogue/search/LiveSearchPanel.cpp
   features/catalogue/watch/WatchStatusSection.cpp
-  features/downloads/ui/DownloadTile.cpp
-  features/downloads/ui/DownloadTileIcons.cpp
-  features/downloads/ui/DownloadsScreen.cpp
   features/lists/assistant/AiChatScreen.cpp
   features/lists/assistant/AssistantVipCard.cpp
   features/lists/assistant/ChatBubble.cpp

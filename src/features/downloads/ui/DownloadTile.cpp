@@ -33,7 +33,7 @@ QFont titleFont() {
 }
 QFont smallFont() { return uiFont(kSmallPx); }
 
-QColor white(int alphaPercent) { return QColor(255, 255, 255, qRound(alphaPercent * 2.55)); }
+QColor white(int alphaPercent) { return theme::color(theme::kOnSurface, qRound(alphaPercent * 2.55)); }
 
 // One timer drives every indeterminate bar on screen.
 class IndeterminateTicker : public QObject {
@@ -109,11 +109,11 @@ QColor downloadStatusColor(DownloadStatus status) {
     switch (status) {
     case DownloadStatus::queued: return white(54);
     case DownloadStatus::connecting:
-    case DownloadStatus::downloading: return QColor::fromRgba(0xFFD32F2F);
-    case DownloadStatus::paused: return QColor::fromRgba(0xFFFF9800);
-    case DownloadStatus::failed: return QColor::fromRgba(0xFFFF5252);
-    case DownloadStatus::completed: return QColor::fromRgba(0xFF4CAF50);
-    case DownloadStatus::cancelled: return QColor::fromRgba(0xFF9E9E9E);
+    case DownloadStatus::downloading: return theme::color(theme::kAccent);
+    case DownloadStatus::paused: return theme::color(theme::kWarning);
+    case DownloadStatus::failed: return theme::color(theme::kDangerBright);
+    case DownloadStatus::completed: return theme::color(theme::kSuccess);
+    case DownloadStatus::cancelled: return theme::color(theme::kNeutral);
     }
     return white(54);
 }
@@ -139,11 +139,11 @@ DownloadTile::DownloadTile(QWidget* parent) : QWidget(parent) {
         b->setFixedSize(kButtonBox, kButtonBox);
         b->setIconSize(QSize(size, size));
         b->setIcon(downloadIconSet(icon, color, size));
-        b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
-                                        "QToolButton:hover{background:rgba(255,255,255,20);border-radius:16px;}"));
+        b->setStyleSheet(theme::styleSheet(u"QToolButton{border:none;background:transparent;}"
+                                           "QToolButton:hover{background:@onSurface/20;border-radius:16px;}"));
         return b;
     };
-    toggle_ = makeButton("download-toggle", DownloadIcon::pause, Qt::white, kToggle);
+    toggle_ = makeButton("download-toggle", DownloadIcon::pause, theme::color(theme::kOnSurface), kToggle);
     cancel_ = makeButton("download-cancel", DownloadIcon::close, white(54), kClose);
     connect(toggle_, &QToolButton::clicked, this, [this] {
         if (onToggle_) onToggle_(taskId_);
@@ -186,7 +186,7 @@ bool DownloadTile::setTask(const DownloadTask& task) {
         const DownloadTileActions actions = downloadTileActions(status_);
         toggle_->setVisible(actions.visible);
         cancel_->setVisible(actions.visible);
-        toggle_->setIcon(downloadIconSet(actions.toggleIcon, Qt::white, kToggle));
+        toggle_->setIcon(downloadIconSet(actions.toggleIcon, theme::color(theme::kOnSurface), kToggle));
     }
     initialised_ = true;
     if (geometryChanged) {
@@ -261,7 +261,7 @@ void DownloadTile::paintEvent(QPaintEvent*) {
 
     // Title, up to two lines.
     p.setFont(tf);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     const int titleW = titleWidthFor(width());
     int ty = kPadV + (row - int(lines.size()) * lineH) / 2;
     for (const QString& line : lines) {

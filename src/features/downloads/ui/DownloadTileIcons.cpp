@@ -1,5 +1,7 @@
 #include "features/downloads/ui/DownloadTileIcons.h"
 
+#include "ui/foundation/Theme.h"
+
 #include <functional>
 #include <QHash>
 #include <QPainter>
@@ -9,7 +11,7 @@
 namespace {
 // Shapes on a 24 x 24 grid, the layout of the usual icon sets.
 void paintOn24(QPainter& p, DownloadIcon kind, const QColor& c) {
-    const QColor cut(0, 0, 0, 0);
+    const QColor cut(Qt::transparent);
     QPen line(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto filledCircleWithCut = [&](const std::function<void()>& cutShape) {
         // Circle in the colour; the inner mark is cleared so the background shows through.

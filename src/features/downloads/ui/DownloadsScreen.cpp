@@ -52,10 +52,10 @@ QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon,
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setIconSize(QSize(size, size));
-    b->setIcon(downloadIconSet(icon, Qt::white, size));
+    b->setIcon(downloadIconSet(icon, theme::color(theme::kOnSurface), size));
     b->setFixedSize(size + 16, size + 16);
-    b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
-                                    "QToolButton:hover{background:rgba(255,255,255,20);border-radius:8px;}"));
+    b->setStyleSheet(theme::styleSheet(u"QToolButton{border:none;background:transparent;}"
+                                       "QToolButton:hover{background:@onSurface/20;border-radius:8px;}"));
     return b;
 }
 }  // namespace
@@ -77,7 +77,7 @@ DownloadsScreen::DownloadsScreen(const DownloadsController::Dependencies& deps, 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("downloads-content"));
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("#downloads-content{background:#151515;}"));
+    content->setStyleSheet(theme::styleSheet(u"#downloads-content{background:@background;}"));
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(0, 16, 0, 32);
     column_->setSpacing(12);
@@ -104,7 +104,7 @@ DownloadsScreen::DownloadsScreen(const DownloadsController::Dependencies& deps, 
     empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setFont(uiFont(14));
-    empty_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,138);background:transparent;"));
+    empty_->setStyleSheet(theme::styleSheet(u"color:@onSurface/138;background:transparent;"));
     empty_->setMinimumHeight(120);
     list_->addWidget(empty_);
     column_->addWidget(panel_);
@@ -200,7 +200,7 @@ void DownloadsScreen::confirmClearHistory() {
     auto* title = new QLabel(QStringLiteral("پاکسازی تاریخچه"), card);
     title->setTextFormat(Qt::PlainText);
     title->setFont(uiFont(16));
-    title->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
@@ -216,7 +216,7 @@ void DownloadsScreen::confirmClearHistory() {
                     .toHtmlEscaped()));
     text->setWordWrap(true);
     text->setFont(uiFont(13));
-    text->setStyleSheet(QStringLiteral("color:rgba(255,255,255,179);background:transparent;"));
+    text->setStyleSheet(theme::styleSheet(u"color:@onSurfaceMuted;background:transparent;"));
     col->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -225,13 +225,13 @@ void DownloadsScreen::confirmClearHistory() {
     auto* confirm = new QPushButton(QStringLiteral("بله، پاک شود"), card);
     confirm->setObjectName(QStringLiteral("clear-history-confirm"));
     for (const auto& [b, color] :
-         std::initializer_list<std::pair<QPushButton*, const char*>>{{cancel, "#9E9E9E"}, {confirm, "#D32F2F"}}) {
+         std::initializer_list<std::pair<QPushButton*, QRgb>>{{cancel, theme::kNeutral}, {confirm, theme::kAccent}}) {
         b->setFont(uiFont(14, 500));
         b->setCursor(Qt::PointingHandCursor);
         b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:8px 12px;}"
-                                        "QPushButton:hover{background:rgba(255,255,255,15);border-radius:6px;}")
-                             .arg(QString::fromLatin1(color)));
+        b->setStyleSheet(theme::styleSheet(u"QPushButton{color:%1;background:transparent;border:none;padding:8px 12px;}"
+                                           "QPushButton:hover{background:@onSurface/15;border-radius:6px;}")
+                             .arg(theme::css(theme::color(color))));
     }
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
