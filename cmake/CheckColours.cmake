@@ -80,16 +80,6 @@ set(known_colour_files
   features/lists/support/TicketsScreen.cpp
   features/lists/watchlist/ProfileWatchlistRail.cpp
   features/lists/watchlist/WatchlistScreen.cpp
-  features/player/builtin/PlaybackSettingsPanel.cpp
-  features/player/builtin/PlayerScreen.cpp
-  features/player/builtin/PlayerWidgets.cpp
-  features/player/builtin/ShortcutHelpOverlay.cpp
-  features/player/links/DownloadActionsSheet.cpp
-  features/player/links/DownloadLinksTab.cpp
-  features/player/links/LinkVersionCard.cpp
-  features/player/links/LinkViews.cpp
-  features/player/links/WatchOnlineChoosers.cpp
-  features/player/links/WatchOnlineTab.cpp
   features/player/media/VideoOutputWidget.cpp
   ui/components/FilterSortBar.cpp
 )

@@ -39,13 +39,13 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Title line, right to left: icon, title, then the trailing text at the far (left) end.
-    drawTintedSvg(p, QRectF(width() - 22, 4, 20, 20), model_.icon, QColor(255, 255, 255, 200));
-    p.setPen(Qt::white);
+    drawTintedSvg(p, QRectF(width() - 22, 4, 20, 20), model_.icon, theme::color(theme::kOnSurface, 200));
+    p.setPen(theme::color(theme::kOnSurface));
     p.setFont(uiFont(14, 700));
     p.drawText(QRect(0, 0, width() - 30, kTitleHeight), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                model_.title);
     if (!model_.trailing.isEmpty()) {
-        p.setPen(QColor(255, 255, 255, 150));
+        p.setPen(theme::color(theme::kOnSurface, 150));
         p.setFont(uiFont(12));
         p.setLayoutDirection(Qt::LeftToRight);
         p.drawText(QRect(0, 0, 120, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, model_.trailing);
@@ -54,8 +54,8 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
     for (int i = 0; i < model_.labels.size(); ++i) {
         const QRect r = chipRect(i);
         const bool selected = i == model_.selected;
-        p.setPen(selected ? Qt::NoPen : QPen(QColor(255, 255, 255, 50), 1));
-        p.setBrush(selected ? theme::color(theme::kAccent) : QColor(255, 255, 255, 12));
+        p.setPen(selected ? Qt::NoPen : QPen(theme::color(theme::kOnSurface, 50), 1));
+        p.setBrush(selected ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 12));
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         // Shrunk to fit, at most two lines.
         double px = 13;
@@ -69,7 +69,7 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
             px -= 1;
         }
         p.setFont(f);
-        p.setPen(selected ? QColor(Qt::white) : QColor(255, 255, 255, 150));
+        p.setPen(selected ? theme::color(theme::kOnSurface) : theme::color(theme::kOnSurface, 150));
         p.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, model_.labels[i]);
     }
 }
@@ -102,7 +102,7 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("تنظیمات پخش"), this);
     title->setFont(uiFont(18, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     auto* close = new PlayerIconButton(QStringLiteral("assets/icons/player/close.svg"), 36, this);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (controller_) controller_->closeSettingsPanel();
@@ -113,7 +113,7 @@ PlaybackSettingsPanel::PlaybackSettingsPanel(PlayerController* controller, QWidg
 
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,40);"));
+    divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/40;"));
     column->addWidget(divider);
 
     auto* scroll = new QScrollArea(this);
@@ -146,8 +146,8 @@ void PlaybackSettingsPanel::refresh() {
 
 void PlaybackSettingsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(18, 18, 18, 240));
-    p.fillRect(QRect(0, 0, 1, height()), QColor(255, 255, 255, 30));
+    p.fillRect(rect(), theme::color(theme::kSurfaceLowest, 240));
+    p.fillRect(QRect(0, 0, 1, height()), theme::color(theme::kOnSurface, 30));
 }
 
 void PlaybackSettingsPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }

@@ -7,6 +7,7 @@
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -41,7 +42,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme::color(theme::kShade)); }
 };
 
 // Paints black at the opacity the brightness leaves (the desktop has no brightness interface).
@@ -61,7 +62,7 @@ public:
     int alpha() const { return alpha_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, alpha_)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme::color(theme::kShade, alpha_)); }
 
 private:
     int alpha_ = 0;
@@ -101,7 +102,7 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, theme::color(theme::kShade));
     setPalette(pal);
     const QString backdrop = args.backdropUrl;
     controller_ = std::make_unique<PlayerController>(std::move(args), std::move(deps));

@@ -30,10 +30,10 @@ QColor argb(quint32 v) { return QColor::fromRgba(v); }
 QSlider* playerSlider(QWidget* parent) {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setFocusPolicy(Qt::NoFocus);
-    s->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,70);border-radius:2px;}"
-        "QSlider::sub-page:horizontal{background:#D32F2F;border-radius:2px;}"
-        "QSlider::handle:horizontal{width:14px;height:14px;margin:-5px 0;border-radius:7px;background:#ffffff;}"));
+    s->setStyleSheet(theme::styleSheet(
+        u"QSlider::groove:horizontal{height:4px;background:@onSurface/70;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:@accent;border-radius:2px;}"
+        "QSlider::handle:horizontal{width:14px;height:14px;margin:-5px 0;border-radius:7px;background:@onSurface;}"));
     return s;
 }
 
@@ -41,7 +41,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent, double px, int weight =
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(uiFont(px, weight));
-    l->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    l->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     return l;
 }
 
@@ -87,11 +87,11 @@ void PlayerIconButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, isDown() ? 60 : 30));
+        p.setBrush(theme::color(theme::kOnSurface, isDown() ? 60 : 30));
         p.drawEllipse(rect());
     }
     const QRectF r((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-    drawTintedSvg(p, r, asset_, Qt::white);
+    drawTintedSvg(p, r, asset_, theme::color(theme::kOnSurface));
 }
 
 // ---- SubtitleView ----
@@ -127,7 +127,7 @@ void SubtitleView::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(bounds.adjusted(-8, -2, 8, 2), 4, 4);
     } else {
         // A thin dark outline keeps light text readable over light pictures.
-        p.setPen(QColor(0, 0, 0, 200));
+        p.setPen(theme::color(theme::kShade, 200));
         for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
             p.drawText(area.translated(d), flags, text_);
     }
@@ -166,22 +166,23 @@ void PlayerWaitingLayer::resizeEvent(QResizeEvent*) { blurred_ = QPixmap(); }
 void PlayerWaitingLayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::black);
+    p.fillRect(rect(), theme::color(theme::kShade));
     if (!backdrop_.isNull()) {
         if (blurred_.isNull()) {
             const QPixmap cover = backdrop_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             blurred_ = blurredPixmap(cover, 12);
         }
         p.drawPixmap(QPointF((width() - blurred_.width()) / 2.0, (height() - blurred_.height()) / 2.0), blurred_);
-        p.fillRect(rect(), QColor(0, 0, 0, 150));
+        p.fillRect(rect(), theme::color(theme::kShade, 150));
     }
     if (failed_) return;
     const double r = 36 * pulse_;
     const QPointF c = rect().center();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(211, 47, 47, 200));
+    p.setBrush(theme::color(theme::kAccent, 200));
     p.drawEllipse(c, r, r);
-    drawTintedSvg(p, QRectF(c.x() - r * 0.55, c.y() - r * 0.55, r * 1.1, r * 1.1), playerAsset("play"), Qt::white);
+    drawTintedSvg(p, QRectF(c.x() - r * 0.55, c.y() - r * 0.55, r * 1.1, r * 1.1), playerAsset("play"),
+                  theme::color(theme::kOnSurface));
 }
 
 // ---- PlayerLoadFailedView ----
@@ -199,15 +200,16 @@ PlayerLoadFailedView::PlayerLoadFailedView(std::function<void()> onBack, QWidget
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setMinimumWidth(520);
-    hint->setStyleSheet(QStringLiteral("color:rgba(255,255,255,190);background:transparent;"));
+    hint->setStyleSheet(theme::styleSheet(u"color:@onSurface/190;background:transparent;"));
     auto* back = new QPushButton(QStringLiteral("بازگشت"), this);
     back->setObjectName(QStringLiteral("player-load-failed-back"));
     back->setFocusPolicy(Qt::NoFocus);
     back->setCursor(Qt::PointingHandCursor);
     back->setFont(uiFont(15, 700));
     back->setFixedSize(160, 44);
-    back->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"
-                                       "QPushButton:hover{background:#E53935;}"));
+    back->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;}"
+                          "QPushButton:hover{background:@accentHover;}"));
     connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack) onBack();
     });
@@ -238,10 +240,10 @@ void PlayerOsdBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 170));
+    p.setBrush(theme::color(theme::kShade, 170));
     p.drawRoundedRect(rect(), 14, 14);
-    drawTintedSvg(p, QRectF((width() - 36) / 2.0, 14, 36, 36), playerIconAsset(icon_), Qt::white);
-    p.setPen(Qt::white);
+    drawTintedSvg(p, QRectF((width() - 36) / 2.0, 14, 36, 36), playerIconAsset(icon_), theme::color(theme::kOnSurface));
+    p.setPen(theme::color(theme::kOnSurface));
     p.setFont(uiFont(16, 700));
     p.drawText(QRect(0, 56, width(), 30), Qt::AlignCenter, text_);
 }
@@ -389,7 +391,7 @@ void PlayerControlsOverlay::refresh() {
 
 void PlayerControlsOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 110));
+    p.fillRect(rect(), theme::color(theme::kShade, 110));
 }
 
 // ---- PrerollAdView ----
@@ -435,10 +437,10 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(theme::color(theme::kAccent));
         p.drawRoundedRect(rect(), 22, 22);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.setFont(uiFont(14, 700));
         p.drawText(rect().adjusted(16, 0, -40, 0), Qt::AlignCenter, QStringLiteral("باز کردن لینک"));
-        drawTintedSvg(p, QRectF(width() - 36, 12, 20, 20), playerAsset("open_in_new"), Qt::white);
+        drawTintedSvg(p, QRectF(width() - 36, 12, 20, 20), playerAsset("open_in_new"), theme::color(theme::kOnSurface));
     }
 };
 }  // namespace
@@ -452,7 +454,7 @@ PrerollAdView::PrerollAdView(const QString& imageUrl, int secondsLeft, std::func
         if (onClose) onClose();
     });
     // The indeterminate ring turns while the count-down runs.
-    ring_ = new PageLoadingIndicator(Qt::white, this);
+    ring_ = new PageLoadingIndicator(theme::color(theme::kOnSurface), this);
     ring_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (adLinkShown(linkUrl_)) {
         link_ = new AdLinkButton(this);
@@ -500,23 +502,23 @@ void PrerollAdView::resizeEvent(QResizeEvent*) {
 void PrerollAdView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::black);
+    p.fillRect(rect(), theme::color(theme::kShade));
     if (!image_.isNull()) {
         const QPixmap cover = image_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         p.drawPixmap(QPointF((width() - cover.width()) / 2.0, (height() - cover.height()) / 2.0), cover);
     }
     QLinearGradient shade(0, height() * 0.5, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 200));
+    shade.setColorAt(0, QColor(Qt::transparent));
+    shade.setColorAt(1, theme::color(theme::kShade, 200));
     p.fillRect(rect(), shade);
 
     const QString text = countdownText();
     const QFont f = uiFont(14, 500);
     const QRectF pill = pillRect();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 170));
+    p.setBrush(theme::color(theme::kShade, 170));
     p.drawRoundedRect(pill, 22, 22);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.setFont(f);
     p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(pill.adjusted(16, 0, -44, 0), Qt::AlignCenter, text);

@@ -2,6 +2,7 @@
 
 #include "features/player/builtin/PlayerShortcuts.h"
 #include "features/player/builtin/PlayerWidgets.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QGridLayout>
@@ -22,8 +23,8 @@ KeyCapLabel::KeyCapLabel(const QString& text, QWidget* parent) : QLabel(QChar(0x
     setFont(f);
     setMinimumWidth(74);
     setFixedHeight(30);
-    setStyleSheet(QStringLiteral("color:white;background:rgba(255,255,255,28);border:1px solid rgba(255,255,255,70);"
-                                 "border-bottom:3px solid rgba(255,255,255,70);border-radius:6px;padding:0 8px;"));
+    setStyleSheet(theme::styleSheet(u"color:@onSurface;background:@onSurface/28;border:1px solid @onSurface/70;"
+                                    "border-bottom:3px solid @onSurface/70;border-radius:6px;padding:0 8px;"));
 }
 
 namespace {
@@ -36,8 +37,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-        p.setBrush(QColor(28, 28, 28, 250));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 40), 1));
+        p.setBrush(theme::color(theme::kSurfaceSunken, 250));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
@@ -53,11 +54,11 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     column->setContentsMargins(20, 14, 20, 16);
     auto* header = new QHBoxLayout;
     auto* keyboard = new QLabel(box_);
-    keyboard->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/player/keyboard.svg"), QSize(24, 24), Qt::white,
-                                        devicePixelRatioF()));
+    keyboard->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/player/keyboard.svg"), QSize(24, 24),
+                                        theme::color(theme::kOnSurface), devicePixelRatioF()));
     auto* title = new QLabel(QStringLiteral("کلیدهای میانبر پخش"), box_);
     title->setFont(uiFont(17, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     auto* close = new PlayerIconButton(QStringLiteral("assets/icons/player/close.svg"), 36, box_);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (onClose_) onClose_();
@@ -69,7 +70,7 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
     column->addLayout(header);
     auto* divider = new QWidget(box_);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,40);"));
+    divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/40;"));
     column->addWidget(divider);
 
     auto* scroll = new QScrollArea(box_);
@@ -95,7 +96,7 @@ ShortcutHelpOverlay::ShortcutHelpOverlay(std::function<void()> onClose, QWidget*
         auto* label = new QLabel(row.label, entry);
         label->setTextFormat(Qt::PlainText);
         label->setFont(uiFont(13));
-        label->setStyleSheet(QStringLiteral("color:rgba(255,255,255,220);"));
+        label->setStyleSheet(theme::styleSheet(u"color:@onSurface/220;"));
         line->addWidget(label, 1);
         grid->addWidget(entry, i / 2, i % 2);
         ++i;
@@ -112,7 +113,7 @@ void ShortcutHelpOverlay::resizeEvent(QResizeEvent*) {
 
 void ShortcutHelpOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 160));
+    p.fillRect(rect(), theme::color(theme::kShade, 160));
 }
 
 void ShortcutHelpOverlay::mousePressEvent(QMouseEvent* e) { e->accept(); }

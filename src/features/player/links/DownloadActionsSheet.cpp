@@ -19,15 +19,16 @@ QPushButton* sheetButton(const QString& text, const QString& icon, const QString
     b->setObjectName(QStringLiteral("sheet-button"));
     b->setFixedHeight(50);
     b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(QIcon(tintedSvgPixmap(icon, QSize(20, 20), Qt::white, parent->devicePixelRatioF())));
+    b->setIcon(
+        QIcon(tintedSvgPixmap(icon, QSize(20, 20), theme::color(theme::kOnSurface), parent->devicePixelRatioF())));
     b->setIconSize(QSize(20, 20));
     b->setText(text);
     // Centred text keeps icon and label together; without it a right-to-left button
     // leaves the icon near the middle and pushes the label to the left edge.
     b->setStyleSheet(
-        QStringLiteral("#sheet-button{background:%1;color:white;border:none;border-radius:12px;padding:0 10px;"
-                       "text-align:center;}"
-                       "#sheet-button:hover{background:%2;}")
+        theme::styleSheet(u"#sheet-button{background:%1;color:@onSurface;border:none;border-radius:12px;padding:0 10px;"
+                          "text-align:center;}"
+                          "#sheet-button:hover{background:%2;}")
             .arg(colour, hover));
     return b;
 }
@@ -42,18 +43,18 @@ DownloadActionsSheet::DownloadActionsSheet(const QString& downloaderName, QWidge
     auto* handle = new QWidget(this);
     handle->setFixedSize(44, 5);
     handle->setAttribute(Qt::WA_StyledBackground);
-    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,60);border-radius:2px;"));
+    handle->setStyleSheet(theme::styleSheet(u"background:@onSurface/60;border-radius:2px;"));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     col->addSpacing(8);
 
     auto* title = new QLabel(QStringLiteral("لینک شما آماده شد!"), this);
     title->setFont(uiFont(17, 700));
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    title->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     auto* hint = new QLabel(QStringLiteral("عملیات مورد نظر را انتخاب کنید:"), this);
     hint->setFont(uiFont(13));
-    hint->setStyleSheet(QStringLiteral("color:rgba(255,255,255,170);"));
+    hint->setStyleSheet(theme::styleSheet(u"color:@onSurface/170;"));
     hint->setAlignment(Qt::AlignCenter);
     col->addWidget(hint);
     col->addSpacing(10);
@@ -65,8 +66,8 @@ DownloadActionsSheet::DownloadActionsSheet(const QString& downloaderName, QWidge
                             theme::color(theme::kAccent).name(), theme::color(theme::kAccentDark).name(), this);
     download_->setObjectName(QStringLiteral("sheet-button"));
     download_->setFont(uiFont(fittedFontSize(downloadText, 150, 14, 9, 500), 500));
-    copy_ = sheetButton(QStringLiteral("کپی لینک"), QStringLiteral("assets/icons/copy.svg"), QStringLiteral("#3A3A3A"),
-                        QStringLiteral("#464646"), this);
+    copy_ = sheetButton(QStringLiteral("کپی لینک"), QStringLiteral("assets/icons/copy.svg"),
+                        theme::styleSheet(u"@control"), theme::styleSheet(u"@controlActive"), this);
     copy_->setFont(uiFont(14, 500));
     row->addWidget(download_, 1);
     row->addWidget(copy_, 1);
@@ -89,5 +90,5 @@ void DownloadActionsSheet::paintEvent(QPaintEvent*) {
     path.quadTo(r.right(), r.top(), r.right(), r.top() + radius);
     path.lineTo(r.right(), r.bottom());
     path.closeSubpath();
-    p.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
+    p.fillPath(path, theme::color(theme::kSurface));
 }

@@ -92,7 +92,7 @@ void DownloadLinksTab::rebuildBody() {
 
     if (c->links().isEmpty()) {
         empty_ =
-            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, theme::styleSheet(u"@onSurface/170"));
         empty_->setText(QStringLiteral("لینک دانلودی برای این عنوان یافت نشد."));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
@@ -116,7 +116,8 @@ void DownloadLinksTab::rebuildBody() {
     bodyLayout_->addLayout(row);
 
     if (seasonDropdown_) {
-        seasonHeading_ = linkLabel(body_, QStringLiteral("download-links-season"), 16, 700, QStringLiteral("white"));
+        seasonHeading_ = linkLabel(body_, QStringLiteral("download-links-season"), 16, 700,
+                                   theme::css(theme::color(theme::kOnSurface)));
         seasonHeading_->setText(QStringLiteral("فصل ") + QString::number(c->selectedSeason()));
         bodyLayout_->addWidget(seasonHeading_);
     }
@@ -124,7 +125,7 @@ void DownloadLinksTab::rebuildBody() {
     const QList<LinkVersionGroup> groups = c->currentVersionGroups();
     if (groups.isEmpty()) {
         empty_ =
-            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+            linkLabel(body_, QStringLiteral("download-links-empty"), 14, 400, theme::styleSheet(u"@onSurface/170"));
         empty_->setText(QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
         empty_->setAlignment(Qt::AlignCenter);
         bodyLayout_->addWidget(empty_);

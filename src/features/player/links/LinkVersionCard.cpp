@@ -55,7 +55,7 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(redLabel(QStringLiteral("نسخه"), header));
-    row->addWidget(iconLabel(linkTypeIcon(controller->selectedType()), 18, Qt::white, header));
+    row->addWidget(iconLabel(linkTypeIcon(controller->selectedType()), 18, theme::color(theme::kOnSurface), header));
     row->addWidget(redLabel(QStringLiteral("کیفیت"), header));
     auto* version = new QLabel(header);
     version->setObjectName(QStringLiteral("link-version-text"));
@@ -68,7 +68,7 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
                           (layoutDirection() == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight));
     version->setFont(uiFont(fittedFontSize(versionText, 360, 15, 11, 700), 700));
     version->setMaximumHeight(QFontMetrics(version->font()).lineSpacing() * 2 + 2);
-    version->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    version->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     row->addWidget(version, 1);
     auto* square = new QWidget(header);
     square->setFixedSize(40, 40);
@@ -76,7 +76,7 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     square->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;").arg(theme::color(theme::kAccent).name()));
     auto* squareRow = new QHBoxLayout(square);
     squareRow->setContentsMargins(0, 0, 0, 0);
-    icon_ = iconLabel(QStringLiteral("assets/icons/downloads.svg"), 22, Qt::white, square);
+    icon_ = iconLabel(QStringLiteral("assets/icons/downloads.svg"), 22, theme::color(theme::kOnSurface), square);
     squareRow->addWidget(icon_, 0, Qt::AlignCenter);
     row->addWidget(square);
     col->addWidget(header);
@@ -89,7 +89,7 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     auto* divider = new QWidget(details_);
     divider->setFixedHeight(1);
     divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,25);"));
+    divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/25;"));
     dcol->addWidget(divider);
 
     const bool single = controller->isSingleFileTitle();
@@ -120,12 +120,13 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(6);
     sizeRow->addStretch(1);
-    sizeRow->addWidget(iconLabel(QStringLiteral("assets/icons/storage.svg"), 16, QColor(255, 255, 255, 170), details_));
+    sizeRow->addWidget(
+        iconLabel(QStringLiteral("assets/icons/storage.svg"), 16, theme::color(theme::kOnSurface, 170), details_));
     size_ = new QLabel(controller->linkSizeLabel(links_), details_);
     size_->setObjectName(QStringLiteral("link-size-label"));
     size_->setTextFormat(Qt::PlainText);
     size_->setFont(uiFont(12));
-    size_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,170);background:transparent;"));
+    size_->setStyleSheet(theme::styleSheet(u"color:@onSurface/170;background:transparent;"));
     sizeRow->addWidget(size_);
     sizeRow->addStretch(1);
     dcol->addLayout(sizeRow);
@@ -146,7 +147,7 @@ void LinkVersionCard::setExpanded(bool expanded, bool animate) {
     expanded_ = expanded;
     icon_->setPixmap(tintedSvgPixmap(expanded ? QStringLiteral("assets/icons/downloads_bold.svg")
                                               : QStringLiteral("assets/icons/downloads.svg"),
-                                     QSize(22, 22), Qt::white, devicePixelRatioF()));
+                                     QSize(22, 22), theme::color(theme::kOnSurface), devicePixelRatioF()));
     const int full = details_->layout()->hasHeightForWidth() && details_->width() > 0
         ? details_->layout()->heightForWidth(details_->width())
         : details_->sizeHint().height();
@@ -178,8 +179,8 @@ void LinkVersionCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
-    p.setPen(expanded_ ? QPen(QColor(255, 255, 255, 45), 1) : Qt::NoPen);
+    p.setBrush(theme::color(theme::kSurface));
+    p.setPen(expanded_ ? QPen(theme::color(theme::kOnSurface, 45), 1) : Qt::NoPen);
     p.drawRoundedRect(r, 14, 14);
 }
 

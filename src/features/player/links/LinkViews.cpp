@@ -19,8 +19,9 @@ QWidget* linkPanel(QWidget* parent, const QString& objectName) {
     auto* w = new QWidget(parent);
     w->setObjectName(objectName);
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1{background:#1A1A1A;border:1px solid rgba(255,255,255,20);border-radius:16px;}")
-                         .arg(objectName));
+    w->setStyleSheet(
+        theme::styleSheet(u"#%1{background:@surfaceLow;border:1px solid @onSurface/20;border-radius:16px;}")
+            .arg(objectName));
     return w;
 }
 
@@ -46,7 +47,7 @@ QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString&
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(8);
     row->addWidget(linkIconLabel(header, QStringLiteral("assets/icons/informationcircle.svg"), 20, theme::accent()));
-    auto* label = linkLabel(header, labelName, 14, 500, QStringLiteral("white"));
+    auto* label = linkLabel(header, labelName, 14, 500, theme::css(theme::color(theme::kOnSurface)));
     row->addWidget(label, 1);
     return label;
 }
@@ -69,8 +70,8 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     field->setFixedSize(kDropdownWidth, 42);
     field->setCursor(Qt::PointingHandCursor);
     field->setStyleSheet(
-        QStringLiteral("#link-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-            .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
+        theme::styleSheet(u"#link-chooser-field{background:@surfaceRaised;border-radius:12px;border:1px solid %1;}")
+            .arg(open ? theme::accent().name() : theme::styleSheet(u"@onSurface/30")));
     auto* row = new QHBoxLayout(field);
     row->setContentsMargins(12, 0, 10, 0);
     row->setSpacing(6);
@@ -80,12 +81,13 @@ QWidget* chooserField(QWidget* parent, const QString& text, bool open, bool redT
     label->setText(text);
     const int textWidth = kDropdownWidth - 12 - 10 - 6 - 16;
     label->setFont(uiFont(fittedFontSize(text, textWidth, 14, 9, 500), 500));
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;")
-                             .arg(open && redTextWhenOpen ? theme::accent().name() : QStringLiteral("white")));
+    label->setStyleSheet(
+        QStringLiteral("color:%1;background:transparent;border:none;")
+            .arg(open && redTextWhenOpen ? theme::accent().name() : theme::css(theme::color(theme::kOnSurface))));
     row->addWidget(label, 1);
     row->addWidget(linkIconLabel(
         field, open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
-        16, open ? theme::accent() : QColor(Qt::white)));
+        16, open ? theme::accent() : theme::color(theme::kOnSurface)));
     return field;
 }
 
@@ -98,7 +100,7 @@ QWidget* chooserItem(QWidget* parent, const QString& text, bool selected) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(uiFont(fittedFontSize(text, kDropdownWidth - 24 - 22, 13, 9, 400), 400));
-    label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    label->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     row->addWidget(label, 1);
     if (selected) {
         auto* check = new QLabel(item);
@@ -166,10 +168,10 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text,
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(13, 500));
-    setStyleSheet(QStringLiteral("#link-button{background:%1;color:white;border:none;border-radius:10px;}"
-                                 "#link-button:hover{background:%2;}")
+    setStyleSheet(theme::styleSheet(u"#link-button{background:%1;color:@onSurface;border:none;border-radius:10px;}"
+                                    "#link-button:hover{background:%2;}")
                       .arg(theme::color(theme::kAccent).name(), theme::color(theme::kAccentDark).name()));
-    spinner_ = new ButtonBusyRing(this, Qt::white);
+    spinner_ = new ButtonBusyRing(this, theme::color(theme::kOnSurface));
     connect(this, &QPushButton::clicked, this, [this] {
         if (!loading_) Q_EMIT activated();
     });

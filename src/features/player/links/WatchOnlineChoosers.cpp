@@ -10,7 +10,7 @@
 #include <QLabel>
 
 namespace {
-const QString kDim = QStringLiteral("rgba(255,255,255,140)");
+const QString kDim = theme::styleSheet(u"@onSurface/140");
 
 QWidget* fieldBox(QWidget* parent, bool open) {
     auto* field = new QWidget(parent);
@@ -19,15 +19,15 @@ QWidget* fieldBox(QWidget* parent, bool open) {
     field->setFixedHeight(45);
     field->setCursor(Qt::PointingHandCursor);
     field->setStyleSheet(
-        QStringLiteral("#watch-chooser-field{background:#252525;border-radius:12px;border:1px solid %1;}")
-            .arg(open ? theme::accent().name() : QStringLiteral("rgba(255,255,255,30)")));
+        theme::styleSheet(u"#watch-chooser-field{background:@surfaceRaised;border-radius:12px;border:1px solid %1;}")
+            .arg(open ? theme::accent().name() : theme::styleSheet(u"@onSurface/30")));
     return field;
 }
 
 QLabel* arrowLabel(QWidget* parent, bool open) {
     return linkIconLabel(
         parent, open ? QStringLiteral("assets/icons/arrow_down.svg") : QStringLiteral("assets/icons/chevron-left.svg"),
-        14, open ? theme::accent() : QColor(255, 255, 255, 140));
+        14, open ? theme::accent() : theme::color(theme::kOnSurface, 140));
 }
 
 // A list item: the label read left to right and a red check on the selected one.
@@ -36,12 +36,12 @@ QWidget* listItem(QWidget* parent, const QString& icon, const QString& text, boo
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    if (!icon.isEmpty()) row->addWidget(linkIconLabel(item, icon, 16, Qt::white));
+    if (!icon.isEmpty()) row->addWidget(linkIconLabel(item, icon, 16, theme::color(theme::kOnSurface)));
     auto* label = new QLabel(item);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(uiFont(13, 400));
-    label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    label->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     row->addWidget(label, 1);
     if (selected)
         row->addWidget(linkIconLabel(item, QStringLiteral("assets/icons/check-circle.svg"), 16, theme::accent()));
@@ -82,7 +82,9 @@ WatchOnlineDropdown::WatchOnlineDropdown(QVariantList items, QVariant value, QSt
             text->setMinimumWidth(1);
             text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             text->setText(shown);
-            const QString colour = !hasValue ? kDim : open ? theme::accent().name() : QStringLiteral("white");
+            const QString colour = !hasValue ? kDim
+                : open                       ? theme::accent().name()
+                                             : theme::css(theme::color(theme::kOnSurface));
             text->setStyleSheet(QStringLiteral("color:%1;background:transparent;border:none;").arg(colour));
             row->addWidget(text, 1);
             row->addWidget(arrowLabel(field, open));
@@ -120,8 +122,8 @@ WatchOnlineTypeDropdown::WatchOnlineTypeDropdown(const QStringList& types, const
             row->setContentsMargins(6, 0, 6, 0);
             row->setSpacing(2);
             const QColor colour = open ? theme::accent()
-                : shown.isEmpty()      ? QColor(255, 255, 255, 140)
-                                       : QColor(Qt::white);
+                : shown.isEmpty()      ? theme::color(theme::kOnSurface, 140)
+                                       : theme::color(theme::kOnSurface);
             row->addWidget(linkIconLabel(
                 field, shown.isEmpty() ? QStringLiteral("assets/icons/language.svg") : linkTypeIcon(shown), 18,
                 colour));

@@ -27,7 +27,7 @@ public:
         setObjectName(QStringLiteral("watch-online-play"));
         setFixedSize(55, 45);
         setCursor(Qt::PointingHandCursor);
-        spinner_ = new PageLoadingIndicator(Qt::white, this);
+        spinner_ = new PageLoadingIndicator(theme::color(theme::kOnSurface), this);
         spinner_->setFixedSize(20, 20);
         spinner_->move((55 - 20) / 2, (45 - 20) / 2);
         spinner_->hide();
@@ -49,7 +49,7 @@ protected:
         p.drawRoundedRect(rect(), 12, 12);
         if (!busy_) {
             const QRect icon(width() / 2 - 11, height() / 2 - 11, 22, 22);
-            drawTintedSvg(p, icon, QStringLiteral("assets/icons/play.svg"), Qt::white);
+            drawTintedSvg(p, icon, QStringLiteral("assets/icons/play.svg"), theme::color(theme::kOnSurface));
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -113,8 +113,7 @@ void WatchOnlineTab::rebuildBody() {
     WatchOnlineController* c = controller_;
 
     if (c->links().isEmpty()) {
-        empty_ =
-            linkLabel(body_, QStringLiteral("watch-online-empty"), 14, 400, QStringLiteral("rgba(255,255,255,170)"));
+        empty_ = linkLabel(body_, QStringLiteral("watch-online-empty"), 14, 400, theme::styleSheet(u"@onSurface/170"));
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setMinimumHeight(80);
         empty_->setText(QStringLiteral("لینک پخشی برای این عنوان یافت نشد."));
