@@ -15,18 +15,6 @@ set(colour_data_files
 set(known_colour_files
   core/MovieRequest.cpp
   core/SupportTicket.cpp
-  features/account/login/LoginScreen.cpp
-  features/account/notifications/NotificationBell.cpp
-  features/account/plans/PlansScreen.cpp
-  features/account/profile/EditProfileScreen.cpp
-  features/account/profile/ProfileCards.cpp
-  features/account/profile/ProfileTab.cpp
-  features/account/settings/DownloadSettingsScreen.cpp
-  features/account/settings/NotificationSettingsScreen.cpp
-  features/account/settings/PlayerSettingsScreen.cpp
-  features/account/settings/SettingsFolderPicker.cpp
-  features/account/settings/SettingsPageColumn.cpp
-  features/account/settings/SettingsViews.cpp
   features/catalogue/artists/ArtistScreens.cpp
   features/catalogue/categories/GenresScreen.cpp
   features/catalogue/categories/GenresViews.cpp

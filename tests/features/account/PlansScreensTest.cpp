@@ -10,6 +10,7 @@
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
@@ -23,6 +24,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The chosen plan's tile wears a light ring.
+const QString kSelectedPlanBorder = QStringLiteral("2px solid ") + theme::css(theme::color(theme::kOnSurface));
 
 // The texts of the labels inside `w`, in layout order.
 QStringList labelTexts(const QWidget* w) {
@@ -125,8 +129,8 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
         EXPECT_EQ(t->height(), 60);
         EXPECT_TRUE(t->isVisible());
     }
-    EXPECT_TRUE(tiles[0]->styleSheet().contains("2px solid white"));
-    EXPECT_FALSE(tiles[1]->styleSheet().contains("2px solid white"));
+    EXPECT_TRUE(tiles[0]->styleSheet().contains(kSelectedPlanBorder));
+    EXPECT_FALSE(tiles[1]->styleSheet().contains(kSelectedPlanBorder));
     EXPECT_FALSE(screen->discountLine()->isVisible());
     EXPECT_TRUE(messages.isEmpty());
 
@@ -185,7 +189,7 @@ TEST_F(PlansScreenTest, ADiscountShowsTheFinalPriceAndBelongsToItsPlan) {
     EXPECT_EQ(screen->daysText()->text(), QStringLiteral("0 روز "));  // a free account reads 0
     QTest::mouseClick(screen->planTiles()[2], Qt::LeftButton);
     EXPECT_EQ(screen->controller()->selectedIndex(), 2);
-    EXPECT_TRUE(screen->planTiles()[2]->styleSheet().contains("2px solid white"));
+    EXPECT_TRUE(screen->planTiles()[2]->styleSheet().contains(kSelectedPlanBorder));
 
     applyCode(screen, QStringLiteral("YEARLY35"));
     EXPECT_TRUE(screen->applyButton()->isBusy());

@@ -25,9 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kErrorRed(0xC6, 0x28, 0x28);
-const QColor kSuccessGreen(0x2E, 0x7D, 0x32);
-const QColor kMuted(255, 255, 255, 179);
+const QColor kErrorRed(theme::color(theme::kDangerDark));
+const QColor kSuccessGreen(theme::color(theme::kSuccessDark));
+const QColor kMuted(theme::color(theme::kOnSurfaceMuted));
 
 // A line edit whose hint stays while it has the focus: Qt hides the hint of a
 // centred, focused field, so an empty code field would show nothing at all.
@@ -52,9 +52,9 @@ QLineEdit* loginField(const QString& hint, QWidget* parent) {
     field->setPlaceholderText(hint);
     field->setFont(uiFont(16, 500));
     field->setMinimumHeight(54);
-    field->setStyleSheet(QStringLiteral(
-        "QLineEdit{color:white;background:#1E1E1E;border:1px solid rgba(255,255,255,0.12);border-radius:14px;"
-        "padding:0 14px;}QLineEdit:focus{border-color:#D32F2F;}"));
+    field->setStyleSheet(theme::styleSheet(
+        u"QLineEdit{color:@onSurface;background:@surface;border:1px solid @onSurface/30;border-radius:14px;"
+        "padding:0 14px;}QLineEdit:focus{border-color:@accent;}"));
     return field;
 }
 
@@ -157,8 +157,9 @@ LoginScreen::LoginScreen(LoginController* controller, LoginController::Dependenc
     back_->setObjectName(QStringLiteral("login-back"));
     back_->setFixedSize(46, 46);
     back_->setCursor(Qt::PointingHandCursor);
-    back_->setStyleSheet(QStringLiteral("#login-back{background:rgba(255,255,255,0.08);border-radius:23px;}"));
-    auto* backIcon = accountIcon(QStringLiteral("assets/icons/arrow_forward.svg"), 24, Qt::white, back_);
+    back_->setStyleSheet(theme::styleSheet(u"#login-back{background:@onSurface/20;border-radius:23px;}"));
+    auto* backIcon =
+        accountIcon(QStringLiteral("assets/icons/arrow_forward.svg"), 24, theme::color(theme::kOnSurface), back_);
     backIcon->move(11, 11);
     back_->setAttribute(Qt::WA_StyledBackground);
 
@@ -175,7 +176,7 @@ LoginScreen::LoginScreen(LoginController* controller, LoginController::Dependenc
         cb.onCodeSent = [self] {
             if (self)
                 showSnack(self, QStringLiteral("کد تایید با موفقیت به تلگرام شما ارسال شد."),
-                          SnackOptions{kSuccessGreen, QColor(Qt::white), true, 4000});
+                          SnackOptions{kSuccessGreen, theme::color(theme::kOnSurface), true, 4000});
         };
         cb.onError = [self](const QString& text) {
             if (self) self->showLoginError(text);
@@ -226,7 +227,8 @@ QWidget* LoginScreen::buildInitialStep() {
     logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/logologinreg.png")));
     l->addWidget(logo, 0, Qt::AlignHCenter);
     l->addSpacing(24);
-    l->addWidget(centred(plainLabel(QStringLiteral("ورود سریع به کاورو"), 24, 700, Qt::white, page)));
+    l->addWidget(
+        centred(plainLabel(QStringLiteral("ورود سریع به کاورو"), 24, 700, theme::color(theme::kOnSurface), page)));
     l->addSpacing(10);
     l->addWidget(
         centred(plainLabel(QStringLiteral("روش ورود به حساب کاربری خود را انتخاب کنید:"), 15, 400, kMuted, page)));
@@ -244,7 +246,7 @@ QWidget* LoginScreen::buildInitialStep() {
     auto line = [divider] {
         auto* f = new QFrame(divider);
         f->setFixedHeight(1);
-        f->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.15);"));
+        f->setStyleSheet(theme::styleSheet(u"background:@onSurface/38;"));
         return f;
     };
     dl->addWidget(line(), 1);
@@ -269,8 +271,8 @@ QWidget* LoginScreen::buildPollingStep() {
     spinner->setFixedSize(56, 56);
     l->addWidget(spinner, 0, Qt::AlignHCenter);
     l->addSpacing(28);
-    l->addWidget(
-        centred(plainLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700, Qt::white, page)));
+    l->addWidget(centred(plainLabel(QStringLiteral("در حال انتظار برای تایید در ربات تلگرام..."), 18, 700,
+                                    theme::color(theme::kOnSurface), page)));
     l->addSpacing(12);
     l->addWidget(
         centred(plainLabel(QStringLiteral("لطفاً دکمه Start را در ربات تلگرام بزنید."), 15, 400, kMuted, page)));
@@ -286,7 +288,8 @@ QWidget* LoginScreen::buildPollingStep() {
 QWidget* LoginScreen::buildUsernameStep() {
     QVBoxLayout* l = nullptr;
     QWidget* page = stepPage(steps_, &l);
-    l->addWidget(centred(plainLabel(QStringLiteral("دریافت کد تایید در تلگرام"), 22, 700, Qt::white, page)));
+    l->addWidget(centred(
+        plainLabel(QStringLiteral("دریافت کد تایید در تلگرام"), 22, 700, theme::color(theme::kOnSurface), page)));
     l->addSpacing(14);
     usernameHint_ =
         centred(plainLabel(QStringLiteral("آیدی تلگرام خود را وارد کنید:\n(باید ربات @") +
@@ -314,7 +317,8 @@ QWidget* LoginScreen::buildUsernameStep() {
 QWidget* LoginScreen::buildCodeStep() {
     QVBoxLayout* l = nullptr;
     QWidget* page = stepPage(steps_, &l);
-    l->addWidget(centred(plainLabel(QStringLiteral("کد تایید را وارد کنید"), 22, 700, Qt::white, page)));
+    l->addWidget(
+        centred(plainLabel(QStringLiteral("کد تایید را وارد کنید"), 22, 700, theme::color(theme::kOnSurface), page)));
     l->addSpacing(14);
     codeHint_ = centred(plainLabel(QString(), 14, 400, kMuted, page));
     l->addWidget(codeHint_);
@@ -398,7 +402,7 @@ void LoginScreen::closeLoginIfMounted() {
 }
 
 void LoginScreen::showLoginError(const QString& text) {
-    showSnack(this, text, SnackOptions{kErrorRed, QColor(Qt::white), true, 4000});
+    showSnack(this, text, SnackOptions{kErrorRed, theme::color(theme::kOnSurface), true, 4000});
 }
 
 void LoginScreen::onLoginLifecycleChange(Qt::ApplicationState state) {

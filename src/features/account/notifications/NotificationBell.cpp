@@ -23,7 +23,7 @@
 
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
-const QColor kGrey(158, 158, 158);
+const QColor kGrey(theme::color(theme::kNeutral));
 constexpr int kInset = 3;  // between the card's edge and its scrolling list
 
 // At most two lines of `text` at `width`, the second ending in an ellipsis when cut.
@@ -58,7 +58,7 @@ NotificationTile::NotificationTile(const QString& title, const QString& dateText
     date_->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(date_, 0, Qt::AlignTop);
     col->addLayout(row);
-    col->addWidget(new ParagraphView(message, uiFont(13, 400), Qt::white, 1.5, this));
+    col->addWidget(new ParagraphView(message, uiFont(13, 400), theme::color(theme::kOnSurface), 1.5, this));
 }
 
 // ---- NotificationsPanel ----
@@ -118,7 +118,7 @@ void NotificationsPanel::refresh() {
                 gl->setContentsMargins(0, 0, 0, 0);
                 auto* line = new QFrame(gap);
                 line->setFixedHeight(1);
-                line->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.1);"));
+                line->setStyleSheet(theme::styleSheet(u"background:@onSurface/25;"));
                 gl->addWidget(line, 0, Qt::AlignVCenter);
                 bl->addWidget(gap);
             }
@@ -141,8 +141,8 @@ void NotificationsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
+    p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(r, 20, 20);
 }
 
@@ -287,10 +287,10 @@ void NotificationBell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    p.setBrush(QColor(30, 30, 30, 170));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 30), 1));
+    p.setBrush(theme::color(theme::kSurface, 170));
     p.drawRoundedRect(r, 15, 15);
     const QString icon = isOpen_ ? QStringLiteral("assets/icons/notification_bold.svg")
                                  : QStringLiteral("assets/icons/notification.svg");
-    drawTintedSvg(p, QRectF(13, 13, 24, 24), icon, Qt::white);
+    drawTintedSvg(p, QRectF(13, 13, 24, 24), icon, theme::color(theme::kOnSurface));
 }

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kDim(255, 255, 255, 140);
+const QColor kDim(theme::color(theme::kOnSurface, 140));
 constexpr int kPaymentAnimationMs = 200;
 }  // namespace
 
@@ -61,7 +61,7 @@ PaymentMethodOption::PaymentMethodOption(const QString& label, bool chosen, std:
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(plainLabel(label, 14, 500, Qt::white, this));
+    row->addWidget(plainLabel(label, 14, 500, theme::color(theme::kOnSurface), this));
     auto* box = new Box(this);
     row->addWidget(box);
     // The box takes its look in 200 ms.
@@ -127,7 +127,7 @@ void PlansScreen::build() {
     dl->setContentsMargins(20, 6, 20, 22);
     dl->setSpacing(0);
     dl->addStretch(1);
-    days_ = plainLabel(QString(), 24, 700, Qt::white, daysCard->body());
+    days_ = plainLabel(QString(), 24, 700, theme::color(theme::kOnSurface), daysCard->body());
     days_->setObjectName(QStringLiteral("plans-days"));
     dl->addWidget(days_);
     dl->addWidget(plainLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, kDim, daysCard->body()));
@@ -164,7 +164,7 @@ void PlansScreen::build() {
     cl->addSpacing(15);
     auto* divider = new QFrame(card->body());
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.12);"));
+    divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/30;"));
     cl->addWidget(divider);
     cl->addSpacing(15);
 
@@ -177,8 +177,8 @@ void PlansScreen::build() {
     field->setLayoutDirection(Qt::RightToLeft);
     field->setFont(uiFont(15, 500));
     field->setMinimumHeight(46);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
+    field->setStyleSheet(theme::styleSheet(
+        u"QLineEdit{color:@onSurface;background:@surfaceEntry;border:none;border-radius:12px;padding:0 14px;}"));
     discount->addWidget(field, 1);
     apply_ = new AccountButton(QStringLiteral("اعمال"), AccountButton::Look::filled, card->body());
     apply_->setObjectName(QStringLiteral("apply-discount"));
@@ -187,7 +187,7 @@ void PlansScreen::build() {
     discount->addWidget(apply_);
     cl->addLayout(discount);
     cl->addSpacing(12);
-    discountLine_ = plainLabel(QString(), 14, 700, QColor(0x66, 0xBB, 0x6A), card->body());
+    discountLine_ = plainLabel(QString(), 14, 700, theme::color(theme::kSuccessLight), card->body());
     discountLine_->setObjectName(QStringLiteral("discount-line"));
     discountLine_->setAlignment(Qt::AlignHCenter);
     discountLine_->setWordWrap(true);
@@ -235,23 +235,23 @@ void PlansScreen::rebuildTiles() {
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(6);
-        row->addWidget(plainLabel(plan.title, 15, 700, Qt::white, tile));
+        row->addWidget(plainLabel(plan.title, 15, 700, theme::color(theme::kOnSurface), tile));
         row->addStretch(1);
         // The prices keep their own tight gaps, so a phone's width leaves the plan's name whole.
         auto* prices = new QHBoxLayout;
         prices->setSpacing(0);
         if (plan.originalPriceText) {
             QLabel* original = plainLabel(*plan.originalPriceText + QStringLiteral(" تومان"), 12, 400,
-                                          QColor(255, 255, 255, 150), tile);
+                                          theme::color(theme::kOnSurface, 150), tile);
             QFont f = original->font();
             f.setStrikeOut(true);
             original->setFont(f);
             prices->addWidget(original);
             prices->addSpacing(8);
         }
-        prices->addWidget(plainLabel(plan.priceText, 16, 700, Qt::white, tile));
+        prices->addWidget(plainLabel(plan.priceText, 16, 700, theme::color(theme::kOnSurface), tile));
         prices->addSpacing(4);
-        prices->addWidget(plainLabel(QStringLiteral("تومان"), 12, 400, Qt::white, tile));
+        prices->addWidget(plainLabel(QStringLiteral("تومان"), 12, 400, theme::color(theme::kOnSurface), tile));
         row->addLayout(prices);
         tilesLayout_->addWidget(tile);
         tilesLayout_->addSpacing(15);
@@ -266,8 +266,9 @@ void PlansScreen::refresh() {
     days_->setText(QString::number(c.daysLeft()) + QStringLiteral(" روز "));
     if (tiles_.size() != c.plans().size()) rebuildTiles();
     for (int i = 0; i < tiles_.size(); ++i) {
-        const QString border = i == c.selectedIndex() ? QStringLiteral("2px solid white") : QStringLiteral("none");
-        tiles_[i]->setStyleSheet(QStringLiteral("#%1{background:#D32F2F;border-radius:15px;border:%2;}")
+        const QString border =
+            i == c.selectedIndex() ? theme::styleSheet(u"2px solid @onSurface") : QStringLiteral("none");
+        tiles_[i]->setStyleSheet(theme::styleSheet(u"#%1{background:@accent;border-radius:15px;border:%2;}")
                                      .arg(tiles_[i]->objectName(), border));
     }
     apply_->setBusy(c.isCheckingDiscount());

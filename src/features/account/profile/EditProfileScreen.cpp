@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kMuted(255, 255, 255, 179);
+const QColor kMuted(theme::color(theme::kOnSurfaceMuted));
 
 // Luminance greyscale of a picture (alpha kept).
 QPixmap greyscale(const QPixmap& pm) {
@@ -63,8 +63,8 @@ QLineEdit* profileField(QWidget* parent) {
     field->setMinimumHeight(50);
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
     field->setLayoutDirection(Qt::RightToLeft);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit{color:white;background:#242424;border:none;border-radius:12px;padding:0 14px;}"));
+    field->setStyleSheet(theme::styleSheet(
+        u"QLineEdit{color:@onSurface;background:@surfaceEntry;border:none;border-radius:12px;padding:0 14px;}"));
     field->addAction(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(18, 18), kMuted)),
                      QLineEdit::TrailingPosition);
     return field;
@@ -78,7 +78,7 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(20);
-    auto* title = plainLabel(QStringLiteral("افتخارات شما"), 16, 700, Qt::white, this);
+    auto* title = plainLabel(QStringLiteral("افتخارات شما"), 16, 700, theme::color(theme::kOnSurface), this);
     title->setAlignment(Qt::AlignHCenter);
     col->addWidget(title);
     auto* row = new QHBoxLayout;
@@ -87,8 +87,8 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
         earned_.append(badge.earned);
         auto* tile = new QWidget(this);
         tile->setToolTip(badge.description);
-        tile->setStyleSheet(
-            QStringLiteral("QToolTip{color:white;background:#2A2A2A;border:none;border-radius:8px;padding:6px;}"));
+        tile->setStyleSheet(theme::styleSheet(
+            u"QToolTip{color:@onSurface;background:@surfaceHigh;border:none;border-radius:8px;padding:6px;}"));
         auto* tl = new QVBoxLayout(tile);
         tl->setContentsMargins(0, 0, 0, 0);
         tl->setSpacing(8);
@@ -99,7 +99,8 @@ BadgesSection::BadgesSection(const UserStats& stats, QWidget* parent) : QWidget(
         image->setPixmap(badge.earned ? pm : greyscale(pm));
         tl->addWidget(image, 0, Qt::AlignHCenter);
         auto* name =
-            plainLabel(badge.title, 12, 700, badge.earned ? QColor(Qt::white) : QColor(255, 255, 255, 97), tile);
+            plainLabel(badge.title, 12, 700,
+                       badge.earned ? theme::color(theme::kOnSurface) : theme::color(theme::kOnSurface, 97), tile);
         name->setAlignment(Qt::AlignHCenter);
         name->setWordWrap(true);
         tl->addWidget(name);
@@ -151,7 +152,7 @@ void AvatarView::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath circle;
     circle.addEllipse(r);
-    p.fillPath(circle, QColor(0x24, 0x24, 0x24));
+    p.fillPath(circle, theme::color(theme::kSurfaceEntry));
     if (!picture_.isNull()) {
         p.save();
         p.setClipPath(circle);
@@ -161,8 +162,8 @@ void AvatarView::paintEvent(QPaintEvent*) {
                      picture_, picture_.rect());
         p.restore();
     }
-    if (uploading_) p.fillPath(circle, QColor(0, 0, 0, 153));
-    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    if (uploading_) p.fillPath(circle, theme::color(theme::kShade, 153));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 60), 1));
     p.drawEllipse(r);
 }
 
@@ -267,9 +268,9 @@ QWidget* EditProfileScreen::buildForm() {
         auto* row = new QHBoxLayout(c);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(8);
-        auto* text = plainLabel(label, 14, 700, Qt::white, c);
+        auto* text = plainLabel(label, 14, 700, theme::color(theme::kOnSurface), c);
         text->setObjectName(QStringLiteral("chip-text"));
-        auto* sign = plainLabel(symbol, 16, 700, Qt::white, c);
+        auto* sign = plainLabel(symbol, 16, 700, theme::color(theme::kOnSurface), c);
         sign->setObjectName(QStringLiteral("chip-sign"));
         row->addWidget(text);
         row->addWidget(sign);
@@ -374,11 +375,11 @@ void EditProfileScreen::refresh() {
     for (QWidget* chip : {male_, female_}) {
         const bool selected = chip == genderChip(c.gender());
         const QString name = chip->objectName();
-        chip->setStyleSheet(selected ? QStringLiteral("#%1{background:rgba(211,47,47,0.2);border:1.5px solid #D32F2F;"
-                                                      "border-radius:21px;}QLabel{color:#D32F2F;}")
+        chip->setStyleSheet(selected ? theme::styleSheet(u"#%1{background:@accent/51;border:1.5px solid @accent;"
+                                                         "border-radius:21px;}QLabel{color:@accent;}")
                                            .arg(name)
-                                     : QStringLiteral("#%1{background:#242424;border:1.5px solid transparent;"
-                                                      "border-radius:21px;}QLabel{color:rgba(255,255,255,0.7);}")
+                                     : theme::styleSheet(u"#%1{background:@surfaceEntry;border:1.5px solid transparent;"
+                                                         "border-radius:21px;}QLabel{color:@onSurface/178;}")
                                            .arg(name));
     }
     save_->setBusy(c.isSaving());

@@ -20,10 +20,10 @@ AccountStatusCard::AccountStatusCard(const QString& accountType, qint64 daysLeft
     setObjectName(QStringLiteral("account-status-card"));
     if (subscriber_) {
         setCaption(QStringLiteral("روز های باقی مانده"));
-        setColours(QColor(211, 47, 47, 128), kRed);
+        setColours(theme::color(theme::kAccent, 128), kRed);
     } else {
         setCaption(QStringLiteral("وضعیت حساب"));
-        setColours(QColor(255, 255, 255, 51), QColor(158, 158, 158));
+        setColours(theme::color(theme::kOnSurface, 51), theme::color(theme::kNeutral));
     }
     auto* row = new QHBoxLayout(body());
     row->setContentsMargins(20, 4, 20, 18);
@@ -34,9 +34,9 @@ AccountStatusCard::AccountStatusCard(const QString& accountType, qint64 daysLeft
     if (subscriber_) {
         text_ = plainLabel(QString::number(daysLeft) + QStringLiteral(" روز "), 17, 700, kRed, textBox);
         tl->addWidget(text_);
-        tl->addWidget(plainLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, Qt::white, textBox));
+        tl->addWidget(plainLabel(QStringLiteral("تا پایان اشتراک"), 15, 400, theme::color(theme::kOnSurface), textBox));
     } else {
-        text_ = plainLabel(QStringLiteral("حساب کاربری عادی"), 16, 700, Qt::white, textBox);
+        text_ = plainLabel(QStringLiteral("حساب کاربری عادی"), 16, 700, theme::color(theme::kOnSurface), textBox);
         tl->addWidget(text_);
     }
     tl->addStretch(1);
@@ -53,7 +53,7 @@ AccountStatusCard::AccountStatusCard(const QString& accountType, qint64 daysLeft
 WatchStatsCard::WatchStatsCard(const UserStats& stats, QWidget* parent)
     : CaptionCard(QStringLiteral("آمار تماشا"), QStringLiteral("assets/icons/duration.svg"), parent) {
     setObjectName(QStringLiteral("watch-stats-card"));
-    setColours(QColor(255, 255, 255, 51), QColor(255, 255, 255, 179));
+    setColours(theme::color(theme::kOnSurface, 51), theme::color(theme::kOnSurfaceMuted));
     auto* row = new QHBoxLayout(body());
     row->setContentsMargins(12, 6, 12, 18);
     const QList<QPair<QString, QString>> cells = {
@@ -66,7 +66,7 @@ WatchStatsCard::WatchStatsCard(const UserStats& stats, QWidget* parent)
         if (i > 0) {
             auto* divider = new QFrame(body());
             divider->setFixedSize(1, 25);
-            divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.15);"));
+            divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/38;"));
             row->addWidget(divider);
         }
         auto* cell = new QWidget(body());
@@ -75,7 +75,7 @@ WatchStatsCard::WatchStatsCard(const UserStats& stats, QWidget* parent)
         cl->setSpacing(6);
         auto* label = plainLabel(cells[i].first, 13, 500, kRed, cell);
         label->setAlignment(Qt::AlignHCenter);
-        auto* value = plainLabel(cells[i].second, 16, 700, Qt::white, cell);
+        auto* value = plainLabel(cells[i].second, 16, 700, theme::color(theme::kOnSurface), cell);
         value->setAlignment(Qt::AlignHCenter);
         cl->addWidget(label);
         cl->addWidget(value);
@@ -115,12 +115,12 @@ ProfileShortcuts::ProfileShortcuts(QWidget* parent) : QWidget(parent) {
         tile->setFixedHeight(90);
         tile->setCursor(Qt::PointingHandCursor);
         tile->setAttribute(Qt::WA_StyledBackground);
-        tile->setStyleSheet(QStringLiteral("#%1{background:#1E1E1E;border-radius:16px;}").arg(tile->objectName()));
+        tile->setStyleSheet(theme::styleSheet(u"#%1{background:@surface;border-radius:16px;}").arg(tile->objectName()));
         auto* tl = new QVBoxLayout(tile);
         tl->setContentsMargins(6, 14, 6, 12);
         tl->setSpacing(8);
-        tl->addWidget(accountIcon(entries[i].icon, 28, Qt::white, tile), 0, Qt::AlignHCenter);
-        auto* label = plainLabel(entries[i].label, 13, 500, Qt::white, tile);
+        tl->addWidget(accountIcon(entries[i].icon, 28, theme::color(theme::kOnSurface), tile), 0, Qt::AlignHCenter);
+        auto* label = plainLabel(entries[i].label, 13, 500, theme::color(theme::kOnSurface), tile);
         label->setAlignment(Qt::AlignHCenter);
         tl->addWidget(label);
         tiles_.append(tile);

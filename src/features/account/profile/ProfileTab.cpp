@@ -52,8 +52,8 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     auto* el = new QVBoxLayout(error_);
     el->setContentsMargins(20, 10, 20, 20);
     el->setSpacing(12);
-    auto* errorText =
-        plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500, QColor(255, 255, 255, 179), error_);
+    auto* errorText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+                                 theme::color(theme::kOnSurfaceMuted), error_);
     errorText->setAlignment(Qt::AlignHCenter);
     el->addWidget(errorText);
     retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, error_);
@@ -70,7 +70,7 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
     sl->setContentsMargins(20, 10, 20, 20);
     sl->setSpacing(14);
     auto* expired = plainLabel(QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."), 15,
-                               500, QColor(255, 255, 255, 204), signedOut_);
+                               500, theme::color(theme::kOnSurface, 204), signedOut_);
     expired->setObjectName(QStringLiteral("profile-expired-text"));
     expired->setAlignment(Qt::AlignHCenter);
     expired->setWordWrap(true);

@@ -85,7 +85,7 @@ void DownloadSettingsScreen::buildContent() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("download-settings-content"));
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#download-settings-content{background:#151515;}"));
+    page->setStyleSheet(theme::styleSheet(u"#download-settings-content{background:@background;}"));
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, 150, 0, 200);
     auto* pageRow = new QHBoxLayout;
@@ -115,7 +115,7 @@ void DownloadSettingsScreen::buildContent() {
     fcol->setSpacing(8);
     auto* folderCaption = new QLabel(QStringLiteral("محل ذخیره سازی"), folderBlock);
     folderCaption->setFont(uiFont(14, 500));
-    folderCaption->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
+    folderCaption->setStyleSheet(theme::styleSheet(u"color:@onSurface/200;"));
     fcol->addWidget(folderCaption);
     auto* folderRow = new TapRow(folderBlock);
     folderRow->setObjectName(QStringLiteral("settings-folder-row"));
@@ -123,8 +123,8 @@ void DownloadSettingsScreen::buildContent() {
     folderRow->setFixedHeight(48);
     folderRow->setAttribute(Qt::WA_StyledBackground);
     folderRow->setStyleSheet(
-        QStringLiteral("#settings-folder-row{background:#252525;border:1px solid rgba(255,255,255,30);"
-                       "border-radius:12px;}"));
+        theme::styleSheet(u"#settings-folder-row{background:@surfaceRaised;border:1px solid @onSurface/30;"
+                          "border-radius:12px;}"));
     folderRow->onTap = [c] { c->pickDownloadFolder(); };
     auto* frow = new QHBoxLayout(folderRow);
     frow->setContentsMargins(16, 0, 16, 0);
@@ -134,11 +134,11 @@ void DownloadSettingsScreen::buildContent() {
     folder_->setElideMode(Qt::ElideMiddle);
     folder_->setObjectName(QStringLiteral("settings-folder"));
     folder_->setFont(uiFont(13));
-    folder_->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
+    folder_->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;border:none;"));
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* edit = new QLabel(folderRow);
-    edit->setPixmap(
-        tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(20, 20), Qt::white, devicePixelRatioF()));
+    edit->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/edit.svg"), QSize(20, 20),
+                                    theme::color(theme::kOnSurface), devicePixelRatioF()));
     edit->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
     frow->addWidget(folder_, 1);
     frow->addWidget(edit);
@@ -169,7 +169,7 @@ void DownloadSettingsScreen::buildContent() {
     idm_->setWordWrap(true);
     idm_->setAlignment(Qt::AlignJustify);
     idm_->setFont(uiFont(13));
-    idm_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,140);"));
+    idm_->setStyleSheet(theme::styleSheet(u"color:@onSurface/140;"));
     col->addWidget(idm_);
 
     actions_ = new SettingsActionsRow([c] { c->saveDownloadSettings(); }, [c] { c->resetDownloadSettings(); },

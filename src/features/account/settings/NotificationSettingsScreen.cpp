@@ -75,7 +75,7 @@ void NotificationSettingsScreen::initScreen() {
     failedText->setAlignment(Qt::AlignHCenter);
     failedText->setWordWrap(true);
     failedText->setFont(uiFont(15, 500));
-    failedText->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
+    failedText->setStyleSheet(theme::styleSheet(u"color:@onSurface/200;"));
     fcol->addWidget(failedText);
     retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, failed_);
     retry_->setObjectName(QStringLiteral("notification-settings-retry"));
@@ -92,7 +92,7 @@ void NotificationSettingsScreen::initScreen() {
     heading->setObjectName(QStringLiteral("notification-settings-heading"));
     heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     heading->setFont(uiFont(14, 500));
-    heading->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
+    heading->setStyleSheet(theme::styleSheet(u"color:@onSurface/200;"));
     col->addWidget(heading);
     const NotificationSettings& s = c->settings();
     ticket_ = new SettingsCheckRow(

@@ -85,7 +85,7 @@ void PlayerSettingsScreen::initScreen() {
     info_->setWordWrap(true);
     info_->setAlignment(Qt::AlignJustify);
     info_->setFont(uiFont(13));
-    info_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,140);"));
+    info_->setStyleSheet(theme::styleSheet(u"color:@onSurface/140;"));
     col->addWidget(info_);
     actions_ = new SettingsActionsRow([c] { c->submitPlayerSetting(); }, [c] { c->resetPlayerSetting(); },
                                       QStringLiteral("پاک کردن"), false, body);

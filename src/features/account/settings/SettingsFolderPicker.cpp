@@ -1,5 +1,7 @@
 #include "features/account/settings/SettingsFolderPicker.h"
 
+#include "ui/foundation/Theme.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -12,8 +14,10 @@ namespace {
 // The page colours: light text on dark surfaces, the accent red for selection.
 QPalette darkDialogPalette() {
     QPalette p;
-    const QColor window(0x1E, 0x1E, 0x1E), base(0x25, 0x25, 0x25), button(0x2C, 0x2C, 0x2C);
-    const QColor text(Qt::white), dim(255, 255, 255, 110), accent(0xD3, 0x2F, 0x2F);
+    const QColor window(theme::color(theme::kSurface)), base(theme::color(theme::kSurfaceRaised)),
+        button(theme::color(theme::kSurfaceChrome));
+    const QColor text(theme::color(theme::kOnSurface)), dim(theme::color(theme::kOnSurface, 110)),
+        accent(theme::color(theme::kAccent));
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool off = group == QPalette::Disabled;
         p.setColor(group, QPalette::Window, window);
@@ -28,11 +32,11 @@ QPalette darkDialogPalette() {
         p.setColor(group, QPalette::HighlightedText, text);
         p.setColor(group, QPalette::ToolTipBase, button);
         p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::Light, QColor(0x3A, 0x3A, 0x3A));
-        p.setColor(group, QPalette::Midlight, QColor(0x33, 0x33, 0x33));
-        p.setColor(group, QPalette::Mid, QColor(0x2A, 0x2A, 0x2A));
-        p.setColor(group, QPalette::Dark, QColor(0x15, 0x15, 0x15));
-        p.setColor(group, QPalette::Shadow, Qt::black);
+        p.setColor(group, QPalette::Light, theme::color(theme::kControl));
+        p.setColor(group, QPalette::Midlight, theme::color(theme::kSurfaceHighest));
+        p.setColor(group, QPalette::Mid, theme::color(theme::kSurfaceHigh));
+        p.setColor(group, QPalette::Dark, theme::color(theme::kBackground));
+        p.setColor(group, QPalette::Shadow, theme::color(theme::kShade));
         p.setColor(group, QPalette::Link, accent);
     }
     return p;

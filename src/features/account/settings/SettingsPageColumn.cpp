@@ -2,6 +2,7 @@
 
 #include "core/PlatformInfo.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Theme.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -11,7 +12,7 @@ SettingsPageColumn::SettingsPageColumn(QScrollArea* scroll, int spaceAbove, int 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-page-content"));
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#settings-page-content{background:#151515;}"));
+    page->setStyleSheet(theme::styleSheet(u"#settings-page-content{background:@background;}"));
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, spaceAbove, 0, spaceBelow);
     auto* pageRow = new QHBoxLayout;

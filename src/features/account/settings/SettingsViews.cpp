@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* kFieldStyle = "background:#252525;border:1px solid rgba(255,255,255,30);border-radius:12px;";
+const char* kFieldStyle = "background:@surfaceRaised;border:1px solid @onSurface/30;border-radius:12px;";
 
 // A save button that shows a small white ring while busy.
 class RingButton : public QPushButton {
@@ -30,7 +30,7 @@ protected:
         if (!busy) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(theme::color(theme::kOnSurface), 2.5, Qt::SolidLine, Qt::RoundCap));
         const QRectF r(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
         p.drawArc(r, 90 * 16, 270 * 16);
     }
@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 30), 1));
         p.setBrush(QColor::fromRgba(theme::kSurfaceRaised));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
@@ -73,10 +73,12 @@ SettingsActionsRow::SettingsActionsRow(std::function<void()> onSave, std::functi
     }
     save_->setFont(uiFont(15, 700));
     reset_->setFont(uiFont(15, 500));
-    save_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"
-                                        "QPushButton:disabled{background:rgba(211,47,47,120);}"));
-    reset_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#333333;border:none;border-radius:12px;}"
-                                         "QPushButton:disabled{color:rgba(255,255,255,100);}"));
+    save_->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;}"
+                          "QPushButton:disabled{background:@accent/120;}"));
+    reset_->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@surfaceHighest;border:none;border-radius:12px;}"
+                          "QPushButton:disabled{color:@onSurface/100;}"));
     row->addWidget(save_, 1);
     row->addWidget(reset_, 1);
     connect(save_, &QPushButton::clicked, this, [onSave] {
@@ -122,10 +124,10 @@ void SettingsCheckRow::paintEvent(QPaintEvent*) {
     const QRect box = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - 22, (height() - 22) / 2, 22, 22));
     const QRect text = QStyle::visualRect(layoutDirection(), rect(), QRect(0, 0, width() - 22 - 15, height()));
     p.setFont(uiFont(14));
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, label_);
     const QColor accent = QColor::fromRgba(theme::kAccent);
-    p.setPen(QPen(value_ ? accent : QColor(255, 255, 255, 120), 1.5));
+    p.setPen(QPen(value_ ? accent : theme::color(theme::kOnSurface, 120), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
     if (value_) p.fillRect(QRect(box.center().x() - 5, box.center().y() - 5, 12, 12), accent);
@@ -141,7 +143,7 @@ SettingsDropdown::SettingsDropdown(const QString& label, const QString& value, c
     auto* caption = new QLabel(label, this);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(uiFont(14, 500));
-    caption->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);"));
+    caption->setStyleSheet(theme::styleSheet(u"color:@onSurface/200;"));
     col->addWidget(caption);
     auto* field = new ClickField(this);
     field->setObjectName(QStringLiteral("settings-dropdown-field"));
@@ -153,10 +155,10 @@ SettingsDropdown::SettingsDropdown(const QString& label, const QString& value, c
     valueLabel_ = new QLabel(value, field);
     valueLabel_->setTextFormat(Qt::PlainText);
     valueLabel_->setFont(uiFont(14));
-    valueLabel_->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    valueLabel_->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
     auto* arrow = new QLabel(field);
-    arrow->setPixmap(
-        tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(18, 18), Qt::white, devicePixelRatioF()));
+    arrow->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/arrow_down.svg"), QSize(18, 18),
+                                     theme::color(theme::kOnSurface), devicePixelRatioF()));
     arrow->setStyleSheet(QStringLiteral("background:transparent;"));
     row->addWidget(valueLabel_, 1);
     row->addWidget(arrow);
@@ -177,7 +179,8 @@ void SettingsDropdown::openMenu() {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("settings-dropdown-menu"));
     list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("#settings-dropdown-menu{%1}").arg(QString::fromLatin1(kFieldStyle)));
+    list->setStyleSheet(
+        QStringLiteral("#settings-dropdown-menu{%1}").arg(theme::styleSheet(QString::fromLatin1(kFieldStyle))));
     list->setLayoutDirection(layoutDirection());
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 4, 0, 4);
@@ -189,8 +192,8 @@ void SettingsDropdown::openMenu() {
         entry->setAccessibleName(option);
         entry->setFixedHeight(48);
         entry->setCursor(Qt::PointingHandCursor);
-        entry->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"
-                                            " QPushButton:hover{background:rgba(255,255,255,15);}"));
+        entry->setStyleSheet(theme::styleSheet(u"QPushButton{background:transparent;border:none;}"
+                                               " QPushButton:hover{background:@onSurface/15;}"));
         // The text is a label of its own: it starts at the leading edge, the right
         // in right to left, like the field's value above it.
         auto* row = new QHBoxLayout(entry);
@@ -199,7 +202,7 @@ void SettingsDropdown::openMenu() {
         text->setObjectName(QStringLiteral("settings-dropdown-entry-text"));
         text->setTextFormat(Qt::PlainText);
         text->setFont(uiFont(14));
-        text->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+        text->setStyleSheet(theme::styleSheet(u"color:@onSurface;background:transparent;"));
         text->setLayoutDirection(list->layoutDirection());
         text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -239,13 +242,13 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
     auto* caption = new QLabel(label, this);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(uiFont(14, 500));
-    caption->setStyleSheet(QStringLiteral("color:white;"));
+    caption->setStyleSheet(theme::styleSheet(u"color:@onSurface;"));
     pill_ = new QLabel(valueText, this);
     pill_->setObjectName(QStringLiteral("settings-slider-value"));
     pill_->setTextFormat(Qt::PlainText);
     pill_->setFont(uiFont(13, 700));
     pill_->setStyleSheet(
-        QStringLiteral("color:white;background:rgba(211,47,47,60);border-radius:11px;padding:2px 12px;"));
+        theme::styleSheet(u"color:@onSurface;background:@accent/60;border-radius:11px;padding:2px 12px;"));
     header->addWidget(caption, 1);
     header->addWidget(pill_);
     col->addLayout(header);
@@ -253,11 +256,11 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, divisions_);
     slider_->setPageStep(1);
-    slider_->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,40);border-radius:2px;}"
-        "QSlider::sub-page:horizontal{background:rgba(255,255,255,40);border-radius:2px;}"
-        "QSlider::add-page:horizontal{background:rgba(255,255,255,40);border-radius:2px;}"
-        "QSlider::handle:horizontal{background:#D32F2F;width:16px;height:16px;margin:-6px 0;border-radius:8px;}"));
+    slider_->setStyleSheet(theme::styleSheet(
+        u"QSlider::groove:horizontal{height:4px;background:@onSurface/40;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:@onSurface/40;border-radius:2px;}"
+        "QSlider::add-page:horizontal{background:@onSurface/40;border-radius:2px;}"
+        "QSlider::handle:horizontal{background:@accent;width:16px;height:16px;margin:-6px 0;border-radius:8px;}"));
     setValue(value, valueText);
     connect(slider_, &QSlider::valueChanged, this, [this](int step) {
         if (onChanged_) onChanged_(valueAtStep(step));
@@ -272,7 +275,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
         auto* l = new QLabel(t, ends_);
         l->setTextFormat(Qt::PlainText);
         l->setFont(uiFont(11));
-        l->setStyleSheet(QStringLiteral("color:rgba(255,255,255,120);"));
+        l->setStyleSheet(theme::styleSheet(u"color:@onSurface/120;"));
         l->setLayoutDirection(Qt::RightToLeft);
         ends->addWidget(l);
         if (t == minText) ends->addStretch(1);
@@ -284,7 +287,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, double value, double 
         h->setWordWrap(true);
         h->setAlignment(Qt::AlignJustify);
         h->setFont(uiFont(11));
-        h->setStyleSheet(QStringLiteral("color:rgba(255,255,255,120);"));
+        h->setStyleSheet(theme::styleSheet(u"color:@onSurface/120;"));
         col->addWidget(h);
     }
 }
