@@ -40,34 +40,6 @@ set(known_colour_files
   features/catalogue/registration/CataloguePages.cpp
   features/catalogue/search/LiveSearchPanel.cpp
   features/catalogue/watch/WatchStatusSection.cpp
-  features/lists/assistant/AiChatScreen.cpp
-  features/lists/assistant/AssistantVipCard.cpp
-  features/lists/assistant/ChatBubble.cpp
-  features/lists/common/ListButton.h
-  features/lists/common/ListTextField.cpp
-  features/lists/common/ListsViews.cpp
-  features/lists/help/AboutContent.cpp
-  features/lists/help/AboutScreen.cpp
-  features/lists/help/AboutViews.cpp
-  features/lists/help/HelpItemTile.cpp
-  features/lists/history/ContinueWatchingSection.cpp
-  features/lists/playlists/AddToPlaylistScreen.cpp
-  features/lists/playlists/FollowedPlaylistsScreen.cpp
-  features/lists/playlists/MyPlaylistsScreen.cpp
-  features/lists/playlists/PlaylistDetailScreen.cpp
-  features/lists/playlists/PlaylistHeaderCard.cpp
-  features/lists/playlists/PlaylistPosterGrid.cpp
-  features/lists/playlists/PlaylistPreviewRow.cpp
-  features/lists/playlists/PublicPlaylistScreen.cpp
-  features/lists/playlists/TitleListsSection.cpp
-  features/lists/requests/MovieRequestDialogs.cpp
-  features/lists/requests/MovieRequestTile.cpp
-  features/lists/requests/MyRequestsScreen.cpp
-  features/lists/support/ProfileSupportCard.cpp
-  features/lists/support/TicketTile.cpp
-  features/lists/support/TicketsScreen.cpp
-  features/lists/watchlist/ProfileWatchlistRail.cpp
-  features/lists/watchlist/WatchlistScreen.cpp
   features/player/media/VideoOutputWidget.cpp
   ui/components/FilterSortBar.cpp
 )

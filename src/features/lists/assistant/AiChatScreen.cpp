@@ -44,10 +44,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool hot = underMouse();
-        p.setPen(QPen(hot ? theme::color(theme::kAccent) : QColor(255, 255, 255, 64), 1));
+        p.setPen(QPen(hot ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 64), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17, 17);
-        p.setPen(hot ? QColor(Qt::white) : QColor(0xBD, 0xBD, 0xBD));
+        p.setPen(hot ? theme::color(theme::kOnSurface) : theme::color(theme::kNeutralLight));
         p.setFont(font());
         p.setLayoutDirection(Qt::RightToLeft);
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -131,8 +131,8 @@ AiChatScreen::AiChatScreen(AiChatController* controller, QWidget* parent)
     auto* el = new QVBoxLayout(errorView_);
     el->setContentsMargins(20, 130, 20, 20);
     el->setSpacing(12);
-    QLabel* errorText =
-        plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500, QColor(255, 255, 255, 179), errorView_);
+    QLabel* errorText = plainLabel(QStringLiteral("دریافت اطلاعات حساب انجام نشد."), 15, 500,
+                                   theme::color(theme::kOnSurfaceMuted), errorView_);
     errorText->setAlignment(Qt::AlignHCenter);
     el->addWidget(errorText);
     retry_ = new AccountButton(QStringLiteral("تلاش دوباره"), AccountButton::Look::outlined, errorView_);
@@ -164,9 +164,9 @@ QWidget* AiChatScreen::buildChat() {
     clear_->setObjectName(QStringLiteral("ai-chat-clear"));
     clear_->setIcon(QStringLiteral("assets/icons/delete.svg"));
     clear_->setFixedHeight(36);
-    clear_->setStyleSheet(
-        QStringLiteral("QPushButton{text-align:center;color:white;background:#D32F2F;border:none;border-radius:18px;"
-                       "padding:0 14px;}QPushButton:hover{background:#E53935;}"));
+    clear_->setStyleSheet(theme::styleSheet(
+        u"QPushButton{text-align:center;color:@onSurface;background:@accent;border:none;border-radius:18px;"
+        "padding:0 14px;}QPushButton:hover{background:@accentHover;}"));
     // Right to left: the first item stands at the right edge.
     clearRow->addWidget(clear_);
     clearRow->addStretch(1);
@@ -209,7 +209,7 @@ QWidget* AiChatScreen::buildChat() {
     chatLayout_->addWidget(chipsScroll);
     chatLayout_->addSpacing(10);
 
-    auto* bar = new RoundedPanel(QColor(0x20, 0x20, 0x20), Qt::transparent, 25, chat);
+    auto* bar = new RoundedPanel(theme::color(theme::kSurfaceContainer), Qt::transparent, 25, chat);
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 6, 6, 6);
@@ -220,21 +220,21 @@ QWidget* AiChatScreen::buildChat() {
     field_->setFont(uiFont(14, 400));
     field_->setLayoutDirection(Qt::RightToLeft);
     field_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    field_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;color:white;}"));
+    field_->setStyleSheet(theme::styleSheet(u"QLineEdit{background:transparent;border:none;color:@onSurface;}"));
     QPalette fp = field_->palette();
-    fp.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 90));
-    fp.setColor(QPalette::Text, Qt::white);
+    fp.setColor(QPalette::PlaceholderText, theme::color(theme::kOnSurface, 90));
+    fp.setColor(QPalette::Text, theme::color(theme::kOnSurface));
     field_->setPalette(fp);
     row->addWidget(field_, 1);
     send_ = new QPushButton(bar);
     send_->setObjectName(QStringLiteral("ai-chat-send"));
     send_->setCursor(Qt::PointingHandCursor);
     send_->setFixedSize(44, 44);
-    send_->setIcon(
-        QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/send.svg"), QSize(20, 20), Qt::white, devicePixelRatioF())));
+    send_->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/send.svg"), QSize(20, 20),
+                                         theme::color(theme::kOnSurface), devicePixelRatioF())));
     send_->setIconSize(QSize(20, 20));
-    send_->setStyleSheet(QStringLiteral("QPushButton{background:#D32F2F;border:none;border-radius:22px;}"
-                                        "QPushButton:hover{background:#E53935;}"));
+    send_->setStyleSheet(theme::styleSheet(u"QPushButton{background:@accent;border:none;border-radius:22px;}"
+                                           "QPushButton:hover{background:@accentHover;}"));
     row->addWidget(send_);
     chatLayout_->addWidget(bar);
 

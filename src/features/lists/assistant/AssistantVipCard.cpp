@@ -17,12 +17,12 @@ AssistantVipCard::AssistantVipCard(QWidget* parent) : QWidget(parent) {
     col->setSpacing(14);
     col->addWidget(accountIcon(QStringLiteral("assets/icons/sparkles.svg"), 64, theme::color(theme::kAccent), this), 0,
                    Qt::AlignHCenter);
-    QLabel* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 20, 700, Qt::white, this);
+    QLabel* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 20, 700, theme::color(theme::kOnSurface), this);
     title->setAlignment(Qt::AlignHCenter);
     col->addWidget(title);
     QLabel* text = wrappedLabel(QStringLiteral("برای استفاده از دستیار هوشمند اختصاصی کاورو و دریافت پیشنهادات جذاب "
                                                "بر اساس سلیقه خودتان، نیاز به تهیه اشتراک ویژه دارید."),
-                                14, 400, QColor(255, 255, 255, 179), this);
+                                14, 400, theme::color(theme::kOnSurfaceMuted), this);
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     col->addWidget(text);
     col->addSpacing(8);
@@ -39,6 +39,6 @@ void AssistantVipCard::paintEvent(QPaintEvent*) {
     QColor border = theme::color(theme::kAccent);
     border.setAlphaF(0.5);
     p.setPen(QPen(border, 1));
-    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.setBrush(theme::color(theme::kSurfaceContainer));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }

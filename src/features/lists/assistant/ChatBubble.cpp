@@ -20,7 +20,7 @@ ChatBubble::ChatBubble(const ChatMessage& message, QWidget* parent)
     setObjectName(user_ ? QStringLiteral("bubble-user") : QStringLiteral("bubble-ai"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
-    paragraph_ = new ParagraphView(text_, uiFont(14, 400), Qt::white, 1.6, this);
+    paragraph_ = new ParagraphView(text_, uiFont(14, 400), theme::color(theme::kOnSurface), 1.6, this);
     paragraph_->setJustified(false);
     l->addWidget(paragraph_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -58,8 +58,8 @@ void ChatBubble::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(theme::color(theme::kAccent));
     } else {
-        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-        p.setBrush(QColor::fromRgba(0xFF252525));
+        p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
+        p.setBrush(theme::color(theme::kSurfaceRaised));
     }
     p.drawPath(path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/Theme.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -13,7 +15,7 @@ public:
     struct Look {
         QColor fill = Qt::transparent;
         QColor border = Qt::transparent;
-        QColor foreground = Qt::white;
+        QColor foreground = theme::color(theme::kOnSurface);
         double radius = 12;
         double fontPx = 13;
         int weight = 700;

@@ -15,14 +15,14 @@
 #include <QPushButton>
 
 namespace {
-const QColor kHint(255, 255, 255, 77);
+const QColor kHint(theme::color(theme::kOnSurface, 77));
 const QString kFieldCss =
-    QStringLiteral("background:#252525;color:white;border:none;border-radius:12px;padding:0 14px;");
+    theme::styleSheet(u"background:@surfaceRaised;color:@onSurface;border:none;border-radius:12px;padding:0 14px;");
 
 void hintColour(QWidget* field) {
     QPalette p = field->palette();
     p.setColor(QPalette::PlaceholderText, kHint);
-    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Text, theme::color(theme::kOnSurface));
     field->setPalette(p);
 }
 }  // namespace
@@ -127,11 +127,11 @@ BackArrowBar::BackArrowBar(QWidget* parent) : QWidget(parent) {
     back_->setCursor(Qt::PointingHandCursor);
     back_->setFixedSize(44, 44);
     back_->setFlat(true);
-    back_->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;border-radius:22px;}"
-                                        "QPushButton:hover{background:rgba(255,255,255,0.08);}"));
+    back_->setStyleSheet(theme::styleSheet(u"QPushButton{background:transparent;border:none;border-radius:22px;}"
+                                           "QPushButton:hover{background:@onSurface/20;}"));
     // Right to left, "back" points to the right.
-    back_->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/chevron-right.svg"), QSize(24, 24), Qt::white,
-                                         devicePixelRatioF())));
+    back_->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/chevron-right.svg"), QSize(24, 24),
+                                         theme::color(theme::kOnSurface), devicePixelRatioF())));
     back_->setIconSize(QSize(24, 24));
     row->addWidget(back_, 0, Qt::AlignVCenter);  // first: at the start (the right)
     row->addStretch(1);

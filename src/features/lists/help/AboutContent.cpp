@@ -3,6 +3,7 @@
 #include "core/ClientSettings.h"
 #include "core/WebAddress.h"
 #include "features/account/common/UrlLauncher.h"
+#include "ui/foundation/Theme.h"
 
 #include <QUrl>
 
@@ -58,18 +59,19 @@ QList<ContactLink> contactLinks() {
     const QString developer = ClientSettings::contactDeveloperHandle();
     return {
         {QStringLiteral("وب‌سایت رسمی"), QUrl(site).host(), site, QStringLiteral("assets/icons/globe.svg"),
-         0xFFD32F2F},
-        {QStringLiteral("ربات تلگرام"), at(bot), chatLink(bot), QStringLiteral("assets/icons/robot.svg"), 0xFF229ED9},
+         theme::kAccent},
+        {QStringLiteral("ربات تلگرام"), at(bot), chatLink(bot), QStringLiteral("assets/icons/robot.svg"),
+         theme::kLinkBlue},
         {QStringLiteral("پشتیبانی"), at(support), chatLink(support), QStringLiteral("assets/icons/support-agent.svg"),
-         0xFF229ED9},
+         theme::kLinkBlue},
         {QStringLiteral("بیانیه کپی‌رایت (DMCA)"), at(dmca), chatLink(dmca),
-         QStringLiteral("assets/icons/gavel.svg"), 0xFFE74C3C},
+         QStringLiteral("assets/icons/gavel.svg"), theme::kDangerWarm},
         {QStringLiteral("طراح UI/UX"),
          ClientSettings::contactDesignerName() + QStringLiteral(" (") + at(designer) + QLatin1Char(')'),
-         chatLink(designer), QStringLiteral("assets/icons/palette.svg"), 0xFF6C63FF},
+         chatLink(designer), QStringLiteral("assets/icons/palette.svg"), theme::kLinkViolet},
         {QStringLiteral("توسعه‌دهنده برنامه"),
          ClientSettings::contactDeveloperName() + QStringLiteral(" (") + at(developer) + QLatin1Char(')'),
-         chatLink(developer), QStringLiteral("assets/icons/code.svg"), 0xFFE6B450},
+         chatLink(developer), QStringLiteral("assets/icons/code.svg"), theme::kGold},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "ui/components/PageScaffold.h"
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/ScrollController.h"
 
@@ -46,7 +47,7 @@ AboutScreen::AboutScreen(UrlLauncher* launcher, QWidget* parent)
     col->addWidget(new AboutHeader(column_));
     col->addSpacing(40);
     for (const QString& text : aboutParagraphs()) {
-        auto* para = new ParagraphView(text, uiFont(15.5, 400), Qt::white, 2.0, column_);
+        auto* para = new ParagraphView(text, uiFont(15.5, 400), theme::color(theme::kOnSurface), 2.0, column_);
         para->setObjectName(QStringLiteral("about-paragraph"));
         col->addWidget(para);
         col->addSpacing(18);

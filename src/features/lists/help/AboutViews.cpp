@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kCard = QColor::fromRgba(0xFF1C1B22);
-const QColor kRedPink = QColor::fromRgba(0xFFFF3B44);
-const QColor kGold = QColor::fromRgba(0xFFE6B450);
-const QColor kLightGrey(0xBD, 0xBD, 0xBD);
+const QColor kCard = theme::color(theme::kSurfaceTinted);
+const QColor kRedPink = theme::color(theme::kAccentBright);
+const QColor kGold = theme::color(theme::kGold);
+const QColor kLightGrey(theme::color(theme::kNeutralLight));
 }  // namespace
 
 // ---- AboutHeader ----
@@ -31,8 +31,8 @@ void AboutHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient glow(0, 0, 0, height());
-    glow.setColorAt(0, QColor(255, 255, 255, 15));
-    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    glow.setColorAt(0, theme::color(theme::kOnSurface, 15));
+    glow.setColorAt(1, theme::color(theme::kOnSurface, 0));
     p.fillRect(rect(), glow);
     const QPointF centre(width() / 2.0, height() / 2.0);
     QRadialGradient halo(centre, 110);
@@ -54,7 +54,7 @@ void AboutHeader::paintEvent(QPaintEvent*) {
     const double top = centre.y() - total / 2;
     p.setLayoutDirection(Qt::RightToLeft);
     p.setFont(name);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.drawText(QRectF(0, top, width(), nm.height()), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("کاورو"));
     p.setFont(tagline);
     p.setPen(kRedPink);
@@ -73,7 +73,7 @@ void FilmStripDivider::paintEvent(QPaintEvent*) {
     const double total = kBars * w + (kBars - 1) * gap;
     double x = (width() - total) / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 38));
+    p.setBrush(theme::color(theme::kOnSurface, 38));
     for (int i = 0; i < kBars; ++i, x += w + gap) p.drawRoundedRect(QRectF(x, 1, w, h), 2.5, 2.5);
 }
 
@@ -86,9 +86,9 @@ AboutSectionTitle::AboutSectionTitle(const QString& title, QWidget* parent) : QW
     auto* bar = new QWidget(this);
     bar->setFixedSize(4, 24);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("background:#D32F2F;border-radius:2px;"));
+    bar->setStyleSheet(theme::styleSheet(u"background:@accent;border-radius:2px;"));
     row->addWidget(bar);  // first: at the right, before the title
-    row->addWidget(plainLabel(title, 20, 800, Qt::white, this));
+    row->addWidget(plainLabel(title, 20, 800, theme::color(theme::kOnSurface), this));
     row->addStretch(1);
 }
 
@@ -104,12 +104,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor::fromRgba(0xFFFF3B44));
+        g.setColorAt(0, theme::color(theme::kAccentBright));
         g.setColorAt(1, theme::color(theme::kAccentDark));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(rect(), 12, 12);
-        drawTintedSvg(p, QRectF(11, 11, 24, 24), icon_, Qt::white);
+        drawTintedSvg(p, QRectF(11, 11, 24, 24), icon_, theme::color(theme::kOnSurface));
     }
 
 private:
@@ -118,13 +118,13 @@ private:
 }  // namespace
 
 FeatureCard::FeatureCard(const AboutFeature& feature, QWidget* parent)
-    : RoundedPanel(kCard, QColor(255, 255, 255, 13), 18, parent) {
+    : RoundedPanel(kCard, theme::color(theme::kOnSurface, 13), 18, parent) {
     setObjectName(QStringLiteral("feature-card"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(12);
     col->addWidget(new GradientIconBox(feature.icon, this), 0, Qt::AlignLeading);
-    QLabel* title = wrappedLabel(feature.title, 16.5, 800, Qt::white, this);
+    QLabel* title = wrappedLabel(feature.title, 16.5, 800, theme::color(theme::kOnSurface), this);
     col->addWidget(title);
     auto* text = new ParagraphView(feature.text, uiFont(13.5, 400), kLightGrey, 1.85, this);
     col->addWidget(text);
@@ -141,12 +141,12 @@ QuoteCard::QuoteCard(const QString& quote, const QString& author, QWidget* paren
     QLabel* mark = plainLabel(QStringLiteral("\u201D"), 48, 900, kRedPink, this);
     mark->setFixedHeight(44);
     col->addWidget(mark, 0, Qt::AlignLeading);
-    col->addWidget(new ParagraphView(quote, uiFont(18, 700), Qt::white, 1.9, this));
+    col->addWidget(new ParagraphView(quote, uiFont(18, 700), theme::color(theme::kOnSurface), 1.9, this));
     col->addSpacing(6);
     auto* line = new QWidget(this);
     line->setFixedSize(36, 2);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background:#E6B450;"));
+    line->setStyleSheet(theme::styleSheet(u"background:@gold;"));
     col->addWidget(line, 0, Qt::AlignLeading);
     QLabel* name = plainLabel(author, 14, 700, kGold, this);
     name->setObjectName(QStringLiteral("quote-author"));
@@ -200,7 +200,7 @@ private:
 }  // namespace
 
 ContactLinkCard::ContactLinkCard(const ContactLink& link, std::function<void(const QString&)> onOpen, QWidget* parent)
-    : RoundedPanel(kCard, QColor(255, 255, 255, 13), 16, parent), link_(link), onOpen_(std::move(onOpen)) {
+    : RoundedPanel(kCard, theme::color(theme::kOnSurface, 13), 16, parent), link_(link), onOpen_(std::move(onOpen)) {
     setObjectName(QStringLiteral("contact-link"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -209,8 +209,8 @@ ContactLinkCard::ContactLinkCard(const ContactLink& link, std::function<void(con
     row->addWidget(new TintedIconBox(link.icon, QColor::fromRgba(link.colour), this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(link.title, 12.5, 400, QColor(0x9E, 0x9E, 0x9E), this));
-    handle_ = plainLabel(link.handle, 15, 700, Qt::white, this);
+    texts->addWidget(plainLabel(link.title, 12.5, 400, theme::color(theme::kNeutral), this));
+    handle_ = plainLabel(link.handle, 15, 700, theme::color(theme::kOnSurface), this);
     handle_->setObjectName(QStringLiteral("contact-handle"));
     // Handles and addresses read left to right, even on a right-to-left page.
     handle_->setLayoutDirection(Qt::LeftToRight);
@@ -218,7 +218,8 @@ ContactLinkCard::ContactLinkCard(const ContactLink& link, std::function<void(con
     handle_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     texts->addWidget(handle_);
     row->addLayout(texts, 1);
-    row->addWidget(accountIcon(QStringLiteral("assets/icons/open-in-new.svg"), 18, QColor(255, 255, 255, 120), this));
+    row->addWidget(
+        accountIcon(QStringLiteral("assets/icons/open-in-new.svg"), 18, theme::color(theme::kOnSurface, 120), this));
 }
 
 void ContactLinkCard::tap() {

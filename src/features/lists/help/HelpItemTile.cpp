@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kTileGrey(0xBD, 0xBD, 0xBD);
+const QColor kTileGrey(theme::color(theme::kNeutralLight));
 constexpr int kTilePadding = 15;
 
 // Ease-out: the cubic curve (0, 0, 0.58, 1).
@@ -49,11 +49,11 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     arrow_ = new QLabel(this);
     arrow_->setFixedSize(30, 30);
     arrow_->setAlignment(Qt::AlignCenter);
-    arrow_->setStyleSheet(QStringLiteral("QLabel{background:#2A2A2A;border-radius:8px;}"));
+    arrow_->setStyleSheet(theme::styleSheet(u"QLabel{background:@surfaceHigh;border-radius:8px;}"));
     auto* shadow = new QGraphicsDropShadowEffect(arrow_);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 110));
+    shadow->setColor(theme::color(theme::kShade, 110));
     arrow_->setGraphicsEffect(shadow);
     row->addWidget(arrow_, 0, Qt::AlignVCenter);
     col->addLayout(row);
@@ -65,7 +65,7 @@ HelpItemTile::HelpItemTile(const HelpItem& item, bool expanded, std::function<vo
     auto* line = new QWidget(bodyBox_);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.1);"));
+    line->setStyleSheet(theme::styleSheet(u"background:@onSurface/25;"));
     bl->addWidget(line);
     body_ = new ParagraphView(item.body, uiFont(13, 400), kTileGrey, 1.8, bodyBox_);
     body_->setObjectName(QStringLiteral("help-body"));
@@ -100,12 +100,12 @@ void HelpItemTile::setExpanded(bool expanded) {
 void HelpItemTile::applyState() {
     heading_->setFont(uiFont(14, expanded_ ? 700 : 400));
     QPalette p = heading_->palette();
-    p.setColor(QPalette::WindowText, expanded_ ? QColor(Qt::white) : kTileGrey);
+    p.setColor(QPalette::WindowText, expanded_ ? theme::color(theme::kOnSurface) : kTileGrey);
     heading_->setPalette(p);
     const QString asset = expanded_ ? QStringLiteral("assets/icons/direction-up-rectangle.svg")
                                     : QStringLiteral("assets/icons/direction-down-rectangle.svg");
     arrow_->setPixmap(tintedSvgPixmap(asset, QSize(18, 18),
-                                      expanded_ ? theme::color(theme::kAccent) : QColor(0x9E, 0x9E, 0x9E),
+                                      expanded_ ? theme::color(theme::kAccent) : theme::color(theme::kNeutral),
                                       devicePixelRatioF()));
     update();
 }
@@ -137,6 +137,6 @@ void HelpItemTile::paintEvent(QPaintEvent*) {
     QColor border = theme::color(theme::kAccent);
     border.setAlphaF(fraction_);
     p.setPen(QPen(border, 1));
-    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.setBrush(theme::color(theme::kSurfaceContainer));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
 }

@@ -39,10 +39,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, isDown() ? 230 : 180));
+        p.setBrush(theme::color(theme::kShade, isDown() ? 230 : 180));
         p.drawEllipse(QRectF(rect()));
         drawTintedSvg(p, QRectF(rect()).adjusted(4, 4, -4, -4), QStringLiteral("assets/icons/trash.svg"),
-                      QColor(0xFF, 0x6B, 0x6B));
+                      theme::color(theme::kDangerSoft));
     }
 };
 
@@ -143,8 +143,8 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 40), 1));
+    p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(box, 15, 15);
 
     // The poster (a dark grey box until it arrives or when it fails) and its play badge.
@@ -153,7 +153,7 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(pic, 10, 10);
     p.save();
     p.setClipPath(clip);
-    p.fillRect(pic, QColor(0x33, 0x33, 0x33));
+    p.fillRect(pic, theme::color(theme::kSurfaceHighest));
     if (!pixmap_.isNull()) {
         const QSizeF s = QSizeF(pixmap_.size()).scaled(pic.size(), Qt::KeepAspectRatioByExpanding);
         p.drawPixmap(QRectF(pic.center().x() - s.width() / 2, pic.center().y() - s.height() / 2, s.width(), s.height()),
@@ -162,16 +162,17 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     p.restore();
     const QRectF badge(pic.center().x() - 18, pic.center().y() - 18, 36, 36);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
+    p.setBrush(theme::color(theme::kShade, 150));
     p.drawEllipse(badge);
-    drawTintedSvg(p, badge.adjusted(9, 9, -9, -9), QStringLiteral("assets/icons/play.svg"), Qt::white);
+    drawTintedSvg(p, badge.adjusted(9, 9, -9, -9), QStringLiteral("assets/icons/play.svg"),
+                  theme::color(theme::kOnSurface));
 
     const QRectF text = textRect();
     // The title on one line, laid out left to right.
     const QFont titleFont = uiFont(14, 700);
     const QFontMetricsF titleMetrics(titleFont);
     p.setFont(titleFont);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     const QRectF titleLine(text.left(), text.top() + 6, text.width(), titleMetrics.height());
     QTextOption ltr(Qt::AlignLeft | Qt::AlignVCenter);
     ltr.setTextDirection(Qt::LeftToRight);
@@ -181,7 +182,7 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     const QFont detailFont = uiFont(11);
     const QFontMetricsF detailMetrics(detailFont);
     p.setFont(detailFont);
-    p.setPen(QColor(255, 255, 255, 179));
+    p.setPen(theme::color(theme::kOnSurfaceMuted));
     double y = titleLine.bottom() + 4;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (const QString& line : clampLines(detailText(), detailFont, text.width(), 2)) {
@@ -194,7 +195,7 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     // The progress bar, filled from the start side.
     const QRectF bar(text.left(), text.bottom() - 10, text.width(), 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 50));
+    p.setBrush(theme::color(theme::kOnSurface, 50));
     p.drawRoundedRect(bar, 2, 2);
     const double filled = bar.width() * progress();
     if (filled > 0) {

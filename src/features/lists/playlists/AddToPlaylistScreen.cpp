@@ -108,7 +108,7 @@ void AddToPlaylistScreen::initScreen() {
 void AddToPlaylistScreen::refreshResults() {
     clearLayoutLater(resultsLayout_);
     const AddToPlaylistController& c = *controller_;
-    const QColor faint(255, 255, 255, 140);
+    const QColor faint(theme::color(theme::kOnSurface, 140));
     if (c.searching()) {
         resultsLayout_->addWidget(new LoadingView(205, results_));
     } else if (c.searchError()) {

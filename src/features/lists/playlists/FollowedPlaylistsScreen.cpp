@@ -10,6 +10,7 @@
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
@@ -68,7 +69,7 @@ void FollowedPlaylistsScreen::refresh() {
     } else if (c.followed().isEmpty()) {
         col->addSpacing(50);
         col->addWidget(centredMessage(QStringLiteral("هنوز لیستی را دنبال نکرده‌اید."), 15,
-                                      Qt::white, 40));
+                                      theme::color(theme::kOnSurface), 40));
         col->addSpacing(50);
     } else {
         bool first = true;

@@ -111,7 +111,7 @@ void MyPlaylistsScreen::build() {
     actions->addWidget(newButton_);
     actions->addStretch(1);
     ListButton::Look dark;
-    dark.fill = QColor(0x2A, 0x2A, 0x2A);
+    dark.fill = theme::color(theme::kSurfaceHigh);
     dark.radius = 10;
     searchOpenButton_ = new ListButton(QString(), QStringLiteral("assets/icons/search.svg"), dark, actionRow_);
     searchOpenButton_->setObjectName(QStringLiteral("open-search"));
@@ -213,7 +213,8 @@ void MyPlaylistsScreen::refreshList() {
                 "لیست‌های پخش بارگذاری نشد؛ ارتباط با سرور برقرار نشد")));
     } else if (items.isEmpty()) {
         listLayout_->addSpacing(50);
-        listLayout_->addWidget(centredMessage(QStringLiteral("هیچ لیست پخشی یافت نشد."), 15, Qt::white, 40));
+        listLayout_->addWidget(
+            centredMessage(QStringLiteral("هیچ لیست پخشی یافت نشد."), 15, theme::color(theme::kOnSurface), 40));
         listLayout_->addSpacing(50);
     } else {
         // The titled panels' captions rise above their boxes: the first one needs room.
@@ -233,7 +234,7 @@ void MyPlaylistsScreen::refreshList() {
             col->addWidget(preview);
             col->addSpacing(15);
             ListButton::Look faint;
-            faint.fill = QColor(255, 255, 255, 15);
+            faint.fill = theme::color(theme::kOnSurface, 15);
             faint.foreground = theme::color(theme::kAccent);
             faint.radius = 10;
             faint.fontPx = 14;
@@ -268,7 +269,7 @@ void MyPlaylistsScreen::openCreatePlaylistDialog() {
     auto* col = new QVBoxLayout(dialog);
     col->setContentsMargins(22, 22, 22, 22);
     col->setSpacing(16);
-    auto* title = plainLabel(QStringLiteral("ساخت لیست پخش جدید"), 17, 700, Qt::white, dialog);
+    auto* title = plainLabel(QStringLiteral("ساخت لیست پخش جدید"), 17, 700, theme::color(theme::kOnSurface), dialog);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     nameField_ = new QLineEdit(dialog);

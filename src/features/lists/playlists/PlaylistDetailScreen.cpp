@@ -37,18 +37,19 @@ public:
         col->addWidget(
             new TintedIcon(QStringLiteral("assets/icons/warning.svg"), 44, theme::color(theme::kAccent), this), 0,
             Qt::AlignHCenter);
-        auto* title = plainLabel(QStringLiteral("حذف ") + name, 17, 700, Qt::white, this);
+        auto* title = plainLabel(QStringLiteral("حذف ") + name, 17, 700, theme::color(theme::kOnSurface), this);
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         col->addWidget(title);
-        auto* question = plainLabel(QStringLiteral("آیا مطمئن هستید؟"), 14, 400, QColor(255, 255, 255, 179), this);
+        auto* question =
+            plainLabel(QStringLiteral("آیا مطمئن هستید؟"), 14, 400, theme::color(theme::kOnSurfaceMuted), this);
         question->setAlignment(Qt::AlignCenter);
         col->addWidget(question);
         col->addSpacing(8);
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         ListButton::Look dark;
-        dark.fill = QColor(0x33, 0x33, 0x33);
+        dark.fill = theme::color(theme::kSurfaceHighest);
         ListButton::Look red;
         red.fill = theme::color(theme::kAccent);
         auto* no = new ListButton(QStringLiteral("خیر"), QString(), dark, this);
@@ -159,7 +160,7 @@ void PlaylistDetailScreen::refresh() {
     toolbar->addWidget(add_);
     toolbar->addStretch(1);
     ListButton::Look dark;
-    dark.fill = QColor(0x2A, 0x2A, 0x2A);
+    dark.fill = theme::color(theme::kSurfaceHigh);
     delete_ = new ListButton(QString(), QStringLiteral("assets/icons/delete-outline.svg"), dark, page);
     delete_->setObjectName(QStringLiteral("delete-playlist"));
     delete_->setFixedSize(42, 42);
@@ -170,8 +171,8 @@ void PlaylistDetailScreen::refresh() {
     toolbar->addWidget(delete_);
     ListButton::Look editLook = dark;
     if (c->editing()) {
-        editLook.fill = Qt::white;
-        editLook.foreground = QColor(0x15, 0x15, 0x15);
+        editLook.fill = theme::color(theme::kOnSurface);
+        editLook.foreground = theme::color(theme::kBackground);
     }
     edit_ = new ListButton(c->editing() ? QStringLiteral("لغو") : QStringLiteral("ویرایش"),
                            QStringLiteral("assets/icons/edit.svg"), editLook, page);
@@ -190,7 +191,7 @@ void PlaylistDetailScreen::refresh() {
     grid_ = nullptr;
     if (snapshot.isEmpty()) {
         body = centredMessage(QStringLiteral("این لیست پخش خالی است.\nاز دکمه بالا برای افزودن فیلم استفاده کنید."), 14,
-                              QColor(255, 255, 255, 140), 160);
+                              theme::color(theme::kOnSurface, 140), 160);
     } else {
         PlaylistPosterGrid::CardAction onRemove;
         if (c->editing())

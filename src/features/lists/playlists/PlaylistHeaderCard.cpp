@@ -33,13 +33,13 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
     avatar_ = new RemotePicture(body);
     avatar_->setFixedSize(25, 25);
     avatar_->setCircle(true);
-    avatar_->setFillColour(QColor(0x55, 0x55, 0x55));
+    avatar_->setFillColour(theme::color(theme::kAvatarFill));
     const QString fallback = creatorAvatarSource(QString(), summary.creatorGender);
     avatar_->setFallbackAsset(fallback);
     avatar_->setAddress(creatorAvatarSource(summary.creatorAvatar, summary.creatorGender));
     creator->addWidget(avatar_);
-    creator->addWidget(
-        plainLabel(QStringLiteral("سازنده: ") + summary.creatorName, 13, 400, QColor(255, 255, 255, 153), body));
+    creator->addWidget(plainLabel(QStringLiteral("سازنده: ") + summary.creatorName, 13, 400,
+                                  theme::color(theme::kOnSurface, 153), body));
     creator->addStretch(1);
     col->addLayout(creator);
 
@@ -52,7 +52,7 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
     ListButton::Look openLook;
-    openLook.fill = QColor(255, 255, 255, 15);
+    openLook.fill = theme::color(theme::kOnSurface, 15);
     openLook.foreground = theme::color(theme::kAccent);
     openLook.radius = 10;
     open_ = new ListButton(QStringLiteral("مشاهده همه"), QString(), openLook, body);

@@ -24,7 +24,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 217));
+        p.setBrush(theme::color(theme::kShade, 217));
         p.drawRoundedRect(QRectF(rect()), 15, 15);
         const QColor red = theme::color(theme::kAccent);
         const QPointF centre(width() / 2.0, height() / 2.0 - 16);

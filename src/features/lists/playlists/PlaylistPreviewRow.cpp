@@ -5,6 +5,7 @@
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PosterCardSize.h"
+#include "ui/foundation/Theme.h"
 
 #include <algorithm>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
         auto* col = new QVBoxLayout(box);
         col->setSpacing(8);
         col->addStretch(1);
-        const QColor faint(255, 255, 255, 61);
+        const QColor faint(theme::color(theme::kOnSurface, 61));
         col->addWidget(new TintedIcon(QStringLiteral("assets/icons/empty_list.svg"), 50, faint, box), 0,
                        Qt::AlignHCenter);
         auto* text = plainLabel(emptyText, 13, 400, faint, box);

@@ -11,6 +11,7 @@
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Theme.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -58,7 +59,7 @@ void PublicPlaylistScreen::refresh() {
     grid_ = nullptr;
     if (c.visibleItems().isEmpty()) {
         body = centredMessage(QStringLiteral("این لیست پخش خالی است یا موردی با این فیلتر یافت نشد."), 14,
-                              QColor(255, 255, 255, 179), 250);
+                              theme::color(theme::kOnSurfaceMuted), 250);
     } else {
         grid_ = new PlaylistPosterGrid(
             c.visiblePageItems(), [](const MediaCard& card) { openTitleDetailFromCard(card); }, {}, this);

@@ -46,9 +46,9 @@ protected:
         p.setBrush(g);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         const QRectF icon(width() - 16 - 20, (height() - 20) / 2.0, 20, 20);
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/userslist.svg"), Qt::white);
+        drawTintedSvg(p, icon, QStringLiteral("assets/icons/userslist.svg"), theme::color(theme::kOnSurface));
         p.setFont(uiFont(14, 700));
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.drawText(QRectF(16, 0, icon.left() - 8 - 16, height()), Qt::AlignCenter, text());
     }
 };
@@ -62,13 +62,13 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(0);
     auto* top = new QHBoxLayout;
-    top->addWidget(plainLabel(summary.creatorName, 13, 500, QColor(255, 255, 255, 200), this));
+    top->addWidget(plainLabel(summary.creatorName, 13, 500, theme::color(theme::kOnSurface, 200), this));
     top->addStretch(1);
     auto* avatar = new RemotePicture(this);
     avatar->setObjectName(QStringLiteral("creator-avatar"));
     avatar->setFixedSize(40, 40);
     avatar->setCircle(true);
-    avatar->setFillColour(QColor(0x55, 0x55, 0x55));
+    avatar->setFillColour(theme::color(theme::kAvatarFill));
     avatar->setFallbackAsset(creatorAvatarSource(QString(), summary.creatorGender));
     avatar->setAddress(creatorAvatarSource(summary.creatorAvatar, summary.creatorGender));
     top->addWidget(avatar);
@@ -77,11 +77,12 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
     auto* middle = new QHBoxLayout;
     middle->setSpacing(6);
     // The name takes the room its row leaves and ends in an ellipsis where it is longer.
-    auto* name = elidedLabel(summary.playlistName, 14, 700, Qt::white, this);
+    auto* name = elidedLabel(summary.playlistName, 14, 700, theme::color(theme::kOnSurface), this);
     name->setObjectName(QStringLiteral("list-name"));
     middle->addWidget(name, 1);
     middle->addWidget(new TintedIcon(QStringLiteral("assets/icons/heart.svg"), 16, theme::color(theme::kAccent), this));
-    auto* followers = plainLabel(QString::number(summary.followersCount), 13, 500, Qt::white, this);
+    auto* followers =
+        plainLabel(QString::number(summary.followersCount), 13, 500, theme::color(theme::kOnSurface), this);
     followers->setObjectName(QStringLiteral("followers-count"));
     middle->addWidget(followers);
     col->addLayout(middle);
@@ -93,7 +94,7 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
         if (summary.isFollowed)
             look.fill = theme::color(theme::kAccent);
         else
-            look.border = QColor(255, 255, 255, 40);
+            look.border = theme::color(theme::kOnSurface, 40);
         look.radius = 10;
         look.iconSize = 18;
         follow_ = new ListButton(QString(), QStringLiteral("assets/icons/user-add.svg"), look, this);
@@ -103,7 +104,7 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
         bottom->addWidget(follow_);
     }
     ListButton::Look itemsLook;
-    itemsLook.border = QColor(255, 255, 255, 40);
+    itemsLook.border = theme::color(theme::kOnSurface, 40);
     itemsLook.radius = 10;
     itemsLook.weight = 500;
     items_ = new ListButton(QString::number(summary.itemCount) + QStringLiteral(" آیتم"), QString(), itemsLook, this);
@@ -120,7 +121,7 @@ void TitleListCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1F, 0x1F, 0x1F));
+    p.setBrush(theme::color(theme::kSurfaceSection));
     p.drawRoundedRect(QRectF(rect()), 16, 16);
 }
 
@@ -174,7 +175,7 @@ void TitleListsSection::refresh() {
     if (c.lists().isEmpty()) {
         bodyLayout_->addWidget(
             centredMessage(QStringLiteral("این فیلم در لیست‌های عمومی یافت نشد."), 14,
-                           QColor(255, 255, 255, 153), 140));
+                           theme::color(theme::kOnSurface, 153), 140));
         return;
     }
     auto* scroll = new QScrollArea(body_);

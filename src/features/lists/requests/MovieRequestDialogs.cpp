@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kDialog(0x1E, 0x1E, 0x1E);
-const QColor kGrey(0x9E, 0x9E, 0x9E);
+const QColor kDialog(theme::color(theme::kSurface));
+const QColor kGrey(theme::color(theme::kNeutral));
 
 void paintDialog(QWidget* w) {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 20), 1));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 20), 1));
     p.setBrush(kDialog);
     p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 25, 25);
 }
@@ -34,7 +34,7 @@ QWidget* heading(const QString& text, const QString& icon, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(accountIcon(icon, 22, theme::color(theme::kAccent), box));
-    row->addWidget(plainLabel(text, 17, 700, Qt::white, box));
+    row->addWidget(plainLabel(text, 17, 700, theme::color(theme::kOnSurface), box));
     row->addStretch(1);
     return box;
 }
@@ -86,7 +86,8 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
     col->addSpacing(10);
     col->addWidget(caption(QStringLiteral("موضوع"), {}, kGrey, content));
     QLabel* title = nullptr;
-    col->addWidget(textBox(request.title, QColor(255, 255, 255, 13), Qt::white, content, &title));
+    col->addWidget(
+        textBox(request.title, theme::color(theme::kOnSurface, 13), theme::color(theme::kOnSurface), content, &title));
     title->setObjectName(QStringLiteral("details-title"));
     col->addSpacing(8);
     col->addWidget(caption(QStringLiteral("متن درخواست شما"), {}, kGrey, content));
@@ -96,11 +97,11 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
     textScroll->setFrameShape(QFrame::NoFrame);
     textScroll->setWidgetResizable(true);
     textScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textScroll->setStyleSheet(QStringLiteral("QScrollArea{background:rgba(255,255,255,0.05);border-radius:12px;}"));
+    textScroll->setStyleSheet(theme::styleSheet(u"QScrollArea{background:@onSurface/12;border-radius:12px;}"));
     auto* textInner = new QWidget;
     auto* ti = new QVBoxLayout(textInner);
     ti->setContentsMargins(12, 10, 12, 10);
-    QLabel* description = wrappedLabel(request.description, 14, 400, QColor(255, 255, 255, 210), textInner);
+    QLabel* description = wrappedLabel(request.description, 14, 400, theme::color(theme::kOnSurface, 210), textInner);
     description->setObjectName(QStringLiteral("details-description"));
     ti->addWidget(description);
     ti->addStretch(1);
@@ -112,7 +113,7 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
         col->addWidget(caption(QStringLiteral("پاسخ مدیریت:"), {}, theme::color(theme::kAccent), content));
         QColor tint = theme::color(theme::kAccent);
         tint.setAlphaF(0.15);
-        col->addWidget(textBox(*request.adminReply, tint, Qt::white, content, &reply_));
+        col->addWidget(textBox(*request.adminReply, tint, theme::color(theme::kOnSurface), content, &reply_));
         reply_->setObjectName(QStringLiteral("details-reply"));
     }
     col->addSpacing(14);

@@ -2,6 +2,7 @@
 
 #include "ui/components/AccountViews.h"
 #include "ui/components/ParagraphView.h"
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <cmath>
@@ -91,7 +92,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(colour_);
         p.drawRoundedRect(rect(), 8, 8);
-        drawTintedSvg(p, QRectF(6, 6, 18, 18), icon_, Qt::white);
+        drawTintedSvg(p, QRectF(6, 6, 18, 18), icon_, theme::color(theme::kOnSurface));
     }
 
 private:
@@ -101,7 +102,7 @@ private:
 }  // namespace
 
 MovieRequestTile::MovieRequestTile(const MovieRequest& request, std::function<void()> onOpen, QWidget* parent)
-    : RoundedPanel(QColor(0x20, 0x20, 0x20), QColor(255, 255, 255, 26), 20, parent) {
+    : RoundedPanel(theme::color(theme::kSurfaceContainer), theme::color(theme::kOnSurface, 26), 20, parent) {
     setObjectName(QStringLiteral("movie-request-tile"));
     const MovieRequestStatusLook look = movieRequestStatusLook(request.status);
     colour_ = QColor::fromRgba(look.colour);
@@ -113,10 +114,11 @@ MovieRequestTile::MovieRequestTile(const MovieRequest& request, std::function<vo
     row->addWidget(new StatusSquare(look.icon, colour_, this), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    title_ = wrappedLabel(request.title, 16, 700, Qt::white, this);
+    title_ = wrappedLabel(request.title, 16, 700, theme::color(theme::kOnSurface), this);
     title_->setObjectName(QStringLiteral("request-title"));
     texts->addWidget(title_);
-    auto* description = new ParagraphView(request.description, uiFont(12, 400), QColor(0x9E, 0x9E, 0x9E), 1.5, this);
+    auto* description =
+        new ParagraphView(request.description, uiFont(12, 400), theme::color(theme::kNeutral), 1.5, this);
     description->setMaxLines(2);
     description->setJustified(false);
     texts->addWidget(description);

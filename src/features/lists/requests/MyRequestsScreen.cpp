@@ -12,6 +12,7 @@
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/ScrollController.h"
 
 #include <QEvent>
@@ -73,7 +74,7 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->addWidget(plainLabel(QStringLiteral("درخواست های من"), 18, 700, Qt::white, column_));
+    header->addWidget(plainLabel(QStringLiteral("درخواست های من"), 18, 700, theme::color(theme::kOnSurface), column_));
     header->addStretch(1);
     newRequest_ = new AccountButton(QStringLiteral("درخواست جدید"), AccountButton::Look::filled, column_);
     newRequest_->setObjectName(QStringLiteral("requests-new"));
@@ -84,7 +85,7 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
     loading_ = new LoadingView(200, column_);
     col->addWidget(loading_);
     empty_ = plainLabel(QStringLiteral("شما هنوز درخواستی ثبت نکرده‌اید."), 14, 400,
-                        QColor(0x9E, 0x9E, 0x9E), column_);
+                        theme::color(theme::kNeutral), column_);
     empty_->setObjectName(QStringLiteral("requests-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);

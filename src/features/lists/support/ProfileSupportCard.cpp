@@ -17,7 +17,7 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     : CaptionCard(QStringLiteral("پشتیبانی (تیکت)"), QStringLiteral("assets/icons/tickets.svg"), parent),
       controller_(std::move(controller)) {
     setObjectName(QStringLiteral("profile-support"));
-    setColours(QColor(255, 255, 255, 38), QColor(255, 255, 255, 179));
+    setColours(theme::color(theme::kOnSurface, 38), theme::color(theme::kOnSurfaceMuted));
     auto* col = new QVBoxLayout(body());
     col->setContentsMargins(15, 4, 15, 18);
     col->setSpacing(0);
@@ -29,7 +29,7 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     loading_->setFixedHeight(48);
     top_->addWidget(loading_);
     empty_ = wrappedLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400,
-                          QColor(255, 255, 255, 128), body());
+                          theme::color(theme::kOnSurface, 128), body());
     empty_->setObjectName(QStringLiteral("support-empty"));
     static_cast<QLabel*>(empty_)->setAlignment(Qt::AlignHCenter);
     top_->addWidget(empty_);
@@ -47,8 +47,9 @@ ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> contro
     all_ = new AccountButton(QStringLiteral("مشاهده همه"), AccountButton::Look::dark, body());
     all_->setObjectName(QStringLiteral("support-all-tickets"));
     // Dark without the renewal button's red outline.
-    all_->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#2A2A2A;border:none;border-radius:12px;"
-                                       "padding:0 10px;}QPushButton:hover{background:#333333;}"));
+    all_->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@surfaceHigh;border:none;border-radius:12px;"
+                          "padding:0 10px;}QPushButton:hover{background:@surfaceHighest;}"));
     for (AccountButton* b : {newTicket_, all_}) {
         b->setFixedHeight(48);
         buttons->addWidget(b, 1);

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kReplyGreen = QColor::fromRgba(0xFF69F0AE);
+const QColor kReplyGreen = theme::color(theme::kSuccessBright);
 }
 
 TicketTile::TicketTile(const SupportTicket& ticket, QWidget* parent)
-    : RoundedPanel(theme::color(theme::kSurfaceRaised), QColor(255, 255, 255, 26), 16, parent) {
+    : RoundedPanel(theme::color(theme::kSurfaceRaised), theme::color(theme::kOnSurface, 26), 16, parent) {
     setObjectName(QStringLiteral("ticket-tile"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(15, 15, 15, 15);
@@ -34,14 +34,15 @@ TicketTile::TicketTile(const SupportTicket& ticket, QWidget* parent)
     col->addLayout(top);
     col->addSpacing(12);
 
-    description_ = new ParagraphView(ticket.description, uiFont(13, 400), QColor(255, 255, 255, 179), 1.6, this);
+    description_ =
+        new ParagraphView(ticket.description, uiFont(13, 400), theme::color(theme::kOnSurfaceMuted), 1.6, this);
     description_->setObjectName(QStringLiteral("ticket-description"));
     description_->setMaxLines(4);
     col->addWidget(description_);
 
     if (ticket.adminReply && !ticket.adminReply->isEmpty()) {
         col->addSpacing(10);
-        auto* box = new RoundedPanel(QColor(255, 255, 255, 13), Qt::transparent, 10, this);
+        auto* box = new RoundedPanel(theme::color(theme::kOnSurface, 13), Qt::transparent, 10, this);
         auto* bl = new QVBoxLayout(box);
         bl->setContentsMargins(12, 10, 12, 10);
         reply_ = wrappedLabel(QStringLiteral("پاسخ مدیر:\n") + *ticket.adminReply, 13, 500, kReplyGreen, box);
@@ -54,7 +55,7 @@ TicketTile::TicketTile(const SupportTicket& ticket, QWidget* parent)
     const TicketStatusLook look = ticketStatusLook(ticket.status);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);  // right to left: the chip goes to the left end
-    chip_ = new ChipLabel(look.label, QColor::fromRgba(look.fill), Qt::white, 12, this);
+    chip_ = new ChipLabel(look.label, QColor::fromRgba(look.fill), theme::color(theme::kOnSurface), 12, this);
     chip_->setObjectName(QStringLiteral("ticket-status"));
     bottom->addWidget(chip_);
     col->addLayout(bottom);

@@ -10,6 +10,7 @@
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PageWindow.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/ScrollController.h"
 
 #include <QHBoxLayout>
@@ -68,8 +69,8 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     scroll_->setWidgetResizable(true);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(
-        plainLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700, Qt::white, content));
+    header->addWidget(plainLabel(QStringLiteral("لیست تیکت‌های پشتیبانی"), 18, 700,
+                                 theme::color(theme::kOnSurface), content));
     header->addStretch(1);
     newTicket_ = new AccountButton(QStringLiteral("تیکت جدید"), AccountButton::Look::filled, content);
     newTicket_->setObjectName(QStringLiteral("tickets-new-ticket"));
@@ -79,7 +80,7 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     col->addSpacing(20);
 
     empty_ = plainLabel(QStringLiteral("شما هنوز تیکتی ارسال نکرده‌اید."), 14, 400,
-                        QColor(255, 255, 255, 128), content);
+                        theme::color(theme::kOnSurface, 128), content);
     empty_->setObjectName(QStringLiteral("tickets-empty"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setContentsMargins(0, 50, 0, 0);

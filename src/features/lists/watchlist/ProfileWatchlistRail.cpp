@@ -96,7 +96,7 @@ void ProfileWatchlistRail::refresh() {
             QStringLiteral("لیست تماشا بارگذاری نشد؛ ارتباط با سرور برقرار نشد"), true, band_));
     } else if (items_.isEmpty()) {
         bandLayout_->addWidget(centredMessage(QStringLiteral("هنوز فیلمی به لیست تماشا اضافه نکردید."), 14,
-                                              QColor(255, 255, 255, 153), 100));
+                                              theme::color(theme::kOnSurface, 153), 100));
     } else {
         bandLayout_->addWidget(new PlaylistPreviewRow(
             items_,

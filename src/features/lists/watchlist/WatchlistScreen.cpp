@@ -14,6 +14,7 @@
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/Theme.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -88,7 +89,7 @@ void WatchlistScreen::refresh() {
             panelText_, true);
     } else if (c.visibleItems().isEmpty()) {
         panelText_ = QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد.");
-        body = centredMessage(panelText_, 14, QColor(255, 255, 255, 179), 170);
+        body = centredMessage(panelText_, 14, theme::color(theme::kOnSurfaceMuted), 170);
     } else {
         QList<QWidget*> cells;
         for (const MediaCard& card : c.watchlistPageItems())
