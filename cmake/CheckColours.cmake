@@ -11,37 +11,11 @@ set(colour_data_files
   features/player/builtin/PlaybackSettingsRows.h
   features/player/service/PlaybackPrefs.h
 )
-# Files still writing colours of their own, to be moved onto the tokens; the list only shrinks.
+# Files still writing colours of their own, to be moved onto the tokens; the list only shrinks. Core sees no theme:
+# the status colours of movie requests and support tickets belong with the screens that show them.
 set(known_colour_files
   core/MovieRequest.cpp
   core/SupportTicket.cpp
-  features/catalogue/artists/ArtistScreens.cpp
-  features/catalogue/categories/GenresScreen.cpp
-  features/catalogue/categories/GenresViews.cpp
-  features/catalogue/comments/CommentViews.cpp
-  features/catalogue/detail/DetailHeader.cpp
-  features/catalogue/detail/RatingSheet.cpp
-  features/catalogue/detail/TitleDetailTabBar.cpp
-  features/catalogue/detail/TitleDetailViews.cpp
-  features/catalogue/filter/AdvancedFilterPanel.cpp
-  features/catalogue/filter/AdvancedFilterSheet.cpp
-  features/catalogue/home/HeroSlider.cpp
-  features/catalogue/home/HomeRails.cpp
-  features/catalogue/home/HomeScreen.cpp
-  features/catalogue/info/SimilarTitlesSection.cpp
-  features/catalogue/info/TitleFactsCard.cpp
-  features/catalogue/listing/ListingPage.cpp
-  features/catalogue/listing/ListingViews.cpp
-  features/catalogue/mycomments/MyCommentsScreen.cpp
-  features/catalogue/news/NewsScreens.cpp
-  features/catalogue/ranking/BoxOfficeCard.cpp
-  features/catalogue/ranking/RankBadge.cpp
-  features/catalogue/ranking/Top250ItemCard.cpp
-  features/catalogue/registration/CataloguePages.cpp
-  features/catalogue/search/LiveSearchPanel.cpp
-  features/catalogue/watch/WatchStatusSection.cpp
-  features/player/media/VideoOutputWidget.cpp
-  ui/components/FilterSortBar.cpp
 )
 
 set(hex "[0-9A-Fa-f]")

@@ -34,8 +34,8 @@ QSize FilterSortButton::minimumSizeHint() const { return {kFilterSortIcon + 16, 
 void FilterSortButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 0x1F), 1));
-    p.setBrush(QColor::fromRgba(0xFF303030));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 31), 1));
+    p.setBrush(theme::color(theme::kSurfaceHigher));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     const QFont font = uiFont(13, 700);
     const QFontMetricsF fm(font);
@@ -47,9 +47,10 @@ void FilterSortButton::paintEvent(QPaintEvent*) {
     const double iconX = rtl ? start + total - kFilterSortIcon : start;
     const double textX = rtl ? start : start + kFilterSortIcon + 8;
     p.drawPixmap(QPointF(iconX, (height() - kFilterSortIcon) / 2.0),
-                 tintedSvgPixmap(icon_, QSize(kFilterSortIcon, kFilterSortIcon), Qt::white, devicePixelRatioF()));
+                 tintedSvgPixmap(icon_, QSize(kFilterSortIcon, kFilterSortIcon), theme::color(theme::kOnSurface),
+                                 devicePixelRatioF()));
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     const QString shown = fm.elidedText(label_, Qt::ElideRight, textWidth + 1);
     p.drawText(QRectF(textX, 0, textWidth + 1, height()), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }

@@ -44,11 +44,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(whiteAt(0.2), 1));
-        p.setBrush(QColor(0x22, 0x22, 0x22));
+        p.setBrush(theme::color(theme::kSurfaceField));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         drawTintedSvg(p, QRectF(10, 10, 20, 20),
                       liked_ ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg"),
-                      liked_ ? theme::accent() : QColor(Qt::white));
+                      liked_ ? theme::accent() : theme::color(theme::kOnSurface));
     }
 
 private:
@@ -84,13 +84,13 @@ ArtistCard::ArtistCard(const PersonRef& person, std::function<void(const PersonR
     col->setSpacing(4);
     auto* photo = new RemotePicture(this);
     photo->setCornerRadius(15);
-    photo->setFillColour(QColor(0x3A, 0x3A, 0x3A));
+    photo->setFillColour(theme::color(theme::kControl));
     photo->setAddress(person.image);
     photo->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* shadow = new QGraphicsDropShadowEffect(photo);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 140));
+    shadow->setColor(theme::color(theme::kShade, 140));
     photo->setGraphicsEffect(shadow);
     col->addWidget(photo, 1);
     auto* caption = new QWidget(this);
@@ -99,7 +99,7 @@ ArtistCard::ArtistCard(const PersonRef& person, std::function<void(const PersonR
     auto* cap = new QVBoxLayout(caption);
     cap->setContentsMargins(2, 2, 2, 2);
     cap->setSpacing(1);
-    auto* name = new FitTextLine(person.name, 13, 700, Qt::white, caption);
+    auto* name = new FitTextLine(person.name, 13, 700, theme::color(theme::kOnSurface), caption);
     cap->addWidget(name);
     auto* role = plainLabel(person.role, 11, 400, whiteAt(0.55), caption);
     role->setAlignment(Qt::AlignCenter);
@@ -184,7 +184,7 @@ void PeopleGridPage::refresh() {
                            QStringLiteral("خطا در دریافت اطلاعات")),
                        1);
     } else if (c->items().isEmpty()) {
-        col->addWidget(centredMessage(emptyText_, 15, Qt::white), 1);
+        col->addWidget(centredMessage(emptyText_, 15, theme::color(theme::kOnSurface)), 1);
     } else {
         const int pad = int(horizontalPaddingFor(this));
         const int columns = columnsForItemWidth(this, 3, 130, 15);
@@ -226,7 +226,7 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     : QWidget(parent) {
     setObjectName(QStringLiteral("artist-header"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#artist-header{background:#1E1E1E;border-radius:16px;}"));
+    setStyleSheet(theme::styleSheet(u"#artist-header{background:@surface;border-radius:16px;}"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(14);
@@ -234,17 +234,17 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     top->setSpacing(16);
     auto* names = new QVBoxLayout;
     const QString name = c->person().name.isEmpty() ? QStringLiteral("نام هنرمند") : c->person().name;
-    auto* nameLine = new FitTextLine(name, 22, 700, Qt::white, this);
+    auto* nameLine = new FitTextLine(name, 22, 700, theme::color(theme::kOnSurface), this);
     nameLine->setObjectName(QStringLiteral("artist-name"));
     // Towards the photo, as the likes below it.
     nameLine->setAlignment(Qt::AlignTrailing);
     names->addWidget(nameLine);
     auto* likes = new QHBoxLayout;
     likes->addStretch(1);
-    likes->addWidget(plainLabel(QString::number(c->likeCount()), 13, 500, Qt::white, this));
+    likes->addWidget(plainLabel(QString::number(c->likeCount()), 13, 500, theme::color(theme::kOnSurface), this));
     likes->addWidget(new TintedIcon(c->liked() ? QStringLiteral("assets/icons/heart_bold.svg")
                                                : QStringLiteral("assets/icons/heart.svg"),
-                                    18, c->liked() ? theme::accent() : QColor(Qt::white), this));
+                                    18, c->liked() ? theme::accent() : theme::color(theme::kOnSurface), this));
     names->addLayout(likes);
     names->addStretch(1);
     top->addLayout(names, 1);
@@ -252,7 +252,7 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     photo->setObjectName(QStringLiteral("artist-photo"));
     photo->setFixedSize(100, 100);
     photo->setCornerRadius(15);
-    photo->setFillColour(QColor(0x42, 0x42, 0x42));
+    photo->setFillColour(theme::color(theme::kPlaceholder));
     photo->setAddress(c->person().image);
     // The photo at the far side (the left in a right-to-left page).
     top->insertWidget(-1, photo);
@@ -364,9 +364,9 @@ void ArtistScreen::refresh() {
     col->addLayout(controls);
 
     if (c->error()) {
-        col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات"), 15, Qt::white), 1);
+        col->addWidget(centredMessage(QStringLiteral("خطا در دریافت اطلاعات"), 15, theme::color(theme::kOnSurface)), 1);
     } else if (c->works().isEmpty()) {
-        col->addWidget(centredMessage(QStringLiteral("عنوانی یافت نشد."), 15, Qt::white), 1);
+        col->addWidget(centredMessage(QStringLiteral("عنوانی یافت نشد."), 15, theme::color(theme::kOnSurface)), 1);
     } else {
         const int side = int(centeringPaddingFor(this));
         const int columns = gridColumnsOf(this);

@@ -95,7 +95,7 @@ QLabel* greyText(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(uiFont(14));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
+    label->setStyleSheet(theme::styleSheet(u"color: @onSurface/138;"));
     return label;
 }
 }  // namespace
@@ -112,7 +112,7 @@ QWidget* GenresScreen::buildBody() {
         l->addSpacing(100);
         auto* icon = new QLabel(body);
         icon->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/wifi_off.svg"), QSize(40, 40),
-                                        QColor(255, 255, 255, 138), devicePixelRatioF()));
+                                        theme::color(theme::kOnSurface, 138), devicePixelRatioF()));
         l->addWidget(icon, 0, Qt::AlignHCenter);
         l->addSpacing(10);
         l->addWidget(greyText(QStringLiteral("خطا در دریافت اطلاعات"), body), 0, Qt::AlignHCenter);
@@ -121,7 +121,7 @@ QWidget* GenresScreen::buildBody() {
         retry->setFlat(true);
         retry->setCursor(Qt::PointingHandCursor);
         retry->setFont(uiFont(14, 500));
-        retry->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; border: none; padding: 8px 12px; }"));
+        retry->setStyleSheet(theme::styleSheet(u"QPushButton { color: @accent; border: none; padding: 8px 12px; }"));
         connect(retry, &QPushButton::clicked, this, [controller] {
             if (controller) controller->loadCategories(controller->selectedTypeKey());
         });

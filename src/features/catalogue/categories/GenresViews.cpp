@@ -67,19 +67,19 @@ protected:
         if (item_.image.isEmpty()) {
             p.fillRect(rect(), theme::color(theme::kAccent));
         } else {
-            p.fillRect(rect(), QColor(0x2A, 0x2A, 0x2A));
+            p.fillRect(rect(), theme::color(theme::kSurfaceHigh));
             if (!pixmap_.isNull()) {
                 const QSizeF s = QSizeF(pixmap_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
                 p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()),
                              pixmap_, pixmap_.rect());
             }
-            p.fillRect(rect(), QColor(0, 0, 0, 51));
+            p.fillRect(rect(), theme::color(theme::kShade, 51));
         }
         QLinearGradient shade(0, height(), 0, height() / 2.0);
-        shade.setColorAt(0, QColor(0, 0, 0, 230));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        shade.setColorAt(0, theme::color(theme::kShade, 230));
+        shade.setColorAt(1, QColor(Qt::transparent));
         p.fillRect(rect(), shade);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.setFont(uiFont(14, 700));
         const QFontMetricsF fm(p.font());
         p.drawText(QRectF(8, height() - 10 - fm.height(), width() - 16, fm.height()), Qt::AlignCenter,
@@ -110,7 +110,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(uiFont(15, selected_ ? 700 : 400));
-        p.setPen(selected_ ? theme::color(theme::kAccent) : QColor(Qt::white));
+        p.setPen(selected_ ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface));
         const QFontMetricsF fm(p.font());
         const QRectF r(0, 0, width() - 15, height());
         // Absolute: a right-to-left cell would otherwise take AlignRight for its leading (left) side.
@@ -152,15 +152,15 @@ void MediaTypeTabs::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath bg;
     bg.addRoundedRect(QRectF(rect()), 25, 25);
-    p.fillPath(bg, QColor(0x25, 0x25, 0x25));
+    p.fillPath(bg, theme::color(theme::kSurfaceRaised));
     for (int i = 0; i < labels_.size(); ++i) {
         const QRectF part = partRect(i);
         const bool on = i == selected_;
         p.setFont(uiFont(14, on ? 700 : 400));
-        p.setPen(on ? theme::color(theme::kAccent) : QColor(255, 255, 255, 138));
+        p.setPen(on ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 138));
         p.drawText(part, Qt::AlignCenter, labels_.at(i));
         if (i < labels_.size() - 1) {
-            p.setPen(QPen(QColor(255, 255, 255, 77), 1));
+            p.setPen(QPen(theme::color(theme::kOnSurface, 77), 1));
             p.drawLine(QPointF(part.left(), part.top() + 12), QPointF(part.left(), part.bottom() - 12));
         }
     }
@@ -190,18 +190,18 @@ PopularItemsSection::PopularItemsSection(const QList<PopularItem>& items, std::f
     chipRow->setContentsMargins(20, 0, 20, 0);
     auto* chip = new QWidget(this);
     chip->setObjectName(QStringLiteral("popularTitleChip"));
-    chip->setStyleSheet(QStringLiteral(
-        "#popularTitleChip { border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(211,47,47,204), stop:1 #501515); }"));
+    chip->setStyleSheet(theme::styleSheet(
+        u"#popularTitleChip { border-radius: 10px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 @accent/204, stop:1 @accentDeep); }"));
     auto* chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(15, 8, 15, 8);
     chipLayout->setSpacing(10);
     auto* icon = new QLabel(chip);
-    icon->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/video-favourite.svg"), QSize(20, 20), Qt::white,
-                                    devicePixelRatioF()));
+    icon->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/video-favourite.svg"), QSize(20, 20),
+                                    theme::color(theme::kOnSurface), devicePixelRatioF()));
     auto* label = new QLabel(QStringLiteral("محبوب ترین ها"), chip);
     label->setTextFormat(Qt::PlainText);
     label->setFont(uiFont(14, 700));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setStyleSheet(theme::styleSheet(u"color: @onSurface; background: transparent;"));
     chipLayout->addWidget(icon);
     chipLayout->addWidget(label);
     chipRow->addWidget(chip);
@@ -229,7 +229,7 @@ GenreGrid::GenreGrid(const QStringList& genres, int selected, std::function<void
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(box_);
     box_->setObjectName(QStringLiteral("genreGridBox"));
-    box_->setStyleSheet(QStringLiteral("#genreGridBox { background: #252525; border-radius: 20px; }"));
+    box_->setStyleSheet(theme::styleSheet(u"#genreGridBox { background: @surfaceRaised; border-radius: 20px; }"));
     box_->setLayout(grid_);
     grid_->setContentsMargins(10, 5, 10, 5);
     grid_->setHorizontalSpacing(10);

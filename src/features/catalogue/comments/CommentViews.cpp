@@ -51,7 +51,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(isChecked() ? Qt::NoPen : QPen(whiteAt(0.5), 1.5));
-        p.setBrush(isChecked() ? theme::accent() : QColor(0x2A, 0x2A, 0x2A));
+        p.setBrush(isChecked() ? theme::accent() : theme::color(theme::kSurfaceHigh));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const double d = isChecked() ? r.height() - 6 : r.height() - 10;
         // On: the knob at the end (left in a right-to-left view).
@@ -59,7 +59,7 @@ protected:
         const bool atRight = isChecked() != rtl;
         const double x = atRight ? r.right() - d - (r.height() - d) / 2 : r.left() + (r.height() - d) / 2;
         p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? QColor(Qt::white) : whiteAt(0.6));
+        p.setBrush(isChecked() ? theme::color(theme::kOnSurface) : whiteAt(0.6));
         p.drawEllipse(QRectF(x, r.top() + (r.height() - d) / 2, d, d));
     }
 };
@@ -130,13 +130,13 @@ private:
 QWidget* spoilerBadge(QWidget* parent) {
     auto* badge = plainLabel(QStringLiteral("اسپویل"), 10, 700, theme::accent(), parent);
     badge->setObjectName(QStringLiteral("spoiler-badge"));
-    badge->setStyleSheet(QStringLiteral("background:rgba(211,47,47,38);border-radius:6px;padding:2px 8px;"));
+    badge->setStyleSheet(theme::styleSheet(u"background:@accent/38;border-radius:6px;padding:2px 8px;"));
     return badge;
 }
 
 // A name on one line beside its picture, ending with "…" where it is too long; the whole name in its tooltip.
 ElidedLabel* elidedName(const QString& name, double px, QWidget* parent) {
-    auto* label = elidedLabel(name, px, 700, Qt::white, parent);
+    auto* label = elidedLabel(name, px, 700, theme::color(theme::kOnSurface), parent);
     label->setObjectName(QStringLiteral("author"));
     label->setToolTip(plainToolTip(name));
     return label;
@@ -155,8 +155,8 @@ QPlainTextEdit* makeTextBox(const QString& hint, int height, QWidget* parent) {
     box->setFixedHeight(height);
     box->setFont(uiFont(13));
     box->setStyleSheet(
-        QStringLiteral("QPlainTextEdit{background:#222222;color:white;border:1px solid rgba(255,255,255,30);"
-                       "border-radius:12px;padding:8px;}"));
+        theme::styleSheet(u"QPlainTextEdit{background:@surfaceField;color:@onSurface;border:1px solid @onSurface/30;"
+                          "border-radius:12px;padding:8px;}"));
     return box;
 }
 
@@ -351,14 +351,14 @@ QWidget* TitleCommentItem::buildBody(const QString& text, bool spoiler, bool ope
         body->setObjectName(QStringLiteral("text"));
         return body;
     }
-    auto* veil = new TapPanel(std::move(reveal), QColor(0x2A, 0x2A, 0x2A), nullptr);
+    auto* veil = new TapPanel(std::move(reveal), theme::color(theme::kSurfaceHigh), nullptr);
     veil->setObjectName(name);
     auto* col = new QVBoxLayout(veil);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(4);
     col->addWidget(new TintedIcon(QStringLiteral("assets/icons/spoiler.svg"), 22, whiteAt(0.6), veil), 0,
                    Qt::AlignHCenter);
-    auto* line1 = plainLabel(veilLine, 12, 500, Qt::white, veil);
+    auto* line1 = plainLabel(veilLine, 12, 500, theme::color(theme::kOnSurface), veil);
     auto* line2 = plainLabel(QStringLiteral("برای مشاهده کلیک کنید"), 11, 400, whiteAt(0.6), veil);
     col->addWidget(line1, 0, Qt::AlignHCenter);
     col->addWidget(line2, 0, Qt::AlignHCenter);
@@ -422,7 +422,7 @@ QWidget* TitleCommentItem::buildReplyCard(int index) {
     auto* outer = new QHBoxLayout(card);
     // Indented 20 from the reading start (the right).
     outer->setContentsMargins(0, 12, 20, 0);
-    auto* panel = new TapPanel({}, QColor(0x26, 0x26, 0x26), card);
+    auto* panel = new TapPanel({}, theme::color(theme::kSurfacePanel), card);
     outer->addWidget(panel);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(12, 10, 12, 10);
@@ -449,7 +449,7 @@ QWidget* TitleCommentItem::buildReplyCard(int index) {
 
 void TitleCommentItem::rebuild() {
     delete content_;
-    auto* card = new TapPanel({}, QColor(0x1E, 0x1E, 0x1E), this);
+    auto* card = new TapPanel({}, theme::color(theme::kSurface), this);
     content_ = card;
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 12);
@@ -511,9 +511,9 @@ ReplyDialog::ReplyDialog(const QString& authorName, qint64 parentId, TitleCommen
     col->addLayout(head);
     text_ = makeTextBox(QStringLiteral("متن پاسخ..."), 100, this);
     col->addWidget(text_);
-    send_ = filledButton(QStringLiteral("ارسال پاسخ"), theme::accent(), Qt::white, 46, this);
+    send_ = filledButton(QStringLiteral("ارسال پاسخ"), theme::accent(), theme::color(theme::kOnSurface), 46, this);
     send_->setObjectName(QStringLiteral("reply-send"));
-    sendRing_ = new ButtonBusyRing(send_, Qt::white);
+    sendRing_ = new ButtonBusyRing(send_, theme::color(theme::kOnSurface));
     connect(send_, &QPushButton::clicked, this, [this] { submitReply(); });
     col->addWidget(send_);
     QTimer::singleShot(0, text_, [t = text_] { t->setFocus(); });
@@ -523,7 +523,7 @@ void ReplyDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(whiteAt(0.08), 1));
-    p.setBrush(QColor(0x1C, 0x1C, 0x1C));
+    p.setBrush(theme::color(theme::kSurfaceSunken));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 
@@ -570,7 +570,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!blurred_.isNull()) p.drawPixmap(rect(), blurred_);
-        p.fillRect(rect(), QColor(0, 0, 0, 102));
+        p.fillRect(rect(), theme::color(theme::kShade, 102));
     }
     void resizeEvent(QResizeEvent*) override {
         if (dialog) {
@@ -650,20 +650,21 @@ void TitleCommentsSection::build() {
     buttons->setSpacing(12);
     auto* rate = new QPushButton(QStringLiteral("امتیاز شما"), this);
     rate->setObjectName(QStringLiteral("comments-rate"));
-    rate->setIcon(
-        QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/star.svg"), QSize(18, 18), Qt::white, devicePixelRatioF())));
+    rate->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/star.svg"), QSize(18, 18),
+                                        theme::color(theme::kOnSurface), devicePixelRatioF())));
     rate->setFixedHeight(46);
     rate->setFont(uiFont(14, 700));
     rate->setCursor(Qt::PointingHandCursor);
-    rate->setStyleSheet(QStringLiteral(
-        "QPushButton{text-align:center;background:transparent;color:white;border:1px solid rgba(255,255,255,70);"
+    rate->setStyleSheet(theme::styleSheet(
+        u"QPushButton{text-align:center;background:transparent;color:@onSurface;border:1px solid @onSurface/70;"
         "border-radius:12px;}"));
     rate->setVisible(texts_.showsRating);
     rate_ = rate;
     connect(rate, &QPushButton::clicked, this, [this] { showRatingSheet(); });
-    send_ = filledButton(texts_.sendLabel, theme::accent(), Qt::white, texts_.showsRating ? 46 : 48, this);
+    send_ = filledButton(texts_.sendLabel, theme::accent(), theme::color(theme::kOnSurface),
+                         texts_.showsRating ? 46 : 48, this);
     send_->setObjectName(QStringLiteral("comments-send"));
-    sendSpinner_ = new ButtonBusyRing(send_, Qt::white);
+    sendSpinner_ = new ButtonBusyRing(send_, theme::color(theme::kOnSurface));
     connect(send_, &QPushButton::clicked, this, [this] { submitFromComposer(); });
     if (texts_.showsRating) buttons->addWidget(rate, 1);
     buttons->addWidget(send_, 1);
@@ -737,8 +738,9 @@ void TitleCommentsSection::refreshList() {
             more_->setFixedHeight(44);
             more_->setFont(uiFont(13, 500));
             more_->setCursor(Qt::PointingHandCursor);
-            more_->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:white;border:1px solid "
-                                                "rgba(255,255,255,70);border-radius:12px;}"));
+            more_->setStyleSheet(
+                theme::styleSheet(u"QPushButton{background:transparent;color:@onSurface;border:1px solid "
+                                  "@onSurface/70;border-radius:12px;}"));
             connect(more_, &QPushButton::clicked, this, [this] {
                 visibleCount_ += kPageStep;
                 QTimer::singleShot(0, this, [this] { refreshList(); });

@@ -59,7 +59,7 @@ private:
         void paintEvent(QPaintEvent*) override {
             QPainter p(this);
             QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, QColor(0, 0, 0, 77));
+            g.setColorAt(0, theme::color(theme::kShade, 77));
             QColor mid = kPage;
             mid.setAlphaF(0.7);
             g.setColorAt(0.7, mid);
@@ -82,7 +82,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(whiteAt(0.1), 1));
-        p.setBrush(QColor(20, 20, 20, 165));
+        p.setBrush(theme::color(theme::kSurfaceFrosted, 165));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
     }
 };
@@ -129,7 +129,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (svg_) {
-            drawTintedSvg(p, rect(), asset_, Qt::white);
+            drawTintedSvg(p, rect(), asset_, theme::color(theme::kOnSurface));
             return;
         }
         if (pixmap_.isNull()) return;
@@ -155,7 +155,7 @@ QWidget* ratingBadge(const QString& asset, const QString& rating, QWidget* paren
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(asset.endsWith(QLatin1String(".svg")) ? 4 : 0);
     col->addWidget(new BadgePicture(asset, badge), 0, Qt::AlignHCenter);
-    auto* label = plainLabel(ratingBadgeLabel(rating), 11, 700, Qt::white, badge);
+    auto* label = plainLabel(ratingBadgeLabel(rating), 11, 700, theme::color(theme::kOnSurface), badge);
     label->setObjectName(QStringLiteral("rating-label"));
     label->setLayoutDirection(Qt::LeftToRight);
     col->addWidget(label, 0, Qt::AlignHCenter);
@@ -165,7 +165,7 @@ QWidget* ratingBadge(const QString& asset, const QString& rating, QWidget* paren
 QWidget* genreChip(const QString& name, QWidget* parent) {
     QColor border = theme::accent();
     border.setAlphaF(0.5);
-    auto* chip = new Pill(QColor(0, 0, 0, 128), border, 14, parent);
+    auto* chip = new Pill(theme::color(theme::kShade, 128), border, 14, parent);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 5, 12, 5);
     auto* label = plainLabel(name, 12, 500, theme::accent(), chip);
@@ -191,13 +191,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(whiteAt(0.3), 1));
-        p.setBrush(QColor(255, 255, 255, underMouse() ? 25 : 10));
+        p.setBrush(theme::color(theme::kOnSurface, underMouse() ? 25 : 10));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF star(rtl ? width() - 14 - 20 : 14, (height() - 20) / 2.0, 20, 20);
-        drawTintedSvg(p, star, QStringLiteral("assets/icons/star.svg"), Qt::white);
+        drawTintedSvg(p, star, QStringLiteral("assets/icons/star.svg"), theme::color(theme::kOnSurface));
         p.setFont(uiFont(13, 500));
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         const QRectF text = rtl ? QRectF(14, 0, width() - 14 - 20 - 8 - 14, height())
                                 : QRectF(14 + 20 + 8, 0, width() - 14 - 20 - 8 - 14, height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
@@ -220,7 +220,8 @@ QString ratingBadgeLabel(const QString& rating) {
 // --- TrailerButton
 
 TrailerButton::TrailerButton(bool compact, QWidget* parent)
-    : QAbstractButton(parent), compact_(compact), spinner_(new PageLoadingIndicator(Qt::white, this)) {
+    : QAbstractButton(parent), compact_(compact),
+      spinner_(new PageLoadingIndicator(theme::color(theme::kOnSurface), this)) {
     setFixedHeight(compact ? 56 : 52);
     setCursor(Qt::PointingHandCursor);
     spinner_->hide();
@@ -252,12 +253,12 @@ void TrailerButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(state_ == TrailerState::playable ? theme::accent() : QColor(0x2A, 0x2A, 0x2A));
+    p.setBrush(state_ == TrailerState::playable ? theme::accent() : theme::color(theme::kSurfaceHigh));
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 
     const int icon = compact_ ? 22 : 24;
     const double fontPx = compact_ ? 15 : 16;
-    const QColor ink = state_ == TrailerState::unavailable ? whiteAt(0.38) : QColor(Qt::white);
+    const QColor ink = state_ == TrailerState::unavailable ? whiteAt(0.38) : theme::color(theme::kOnSurface);
     QFont font = uiFont(fontPx, 700);
     const QString text = label();
     const double gap = 8;
@@ -312,7 +313,7 @@ void WatchlistButton::paintEvent(QPaintEvent*) {
         p.setBrush(fill);
     } else {
         p.setPen(QPen(whiteAt(0.24), 1));
-        p.setBrush(QColor(0x25, 0x25, 0x25));
+        p.setBrush(theme::color(theme::kSurfaceRaised));
     }
     p.drawRoundedRect(r, 12, 12);
     if (checking_) return;
@@ -320,7 +321,7 @@ void WatchlistButton::paintEvent(QPaintEvent*) {
     if (inWatchlist_)
         drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark_bold.svg"), theme::accent());
     else
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark.svg"), Qt::white);
+        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark.svg"), theme::color(theme::kOnSurface));
 }
 
 // --- DetailHeader
@@ -396,7 +397,7 @@ void DetailHeader::build() {
     auto* shadow = new QGraphicsDropShadowEffect(poster_);
     shadow->setBlurRadius(30);
     shadow->setOffset(0, 10);
-    shadow->setColor(QColor(0, 0, 0, 150));
+    shadow->setColor(theme::color(theme::kShade, 150));
     poster_->setGraphicsEffect(shadow);
 
     if (mobile) {
@@ -446,7 +447,7 @@ QWidget* DetailHeader::buildInfoPanel() {
     col->setContentsMargins(24, 22, 24, 22);
     col->setSpacing(12);
 
-    auto* english = new FitTextLine(content_.englishTitle(), 26, 700, Qt::white, panel);
+    auto* english = new FitTextLine(content_.englishTitle(), 26, 700, theme::color(theme::kOnSurface), panel);
     english->setObjectName(QStringLiteral("english-title"));
     col->addWidget(english);
     const QString persian = content_.persianTitle().trimmed();
@@ -463,8 +464,9 @@ QWidget* DetailHeader::buildInfoPanel() {
         auto* row = new QHBoxLayout(pill);
         row->setContentsMargins(10, 4, 12, 4);
         row->setSpacing(6);
-        row->addWidget(new TintedIcon(QStringLiteral("assets/icons/premium.svg"), 18, QColor(0xFF, 0xC1, 0x07), pill));
-        auto* text = plainLabel(top250BadgeText(content_.top250Rank()), 13, 700, Qt::white, pill);
+        row->addWidget(
+            new TintedIcon(QStringLiteral("assets/icons/premium.svg"), 18, theme::color(theme::kPremium), pill));
+        auto* text = plainLabel(top250BadgeText(content_.top250Rank()), 13, 700, theme::color(theme::kOnSurface), pill);
         text->setObjectName(QStringLiteral("top250-text"));
         row->addWidget(text);
         col->addWidget(pill, 0, Qt::AlignHCenter);

@@ -28,7 +28,7 @@ RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(pare
     column->setSpacing(20);
 
     auto* top = new QHBoxLayout;
-    auto* title = plainLabel(QStringLiteral("امتیاز دهید"), 18, 700, Qt::white, this);
+    auto* title = plainLabel(QStringLiteral("امتیاز دهید"), 18, 700, theme::color(theme::kOnSurface), this);
     scoreLabel_ = plainLabel(QStringLiteral("5"), 34, 700, theme::color(theme::kAccent), this);
     top->addWidget(title);
     top->addStretch(1);
@@ -44,8 +44,8 @@ RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(pare
     // 1 at the left even in the right-to-left interface.
     slider_->setLayoutDirection(Qt::LeftToRight);
     slider_->setStyleSheet(
-        QStringLiteral(
-            "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,40);border-radius:2px;}"
+        theme::styleSheet(
+            u"QSlider::groove:horizontal{height:4px;background:@onSurface/40;border-radius:2px;}"
             "QSlider::sub-page:horizontal{background:%1;border-radius:2px;}"
             "QSlider::handle:horizontal{background:%1;width:20px;height:20px;margin:-8px 0;border-radius:10px;}")
             .arg(theme::color(theme::kAccent).name()));
@@ -54,9 +54,11 @@ RatingSheet::RatingSheet(SubmitHandler onSubmit, QWidget* parent) : QWidget(pare
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    submit_ = filledButton(QStringLiteral("ثبت امتیاز"), theme::color(theme::kAccent), Qt::white, kButtonHeight, this);
-    cancel_ = filledButton(QStringLiteral("انصراف"), QColor(0x42, 0x42, 0x42), Qt::white, kButtonHeight, this);
-    spinner_ = new ButtonBusyRing(submit_, Qt::white, 22);
+    submit_ = filledButton(QStringLiteral("ثبت امتیاز"), theme::color(theme::kAccent), theme::color(theme::kOnSurface),
+                           kButtonHeight, this);
+    cancel_ = filledButton(QStringLiteral("انصراف"), theme::color(theme::kPlaceholder), theme::color(theme::kOnSurface),
+                           kButtonHeight, this);
+    spinner_ = new ButtonBusyRing(submit_, theme::color(theme::kOnSurface), 22);
     buttons->addWidget(submit_, 1);
     buttons->addWidget(cancel_, 1);
     column->addLayout(buttons);

@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QVariantMap& t = titleDetailTabs()[index_];
         const bool on = bar_->selectedIndex() == index_;
-        const QColor ink = on ? theme::color(theme::kAccent) : QColor(255, 255, 255, 138);
+        const QColor ink = on ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 138);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QString title = t.value(QStringLiteral("title")).toString();
@@ -61,7 +61,7 @@ public:
     explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(1, 24); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 255, 255, 30)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme::color(theme::kOnSurface, 30)); }
 };
 }  // namespace
 
@@ -121,7 +121,7 @@ void TitleDetailTabBar::tapTab(int index) {
 void TitleDetailTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 20), 1));
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.setPen(QPen(theme::color(theme::kOnSurface, 20), 1));
+    p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

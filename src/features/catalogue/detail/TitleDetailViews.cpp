@@ -22,7 +22,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(border_, 1));
-        p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+        p.setBrush(theme::color(theme::kSurface));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 
@@ -46,14 +46,15 @@ QWidget* vipRequiredBox(QWidget* context) {
     col->setSpacing(14);
     col->addWidget(new TintedIcon(QStringLiteral("assets/icons/lock.svg"), 60, theme::color(theme::kAccent), box), 0,
                    Qt::AlignHCenter);
-    auto* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 18, 700, Qt::white, box);
+    auto* title = plainLabel(QStringLiteral("مخصوص کاربران ویژه"), 18, 700, theme::color(theme::kOnSurface), box);
     col->addWidget(title, 0, Qt::AlignHCenter);
     col->addWidget(new ParagraphText(
         QStringLiteral(
             "برای دانلود مستقیم و تماشای آنلاین فیلم و سریال‌ها با بالاترین "
             "کیفیت، نیاز به تهیه اشتراک ویژه (VIP) دارید."),
-        13, QColor(255, 255, 255, 179), 1.6, Qt::AlignHCenter, box));
-    auto* buy = filledButton(QStringLiteral("تهیه اشتراک ویژه"), theme::color(theme::kAccent), Qt::white, 48, box);
+        13, theme::color(theme::kOnSurfaceMuted), 1.6, Qt::AlignHCenter, box));
+    auto* buy = filledButton(QStringLiteral("تهیه اشتراک ویژه"), theme::color(theme::kAccent),
+                             theme::color(theme::kOnSurface), 48, box);
     buy->setObjectName(QStringLiteral("vip-buy"));
     QObject::connect(buy, &QPushButton::clicked, buy, [] {
         if (QWidget* plans = createPage(routes::subscription))
@@ -64,11 +65,11 @@ QWidget* vipRequiredBox(QWidget* context) {
 }
 
 QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName) {
-    auto* box = new Card(QColor(255, 255, 255, 20));
+    auto* box = new Card(theme::color(theme::kOnSurface, 20));
     box->setObjectName(objectName);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(20, 18, 20, 18);
-    col->addWidget(plainLabel(title, 15, 700, Qt::white, box));
+    col->addWidget(plainLabel(title, 15, 700, theme::color(theme::kOnSurface), box));
     col->addSpacing(40);
     return box;
 }
@@ -78,13 +79,16 @@ QWidget* titleDetailErrorView(std::function<void()> onRetry) {
     view->setObjectName(QStringLiteral("detail-error"));
     auto* col = new QVBoxLayout(view);
     col->addStretch(1);
-    col->addWidget(new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, Qt::white, view), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(
+        new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, theme::color(theme::kOnSurface), view), 0,
+        Qt::AlignHCenter);
     col->addSpacing(12);
-    col->addWidget(plainLabel(QStringLiteral("خطا در دریافت اطلاعات فیلم"), 16, 400, Qt::white, view), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(
+        plainLabel(QStringLiteral("خطا در دریافت اطلاعات فیلم"), 16, 400, theme::color(theme::kOnSurface), view), 0,
+        Qt::AlignHCenter);
     col->addSpacing(16);
-    auto* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent), Qt::white, 44, view);
+    auto* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent),
+                               theme::color(theme::kOnSurface), 44, view);
     retry->setObjectName(QStringLiteral("detail-retry"));
     QObject::connect(retry, &QPushButton::clicked, view, [onRetry] { onRetry(); });
     col->addWidget(retry, 0, Qt::AlignHCenter);

@@ -128,7 +128,7 @@ FilterDropdownField::FilterDropdownField(QString label, QStringList options, std
     style.gap = 40 - 38;  // the list's top 40 below the field's top edge
     style.maxMenuHeight = 250;
     style.itemHeight = 40;
-    style.menuColor = QColor::fromRgba(0xFF202020);
+    style.menuColor = theme::color(theme::kSurfaceContainer);
     style.borderRadius = 8;
     style.elevation = 8;
     style.alignRight = true;
@@ -194,7 +194,7 @@ void FilterToggle::paintEvent(QPaintEvent*) {
     const QRectF textRect(start + 22 + 8, 0, textWidth + 1, height());
     const QRectF box(start, (height() - 22) / 2.0, 22, 22);
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.drawText(textRect, Qt::AlignCenter, name_);
     p.setPen(QPen(mix(whiteAt(0.38), theme::accent(), look_), 1.5));
     p.setBrush(Qt::NoBrush);
@@ -235,8 +235,9 @@ AdvancedFilterPanel::AdvancedFilterPanel(std::function<void()> onClose, std::fun
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new TintedIcon(QStringLiteral("assets/icons/filter.svg"), 24, Qt::white, this));
-    header->addWidget(plainLabel(QStringLiteral("فیلتر پیشرفته"), 18, 700, Qt::white, this));
+    header->addWidget(
+        new TintedIcon(QStringLiteral("assets/icons/filter.svg"), 24, theme::color(theme::kOnSurface), this));
+    header->addWidget(plainLabel(QStringLiteral("فیلتر پیشرفته"), 18, 700, theme::color(theme::kOnSurface), this));
     header->addStretch(1);
     auto* close = circleCloseButton(36, this);
     close->setObjectName(QStringLiteral("filter-panel-close"));
@@ -323,11 +324,12 @@ void AdvancedFilterPanel::updateActionPadding() {
     if (pad == actionPadding_) return;
     actionPadding_ = pad;
     reset_->setStyleSheet(
-        QStringLiteral(
-            "QPushButton{color:rgba(255,255,255,170);background:#353535;border:none;border-radius:12px;padding:%1px 0;}")
+        theme::styleSheet(
+            u"QPushButton{color:@onSurface/170;background:@controlIdle;border:none;border-radius:12px;padding:%1px 0;}")
             .arg(pad));
     apply_->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;padding:%1px 0;}")
+        theme::styleSheet(
+            u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;padding:%1px 0;}")
             .arg(pad));
 }
 
@@ -363,8 +365,8 @@ void AdvancedFilterPanel::refresh() {
         retry->setCursor(Qt::PointingHandCursor);
         retry->setIcon(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/history.svg"), QSize(18, 18), theme::accent(),
                                              devicePixelRatioF())));
-        retry->setStyleSheet(QStringLiteral(
-            "QPushButton{text-align:center;color:#D32F2F;background:transparent;border:none;padding:6px 12px;}"));
+        retry->setStyleSheet(theme::styleSheet(
+            u"QPushButton{text-align:center;color:@accent;background:transparent;border:none;padding:6px 12px;}"));
         QPointer<AdvancedFilterPanelController> ctl(controller_);
         connect(retry, &QPushButton::clicked, box, [ctl] {
             if (ctl) ctl->loadPanelFilterData(true);
@@ -436,9 +438,9 @@ QWidget* AdvancedFilterPanel::buildForm() {
     director_->setFixedHeight(40);
     director_->setFont(uiFont(12));
     director_->setText(c->director());
-    director_->setStyleSheet(QStringLiteral(
-        "QLineEdit{color:white;background:transparent;border:0.8px solid rgba(255,255,255,77);border-radius:8px;padding:0 10px;}"
-        "QLineEdit:focus{border-color:#D32F2F;}"));
+    director_->setStyleSheet(theme::styleSheet(
+        u"QLineEdit{color:@onSurface;background:transparent;border:0.8px solid @onSurface/77;border-radius:8px;padding:0 10px;}"
+        "QLineEdit:focus{border-color:@accent;}"));
     connect(director_, &QLineEdit::textChanged, c, &AdvancedFilterPanelController::setDirector);
     QPointer<QLineEdit> field(director_);
     connect(c, &AdvancedFilterPanelController::directorCleared, director_, [field] {
@@ -462,7 +464,7 @@ QWidget* AdvancedFilterPanel::buildForm() {
 void AdvancedFilterPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = QColor::fromRgba(0xFF252525);
+    QColor fill = theme::color(theme::kSurfaceRaised);
     fill.setAlphaF(0.98);
     p.setPen(QPen(whiteAt(0.08), 1));
     p.setBrush(fill);

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kPanel = 0xFF252525;
+constexpr QRgb kPanel = theme::kSurfaceRaised;
 constexpr double kTopRadius = 20;
 QColor redAt(double a) {
     QColor c = theme::accent();
@@ -111,11 +111,11 @@ void FilterChip::paintEvent(QPaintEvent*) {
         p.setBrush(redAt(look_ == Look::imdb ? 0.15 : 0.20));
     } else {
         p.setPen(QPen(whiteAt(0.1), 1));
-        p.setBrush(QColor::fromRgba(0xFF1E1E1E));
+        p.setBrush(theme::color(theme::kSurface));
     }
     p.drawRoundedRect(r, 10, 10);
     p.setFont(uiFont(13, selected_ ? 700 : 500));
-    p.setPen(selected_ ? (look_ == Look::imdb ? QColor(Qt::white) : theme::accent()) : whiteAt(0.6));
+    p.setPen(selected_ ? (look_ == Look::imdb ? theme::color(theme::kOnSurface) : theme::accent()) : whiteAt(0.6));
     const QString shown = QFontMetrics(p.font()).elidedText(text_, Qt::ElideRight, width() - 8);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
@@ -148,7 +148,7 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     col->setSpacing(15);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(plainLabel(QStringLiteral("فیلتر پیشرفته"), 16, 700, Qt::white, this));
+    header->addWidget(plainLabel(QStringLiteral("فیلتر پیشرفته"), 16, 700, theme::color(theme::kOnSurface), this));
     header->addStretch(1);
     auto* clear = new QPushButton(QStringLiteral("پاک کردن"), this);
     clear->setObjectName(QStringLiteral("filter-sheet-clear"));
@@ -156,7 +156,7 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFlat(true);
     clear->setStyleSheet(
-        QStringLiteral("QPushButton{color:rgba(255,255,255,140);background:transparent;border:none;padding:4px 8px;}"));
+        theme::styleSheet(u"QPushButton{color:@onSurface/140;background:transparent;border:none;padding:4px 8px;}"));
     connect(clear, &QPushButton::clicked, this, &AdvancedFilterSheet::clear);
     clear_ = clear;
     header->addWidget(clear);
@@ -206,8 +206,8 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
         search_->addAction(QIcon(tintedSvgPixmap(QStringLiteral("assets/icons/search.svg"), QSize(20, 20),
                                                  whiteAt(0.54), devicePixelRatioF())),
                            QLineEdit::LeadingPosition);
-        search_->setStyleSheet(
-            QStringLiteral("QLineEdit{color:white;background:#1E1E1E;border:none;border-radius:12px;padding:0 10px;}"));
+        search_->setStyleSheet(theme::styleSheet(
+            u"QLineEdit{color:@onSurface;background:@surface;border:none;border-radius:12px;padding:0 10px;}"));
         connect(search_, &QLineEdit::textChanged, controller_, &AdvancedFilterSheetController::setSearchText);
         col->addWidget(search_);
         genreArea_ = new QWidget(this);
@@ -221,7 +221,8 @@ AdvancedFilterSheet::AdvancedFilterSheet(QString initialGenre, int initialMinImd
     apply->setFont(uiFont(15, 700));
     apply->setFixedHeight(48);
     apply->setCursor(Qt::PointingHandCursor);
-    apply->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#D32F2F;border:none;border-radius:12px;}"));
+    apply->setStyleSheet(
+        theme::styleSheet(u"QPushButton{color:@onSurface;background:@accent;border:none;border-radius:12px;}"));
     connect(apply, &QPushButton::clicked, this, &AdvancedFilterSheet::apply);
     apply_ = apply;
     col->addWidget(apply);

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kRatingAmber = 0xFFD39700;
+constexpr QRgb kRatingAmber = theme::kRatingGold;
 
 // The title in white 48 px, weight 900, at most three lines, followed by the rating badge.
 class HeroTitleLineImpl;
@@ -56,7 +56,7 @@ protected:
         const Layout l = layoutFor(width());
         const Qt::LayoutDirection dir = textDirectionFor(title_);
         p.setFont(titleFont_);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         const double step = QFontMetricsF(titleFont_).height();
         for (int i = 0; i < l.lines.size(); ++i) {
             const QRectF r(0, i * step, width(), step);
@@ -73,7 +73,7 @@ protected:
             path.addRoundedRect(l.badge, 8, 8);
             p.fillPath(path, QColor::fromRgba(kRatingAmber));
             p.setFont(badgeFont_);
-            p.setPen(Qt::black);
+            p.setPen(theme::color(theme::kShade));
             p.drawText(l.badge, Qt::AlignCenter, rating_);
         }
     }
@@ -86,7 +86,7 @@ private:
     };
     Layout layoutFor(int width) const {
         Layout l;
-        ClampedText measure(title_, titleFont_, Qt::white, 3, 1.0);
+        ClampedText measure(title_, titleFont_, theme::color(theme::kOnSurface), 3, 1.0);
         l.lines = measure.linesFor(std::max(1, width));
         const QFontMetricsF fm(titleFont_);
         const double step = fm.height();
@@ -122,7 +122,7 @@ HeroSlider::HeroSlider(QList<SlideItem> slides, HeroSliderTimings timings, QWidg
         empty_ = new QLabel(QStringLiteral("اطلاعاتی یافت نشد"), this);
         empty_->setTextFormat(Qt::PlainText);
         empty_->setAlignment(Qt::AlignCenter);
-        empty_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
+        empty_->setStyleSheet(theme::styleSheet(u"color: @onSurface/138;"));
         empty_->setFont(uiFont(14));
         auto* box = new QVBoxLayout(this);
         box->addWidget(empty_);
@@ -159,15 +159,16 @@ HeroSlider::HeroSlider(QList<SlideItem> slides, HeroSliderTimings timings, QWidg
     chipRow->setContentsMargins(0, 12, 0, 0);
     column->addWidget(chips_);
     column->addSpacing(25);
-    desc_ = new ClampedText(QString(), uiFont(16), QColor(255, 255, 255, 179), 4, 1.8, Qt::AlignJustify, panel_);
+    desc_ =
+        new ClampedText(QString(), uiFont(16), theme::color(theme::kOnSurfaceMuted), 4, 1.8, Qt::AlignJustify, panel_);
     column->addWidget(desc_);
     column->addSpacing(35);
     more_ = new QPushButton(QStringLiteral("ادامه مطلب"), panel_);
     more_->setFixedSize(200, 50);
     more_->setCursor(Qt::PointingHandCursor);
     more_->setFont(uiFont(15, 700));
-    more_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #D32F2F; color: white; border: none; border-radius: 10px; }"));
+    more_->setStyleSheet(theme::styleSheet(
+        u"QPushButton { background: @accent; color: @onSurface; border: none; border-radius: 10px; }"));
     connect(more_, &QPushButton::clicked, this, &HeroSlider::openDetail);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -236,7 +237,7 @@ void HeroSlider::showTexts() {
         chip->setTextFormat(Qt::PlainText);
         chip->setFont(uiFont(12));
         chip->setStyleSheet(
-            QStringLiteral("color: #D32F2F; background: rgba(0,0,0,140); border-radius: 6px; padding: 4px 10px;"));
+            theme::styleSheet(u"color: @accent; background: @shade/140; border-radius: 6px; padding: 4px 10px;"));
         chip->setObjectName(QStringLiteral("hero-genre"));
         row->addWidget(chip);
     }
@@ -403,7 +404,7 @@ void HeroSliderDots::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QColor accent = theme::color(theme::kAccent);
-    const QColor idle(255, 255, 255, 138);
+    const QColor idle(theme::color(theme::kOnSurface, 138));
     auto mix = [](const QColor& a, const QColor& b, double t) {
         return QColor::fromRgbF(
             float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),

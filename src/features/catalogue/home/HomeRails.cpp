@@ -22,14 +22,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kGrey(255, 255, 255, 138);  // white at 54 %
+const QColor kGrey(theme::color(theme::kOnSurface, 138));  // white at 54 %
 
 QLabel* emptyText(const QString& text, int height, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(uiFont(14));
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,138); background: transparent;"));
+    label->setStyleSheet(theme::styleSheet(u"color: @onSurface/138; background: transparent;"));
     label->setFixedHeight(height);
     return label;
 }
@@ -54,11 +54,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF disc(kShadowMargin, kShadowMargin, kSize, kSize);
-        paintSoftShadow(p, disc, kSize / 2.0, QColor(0, 0, 0, 66), 4, QPointF(0, 2));
+        paintSoftShadow(p, disc, kSize / 2.0, theme::color(theme::kShade, 66), 4, QPointF(0, 2));
         p.setPen(Qt::NoPen);
         p.setBrush(theme::color(theme::kAccent));
         p.drawEllipse(disc);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.setFont(uiFont(15, 700));
         p.drawText(disc, Qt::AlignCenter, text_);
     }
@@ -128,13 +128,14 @@ HomeNewsCard::HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* 
     auto* date = new QLabel(item_.date, this);
     date->setTextFormat(Qt::PlainText);
     date->setFont(uiFont(12));
-    date->setStyleSheet(QStringLiteral("color: #D32F2F; background: transparent;"));
+    date->setStyleSheet(theme::styleSheet(u"color: @accent; background: transparent;"));
     date->setAttribute(Qt::WA_TransparentForMouseEvents);
     head->addWidget(title, 1);
     head->addWidget(date, 0, Qt::AlignVCenter);
     column->addLayout(head);
     column->addSpacing(15);
-    auto* desc = new ClampedText(item_.desc, uiFont(12), Qt::white, 4, 1.8, Qt::AlignJustify, this);
+    auto* desc =
+        new ClampedText(item_.desc, uiFont(12), theme::color(theme::kOnSurface), 4, 1.8, Qt::AlignJustify, this);
     desc->setObjectName(QStringLiteral("newsCardText"));
     column->addWidget(desc);
     column->addStretch(1);
@@ -160,15 +161,15 @@ void HomeNewsCard::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 20, 20);
     p.setClipPath(clip);
-    p.fillRect(rect(), QColor(0x2A, 0x2A, 0x2A));
+    p.fillRect(rect(), theme::color(theme::kSurfaceHigh));
     if (!pixmap_.isNull()) {
         const QSizeF s = QSizeF(pixmap_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
         p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), pixmap_,
                      pixmap_.rect());
     }
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 0, 77));
-    shade.setColorAt(1, QColor(0, 0, 0, 204));
+    shade.setColorAt(0, theme::color(theme::kShade, 77));
+    shade.setColorAt(1, theme::color(theme::kShade, 204));
     p.fillRect(rect(), shade);
 }
 

@@ -75,20 +75,20 @@ QWidget* HomeScreen::buildError() {
     l->addStretch(1);
     auto* icon = new QLabel(box);
     icon->setPixmap(tintedSvgPixmap(QStringLiteral("assets/icons/wifi_off.svg"), QSize(40, 40),
-                                    QColor(255, 255, 255, 138), devicePixelRatioF()));
+                                    theme::color(theme::kOnSurface, 138), devicePixelRatioF()));
     l->addWidget(icon, 0, Qt::AlignHCenter);
     l->addSpacing(10);
     auto* text = new QLabel(QStringLiteral("خطا در دریافت اطلاعات"), box);
     text->setTextFormat(Qt::PlainText);
     text->setFont(uiFont(14));
-    text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
+    text->setStyleSheet(theme::styleSheet(u"color: @onSurface/138;"));
     l->addWidget(text, 0, Qt::AlignHCenter);
     auto* retry = new QPushButton(QStringLiteral("تلاش مجدد"), box);
     retry->setObjectName(QStringLiteral("homeRetry"));
     retry->setFlat(true);
     retry->setCursor(Qt::PointingHandCursor);
     retry->setFont(uiFont(14, 500));
-    retry->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; border: none; padding: 8px 12px; }"));
+    retry->setStyleSheet(theme::styleSheet(u"QPushButton { color: @accent; border: none; padding: 8px 12px; }"));
     QPointer<HomeController> controller(controller_);
     connect(retry, &QPushButton::clicked, this, [controller] {
         if (controller) controller->loadHomeFeed(true);

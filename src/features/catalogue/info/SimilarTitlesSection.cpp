@@ -47,7 +47,8 @@ void SimilarTitlesSection::refresh() {
         body_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);
         body_->setFixedHeight(259);
     } else if (next == QLatin1String("empty")) {
-        auto* label = plainLabel(QStringLiteral("مطلب مشابهی یافت نشد."), 14, 400, QColor(255, 255, 255, 138), this);
+        auto* label =
+            plainLabel(QStringLiteral("مطلب مشابهی یافت نشد."), 14, 400, theme::color(theme::kOnSurface, 138), this);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedHeight(100);
         body_ = label;

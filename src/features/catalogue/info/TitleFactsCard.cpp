@@ -36,11 +36,11 @@ CastMemberTile::CastMemberTile(const json& entry, const QString& role, QWidget* 
     picture_ = new RemotePicture(this);
     picture_->setCircle(true);
     picture_->setFixedSize(kPortrait, kPortrait);
-    picture_->setFillColour(QColor(0x33, 0x33, 0x33));
+    picture_->setFillColour(theme::color(theme::kSurfaceHighest));
     picture_->setAddress(image.isEmpty() ? kActorPlaceholder : image);
     col->addWidget(picture_, 0, Qt::AlignHCenter);
     const QString name = jsonText(jsonMember(entry, "name"));
-    name_ = plainLabel(QString(), 11, 400, QColor(255, 255, 255, 179), this);
+    name_ = plainLabel(QString(), 11, 400, theme::color(theme::kOnSurfaceMuted), this);
     name_->setFixedWidth(80);
     name_->setAlignment(Qt::AlignCenter);
     name_->setLayoutDirection(textDirectionFor(name));
@@ -92,10 +92,10 @@ QWidget* factInfoRow(const FactRow& fact, QWidget* parent) {
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(8);
     layout->addWidget(new TintedIcon(fact.icon, 18, theme::color(theme::kAccent), row));
-    auto* label = plainLabel(fact.label, 13, 500, Qt::white, row);
+    auto* label = plainLabel(fact.label, 13, 500, theme::color(theme::kOnSurface), row);
     label->setObjectName(QStringLiteral("fact-label"));
     layout->addWidget(label);
-    auto* value = plainLabel(fact.value, 13, 400, QColor(255, 255, 255, 179), row);
+    auto* value = plainLabel(fact.value, 13, 400, theme::color(theme::kOnSurfaceMuted), row);
     value->setObjectName(QStringLiteral("fact-value"));
     // The value sits beside its label whatever its script: a Latin value ("PG-13")
     // would otherwise take its own direction's start, the row's far side.
@@ -114,7 +114,7 @@ TitleFactsCard::TitleFactsCard(const QString& contentType, const ContentRef& con
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
     col->setSpacing(6);
-    col->addWidget(plainLabel(headings.card, 16, 700, Qt::white, this));
+    col->addWidget(plainLabel(headings.card, 16, 700, theme::color(theme::kOnSurface), this));
     col->addSpacing(6);
     for (const FactRow& r : titleFactRows(contentType, content)) {
         col->addWidget(factInfoRow(r, this));
@@ -124,14 +124,14 @@ TitleFactsCard::TitleFactsCard(const QString& contentType, const ContentRef& con
     if (!directors.empty()) {
         directors_ = true;
         col->addSpacing(10);
-        col->addWidget(plainLabel(QStringLiteral("کارگردان"), 14, 700, Qt::white, this));
+        col->addWidget(plainLabel(QStringLiteral("کارگردان"), 14, 700, theme::color(theme::kOnSurface), this));
         col->addWidget(castRail(directors, headings.directorRole, this));
     }
     const json actors = content.titleFactActors();
     if (!actors.empty()) {
         actors_ = true;
         col->addSpacing(10);
-        col->addWidget(plainLabel(headings.actors, 14, 700, Qt::white, this));
+        col->addWidget(plainLabel(headings.actors, 14, 700, theme::color(theme::kOnSurface), this));
         col->addWidget(castRail(actors, headings.actorRole, this));
     }
 }
@@ -140,6 +140,6 @@ void TitleFactsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(QRectF(rect()), 16, 16);
 }

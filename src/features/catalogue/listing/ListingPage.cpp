@@ -23,14 +23,15 @@ QWidget* retryErrorView(std::function<void()> onRetry) {
     box->setMinimumHeight(300);
     auto* col = new QVBoxLayout(box);
     col->addStretch(1);
-    auto* icon = new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, QColor(0x9E, 0x9E, 0x9E), box);
+    auto* icon = new TintedIcon(QStringLiteral("assets/icons/wifi_off.svg"), 50, theme::color(theme::kNeutral), box);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     col->addSpacing(16);
-    auto* text = plainLabel(QStringLiteral("ارتباط با سرور برقرار نشد"), 16, 400, Qt::white, box);
+    auto* text = plainLabel(QStringLiteral("ارتباط با سرور برقرار نشد"), 16, 400, theme::color(theme::kOnSurface), box);
     text->setAlignment(Qt::AlignCenter);
     col->addWidget(text);
     col->addSpacing(16);
-    QPushButton* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent), Qt::white, 42, box);
+    QPushButton* retry = filledButton(QStringLiteral("تلاش مجدد"), theme::color(theme::kAccent),
+                                      theme::color(theme::kOnSurface), 42, box);
     retry->setObjectName(QStringLiteral("listing-retry"));
     retry->setMinimumWidth(140);
     QObject::connect(retry, &QPushButton::clicked, box, [onRetry] {

@@ -36,11 +36,11 @@ ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWid
     auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("listing-results-card"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#listing-results-card{background:#303030;border-radius:15px;}"));
+    card->setStyleSheet(theme::styleSheet(u"#listing-results-card{background:@surfaceHigher;border-radius:15px;}"));
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 51));
+    shadow->setColor(theme::color(theme::kShade, 51));
     card->setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(20, 15, 20, 15);

@@ -37,9 +37,10 @@ protected:
         const double w = QFontMetricsF(font).horizontalAdvance(caption) + 22 + 20;
         const QRectF cap(width() - 30 - w, 0, w, 28);
         p.fillRect(cap, theme::color(theme::kBackground));
-        drawTintedSvg(p, QRectF(cap.right() - 10 - 20, 4, 20, 20), QStringLiteral("assets/icons/chat.svg"), Qt::white);
+        drawTintedSvg(p, QRectF(cap.right() - 10 - 20, 4, 20, 20), QStringLiteral("assets/icons/chat.svg"),
+                      theme::color(theme::kOnSurface));
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(theme::color(theme::kOnSurface));
         p.drawText(QRectF(cap.left() + 8, 0, cap.width() - 40, 28), Qt::AlignVCenter | Qt::AlignRight, caption);
     }
 };
@@ -57,7 +58,7 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
     poster->setObjectName(QStringLiteral("my-comment-poster"));
     poster->setCornerRadius(20);
     poster->setTopCornersOnly(true);
-    poster->setFillColour(QColor(0x3A, 0x3A, 0x3A));
+    poster->setFillColour(theme::color(theme::kControl));
     poster->setAddress(item.image);
     poster->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(poster);
@@ -67,7 +68,7 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
     b->setContentsMargins(15, 15, 15, 0);
     b->setSpacing(0);
     auto* head = new QHBoxLayout;
-    const QColor chipColour = item.pending() ? QColor(0xFF, 0x98, 0x00) : QColor(0x4C, 0xAF, 0x50);
+    const QColor chipColour = item.pending() ? theme::color(theme::kWarning) : theme::color(theme::kSuccess);
     auto* chip = plainLabel(statusText(), 11, 700, chipColour, body);
     chip->setObjectName(QStringLiteral("status-chip"));
     chip->setStyleSheet(QStringLiteral("#status-chip{background:rgba(%1,%2,%3,30);border:1px solid rgba(%1,%2,%3,128);"
@@ -77,13 +78,13 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
                             .arg(chipColour.blue()));
     head->addWidget(chip);
     // One line at the left, ending with "…" where it is too long.
-    auto* title = elidedLabel(item.movieTitle, 15, 700, Qt::white, body);
+    auto* title = elidedLabel(item.movieTitle, 15, 700, theme::color(theme::kOnSurface), body);
     title->setObjectName(QStringLiteral("my-comment-title"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     head->addWidget(title, 1);
     b->addLayout(head);
     b->addSpacing(15);
-    b->addWidget(plainLabel(QStringLiteral("متن نظر من:"), 13, 700, Qt::white, body));
+    b->addWidget(plainLabel(QStringLiteral("متن نظر من:"), 13, 700, theme::color(theme::kOnSurface), body));
     b->addSpacing(8);
     b->addWidget(new ParagraphText(item.myComment, 13, whiteAt(0.8), 1.6, Qt::AlignJustify, body));
     col->addWidget(body);
@@ -97,7 +98,7 @@ void MyCommentTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(whiteAt(0.12), 1));
-    p.setBrush(QColor(0x1C, 0x1C, 0x1C));
+    p.setBrush(theme::color(theme::kSurfaceSunken));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 
@@ -150,7 +151,7 @@ void MyCommentsScreen::refresh() {
             QStringLiteral("خطا در ارتباط با سرور"), true));
     } else if (c->items().isEmpty()) {
         inner->addWidget(centredMessage(QStringLiteral("شما هنوز هیچ نظری ثبت نکرده‌اید."),
-                                        14, Qt::white, 100));
+                                        14, theme::color(theme::kOnSurface), 100));
     } else {
         for (const MyCommentItem& item : c->pageItems()) {
             // A title without an id has no page to open.

@@ -104,9 +104,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = on_ ? theme::accent() : QColor(Qt::white);
+        const QColor ink = on_ ? theme::accent() : theme::color(theme::kOnSurface);
         p.setPen(QPen(on_ ? theme::accent() : whiteAt(0.25), 1));
-        p.setBrush(QColor(0x22, 0x22, 0x22));
+        p.setBrush(theme::color(theme::kSurfaceField));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         drawTintedSvg(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), icon_, ink);
         p.setFont(uiFont(13, 700));
@@ -140,13 +140,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(whiteAt(0.15), 1));
-        p.setBrush(QColor(0x22, 0x22, 0x22));
+        p.setBrush(theme::color(theme::kSurfaceField));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         p.fillRect(QRectF(width() / 2.0, 8, 1, height() - 16), whiteAt(0.2));
         for (int i = 0; i < 2; ++i) {
             const bool on = labels()[i] == current_;
             p.setFont(uiFont(13, on ? 700 : 400));
-            p.setPen(on ? theme::accent() : QColor(Qt::white));
+            p.setPen(on ? theme::accent() : theme::color(theme::kOnSurface));
             p.drawText(areaOf(i), Qt::AlignCenter, labels()[i]);
         }
     }
@@ -178,7 +178,7 @@ NewsCard::NewsCard(const NewsItem& news, std::function<void()> onTap, QWidget* p
     cover->setObjectName(QStringLiteral("news-card-cover"));
     cover->setCornerRadius(15);
     cover->setTopCornersOnly(true);
-    cover->setFillColour(QColor(0x33, 0x33, 0x33));
+    cover->setFillColour(theme::color(theme::kSurfaceHighest));
     cover->setAddress(news.image);
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(cover);
@@ -194,7 +194,7 @@ void NewsCard::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -20);  // 20 of bottom margin
     QPainterPath clip;
     clip.addRoundedRect(card, 15, 15);
-    p.fillPath(clip, QColor(0x1E, 0x1E, 0x1E));
+    p.fillPath(clip, theme::color(theme::kSurface));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double inset = 15;
     double y = 180 + inset + 10;
@@ -211,7 +211,7 @@ void NewsCard::paintEvent(QPaintEvent*) {
     const double w = card.width() - 2 * inset;
     const QFont titleFont = uiFont(15, 700);
     p.setFont(titleFont);
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     for (const QString& line : wrapLines(news_.title, titleFont, w, 2)) {
         p.drawText(QRectF(inset, y, w, 24), align, line);
@@ -316,7 +316,8 @@ void NewsScreen::refresh() {
             },
             QStringLiteral("خطا در ارتباط با سرور")));
     } else if (c->items().isEmpty()) {
-        col->addWidget(centredMessage(QStringLiteral("هنوز خبری منتشر نشده است."), 15, Qt::white));
+        col->addWidget(
+            centredMessage(QStringLiteral("هنوز خبری منتشر نشده است."), 15, theme::color(theme::kOnSurface)));
     } else {
         QList<QWidget*> cards;
         for (const NewsItem& item : c->pageItems()) cards.append(new NewsCard(item, [item] { openNewsDetail(item); }));
@@ -355,14 +356,14 @@ public:
     NewsCover(const NewsItem& news, QWidget* parent) : QWidget(parent) {
         setFixedHeight(400);
         picture_ = new RemotePicture(this);
-        picture_->setFillColour(QColor(0x2A, 0x2A, 0x2A));
+        picture_->setFillColour(theme::color(theme::kSurfaceHigh));
         picture_->setAddress(news.image);
         shade_ = new Shade(this);
         auto* col = new QVBoxLayout(shade_);
         col->setContentsMargins(20, 20, 20, 20);
         col->addStretch(1);
-        auto* title =
-            plainLabel(news.title.isEmpty() ? QStringLiteral("تیتر خبر") : news.title, 24, 700, Qt::white, shade_);
+        auto* title = plainLabel(news.title.isEmpty() ? QStringLiteral("تیتر خبر") : news.title, 24, 700,
+                                 theme::color(theme::kOnSurface), shade_);
         title->setObjectName(QStringLiteral("news-title"));
         title->setWordWrap(true);
         col->addWidget(title);
@@ -447,7 +448,7 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
     auto* textBox = new QVBoxLayout;
     textBox->setContentsMargins(20, 0, 20, 0);
     textBox->setSpacing(10);
-    textBox->addWidget(plainLabel(QStringLiteral("شرح کامل:"), 15, 700, Qt::white, this));
+    textBox->addWidget(plainLabel(QStringLiteral("شرح کامل:"), 15, 700, theme::color(theme::kOnSurface), this));
     auto* desc = new ParagraphText(news.desc, 14, whiteAt(0.85), 1.8, Qt::AlignJustify, this);
     desc->setObjectName(QStringLiteral("news-desc"));
     textBox->addWidget(desc);

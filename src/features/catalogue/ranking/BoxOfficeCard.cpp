@@ -23,7 +23,7 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("box-office-card"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#box-office-card{background:#252525;border-radius:20px;}"));
+    card->setStyleSheet(theme::styleSheet(u"#box-office-card{background:@surfaceRaised;border-radius:20px;}"));
     card->setFixedHeight(160);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);
@@ -31,7 +31,7 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     auto* poster = new RemotePicture(card);
     poster->setFixedSize(100, 140);
     poster->setCornerRadius(15);
-    poster->setFillColour(QColor(0x42, 0x42, 0x42));
+    poster->setFillColour(theme::color(theme::kPlaceholder));
     poster->setAddress(item.image);
     auto* badge = new RankBadge(item.rank, 25, 14, poster);
     // 5 from the top and the right edge of the poster.
@@ -42,8 +42,8 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     // The free height is spread around the rows, not between them as well: room for a two-line title.
     col->setSpacing(0);
     // Two lines at most, the second ending with "…"; laid out left to right.
-    auto* title =
-        new ClampedText(item.title, uiFont(15, 700), Qt::white, 2, kBoxOfficeTitleLineHeight, Qt::AlignLeading, card);
+    auto* title = new ClampedText(item.title, uiFont(15, 700), theme::color(theme::kOnSurface), 2,
+                                  kBoxOfficeTitleLineHeight, Qt::AlignLeading, card);
     title->setObjectName(QStringLiteral("box-office-title"));
     title->setLayoutDirection(Qt::LeftToRight);
     col->addWidget(title);
@@ -51,7 +51,7 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
         auto* r = new QHBoxLayout;
         r->addWidget(plainLabel(label, 12, 400, whiteAt(0.7), card));
         r->addStretch(1);
-        auto* v = plainLabel(value, 14, 700, Qt::white, card);
+        auto* v = plainLabel(value, 14, 700, theme::color(theme::kOnSurface), card);
         v->setLayoutDirection(Qt::LeftToRight);
         r->addWidget(v);
         col->addStretch(1);

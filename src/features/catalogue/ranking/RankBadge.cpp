@@ -19,6 +19,6 @@ void RankBadge::paintEvent(QPaintEvent*) {
     p.setBrush(theme::accent());
     p.drawEllipse(QRectF(rect()));
     p.setFont(uiFont(font_, 700));
-    p.setPen(Qt::white);
+    p.setPen(theme::color(theme::kOnSurface));
     p.drawText(rect(), Qt::AlignCenter, QString::number(rank_));
 }

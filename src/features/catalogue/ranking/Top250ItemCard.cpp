@@ -37,14 +37,14 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     // The card's corners clip its picture: rounded at the top.
     image->setCornerRadius(15);
     image->setTopCornersOnly(true);
-    image->setFillColour(QColor(0x21, 0x21, 0x21));
+    image->setFillColour(theme::color(theme::kPlaceholderDim));
     image->setAddress(item.image);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* badge = new RankBadge(item.rank, 35, 16, image);
     auto* shadow = new QGraphicsDropShadowEffect(badge);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 3);
-    shadow->setColor(QColor(0, 0, 0, 120));
+    shadow->setColor(theme::color(theme::kShade, 120));
     badge->setGraphicsEffect(shadow);
     badge->setObjectName(QStringLiteral("rank"));
     col->addWidget(image);
@@ -56,7 +56,7 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     auto* scores = new QHBoxLayout;
     scores->setSpacing(8);
     auto score = [body, scores](const QString& value, const QString& icon) {
-        scores->addWidget(plainLabel(value, 18, 700, Qt::white, body));
+        scores->addWidget(plainLabel(value, 18, 700, theme::color(theme::kOnSurface), body));
         auto* pic = new RemotePicture(body);
         pic->setFixedSize(35, 35);
         pic->setFillColour(Qt::transparent);
@@ -72,8 +72,8 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     scores->addStretch(1);
     b->addWidget(scoresBox);
     b->addSpacing(12);
-    auto* title =
-        new ClampedText(item.title, uiFont(18, 700), Qt::white, 2, kTop250TitleLineHeight, Qt::AlignLeading, body);
+    auto* title = new ClampedText(item.title, uiFont(18, 700), theme::color(theme::kOnSurface), 2,
+                                  kTop250TitleLineHeight, Qt::AlignLeading, body);
     title->setObjectName(QStringLiteral("top250-title"));
     b->addWidget(title);
     b->addSpacing(8);
@@ -90,7 +90,7 @@ void Top250ItemCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, width(), height() - 25), 15, 15);
-    p.fillPath(path, QColor(0x20, 0x20, 0x20));
+    p.fillPath(path, theme::color(theme::kSurfaceContainer));
     if (auto* badge = findChild<QWidget*>(QStringLiteral("rank"))) badge->move(width() - 15 - 35, 15);
 }
 
@@ -108,11 +108,12 @@ QWidget* top250Heading(const QString& title, QWidget* parent) {
     auto* pill = plainLabel(title, 16, 700, theme::accent(), holder);
     pill->setObjectName(QStringLiteral("top250-heading"));
     pill->setAlignment(Qt::AlignCenter);
-    pill->setStyleSheet(QStringLiteral("#top250-heading{background:#303030;border-radius:15px;padding:12px 0;}"));
+    pill->setStyleSheet(
+        theme::styleSheet(u"#top250-heading{background:@surfaceHigher;border-radius:15px;padding:12px 0;}"));
     auto* shadow = new QGraphicsDropShadowEffect(pill);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 51));
+    shadow->setColor(theme::color(theme::kShade, 51));
     pill->setGraphicsEffect(shadow);
     row->addWidget(pill);
     return holder;

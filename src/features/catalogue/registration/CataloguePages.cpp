@@ -27,6 +27,7 @@
 #include "features/catalogue/search/LiveSearchPanel.h"
 #include "features/catalogue/search/SearchResultsController.h"
 #include "features/catalogue/search/SearchResultsScreen.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/ShellSurfaces.h"
@@ -88,7 +89,7 @@ QWidget* playerStandIn(const PageArgs& args) {
     page->setProperty("playerArguments", QString::fromStdString(args.data.dump()));
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, theme::color(theme::kShade));
     page->setPalette(pal);
     auto* col = new QVBoxLayout(page);
     col->addStretch(1);
@@ -97,7 +98,7 @@ QWidget* playerStandIn(const PageArgs& args) {
         auto* label = new QLabel(line, page);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+        label->setStyleSheet(theme::styleSheet(u"color:@onSurface;font-size:20px;"));
         col->addWidget(label);
     }
     auto* back = new QPushButton(QStringLiteral("بازگشت"), page);

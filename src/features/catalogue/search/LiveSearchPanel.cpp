@@ -27,11 +27,11 @@ constexpr int kRowHeight = 75 + 16;
 
 // A genre chip of a match: red text on dark, a thin red border.
 QLabel* genreChip(const QString& text, QWidget* parent) {
-    auto* chip = plainLabel(text, 9, 400, QColor::fromRgba(0xFFF44336), parent);
+    auto* chip = plainLabel(text, 9, 400, theme::color(theme::kDanger), parent);
     chip->setObjectName(QStringLiteral("live-genre"));
     chip->setFixedHeight(18);
-    chip->setStyleSheet(QStringLiteral(
-        "#live-genre{background:rgba(0,0,0,138);border:0.5px solid rgba(244,67,54,128);border-radius:4px;padding:0 6px;}"));
+    chip->setStyleSheet(theme::styleSheet(
+        u"#live-genre{background:@shade/138;border:0.5px solid @danger/128;border-radius:4px;padding:0 6px;}"));
     return chip;
 }
 
@@ -47,7 +47,7 @@ QWidget* resultRow(const LiveSearchResult& r, std::function<void()> onTap, QWidg
     auto* poster = new RemotePicture(row);
     poster->setFixedSize(50, 75);
     poster->setCornerRadius(8);
-    poster->setFillColour(QColor(0x42, 0x42, 0x42));
+    poster->setFillColour(theme::color(theme::kPlaceholder));
     poster->setAddress(r.image);
     h->addWidget(poster);
     auto* col = new QVBoxLayout;
@@ -59,17 +59,17 @@ QWidget* resultRow(const LiveSearchResult& r, std::function<void()> onTap, QWidg
     logo->setFillColour(Qt::transparent);
     logo->setAddress(QStringLiteral("assets/icons/voteimdb.png"));
     ratingRow->addWidget(logo);
-    ratingRow->addWidget(plainLabel(r.rating, 11, 700, Qt::white, row));
+    ratingRow->addWidget(plainLabel(r.rating, 11, 700, theme::color(theme::kOnSurface), row));
     ratingRow->addStretch(1);
     col->addLayout(ratingRow);
-    auto* title = plainLabel(r.title, 14, 700, Qt::white, row);
+    auto* title = plainLabel(r.title, 14, 700, theme::color(theme::kOnSurface), row);
     title->setObjectName(QStringLiteral("live-title"));
     title->setLayoutDirection(Qt::LeftToRight);
     title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setProperty("fullTitle", r.title);
     col->addWidget(title);
-    auto* year = plainLabel(r.year, 11, 400, QColor(255, 255, 255, 0x8A), row);
+    auto* year = plainLabel(r.year, 11, 400, theme::color(theme::kOnSurface, 138), row);
     year->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     col->addWidget(year);
     auto* chips = new QHBoxLayout;
@@ -109,7 +109,7 @@ LiveSearchPanel::LiveSearchPanel(LiveSearchController* controller, QWidget* pare
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(20);
     shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 128));
+    shadow->setColor(theme::color(theme::kShade, 128));
     setGraphicsEffect(shadow);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +169,7 @@ void LiveSearchPanel::rebuild() {
                 auto* divider = new QWidget(list);
                 divider->setFixedHeight(1);
                 divider->setAttribute(Qt::WA_StyledBackground);
-                divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,13);"));
+                divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/13;"));
                 l->addWidget(divider);
             }
             const LiveSearchResult r = results[i];
@@ -205,8 +205,8 @@ void LiveSearchPanel::rebuild() {
         auto* box = new QWidget(body_);
         auto* around = new QVBoxLayout(box);
         around->setContentsMargins(20, 20, 20, 20);
-        auto* text =
-            plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400, QColor(255, 255, 255, 0x8A), box);
+        auto* text = plainLabel(QStringLiteral("نتیجه‌ای یافت نشد"), 14, 400,
+                                theme::color(theme::kOnSurface, 138), box);
         text->setObjectName(QStringLiteral("live-empty"));
         text->setAlignment(Qt::AlignCenter);
         around->addWidget(text);
@@ -219,9 +219,8 @@ void LiveSearchPanel::rebuild() {
         all->setCursor(Qt::PointingHandCursor);
         all->setFixedHeight(45);
         all->setAttribute(Qt::WA_StyledBackground);
-        all->setStyleSheet(
-            QStringLiteral("#live-show-all{background:rgba(211,47,47,26);border-top:1px solid rgba(211,47,47,77);"
-                           "border-bottom-left-radius:15px;border-bottom-right-radius:15px;}"));
+        all->setStyleSheet(theme::styleSheet(u"#live-show-all{background:@accent/26;border-top:1px solid @accent/77;"
+                                             "border-bottom-left-radius:15px;border-bottom-right-radius:15px;}"));
         auto* h = new QHBoxLayout(all);
         auto* label = plainLabel(QStringLiteral("مشاهده تمام عناوین"), 13, 700, red(), all);
         label->setAlignment(Qt::AlignCenter);
@@ -245,6 +244,6 @@ void LiveSearchPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(whiteAt(0.1), 1));
-    p.setBrush(QColor::fromRgba(0xFF252525));
+    p.setBrush(theme::color(theme::kSurfaceRaised));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
 }

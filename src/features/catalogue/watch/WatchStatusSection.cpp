@@ -86,7 +86,7 @@ void WatchStatusSection::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(QRectF(rect()), 16, 16);
 }
 
@@ -140,7 +140,7 @@ void WatchStatusSection::refresh() {
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
         heading->addWidget(new TintedIcon(QStringLiteral("assets/icons/check-circle.svg"), 20, whiteAt(0.54), box));
-        heading->addWidget(plainLabel(QStringLiteral("وضعیت تماشا"), 15, 700, Qt::white, box));
+        heading->addWidget(plainLabel(QStringLiteral("وضعیت تماشا"), 15, 700, theme::color(theme::kOnSurface), box));
         heading->addStretch(1);
         col->addLayout(heading);
         if (next == QLatin1String("movie")) {
@@ -152,12 +152,12 @@ void WatchStatusSection::refresh() {
                 },
                 box);
             row->setObjectName(QStringLiteral("movie-mark"));
-            row->setLook(watched ? faintRed() : QColor(0x2A, 0x2A, 0x2A),
+            row->setLook(watched ? faintRed() : theme::color(theme::kSurfaceHigh),
                          watched ? theme::accent() : QColor(Qt::transparent));
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(14, 12, 14, 12);
             line->addWidget(plainLabel(QStringLiteral("این فیلم را تماشا کرده‌ام"), 14, 400,
-                                       watched ? QColor(Qt::white) : whiteAt(0.7), row));
+                                       watched ? theme::color(theme::kOnSurface) : whiteAt(0.7), row));
             line->addStretch(1);
             line->addWidget(new TintedIcon(watched ? QStringLiteral("assets/icons/check_box.svg")
                                                    : QStringLiteral("assets/icons/check_box_empty.svg"),
@@ -189,7 +189,7 @@ void WatchStatusSection::refresh() {
                 chip->setCursor(Qt::ArrowCursor);
                 QColor border = theme::accent();
                 border.setAlphaF(0.5);
-                chip->setLook(selected ? QColor(0x3A, 0x3A, 0x3A) : QColor(0x2A, 0x2A, 0x2A),
+                chip->setLook(selected ? theme::color(theme::kControl) : theme::color(theme::kSurfaceHigh),
                               watched ? border : QColor(Qt::transparent));
                 auto* line = new QHBoxLayout(chip);
                 line->setContentsMargins(6, 4, 6, 4);
@@ -207,11 +207,11 @@ void WatchStatusSection::refresh() {
                                                           : QStringLiteral("assets/icons/check_box_empty.svg"),
                                                   18, watched ? theme::accent() : whiteAt(0.54), mark));
                 markRow->addWidget(plainLabel(QStringLiteral("فصل ") + QString::number(season), 13, watched ? 700 : 400,
-                                              watched ? QColor(Qt::white) : whiteAt(0.7), mark));
+                                              watched ? theme::color(theme::kOnSurface) : whiteAt(0.7), mark));
                 line->addWidget(mark);
                 auto* divider = new QWidget(chip);
                 divider->setFixedSize(1, 22);
-                divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,40);"));
+                divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/40;"));
                 line->addWidget(divider);
                 auto* expand = new TapCard(
                     [self, season] {
@@ -223,7 +223,7 @@ void WatchStatusSection::refresh() {
                 expandRow->setContentsMargins(8, 4, 8, 4);
                 expandRow->addWidget(new TintedIcon(selected ? QStringLiteral("assets/icons/chevron_up.svg")
                                                              : QStringLiteral("assets/icons/arrow_down.svg"),
-                                                    16, Qt::white, expand));
+                                                    16, theme::color(theme::kOnSurface), expand));
                 line->addWidget(expand);
                 row->addWidget(chip);
             }
@@ -275,7 +275,8 @@ void WatchStatusSection::rebuildPanel() {
         panelContent_ = content;
         content->setObjectName(QStringLiteral("episode-panel-content"));
         content->setAttribute(Qt::WA_StyledBackground);
-        content->setStyleSheet(QStringLiteral("#episode-panel-content{background:#181818;border-radius:12px;}"));
+        content->setStyleSheet(
+            theme::styleSheet(u"#episode-panel-content{background:@surfaceDim;border-radius:12px;}"));
         auto* flow = new CentredFlowLayout(content, 10, 10);
         panelFlow_ = flow;
         flow->setContentsMargins(12, 12, 12, 12);
@@ -289,13 +290,13 @@ void WatchStatusSection::rebuildPanel() {
                 },
                 content);
             chip->setObjectName(QStringLiteral("episode-%1").arg(episode));
-            chip->setLook(watched ? faintRed() : QColor(0x2E, 0x2E, 0x2E),
+            chip->setLook(watched ? faintRed() : theme::color(theme::kSurfaceChip),
                           watched ? theme::accent() : QColor(Qt::transparent), 8);
             auto* line = new QHBoxLayout(chip);
             line->setContentsMargins(10, 6, 10, 6);
             line->setSpacing(6);
             line->addWidget(plainLabel(QStringLiteral("قسمت ") + QString::number(episode), 12, 400,
-                                       watched ? QColor(Qt::white) : whiteAt(0.7), chip));
+                                       watched ? theme::color(theme::kOnSurface) : whiteAt(0.7), chip));
             line->addWidget(new TintedIcon(watched ? QStringLiteral("assets/icons/check_circle_bold.svg")
                                                    : QStringLiteral("assets/icons/circle_empty.svg"),
                                            16, watched ? theme::accent() : whiteAt(0.38), chip));

@@ -1,6 +1,7 @@
 #include "features/player/media/VideoOutputWidget.h"
 
 #include "features/player/media/VideoFrameRenderer.h"
+#include "ui/foundation/Theme.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -37,7 +38,7 @@ void VideoOutputWidget::takeFrame() {
 void VideoOutputWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (frame_.isNull()) {
-        p.fillRect(e->rect(), Qt::black);
+        p.fillRect(e->rect(), theme::color(theme::kShade));
         return;
     }
     // At one device pixel a logical one, a picture of the widget's size is a plain copy of the exposed part;
