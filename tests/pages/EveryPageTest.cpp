@@ -150,14 +150,8 @@ struct KnownFault {
     const char* reason;
 };
 
-// Reasons that several entries share.
-constexpr const char* kNarrowHero =
-    "being mended (catalogue): the hero slider at narrow widths squeezes its panel to 189 px";
-
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"home", "mobile", Kind::underTopBar, "HeroSlider", kNarrowHero},
-        {"home", "mobile", Kind::cutOff, "HeroSlider/QPushButton", kNarrowHero},
         {"player", "", Kind::notFocusable, "",
          "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
          "player"},

@@ -9,6 +9,7 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 
 namespace {
 constexpr QRgb kRatingAmber = theme::kRatingGold;
+constexpr int kNarrowPanelWidth = 320;
 
 // The title in white 48 px, weight 900, at most three lines, followed by the rating badge.
 class HeroTitleLineImpl;
@@ -269,7 +271,9 @@ void HeroSlider::placePanel() {
     if (!panel_) return;
     const QWidget* win = window();
     const int panelWidth = int((win ? win->width() : width()) * 0.45);
-    const int w = std::min(panelWidth, std::max(0, width() - 60));
+    // 45 % of a narrow window is less than the panel's 200 px button: there the panel takes up to 320 px, as much
+    // as the slider leaves beside its 60 px edge and 20 px on the other side.
+    const int w = std::clamp(std::max(panelWidth, kNarrowPanelWidth), 0, std::max(0, width() - 80));
     const int h =
         panel_->layout()->heightForWidth(w) > 0 ? panel_->layout()->heightForWidth(w) : panel_->sizeHint().height();
     panel_->setGeometry(60, height() - 80 - h, w, h);
