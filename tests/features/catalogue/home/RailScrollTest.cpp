@@ -112,10 +112,11 @@ TEST_F(RailScrollTest, TheWheelOverARailMovesTheRailThenThePage) {
 }
 
 TEST_F(RailScrollTest, HeroGenresWrapWhereNarrowAndTheDotsReadRightToLeft) {
-    // The first slide with four long genres.
+    // The first slide with four long genres, more than a narrow window's panel holds on one line.
     const auto first = service.data("home/feed")["slide_ids"][0];
     for (auto& title : service.data("catalogue/titles")["items"])
-        if (title["id"] == first) title["genres"] = {"علمی تخیلی", "هیجان انگیز", "ماجراجویی", "درام"};
+        if (title["id"] == first)
+            title["genres"] = {"علمی تخیلی فضایی", "هیجان انگیز روانشناختی", "ماجراجویی", "درام تاریخی"};
     *AppServices::instance().homeFeedCache = HomeFeedCache();  // the run's feed, loaded again with them
     for (const QSize size : {QSize(1400, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
