@@ -259,3 +259,38 @@ TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on the timeline seeks to the time under the pointer, not one page step towards it.
+TEST_F(PlayerScreenTest, AClickOnTheTimelineSeeksToThePointUnderIt) {
+    PlayerTimings stay = fastPlayerTimings();
+    stay.controlsHideMs = 600000;
+    screen = std::make_unique<PlayerScreen>(pageArgs(), rig.deps(stay));
+    screen->resize(1280, 720);
+    screen->show();
+    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
+    rig.engine->emitPlaying(true);
+    rig.engine->emitDuration(5400 * kSecond);
+    rig.engine->emitPosition(60 * kSecond);
+    ASSERT_TRUE(c().controlsVisible());
+    pumpEvents(400);
+    auto* timeline = screen->controlsOverlay()->findChild<QSlider*>();
+    ASSERT_NE(timeline, nullptr);
+    for (const double share : {0.75, 0.25}) {
+        SCOPED_TRACE(share);
+        rig.engine->commands.clear();
+        // The transport reads left to right: three quarters along is three quarters of the film.
+        const QPoint at(int(timeline->width() * share), timeline->height() / 2);
+        QTest::mouseClick(timeline, Qt::LeftButton, Qt::NoModifier, at);
+        qint64 seekUs = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QString& command : rig.engine->commands)
+                if (command.startsWith(QStringLiteral("seek "))) seekUs = command.mid(5).toLongLong();
+            return seekUs >= 0;
+        }));
+        EXPECT_NEAR(double(seekUs) / double(kSecond), 5400 * share, 5400 * 0.03);
+    }
+}
+
+}  // namespace
