@@ -10,6 +10,8 @@
 LiveSearchController::LiveSearchController(MediaService* media, QObject* parent)
     : QObject(parent), media_(media), debounce_(new QTimer(this)) {
     debounce_->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the search waits the whole half second.
+    debounce_->setTimerType(Qt::PreciseTimer);
     connect(debounce_, &QTimer::timeout, this, [this] { runLiveSearch(pendingQuery_); });
 }
 
