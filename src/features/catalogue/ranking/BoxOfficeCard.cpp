@@ -7,6 +7,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
