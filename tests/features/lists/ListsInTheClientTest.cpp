@@ -18,6 +18,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
+#include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRegistry.h"
 
 #include <cmath>
