@@ -1,7 +1,9 @@
 #include "features/catalogue/categories/GenresScreen.h"
 
+#include "features/catalogue/categories/GenreGrid.h"
 #include "features/catalogue/categories/GenresController.h"
-#include "features/catalogue/categories/GenresViews.h"
+#include "features/catalogue/categories/MediaTypeTabs.h"
+#include "features/catalogue/categories/PopularItemsSection.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/Theme.h"

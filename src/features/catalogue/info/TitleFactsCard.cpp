@@ -1,7 +1,7 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 
 #include "core/TextUtils.h"
-#include "features/catalogue/artists/ArtistScreens.h"
+#include "features/catalogue/artists/OpenArtistPage.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"

@@ -1,7 +1,9 @@
 #include "features/catalogue/listing/ListingPage.h"
 
 #include "features/catalogue/detail/OpenTitleDetail.h"
-#include "features/catalogue/listing/ListingViews.h"
+#include "features/catalogue/listing/ListingFilterBar.h"
+#include "features/catalogue/listing/ListingResultsHeader.h"
+#include "features/catalogue/listing/PosterGrid.h"
 #include "ui/components/CataloguePage.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/PaginationBar.h"

@@ -1,9 +1,8 @@
 #include "features/catalogue/ranking/BoxOfficeCard.h"
 
-#include "features/catalogue/home/ClampedText.h"
-#include "features/catalogue/ranking/RankBadge.h"
-
 #include "core/ClientPaging.h"
+#include "features/catalogue/home/ClampedText.h"
+#include "features/catalogue/ranking/RankDisc.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -34,7 +33,7 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     poster->setCornerRadius(15);
     poster->setFillColour(theme::color(theme::kPlaceholder));
     poster->setAddress(item.image);
-    auto* badge = new RankBadge(item.rank, 25, 14, poster);
+    auto* badge = new RankDisc(item.rank, 25, 14, poster);
     // 5 from the top and the right edge of the poster.
     badge->move(100 - 5 - 25, 5);
     row->addWidget(poster);

@@ -1,8 +1,7 @@
 #include "features/catalogue/ranking/Top250ItemCard.h"
 
 #include "features/catalogue/home/ClampedText.h"
-#include "features/catalogue/ranking/RankBadge.h"
-
+#include "features/catalogue/ranking/RankDisc.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
@@ -40,7 +39,7 @@ Top250ItemCard::Top250ItemCard(const Top250Item& item, std::function<void()> onT
     image->setFillColour(theme::color(theme::kPlaceholderDim));
     image->setAddress(item.image);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* badge = new RankBadge(item.rank, 35, 16, image);
+    auto* badge = new RankDisc(item.rank, 35, 16, image);
     auto* shadow = new QGraphicsDropShadowEffect(badge);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 3);

@@ -2,9 +2,11 @@
 
 #include "core/AppServices.h"
 #include "core/TextUtils.h"
+#include "features/catalogue/artists/ActorsScreen.h"
 #include "features/catalogue/artists/ArtistController.h"
-#include "features/catalogue/artists/ArtistScreens.h"
+#include "features/catalogue/artists/ArtistScreen.h"
 #include "features/catalogue/artists/ArtistsListController.h"
+#include "features/catalogue/artists/DirectorsScreen.h"
 #include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/filter/AdvancedFilterPanel.h"

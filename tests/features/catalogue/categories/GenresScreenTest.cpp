@@ -1,4 +1,5 @@
 #include "features/catalogue/categories/GenresScreen.h"
+
 #include "app/InitServices.h"
 #include "core/CoreTestFixture.h"
 #include "core/PlatformInfo.h"
@@ -6,8 +7,10 @@
 #include "features/catalogue/categories/CategoryDataApi.h"
 #include "features/catalogue/categories/CategoryDataCache.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
+#include "features/catalogue/categories/GenreGrid.h"
 #include "features/catalogue/categories/GenresController.h"
-#include "features/catalogue/categories/GenresViews.h"
+#include "features/catalogue/categories/MediaTypeTabs.h"
+#include "features/catalogue/categories/PopularItemsSection.h"
 #include "features/catalogue/filter/FilterDataCache.h"
 #include "support/TestSupport.h"
 #include "ui/components/NetworkImageLoader.h"

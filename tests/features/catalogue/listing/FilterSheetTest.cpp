@@ -1,8 +1,11 @@
 #include "features/catalogue/CatalogueHarness.h"
+
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
-#include "features/catalogue/listing/ListingViews.h"
+#include "features/catalogue/listing/ListingFilterBar.h"
+#include "ui/components/FilterSortBar.h"
+#include "ui/components/FilterSortButton.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>

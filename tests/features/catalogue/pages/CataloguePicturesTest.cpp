@@ -1,6 +1,11 @@
 #include "features/catalogue/artists/ArtistController.h"
-#include "features/catalogue/artists/ArtistScreens.h"
+
+#include "core/TextUtils.h"
+#include "features/catalogue/artists/ArtistCard.h"
+#include "features/catalogue/artists/ArtistHeaderCard.h"
+#include "features/catalogue/artists/ArtistScreen.h"
 #include "features/catalogue/artists/ArtistsListController.h"
+#include "features/catalogue/artists/PeopleGridPage.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"

@@ -1,36 +1,12 @@
 #pragma once
 
 #include "core/MediaCard.h"
-#include "ui/components/FilterSortBar.h"
 
 #include <functional>
 #include <QList>
-#include <QString>
 #include <QWidget>
 
 class MediaPosterCard;
-
-// The same row on the listing pages, with 20 px of space at both sides.
-class ListingFilterBar : public FilterSortBar {
-    Q_OBJECT
-public:
-    ListingFilterBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent = nullptr);
-};
-
-// The header card of the listings: the title at the start (accent red, bold,
-// 16) and the count with " نتیجه" at the end (none for a negative count: the
-// list could not be loaded); 20 px from the page's sides.
-class ListingResultsHeader : public QWidget {
-    Q_OBJECT
-public:
-    ListingResultsHeader(const QString& title, int count, QWidget* parent = nullptr);
-    QString title() const;
-    QString countText() const;
-
-private:
-    class QLabel* title_;
-    class QLabel* count_;
-};
 
 // The grid of one listing page: a poster card per item, gridColumnsOf columns,
 // the page's centring inset at the sides, 20 px between rows, 15 between

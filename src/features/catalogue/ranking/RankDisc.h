@@ -3,9 +3,9 @@
 #include <QWidget>
 
 // A red disc holding a rank in Western digits.
-class RankBadge : public QWidget {
+class RankDisc : public QWidget {
 public:
-    RankBadge(qint64 rank, int size, int fontPx, QWidget* parent);
+    RankDisc(qint64 rank, int size, int fontPx, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,65 +1,17 @@
-#include "features/catalogue/listing/ListingViews.h"
+#include "features/catalogue/listing/PosterGrid.h"
 
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/ResponsiveLayout.h"
-#include "ui/foundation/Theme.h"
-#include "ui/foundation/ViewPaint.h"
 
 #include <cmath>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 constexpr int kRowGap = 20;
 constexpr int kColumnGap = 15;
-using theme::whiteAt;
 }  // namespace
-
-// --- ListingFilterBar
-
-ListingFilterBar::ListingFilterBar(std::function<void()> onFilter, std::function<void()> onSort, QWidget* parent)
-    : FilterSortBar(std::move(onFilter), std::move(onSort), 20, parent) {
-    setObjectName(QStringLiteral("listing-filter-bar"));
-}
-
-// --- ListingResultsHeader
-
-ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("listing-results-header"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(20, 0, 20, 0);
-    auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("listing-results-card"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(theme::styleSheet(u"#listing-results-card{background:@surfaceHigher;border-radius:15px;}"));
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(theme::color(theme::kShade, 51));
-    card->setGraphicsEffect(shadow);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(20, 15, 20, 15);
-    title_ = plainLabel(title, 16, 700, theme::color(theme::kAccent), card);
-    title_->setObjectName(QStringLiteral("listing-title"));
-    title_->setMinimumWidth(0);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    count_ = plainLabel(QString::number(count) + QStringLiteral(" نتیجه"), 14, 400, whiteAt(0.7), card);
-    count_->setObjectName(QStringLiteral("listing-count"));
-    count_->setVisible(count >= 0);
-    row->addWidget(title_, 1);
-    row->addWidget(count_, 0);
-    outer->addWidget(card);
-}
-
-QString ListingResultsHeader::title() const { return title_->text(); }
-QString ListingResultsHeader::countText() const { return count_->text(); }
-
-// --- PosterGrid
 
 PosterGrid::PosterGrid(QList<MediaCard> items, std::function<void(const MediaCard&)> onTap, QWidget* parent)
     : QWidget(parent), items_(std::move(items)) {

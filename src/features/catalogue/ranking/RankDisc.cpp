@@ -1,4 +1,4 @@
-#include "features/catalogue/ranking/RankBadge.h"
+#include "features/catalogue/ranking/RankDisc.h"
 
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/PageTitle.h"
@@ -8,11 +8,11 @@
 
 #include <QPainter>
 
-RankBadge::RankBadge(qint64 rank, int size, int fontPx, QWidget* parent) : QWidget(parent), rank_(rank), font_(fontPx) {
+RankDisc::RankDisc(qint64 rank, int size, int fontPx, QWidget* parent) : QWidget(parent), rank_(rank), font_(fontPx) {
     setFixedSize(size, size);
 }
 
-void RankBadge::paintEvent(QPaintEvent*) {
+void RankDisc::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

@@ -1,0 +1,5 @@
+#include "features/catalogue/artists/ActorsScreen.h"
+
+ActorsScreen::ActorsScreen(ArtistsListController* controller)
+    : PeopleGridPage(pages::actors(), QStringLiteral("actor"), QStringLiteral("بازیگران"),
+                     QStringLiteral("هیچ بازیگری یافت نشد."), controller) {}
