@@ -227,7 +227,7 @@ TEST_F(PlaylistFeedTest, FollowedPagesAndUnfollow) {
     EXPECT_TRUE(c.loading());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_EQ(c.followed().size(), 6);
-    EXPECT_EQ(c.pageCount(), 2);
+    EXPECT_EQ(c.totalPages(), 2);
     EXPECT_EQ(c.followedPageItems().size(), 5);
     c.goToListPage(2);
     ASSERT_EQ(c.followedPageItems().size(), 1);
@@ -237,7 +237,7 @@ TEST_F(PlaylistFeedTest, FollowedPagesAndUnfollow) {
     settle(c.unfollowPlaylist(last));
     EXPECT_EQ(c.followed().size(), 5);
     EXPECT_EQ(c.page(), 1);
-    EXPECT_EQ(c.pageCount(), 1);
+    EXPECT_EQ(c.totalPages(), 1);
     EXPECT_EQ(c.followedPageItems().size(), 5);
     EXPECT_EQ(messages, QStringList{playlisttexts::kUnfollowed});
 

@@ -15,8 +15,8 @@ ArtistController::ArtistController(PersonRef person, ArtistsRepository* reposito
     loadArtistBiography();
 }
 
-int ArtistController::totalPages() const { return pageCountFor(works_.size(), kPageSize); }
-QList<MediaCard> ArtistController::pageItems() const { return pageSlice(works_, page_, kPageSize); }
+int ArtistController::totalPages() const { return list_.totalPages(); }
+QList<MediaCard> ArtistController::pageItems() const { return list_.pageItems(); }
 
 void ArtistController::loadArtistWorks(const QString& type) {
     loading_ = true;
@@ -25,13 +25,13 @@ void ArtistController::loadArtistWorks(const QString& type) {
     loads_.run(
         this, repository_->fetchArtistWorks(person_.id, type),
         [this](const QList<MediaCard>& works) {
-            works_ = works;
-            page_ = 1;
+            list_.setItems(works);
+            list_.firstPage();
             loading_ = false;
             Q_EMIT changed();
         },
         [this] {
-            works_.clear();
+            list_.clear();
             loading_ = false;
             error_ = true;
             Q_EMIT changed();
@@ -73,7 +73,6 @@ QFuture<bool> ArtistController::toggleArtistLike() {
 }
 
 void ArtistController::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
+    if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }

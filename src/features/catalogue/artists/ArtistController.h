@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/ContentRef.h"
 #include "core/LatestRequest.h"
 #include "core/MediaCard.h"
@@ -25,8 +26,8 @@ public:
     const QString& biography() const { return biography_; }
     const QStringList& worksTypeLabels() const { return worksTypeLabels_; }
     const QString& worksType() const { return worksType_; }
-    int page() const { return page_; }
-    const QList<MediaCard>& works() const { return works_; }
+    int page() const { return list_.page(); }
+    const QList<MediaCard>& works() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
     bool liked() const { return liked_; }
@@ -42,8 +43,8 @@ public:
     // Asks for the session, then toggleLike; answers what toggleLike answered.
     QFuture<bool> toggleArtistLike();
     void setPage(int n);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
+    void previousPage() { setPage(list_.page() - 1); }
+    void nextPage() { setPage(list_.page() + 1); }
 
 Q_SIGNALS:
     void changed();
@@ -55,8 +56,7 @@ private:
     QString biography_;
     QStringList worksTypeLabels_;
     QString worksType_ = QStringLiteral("همه");
-    int page_ = 1;
-    QList<MediaCard> works_;
+    ClientPager<MediaCard> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
     bool liked_ = false;

@@ -10,8 +10,8 @@ ArtistsListController::ArtistsListController(QString role, ArtistsRepository* re
     loadArtists();
 }
 
-int ArtistsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<PersonRef> ArtistsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+int ArtistsListController::totalPages() const { return list_.totalPages(); }
+QList<PersonRef> ArtistsListController::pageItems() const { return list_.pageItems(); }
 
 QString ArtistsListController::sortWireName(const QString& label) {
     if (label == QStringLiteral("الفبا (A-Z)")) return QStringLiteral("alphabetical");
@@ -26,12 +26,12 @@ void ArtistsListController::loadArtists() {
     loads_.run(
         this, repository_->fetchArtists(role_, sortWireName(sort_)),
         [this](const QList<PersonRef>& items) {
-            items_ = items;
+            list_.setItems(items);
             loading_ = false;
             Q_EMIT changed();
         },
         [this] {
-            items_.clear();
+            list_.clear();
             loading_ = false;
             error_ = true;
             Q_EMIT changed();
@@ -41,12 +41,11 @@ void ArtistsListController::loadArtists() {
 void ArtistsListController::setSort(const QString& label) {
     if (label == sort_) return;
     sort_ = label;
-    page_ = 1;
+    list_.firstPage();
     loadArtists();
 }
 
 void ArtistsListController::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
+    if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/ContentRef.h"
 #include "core/LatestRequest.h"
 
@@ -20,8 +21,8 @@ public:
     const QString& role() const { return role_; }
     const QStringList& sortLabels() const { return sortLabels_; }
     const QString& sort() const { return sort_; }
-    int page() const { return page_; }
-    const QList<PersonRef>& items() const { return items_; }
+    int page() const { return list_.page(); }
+    const QList<PersonRef>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
     int totalPages() const;
@@ -31,8 +32,8 @@ public:
     void loadArtists();
     void setSort(const QString& label);
     void setPage(int n);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
+    void previousPage() { setPage(list_.page() - 1); }
+    void nextPage() { setPage(list_.page() + 1); }
 
 Q_SIGNALS:
     void changed();
@@ -42,8 +43,7 @@ private:
     ArtistsRepository* repository_;
     QStringList sortLabels_;
     QString sort_ = QStringLiteral("پیشفرض");
-    int page_ = 1;
-    QList<PersonRef> items_;
+    ClientPager<PersonRef> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
     LatestRequest loads_;

@@ -19,12 +19,11 @@ void ServerListingController::setFilter(const QString& genre, int minImdb) {
     startLoad(false);
 }
 
-int ServerListingController::totalPages() const { return pageCountFor(items_.size(), pageSize()); }
-QList<MediaCard> ServerListingController::pageItems() const { return pageSlice(items_, page_, pageSize()); }
+int ServerListingController::totalPages() const { return list_.totalPages(); }
+QList<MediaCard> ServerListingController::pageItems() const { return list_.pageItems(); }
 
 void ServerListingController::setPage(int page) {
-    if (!acceptsPage(page, page_, totalPages())) return;
-    page_ = page;
+    if (!list_.setPage(page)) return;
     Q_EMIT changed();
 }
 
@@ -35,13 +34,13 @@ void ServerListingController::startLoad(bool force) {
     loads_.run(
         this, request(buildFilterParams(choice()), force),
         [this](const QList<MediaCard>& items) {
-            items_ = items;
-            page_ = 1;
+            list_.setItems(items);
+            list_.firstPage();
             loading_ = false;
             Q_EMIT changed();
         },
         [this] {
-            items_.clear();
+            list_.clear();
             loading_ = false;
             error_ = true;
             Q_EMIT changed();

@@ -12,8 +12,8 @@ MyCommentsController::MyCommentsController(ProfileService* profile, AccountStatu
     loadMyComments();
 }
 
-int MyCommentsController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<MyCommentItem> MyCommentsController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+int MyCommentsController::totalPages() const { return list_.totalPages(); }
+QList<MyCommentItem> MyCommentsController::pageItems() const { return list_.pageItems(); }
 
 void MyCommentsController::loadMyComments() {
     // A retry after a failure shows the loading state again.
@@ -37,7 +37,7 @@ void MyCommentsController::loadMyComments() {
                   self->profile_->fetchMyComments()
                       .then(self,
                             [self](const QList<MyCommentItem>& items) {
-                                self->items_ = items;
+                                self->list_.setItems(items);
                                 self->loading_ = false;
                                 Q_EMIT self->changed();
                             })
@@ -53,8 +53,8 @@ void MyCommentsController::loadMyComments() {
 }
 
 void MyCommentsController::setPage(int n) {
-    const int clamped = std::clamp(n, 1, totalPages());
-    if (clamped == page_) return;
-    page_ = clamped;
+    const int before = list_.page();
+    list_.clampToPage(n);
+    if (list_.page() == before) return;
     Q_EMIT changed();
 }

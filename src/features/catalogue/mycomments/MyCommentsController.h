@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/MyCommentItem.h"
 
 #include <QList>
@@ -17,10 +18,10 @@ public:
     // Starts the load at once.
     explicit MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent = nullptr);
 
-    const QList<MyCommentItem>& items() const { return items_; }
+    const QList<MyCommentItem>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
-    int page() const { return page_; }
+    int page() const { return list_.page(); }
     int totalPages() const;
     QList<MyCommentItem> pageItems() const;
 
@@ -34,8 +35,7 @@ Q_SIGNALS:
 private:
     ProfileService* profile_;
     AccountStatusService* account_;
-    QList<MyCommentItem> items_;
+    ClientPager<MyCommentItem> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
-    int page_ = 1;
 };

@@ -10,8 +10,8 @@ NewsListController::NewsListController(NewsService* news, QObject* parent)
     loadNewsList();
 }
 
-int NewsListController::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<NewsItem> NewsListController::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+int NewsListController::totalPages() const { return list_.totalPages(); }
+QList<NewsItem> NewsListController::pageItems() const { return list_.pageItems(); }
 
 QString NewsListController::categoryWireName(const QString& label) {
     return label == QStringLiteral("انیمه") ? QStringLiteral("anime") : QStringLiteral("movie");
@@ -31,12 +31,12 @@ void NewsListController::loadNewsList() {
     loads_.run(
         this, news_->fetchNewsList(categoryWireName(category_), sortWireName(sort_)),
         [this](const QList<NewsItem>& items) {
-            items_ = items;
+            list_.setItems(items);
             loading_ = false;
             Q_EMIT changed();
         },
         [this] {
-            items_.clear();
+            list_.clear();
             loading_ = false;
             error_ = true;
             Q_EMIT changed();
@@ -46,18 +46,17 @@ void NewsListController::loadNewsList() {
 void NewsListController::setCategory(const QString& label) {
     if (label == category_) return;
     category_ = label;
-    page_ = 1;
+    list_.firstPage();
     loadNewsList();
 }
 
 void NewsListController::setSort(const QString& label) {
     sort_ = label;
-    page_ = 1;
+    list_.firstPage();
     loadNewsList();
 }
 
 void NewsListController::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
+    if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/LatestRequest.h"
 #include "features/catalogue/news/NewsItem.h"
 
@@ -20,8 +21,8 @@ public:
     const QStringList& sortLabels() const { return sortLabels_; }
     const QString& category() const { return category_; }
     const QString& sort() const { return sort_; }
-    int page() const { return page_; }
-    const QList<NewsItem>& items() const { return items_; }
+    int page() const { return list_.page(); }
+    const QList<NewsItem>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
     int totalPages() const;
@@ -35,8 +36,8 @@ public:
     void setCategory(const QString& label);
     void setSort(const QString& label);
     void setPage(int n);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
+    void previousPage() { setPage(list_.page() - 1); }
+    void nextPage() { setPage(list_.page() + 1); }
 
 Q_SIGNALS:
     void changed();
@@ -46,8 +47,7 @@ private:
     QStringList sortLabels_;
     QString category_ = QStringLiteral("انیمه");
     QString sort_ = QStringLiteral("پیشفرض");
-    int page_ = 1;
-    QList<NewsItem> items_;
+    ClientPager<NewsItem> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
     LatestRequest loads_;

@@ -10,8 +10,8 @@ Top250Controller::Top250Controller(MediaType type, MediaService* media, QObject*
     loadTop250();
 }
 
-int Top250Controller::totalPages() const { return pageCountFor(items_.size(), kPageSize); }
-QList<Top250Item> Top250Controller::pageItems() const { return pageSlice(items_, page_, kPageSize); }
+int Top250Controller::totalPages() const { return list_.totalPages(); }
+QList<Top250Item> Top250Controller::pageItems() const { return list_.pageItems(); }
 
 void Top250Controller::loadTop250() {
     loading_ = true;
@@ -22,14 +22,14 @@ void Top250Controller::loadTop250() {
         .then(this,
               [self](const QList<Top250Item>& items) {
                   if (!self) return;
-                  self->items_ = items;
-                  self->page_ = 1;
+                  self->list_.setItems(items);
+                  self->list_.firstPage();
                   self->loading_ = false;
                   Q_EMIT self->changed();
               })
         .onFailed(this, [self] {
             if (!self) return;
-            self->items_.clear();
+            self->list_.clear();
             self->loading_ = false;
             self->error_ = true;
             Q_EMIT self->changed();
@@ -37,7 +37,6 @@ void Top250Controller::loadTop250() {
 }
 
 void Top250Controller::setPage(int n) {
-    if (!acceptsPage(n, page_, totalPages())) return;
-    page_ = n;
+    if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }

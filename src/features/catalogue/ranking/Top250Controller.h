@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/ContentRef.h"
 #include "features/catalogue/ranking/RankingModels.h"
 
@@ -14,16 +15,16 @@ public:
     static constexpr int kPageSize = 10;
     explicit Top250Controller(MediaType type, MediaService* media, QObject* parent = nullptr);
     MediaType type() const { return type_; }
-    int page() const { return page_; }
-    const QList<Top250Item>& items() const { return items_; }
+    int page() const { return list_.page(); }
+    const QList<Top250Item>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
     int totalPages() const;
     QList<Top250Item> pageItems() const;
     void loadTop250();
     void setPage(int n);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
+    void previousPage() { setPage(list_.page() - 1); }
+    void nextPage() { setPage(list_.page() + 1); }
 
 Q_SIGNALS:
     void changed();
@@ -31,8 +32,7 @@ Q_SIGNALS:
 private:
     MediaType type_;
     MediaService* media_;
-    int page_ = 1;
-    QList<Top250Item> items_;
+    ClientPager<Top250Item> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
 };

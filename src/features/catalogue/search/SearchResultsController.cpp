@@ -57,13 +57,13 @@ void SearchResultsController::loadSearchResults() {
     loads_.run(
         this, media_->searchTitles(SearchRequest{query_, filter_}),
         [this](const QList<MediaCard>& items) {
-            items_ = items;
+            list_.setItems(items);
             sortSearchResults();
             loading_ = false;
             Q_EMIT changed();
         },
         [this] {
-            items_ = {};
+            list_.clear();
             loading_ = false;
             error_ = true;
             Q_EMIT changed();
@@ -84,30 +84,23 @@ void SearchResultsController::setFilter(const QString& genre, int minImdb) {
 }
 
 void SearchResultsController::sortSearchResults() {
-    if (items_.isEmpty()) return;
+    if (list_.items().isEmpty()) return;
     const MediaSort order = mediaSortFromLabel(sort_);
     const bool known = mediaSortLabels().contains(sort_);
     if (!known) {
-        page_ = 1;  // another label keeps the server's order
+        list_.firstPage();  // another label keeps the server's order
         return;
     }
     switch (order) {
-    case MediaSort::oldest:
-        std::stable_sort(items_.begin(), items_.end(),
-                         [](const MediaCard& a, const MediaCard& b) { return a.id < b.id; });
-        break;
+    case MediaSort::oldest: list_.sortBy([](const MediaCard& a, const MediaCard& b) { return a.id < b.id; }); break;
     case MediaSort::imdb:
-        std::stable_sort(items_.begin(), items_.end(),
-                         [](const MediaCard& a, const MediaCard& b) { return ratingOf(a) > ratingOf(b); });
+        list_.sortBy([](const MediaCard& a, const MediaCard& b) { return ratingOf(a) > ratingOf(b); });
         break;
     case MediaSort::defaultSort:
     case MediaSort::newest:
-    case MediaSort::popular:
-        std::stable_sort(items_.begin(), items_.end(),
-                         [](const MediaCard& a, const MediaCard& b) { return a.id > b.id; });
-        break;
+    case MediaSort::popular: list_.sortBy([](const MediaCard& a, const MediaCard& b) { return a.id > b.id; }); break;
     }
-    page_ = 1;
+    list_.firstPage();
 }
 
 int SearchResultsController::pageSize() const {
@@ -115,11 +108,10 @@ int SearchResultsController::pageSize() const {
     return slot.value();
 }
 
-int SearchResultsController::totalPages() const { return pageCountFor(items_.size(), pageSize()); }
-QList<MediaCard> SearchResultsController::pageItems() const { return pageSlice(items_, page_, pageSize()); }
+int SearchResultsController::totalPages() const { return list_.totalPages(); }
+QList<MediaCard> SearchResultsController::pageItems() const { return list_.pageItems(); }
 
 void SearchResultsController::setPage(int page) {
-    if (!acceptsPage(page, page_, totalPages())) return;
-    page_ = page;
+    if (!list_.setPage(page)) return;
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/LatestRequest.h"
 #include "core/MediaCard.h"
 #include "features/catalogue/search/SearchRequest.h"
@@ -28,8 +29,8 @@ public:
     const QString& sort() const { return sort_; }
     const QString& genre() const { return genre_; }
     int minImdb() const { return minImdb_; }
-    int page() const { return page_; }
-    const QList<MediaCard>& items() const { return items_; }
+    int page() const { return list_.page(); }
+    const QList<MediaCard>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
 
@@ -49,8 +50,8 @@ public:
     int totalPages() const;
     QList<MediaCard> pageItems() const;
     void setPage(int page);
-    void previousPage() { setPage(page_ - 1); }
-    void nextPage() { setPage(page_ + 1); }
+    void previousPage() { setPage(list_.page() - 1); }
+    void nextPage() { setPage(list_.page() + 1); }
 
 Q_SIGNALS:
     void changed();
@@ -62,8 +63,7 @@ private:
     QString sort_;
     QString genre_;
     int minImdb_ = 0;
-    int page_ = 1;
-    QList<MediaCard> items_;
+    ClientPager<MediaCard> list_{[this] { return pageSize(); }};
     bool loading_ = true;
     bool error_ = false;
     LatestRequest loads_;

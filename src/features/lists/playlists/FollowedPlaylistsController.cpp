@@ -23,7 +23,7 @@ QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
     Q_EMIT changed();
     auto finish = [this] {
         loading_ = false;
-        page_ = qBound(1, page_, pageCount());
+        list_.clampToPage(list_.page());
         Q_EMIT changed();
     };
     if (!deps_.isLoggedIn()) {
@@ -34,7 +34,7 @@ QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
     return loads_.run(
         this, deps_.service->fetchFollowedPlaylists(),
         [this, finish](const QList<FollowedPlaylistSummary>& list) {
-            followed_ = list;
+            list_.setItems(list);
             failed_ = false;
             finish();
         },
@@ -61,10 +61,10 @@ QFuture<void> FollowedPlaylistsController::unfollowPlaylist(qint64 playlistId) {
             if (self) {
                 self->toggling_.remove(playlistId);
                 if (state == playlisttexts::kStateUnfollowed) {
-                    self->followed_.removeIf(
+                    self->list_.removeIf(
                         [playlistId](const FollowedPlaylistSummary& s) { return s.playlistId == playlistId; });
                     // The last card of the last page gone: that page no longer exists.
-                    self->page_ = qBound(1, self->page_, self->pageCount());
+                    self->list_.clampToPage(self->list_.page());
                     Q_EMIT self->changed();
                     if (self->onMessage_) self->onMessage_(playlisttexts::kUnfollowed);
                 }
@@ -79,13 +79,9 @@ QFuture<void> FollowedPlaylistsController::unfollowPlaylist(qint64 playlistId) {
     return promise->future();
 }
 
-int FollowedPlaylistsController::pageCount() const { return pageCountFor(followed_.size(), kPageSize); }
-
-QList<FollowedPlaylistSummary> FollowedPlaylistsController::followedPageItems() const {
-    return pageSlice(followed_, page_, kPageSize);
-}
+QList<FollowedPlaylistSummary> FollowedPlaylistsController::followedPageItems() const { return list_.pageItems(); }
 
 void FollowedPlaylistsController::goToListPage(int page) {
-    page_ = qBound(1, page, pageCount());
+    list_.clampToPage(page);
     Q_EMIT changed();
 }

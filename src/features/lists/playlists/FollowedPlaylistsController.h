@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/LatestRequest.h"
 #include "features/lists/playlists/FollowedPlaylistSummary.h"
 
@@ -23,19 +24,19 @@ public:
     FollowedPlaylistsController(std::function<void(const QString&)> onMessage, Dependencies deps,
                                 QObject* parent = nullptr);
 
-    const QList<FollowedPlaylistSummary>& followed() const { return followed_; }
+    const QList<FollowedPlaylistSummary>& followed() const { return list_.items(); }
     bool loading() const { return loading_; }
     // The latest load failed: the list held is not the user's.
     bool failed() const { return failed_; }
-    int page() const { return page_; }
-    int pageCount() const;
+    int page() const { return list_.page(); }
+    int totalPages() const { return list_.totalPages(); }
     QList<FollowedPlaylistSummary> followedPageItems() const;
     bool isToggling(qint64 playlistId) const { return toggling_.contains(playlistId); }
 
     QFuture<void> loadFollowedPlaylists();
     // A second tap on the same playlist while its request runs is ignored.
     QFuture<void> unfollowPlaylist(qint64 playlistId);
-    // Kept within 1..pageCount().
+    // Kept within 1..totalPages().
     void goToListPage(int page);
 
 Q_SIGNALS:
@@ -44,10 +45,9 @@ Q_SIGNALS:
 private:
     Dependencies deps_;
     std::function<void(const QString&)> onMessage_;
-    QList<FollowedPlaylistSummary> followed_;
     bool loading_ = true;
     bool failed_ = false;
-    int page_ = 1;
+    ClientPager<FollowedPlaylistSummary> list_{kPageSize};
     LatestRequest loads_;
     QSet<qint64> toggling_;
 };

@@ -89,7 +89,7 @@ void FollowedPlaylistsScreen::refresh() {
     }
     col->addSpacing(40);
     if (!c.followed().isEmpty())
-        col->addWidget(new PaginationBarLite(c.page(), c.pageCount(),
+        col->addWidget(new PaginationBarLite(c.page(), c.totalPages(),
                                              [ctl](int n) {
                                                  if (ctl) ctl->goToListPage(n);
                                              }),

@@ -47,8 +47,8 @@ QFuture<void> PublicPlaylistController::loadPublicPlaylist() {
 }
 
 void PublicPlaylistController::applyPlaylistFilters() {
-    visibleItems_ = filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_);
-    page_ = 1;
+    list_.setItems(filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_));
+    list_.firstPage();
 }
 
 void PublicPlaylistController::setPlaylistSort(const QString& label) {
@@ -65,12 +65,8 @@ void PublicPlaylistController::setPlaylistFilter(const QString& genre, int minIm
 }
 
 void PublicPlaylistController::goToFilteredListPage(int page) {
-    page_ = qBound(1, page, tenItemPageCount());
+    list_.clampToPage(page);
     Q_EMIT changed();
 }
 
-int PublicPlaylistController::tenItemPageCount() const { return pageCountFor(visibleItems_.size(), kPageSize); }
-
-QList<MediaCard> PublicPlaylistController::visiblePageItems() const {
-    return pageSlice(visibleItems_, page_, kPageSize);
-}
+QList<MediaCard> PublicPlaylistController::visiblePageItems() const { return list_.pageItems(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/MediaCard.h"
 
 #include <QFuture>
@@ -21,12 +22,12 @@ public:
 
     qint64 playlistId() const { return playlistId_; }
     const QList<MediaCard>& allItems() const { return allItems_; }
-    const QList<MediaCard>& visibleItems() const { return visibleItems_; }
+    const QList<MediaCard>& visibleItems() const { return list_.items(); }
     bool loading() const { return loading_; }
     const QString& sortLabel() const { return sortLabel_; }
     const QString& genre() const { return genre_; }
     int minImdb() const { return minImdb_; }
-    int page() const { return page_; }
+    int page() const { return list_.page(); }
 
     QFuture<void> loadPublicPlaylist();
     void setPlaylistSort(const QString& label);
@@ -34,7 +35,8 @@ public:
     void setPlaylistFilter(const QString& genre, int minImdb);
     // Kept within 1..tenItemPageCount().
     void goToFilteredListPage(int page);
-    int tenItemPageCount() const;
+    int totalPages() const { return list_.totalPages(); }
+    int tenItemPageCount() const { return totalPages(); }
     QList<MediaCard> visiblePageItems() const;
 
 Q_SIGNALS:
@@ -46,10 +48,9 @@ private:
     Dependencies deps_;
     qint64 playlistId_;
     QList<MediaCard> allItems_;
-    QList<MediaCard> visibleItems_;
     bool loading_ = true;
     QString sortLabel_;
     QString genre_;
     int minImdb_ = 0;
-    int page_ = 1;
+    ClientPager<MediaCard> list_{kPageSize};
 };

@@ -50,8 +50,8 @@ QFuture<void> WatchlistController::loadWatchlist() {
 }
 
 void WatchlistController::applyWatchlistFilters() {
-    visibleItems_ = filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_);
-    page_ = 1;
+    list_.setItems(filterAndSortCards(allItems_, genre_, minImdb_, sortLabel_));
+    list_.firstPage();
 }
 
 void WatchlistController::setWatchlistSort(const QString& label) {
@@ -68,12 +68,8 @@ void WatchlistController::setWatchlistFilter(const QString& genre, int minImdb) 
 }
 
 void WatchlistController::goToFilteredListPage(int page) {
-    page_ = qBound(1, page, watchlistPageCount());
+    list_.clampToPage(page);
     Q_EMIT changed();
 }
 
-int WatchlistController::watchlistPageCount() const { return pageCountFor(visibleItems_.size(), deps_.pageSize); }
-
-QList<MediaCard> WatchlistController::watchlistPageItems() const {
-    return pageSlice(visibleItems_, page_, deps_.pageSize);
-}
+QList<MediaCard> WatchlistController::watchlistPageItems() const { return list_.pageItems(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClientPaging.h"
 #include "core/LatestRequest.h"
 #include "core/MediaCard.h"
 
@@ -26,13 +27,13 @@ public:
     ~WatchlistController() override;
 
     const QList<MediaCard>& allItems() const { return allItems_; }
-    const QList<MediaCard>& visibleItems() const { return visibleItems_; }
+    const QList<MediaCard>& visibleItems() const { return list_.items(); }
     bool loading() const { return loading_; }
     bool error() const { return error_; }
     const QString& sortLabel() const { return sortLabel_; }
     const QString& genre() const { return genre_; }
     int minImdb() const { return minImdb_; }
-    int page() const { return page_; }
+    int page() const { return list_.page(); }
     int pageSize() const { return deps_.pageSize; }
 
     QFuture<void> loadWatchlist();
@@ -41,7 +42,8 @@ public:
     void setWatchlistFilter(const QString& genre, int minImdb);
     // Kept within 1..watchlistPageCount().
     void goToFilteredListPage(int page);
-    int watchlistPageCount() const;
+    int totalPages() const { return list_.totalPages(); }
+    int watchlistPageCount() const { return totalPages(); }
     QList<MediaCard> watchlistPageItems() const;
 
 Q_SIGNALS:
@@ -52,12 +54,11 @@ private:
 
     Dependencies deps_;
     QList<MediaCard> allItems_;
-    QList<MediaCard> visibleItems_;
     bool loading_ = true;
     bool error_ = false;
     QString sortLabel_;
     QString genre_;
     int minImdb_ = 0;
-    int page_ = 1;
+    ClientPager<MediaCard> list_{[this] { return deps_.pageSize; }};
     LatestRequest loads_;
 };
