@@ -67,7 +67,7 @@ TEST_F(SupportListsTest, TicketsLoadPageAndSend) {
     EXPECT_TRUE(c.loading());
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_EQ(c.tickets().size(), 11);
-    EXPECT_EQ(c.pageCount(), 3);
+    EXPECT_EQ(c.totalPages(), 3);
     EXPECT_EQ(c.ticketsOfPage(1).size(), 5);
     EXPECT_EQ(c.ticketsOfPage(3).size(), 1);
     EXPECT_EQ(service.requestsTo(kTicketsPath.toStdString())[0].queryValue("action"), "get");
@@ -142,7 +142,7 @@ TEST_F(SupportListsTest, RequestsPagesAndCreation) {
     MyRequestsController c(MyRequestsController::Dependencies{profile.get(), {}});
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_EQ(c.requests().size(), 6);
-    EXPECT_EQ(c.pageCount(), 2);
+    EXPECT_EQ(c.totalPages(), 2);
     EXPECT_EQ(c.requestsOfPage().size(), 5);
     const QString fifth = c.requests()[4].title;
     EXPECT_EQ(await(c.createMovieRequest(QStringLiteral("با زیرنویس"), QStringLiteral("فیلم تازه"))),

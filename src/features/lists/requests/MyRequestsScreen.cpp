@@ -153,7 +153,7 @@ void MyRequestsScreen::refresh() {
     }
     QPointer<MyRequestsController> controller(controller_);
     bar_ = new PaginationBarLite(
-        c.page(), c.pageCount(),
+        c.page(), c.totalPages(),
         [controller](int page) {
             if (controller) controller->goToListPage(page);
         },

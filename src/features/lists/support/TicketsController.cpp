@@ -1,47 +1,22 @@
 #include "features/lists/support/TicketsController.h"
 
 #include "core/Log.h"
-#include "core/Session.h"
-#include "features/account/common/AsyncSteps.h"
+#include "core/WhenSettled.h"
 #include "features/account/profile/ProfileService.h"
 
-#include <memory>
-#include <QPointer>
-#include <QPromise>
+#include <algorithm>
 
-TicketsController::TicketsController(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
-    if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
+TicketsController::TicketsController(Dependencies deps, QObject* parent) : ProfileList(std::move(deps), parent) {
     loadTickets();
 }
 
 QFuture<void> TicketsController::loadTickets() {
-    auto finish = [this] {
-        loading_ = false;
-        Q_EMIT changed();
-    };
-    if (!deps_.isLoggedIn() || !deps_.profile) {
-        loads_.drop();
-        finish();
-        return QtFuture::makeReadyFuture();
-    }
-    return loads_.run(
-        this, deps_.profile->fetchTickets(),
-        [this, finish](const QList<SupportTicket>& tickets) {
-            tickets_ = tickets;
-            failed_ = false;
-            finish();
-        },
-        [this, finish](const QString& error) {
-            logLine(QStringLiteral("Error fetching tickets: ") + error);
-            failed_ = true;
-            finish();
-        });
+    return loadList([](ProfileService& profile) { return profile.fetchTickets(); },
+                    QStringLiteral("Error fetching tickets: "));
 }
 
 QFuture<void> TicketsController::retryTickets() {
-    loading_ = true;
-    failed_ = false;
-    Q_EMIT changed();
+    showLoadingAgain();
     return loadTickets();
 }
 
@@ -56,38 +31,18 @@ QFuture<bool> TicketsController::createTicket(const QString& message, const QStr
         Q_EMIT changed();
         return QtFuture::makeReadyFuture(false);
     }
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    submitting_ = true;
-    Q_EMIT changed();
-    QPointer<TicketsController> self(this);
-    auto finish = [self, promise](bool ok) {
-        if (self) {
-            self->submitting_ = false;
-            Q_EMIT self->changed();
-        }
-        promise->addResult(ok);
-        promise->finish();
-    };
-    whenSettled(
-        deps_.profile->postTicket(message, subject), this,
-        [self, finish] {
-            if (!self) return finish(true);
+    return runSend<bool>(
+        deps_.profile->postTicket(message, subject),
+        [this](const std::function<void(bool)>& finish) {
+            // Sent either way; the list shows it once the reload is done.
             whenSettled(
-                self->loadTickets(), self.data(), [finish] { finish(true); },
-                [finish](const QString&) { finish(true); });
+                loadTickets(), this, [finish] { finish(true); }, [finish](const QString&) { finish(true); });
         },
-        [self, finish](const QString& error) {
+        [this](const QString& error) {
             logLine(QStringLiteral("Error submitting ticket: ") + error);
-            if (self) self->status_ = TicketActionStatus::error;
-            finish(false);
+            status_ = TicketActionStatus::error;
+            return false;
         });
-    return promise->future();
 }
 
-int TicketsController::pageCount() const { return qMax(1, int((tickets_.size() + kPageSize - 1) / kPageSize)); }
-
-QList<SupportTicket> TicketsController::ticketsOfPage(int page) const {
-    const int from = (qMax(1, page) - 1) * kPageSize;
-    return tickets_.mid(from, kPageSize);
-}
+QList<SupportTicket> TicketsController::ticketsOfPage(int page) const { return list_.itemsOfPage(std::max(1, page)); }

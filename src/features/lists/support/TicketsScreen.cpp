@@ -117,13 +117,13 @@ void TicketsScreen::initScreen() {
 }
 
 void TicketsScreen::setPage(int page) {
-    page_ = qBound(1, page, controller_->pageCount());
+    page_ = qBound(1, page, controller_->totalPages());
     refresh();
 }
 
 void TicketsScreen::refresh() {
     const TicketsController& c = *controller_;
-    page_ = qBound(1, page_, c.pageCount());
+    page_ = qBound(1, page_, c.totalPages());
     for (TicketTile* t : tiles_) delete t;
     tiles_.clear();
     if (pager_) {
@@ -143,6 +143,6 @@ void TicketsScreen::refresh() {
         tiles_.append(tile);
     }
     pager_ = new TicketsPager(
-        page_, c.pageCount(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
+        page_, c.totalPages(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
     pagerBox_->addWidget(pager_);
 }
