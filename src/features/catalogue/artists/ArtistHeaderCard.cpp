@@ -21,9 +21,9 @@
 namespace {
 using theme::whiteAt;
 
-class LinkButton : public QAbstractButton {
+class ReadMoreLink : public QAbstractButton {
 public:
-    LinkButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    ReadMoreLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
         setText(text);
         setCursor(Qt::PointingHandCursor);
     }
@@ -88,7 +88,7 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     text->setObjectName(QStringLiteral("artist-bio"));
     col->addWidget(text);
     if (biographyNeedsReadMore(bio)) {
-        auto* link = new LinkButton(bioExpanded ? QStringLiteral("بستن") : QStringLiteral("ادامه مطلب"), this);
+        auto* link = new ReadMoreLink(bioExpanded ? QStringLiteral("بستن") : QStringLiteral("ادامه مطلب"), this);
         link->setObjectName(QStringLiteral("artist-read-more"));
         connect(link, &QAbstractButton::clicked, this, [onToggleBio] { onToggleBio(); });
         readMore_ = link;

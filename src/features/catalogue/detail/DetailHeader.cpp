@@ -175,9 +175,9 @@ QWidget* genreChip(const QString& name, QWidget* parent) {
 }
 
 // The rate button: a bordered box with a star and "امتیاز بده".
-class RateButton : public QAbstractButton {
+class RateTitleButton : public QAbstractButton {
 public:
-    explicit RateButton(QWidget* parent) : QAbstractButton(parent) {
+    explicit RateTitleButton(QWidget* parent) : QAbstractButton(parent) {
         setText(QStringLiteral("امتیاز بده"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(40);
@@ -489,7 +489,7 @@ QWidget* DetailHeader::buildInfoPanel() {
 
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
-    auto* rate = new RateButton(panel);
+    auto* rate = new RateTitleButton(panel);
     rate_ = rate;
     connect(rate, &QAbstractButton::clicked, this, [this] { showHeaderRatingSheet(); });
     line->addWidget(rate, 0, Qt::AlignVCenter);

@@ -83,9 +83,9 @@ void drawCount(QPainter& p, double& x, double y, const QString& icon, const QStr
 }
 
 // A button with an icon and a count, red when set.
-class RateButton : public QAbstractButton {
+class NewsReactionButton : public QAbstractButton {
 public:
-    RateButton(const QString& icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
+    NewsReactionButton(const QString& icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(38);
     }
@@ -421,8 +421,8 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
     row->addWidget(count(QStringLiteral("assets/icons/chat.svg"), controller->commentsCount()));
     row->addWidget(count(QStringLiteral("assets/icons/eye.svg"), controller->views()));
     row->addStretch(1);
-    auto* like = new RateButton(QStringLiteral("assets/icons/like.svg"), this);
-    auto* dislike = new RateButton(QStringLiteral("assets/icons/dislike.svg"), this);
+    auto* like = new NewsReactionButton(QStringLiteral("assets/icons/like.svg"), this);
+    auto* dislike = new NewsReactionButton(QStringLiteral("assets/icons/dislike.svg"), this);
     like->setObjectName(QStringLiteral("news-like"));
     dislike->setObjectName(QStringLiteral("news-dislike"));
     like_ = like;
@@ -458,8 +458,8 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
 }
 
 void NewsDetailBody::refresh() {
-    static_cast<RateButton*>(like_)->setState(controller_->liked(), controller_->likes());
-    static_cast<RateButton*>(dislike_)->setState(controller_->disliked(), controller_->dislikes());
+    static_cast<NewsReactionButton*>(like_)->setState(controller_->liked(), controller_->likes());
+    static_cast<NewsReactionButton*>(dislike_)->setState(controller_->disliked(), controller_->dislikes());
 }
 
 TitleCommentsSection* newsCommentsSection(NewsDetailController* controller, QWidget* parent) {
