@@ -46,47 +46,19 @@ std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& pro
     return segments;
 }
 
-void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
-    totalBytes_ = probe.totalBytes;
-    const qint64 existing = regularFileLength(savePath_);
-    if (existing >= 0) {
-        if (totalBytes_ > 0 && existing >= totalBytes_) {
-            // A merge that ended after its rename leaves parts no one needs.
-            deleteSegmentArtifacts(savePath_);
-            sendFinalEvent(WorkerDone{existing, totalBytes_, 1});
-            return;
-        }
-        deleteRegularFile(savePath_);  // parts are never joined onto an older single-stream file
-    }
-    const bool resuming = regularFileLength(metaPathFor(savePath_)) >= 0;
-    segments_ = planSegments(probe);
-    if (belowDiskReserve(savePath_, diskReserve_, totalBytes_ - segmentsReceivedTotal(segments_))) {
-        // What cannot fit fails before a part is written; a new plan goes with it.
-        planFlush_.reset();
-        if (!resuming) deleteSegmentArtifacts(savePath_);
-        segments_.clear();
-        throw DownloadError(DownloadErrorKind::fileSystem, "not enough free space for the rest of the file");
-    }
-    const int count = int(segments_.size());
-    const std::string validator = probe.etag && !probe.etag->isEmpty() ? probe.etag->toStdString()
-        : probe.lastModified && !probe.lastModified->isEmpty()         ? probe.lastModified->toStdString()
-                                                                       : std::string();
-    sendWorkerEvent(
-        WorkerStarted{segmentsReceivedTotal(segments_), totalBytes_, segmentsReceivedTotal(segments_) > 0, count});
-    segmentProgress_ = std::vector<std::atomic<qint64>>(segments_.size());
-    for (size_t i = 0; i < segments_.size(); ++i) segmentProgress_[i] = segments_[i].received;
-    startProgressReports([this] {
-        qint64 sum = 0;
-        for (const auto& received : segmentProgress_) sum += received.load(std::memory_order_relaxed);
-        return sum;
-    });
-    startStallWatchdog();
+// One segmented run: every part at once, each attempt a request whose end
+// decides the next step; retries wait on one-shot timers.
+class DownloadWorker::SegmentedDownload {
+public:
+    SegmentedDownload(DownloadWorker& worker, const ProbeResult& probe) : w_(worker), probe_(probe) {}
+    // Unwinding ends the lanes' threads before it frees a request.
+    ~SegmentedDownload() { w_.haltReceiveLanes(); }
+    void run();
 
+private:
     // Why a segment's answer was not taken; the worker's thread acts on it when
     // the request has ended (the answer is checked on the segment's lane).
     enum class Refusal { none, fileChanged, wholeFile, wrongRange, document };
-    // downloadOneSegment, for every segment at once: each attempt is a request
-    // whose end decides the next step; retries wait on one-shot timers.
     struct SegmentRun {
         DownloadSegment* segment = nullptr;
         ReceiveLane* lane = nullptr;  // null: the worker's own loop
@@ -96,213 +68,276 @@ void DownloadWorker::downloadSegmented(const ProbeResult& probe) {
         Refusal refusal = Refusal::none;
         std::unique_ptr<Request> request;
     };
+
+    bool alreadyWhole();
+    void planParts();
+    void startProgress();
+    void startRuns();
+    void startAttempt(SegmentRun& run);
+    std::string resumeOverlap(const DownloadSegment& seg) const;
+    Refusal refusalOf(HttpTransfer& t, qint64 from) const;
+    bool takeResponse(SegmentRun& run, Request& req, qint64 from, const std::string& overlap, HttpTransfer& t);
+    void finishAttempt(SegmentRun& run);
+    void noteRefusal(SegmentRun& run, const Request& req);
+    bool mayRetry(SegmentRun& run, const std::optional<QString>& error, std::optional<PumpOutcome> outcome);
+    void waitForRuns();
+    void conclude();
+    // Joins the parts once all are complete and no stop came in between.
+    void finishFile(qint64 sum);
+
+    DownloadWorker& w_;
+    const ProbeResult& probe_;
+    std::string validator_;
+    int laneCount_ = 0;
+    std::vector<SegmentRun> runs_;
+};
+
+void DownloadWorker::downloadSegmented(const ProbeResult& probe) { SegmentedDownload(*this, probe).run(); }
+
+void DownloadWorker::SegmentedDownload::run() {
+    if (alreadyWhole()) return;
+    planParts();
+    startProgress();
     // Before the runs: the lanes' loops outlive every request that ran on them.
-    const int lanes = std::min(receiveThreads_, count) - 1;
-    if (lanes > 0) startReceiveLanes(lanes);
-    std::vector<SegmentRun> runs(segments_.size());
-    // After the runs: unwinding ends the lanes' threads before it frees a request.
-    struct LaneHalt {
-        DownloadWorker& worker;
-        ~LaneHalt() { worker.haltReceiveLanes(); }
-    } laneHalt{*this};
-    std::function<void(SegmentRun&)> startAttempt;
-    std::function<void(SegmentRun&)> finishAttempt;
+    laneCount_ = std::min(w_.receiveThreads_, int(w_.segments_.size())) - 1;
+    if (laneCount_ > 0) w_.startReceiveLanes(laneCount_);
+    startRuns();
+    waitForRuns();
+    conclude();
+}
 
-    startAttempt = [&](SegmentRun& run) {
-        DownloadSegment& seg = *run.segment;
-        if (stopRequested_ || seg.isSegmentComplete()) {
-            run.ended = true;
-            return;
-        }
-        if (regularFileLength(seg.partPath) < 0) {
-            const int fd =
-                ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-            if (fd >= 0) ::close(fd);
-            seg.received = 0;
-        }
-        // Without validators a continued part first repeats its last bytes on disk, compared
-        // as they arrive: parts of two versions of the file are never joined.
-        std::string overlap;
-        if (seg.received > 0 && withoutValidators(probe)) {
-            const qint64 n = std::min(seg.received, kResumeOverlapBytes);
-            if (auto held = readFileBytes(seg.partPath, seg.received - n, n)) overlap = std::move(*held);
-        }
-        const qint64 from = seg.start + seg.received - qint64(overlap.size());
-        run.refusal = Refusal::none;
-        std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
-        // Every part must come from the file the probe saw.
-        if (!validator.empty()) headers.push_back("If-Range: " + validator);
-        run.request = newRequest(headers);
-        Request* req = run.request.get();
-        // On one receive thread, full blocks go to the writer's thread; with lanes each
-        // receive thread writes its own (there the hand-over cost more than it saved).
-        req->writeBehind = lanes == 0;
-        req->lane = run.lane;
-        // Runs on the segment's lane: it touches only this run and its request.
-        req->http->onResponse = [this, &run, &probe, req, from, overlap = std::move(overlap)](HttpTransfer& t) {
-            const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != totalBytes_;
-            if (t.status < 300 && declaresDocument(t))
-                run.refusal = Refusal::document;
-            else if (validatorDiffers(probe, t) || otherLength)
-                run.refusal = Refusal::fileChanged;
-            else if (t.status == 200 || encodedAnswer(t))
-                // Ranges advertised but the whole file sent, or sent compressed: one stream does it.
-                run.refusal = Refusal::wholeFile;
-            else if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, totalBytes_))
-                run.refusal = Refusal::wrongRange;
-            if (run.refusal != Refusal::none) {
-                requestWorkerStop(false);
-                return false;
-            }
-            req->fd = ::open(run.segment->partPath.toStdString().c_str(),
-                             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-            if (req->fd < 0) {
-                req->writeErrno = errno ? errno : EIO;
-                return false;
-            }
-            markActivity();
-            req->budget = run.segment->end - run.segment->start - run.segment->received + 1;
-            req->sniffDocument = from == 0;
-            req->overlap = overlap;
-            req->onChunk = [seg = run.segment, progress = run.progress](qint64 n) {
-                seg->received += n;
-                progress->store(seg->received, std::memory_order_relaxed);
-            };
-            return true;
-        };
-        req->http->onFinished = [&finishAttempt, &run](HttpTransfer&) { finishAttempt(run); };
-        startRequest(*req);
-    };
-
-    finishAttempt = [&](SegmentRun& run) {
-        DownloadSegment& seg = *run.segment;
-        std::unique_ptr<Request> req = std::move(run.request);
-        releaseRequest(*req);
-        std::optional<PumpOutcome> outcome;
-        std::optional<QString> error;
-        if (run.refusal == Refusal::none && req->document) run.refusal = Refusal::document;
-        if (run.refusal == Refusal::none && req->overlapMismatch) run.refusal = Refusal::fileChanged;
-        if (run.refusal != Refusal::none) requestWorkerStop(false);
-        switch (run.refusal) {
-        case Refusal::none: break;
-        case Refusal::fileChanged: serverFileChanged_ = true; break;
-        case Refusal::wholeFile: rangesRefused_ = true; break;
-        case Refusal::wrongRange: failureMessage_ = DownloadTexts::cannotResume; break;
-        case Refusal::document: failureMessage_ = DownloadTexts::notAFile; break;
-        }
-        if (run.refusal == Refusal::none) {
-            try {
-                if (!req->http->responseHandled && req->http->result == CURLE_OK)
-                    outcome = PumpOutcome::completed;
-                else
-                    outcome = pumpOutcome(*req);
-            } catch (const std::exception& e) {
-                error = describeDownloadError(e);
-            }
-        }
-        const qint64 len = regularFileLength(seg.partPath);
-        if (len >= 0) seg.received = std::min(len, seg.size());
-        run.progress->store(seg.received, std::memory_order_relaxed);
-        // The request object may still be inside libcurl's call stack: free it on the next turn.
-        after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
-
-        if (run.refusal != Refusal::none) {
-            run.ended = true;
-            return;
-        }
-        if (error) {
-            if (stopRequested_) {
-                run.ended = true;
-                return;
-            }
-            if (++run.attempts > 3) {
-                failureMessage_ = *error;
-                requestWorkerStop(false);
-                run.ended = true;
-                return;
-            }
-        } else {
-            if (*outcome == PumpOutcome::stopped || seg.isSegmentComplete() || stopRequested_) {
-                run.ended = true;
-                return;
-            }
-            if (++run.attempts > 3) {
-                failureMessage_ = DownloadTexts::endedEarly;
-                requestWorkerStop(false);
-                run.ended = true;
-                return;
-            }
-        }
-        after(timings_.segmentRetryDelayMs, [&startAttempt, &run] {
-            if (!run.ended && !run.request) startAttempt(run);
-        });
-    };
-
-    for (size_t i = 0; i < runs.size(); ++i) {
-        runs[i].segment = &segments_[i];
-        runs[i].progress = &segmentProgress_[i];
-        // Segments take turns over the worker's thread and the lanes.
-        const int lane = int(i % size_t(lanes + 1));
-        runs[i].lane = lane > 0 ? lanes_[size_t(lane - 1)].get() : nullptr;
-        startAttempt(runs[i]);
+bool DownloadWorker::SegmentedDownload::alreadyWhole() {
+    w_.totalBytes_ = probe_.totalBytes;
+    const qint64 existing = regularFileLength(w_.savePath_);
+    if (existing < 0) return false;
+    if (w_.totalBytes_ > 0 && existing >= w_.totalBytes_) {
+        // A merge that ended after its rename leaves parts no one needs.
+        deleteSegmentArtifacts(w_.savePath_);
+        w_.sendFinalEvent(WorkerDone{existing, w_.totalBytes_, 1});
+        return true;
     }
-    // A stop ends the segments that wait for a retry at once.
-    runUntil([&] {
-        const bool anyInFlight =
-            std::any_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.request != nullptr; });
-        const bool allEnded = std::all_of(runs.begin(), runs.end(), [](const SegmentRun& r) { return r.ended; });
-        return allEnded || (stopRequested_ && !anyInFlight);
+    deleteRegularFile(w_.savePath_);  // parts are never joined onto an older single-stream file
+    return false;
+}
+
+void DownloadWorker::SegmentedDownload::planParts() {
+    const bool resuming = regularFileLength(metaPathFor(w_.savePath_)) >= 0;
+    w_.segments_ = w_.planSegments(probe_);
+    if (belowDiskReserve(w_.savePath_, w_.diskReserve_, w_.totalBytes_ - segmentsReceivedTotal(w_.segments_))) {
+        // What cannot fit fails before a part is written; a new plan goes with it.
+        w_.planFlush_.reset();
+        if (!resuming) deleteSegmentArtifacts(w_.savePath_);
+        w_.segments_.clear();
+        throw DownloadError(DownloadErrorKind::fileSystem, "not enough free space for the rest of the file");
+    }
+    validator_ = probe_.etag && !probe_.etag->isEmpty()          ? probe_.etag->toStdString()
+        : probe_.lastModified && !probe_.lastModified->isEmpty() ? probe_.lastModified->toStdString()
+                                                                 : std::string();
+}
+
+void DownloadWorker::SegmentedDownload::startProgress() {
+    const qint64 received = segmentsReceivedTotal(w_.segments_);
+    w_.sendWorkerEvent(WorkerStarted{received, w_.totalBytes_, received > 0, int(w_.segments_.size())});
+    w_.segmentProgress_ = std::vector<std::atomic<qint64>>(w_.segments_.size());
+    for (size_t i = 0; i < w_.segments_.size(); ++i) w_.segmentProgress_[i] = w_.segments_[i].received;
+    w_.startProgressReports([&worker = w_] {
+        qint64 sum = 0;
+        for (const auto& part : worker.segmentProgress_) sum += part.load(std::memory_order_relaxed);
+        return sum;
     });
-    oneShots_.clear();
-    stopWorkerTimers();
-    haltReceiveLanes();
-    planFlush_.reset();
+    w_.startStallWatchdog();
+}
 
-    const qint64 sum = segmentsReceivedTotal(segments_);
-    if (cancelRequested_ || userStopRequested_) {
-        reportWorkerPaused(sum);
+void DownloadWorker::SegmentedDownload::startRuns() {
+    runs_ = std::vector<SegmentRun>(w_.segments_.size());
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        runs_[i].segment = &w_.segments_[i];
+        runs_[i].progress = &w_.segmentProgress_[i];
+        // Segments take turns over the worker's thread and the lanes.
+        const int lane = int(i % size_t(laneCount_ + 1));
+        runs_[i].lane = lane > 0 ? w_.lanes_[size_t(lane - 1)].get() : nullptr;
+        startAttempt(runs_[i]);
+    }
+}
+
+void DownloadWorker::SegmentedDownload::startAttempt(SegmentRun& run) {
+    DownloadSegment& seg = *run.segment;
+    if (w_.stopRequested_ || seg.isSegmentComplete()) {
+        run.ended = true;
         return;
     }
-    if (serverFileChanged_) throw ServerFileChanged{};
-    if (rangesRefused_) {
-        drainCommands();
-        if (userStopRequested_) {
-            reportWorkerPaused(sum);
-            return;
+    if (regularFileLength(seg.partPath) < 0) {
+        const int fd = ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) ::close(fd);
+        seg.received = 0;
+    }
+    std::string overlap = resumeOverlap(seg);
+    const qint64 from = seg.start + seg.received - qint64(overlap.size());
+    run.refusal = Refusal::none;
+    std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
+    // Every part must come from the file the probe saw.
+    if (!validator_.empty()) headers.push_back("If-Range: " + validator_);
+    run.request = w_.newRequest(headers);
+    Request* req = run.request.get();
+    // On one receive thread, full blocks go to the writer's thread; with lanes each
+    // receive thread writes its own (there the hand-over cost more than it saved).
+    req->writeBehind = laneCount_ == 0;
+    req->lane = run.lane;
+    // Runs on the segment's lane: it touches only this run and its request.
+    req->http->onResponse = [this, &run, req, from, overlap = std::move(overlap)](HttpTransfer& t) {
+        return takeResponse(run, *req, from, overlap, t);
+    };
+    req->http->onFinished = [this, &run](HttpTransfer&) { finishAttempt(run); };
+    w_.startRequest(*req);
+}
+
+// Without validators a continued part first repeats its last bytes on disk, compared
+// as they arrive: parts of two versions of the file are never joined.
+std::string DownloadWorker::SegmentedDownload::resumeOverlap(const DownloadSegment& seg) const {
+    if (seg.received <= 0 || !withoutValidators(probe_)) return {};
+    const qint64 n = std::min(seg.received, kResumeOverlapBytes);
+    if (auto held = readFileBytes(seg.partPath, seg.received - n, n)) return std::move(*held);
+    return {};
+}
+
+DownloadWorker::SegmentedDownload::Refusal DownloadWorker::SegmentedDownload::refusalOf(HttpTransfer& t,
+                                                                                        qint64 from) const {
+    const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != w_.totalBytes_;
+    if (t.status < 300 && declaresDocument(t)) return Refusal::document;
+    if (validatorDiffers(probe_, t) || otherLength) return Refusal::fileChanged;
+    // Ranges advertised but the whole file sent, or sent compressed: one stream does it.
+    if (t.status == 200 || encodedAnswer(t)) return Refusal::wholeFile;
+    if (t.status != 206 || !rangeAnswerMatches(t.header("content-range"), from, w_.totalBytes_))
+        return Refusal::wrongRange;
+    return Refusal::none;
+}
+
+bool DownloadWorker::SegmentedDownload::takeResponse(SegmentRun& run, Request& req, qint64 from,
+                                                     const std::string& overlap, HttpTransfer& t) {
+    run.refusal = refusalOf(t, from);
+    if (run.refusal != Refusal::none) {
+        w_.requestWorkerStop(false);
+        return false;
+    }
+    req.fd = ::open(run.segment->partPath.toStdString().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                    0644);
+    if (req.fd < 0) {
+        req.writeErrno = errno ? errno : EIO;
+        return false;
+    }
+    w_.markActivity();
+    req.budget = run.segment->end - run.segment->start - run.segment->received + 1;
+    req.sniffDocument = from == 0;
+    req.overlap = overlap;
+    req.onChunk = [seg = run.segment, progress = run.progress](qint64 n) {
+        seg->received += n;
+        progress->store(seg->received, std::memory_order_relaxed);
+    };
+    return true;
+}
+
+void DownloadWorker::SegmentedDownload::finishAttempt(SegmentRun& run) {
+    DownloadSegment& seg = *run.segment;
+    std::unique_ptr<Request> req = std::move(run.request);
+    w_.releaseRequest(*req);
+    noteRefusal(run, *req);
+    std::optional<PumpOutcome> outcome;
+    std::optional<QString> error;
+    if (run.refusal == Refusal::none) {
+        try {
+            if (!req->http->responseHandled && req->http->result == CURLE_OK)
+                outcome = PumpOutcome::completed;
+            else
+                outcome = w_.pumpOutcome(*req);
+        } catch (const std::exception& e) {
+            error = describeDownloadError(e);
         }
-        resetForRestart();
-        ProbeResult whole = probe;
+    }
+    const qint64 len = regularFileLength(seg.partPath);
+    if (len >= 0) seg.received = std::min(len, seg.size());
+    run.progress->store(seg.received, std::memory_order_relaxed);
+    // The request object may still be inside libcurl's call stack: free it on the next turn.
+    w_.after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
+
+    if (run.refusal != Refusal::none || !mayRetry(run, error, outcome)) {
+        run.ended = true;
+        return;
+    }
+    w_.after(w_.timings_.segmentRetryDelayMs, [this, &run] {
+        if (!run.ended && !run.request) startAttempt(run);
+    });
+}
+
+// A refusal seen in the body (a document, other bytes than the part held) counts
+// as one seen in the answer; either stops the whole download.
+void DownloadWorker::SegmentedDownload::noteRefusal(SegmentRun& run, const Request& req) {
+    if (run.refusal == Refusal::none && req.document) run.refusal = Refusal::document;
+    if (run.refusal == Refusal::none && req.overlapMismatch) run.refusal = Refusal::fileChanged;
+    if (run.refusal != Refusal::none) w_.requestWorkerStop(false);
+    switch (run.refusal) {
+    case Refusal::none: break;
+    case Refusal::fileChanged: w_.serverFileChanged_ = true; break;
+    case Refusal::wholeFile: w_.rangesRefused_ = true; break;
+    case Refusal::wrongRange: w_.failureMessage_ = DownloadTexts::cannotResume; break;
+    case Refusal::document: w_.failureMessage_ = DownloadTexts::notAFile; break;
+    }
+}
+
+// Whether a part that ended short gets another attempt; the fourth failed
+// attempt of a part fails the download.
+bool DownloadWorker::SegmentedDownload::mayRetry(SegmentRun& run, const std::optional<QString>& error,
+                                                 std::optional<PumpOutcome> outcome) {
+    if (w_.stopRequested_) return false;
+    if (!error && (*outcome == PumpOutcome::stopped || run.segment->isSegmentComplete())) return false;
+    if (++run.attempts <= 3) return true;
+    w_.failureMessage_ = error ? *error : DownloadTexts::endedEarly;
+    w_.requestWorkerStop(false);
+    return false;
+}
+
+// A stop ends the segments that wait for a retry at once.
+void DownloadWorker::SegmentedDownload::waitForRuns() {
+    w_.runUntil([this] {
+        const bool anyInFlight =
+            std::any_of(runs_.begin(), runs_.end(), [](const SegmentRun& r) { return r.request != nullptr; });
+        const bool allEnded = std::all_of(runs_.begin(), runs_.end(), [](const SegmentRun& r) { return r.ended; });
+        return allEnded || (w_.stopRequested_ && !anyInFlight);
+    });
+    w_.oneShots_.clear();
+    w_.stopWorkerTimers();
+    w_.haltReceiveLanes();
+    w_.planFlush_.reset();
+}
+
+void DownloadWorker::SegmentedDownload::conclude() {
+    const qint64 sum = segmentsReceivedTotal(w_.segments_);
+    if (w_.cancelRequested_ || w_.userStopRequested_) return w_.reportWorkerPaused(sum);
+    if (w_.serverFileChanged_) throw ServerFileChanged{};
+    if (w_.rangesRefused_) {
+        w_.drainCommands();
+        if (w_.userStopRequested_) return w_.reportWorkerPaused(sum);
+        w_.resetForRestart();
+        ProbeResult whole = probe_;
         whole.supportsRanges = false;
-        downloadSingleStream(whole);
-        return;
+        return w_.downloadSingleStream(whole);
     }
-    if (stalled_) {
-        sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::noResponse});
-        return;
+    if (w_.stalled_) return w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::noResponse});
+    if (w_.failureMessage_) return w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, *w_.failureMessage_});
+    if (w_.stopRequested_) return w_.reportWorkerPaused(sum);
+    finishFile(sum);
+}
+
+void DownloadWorker::SegmentedDownload::finishFile(qint64 sum) {
+    if (!std::all_of(w_.segments_.begin(), w_.segments_.end(),
+                     [](const DownloadSegment& s) { return s.isSegmentComplete(); }))
+        return w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::endedEarly});
+    w_.drainCommands();
+    if (w_.userStopRequested_) return w_.reportWorkerPaused(sum);
+    if (mergeSegmentParts(w_.savePath_, w_.segments_, w_.totalBytes_)) {
+        deleteMetaFile(w_.savePath_);
+        const qint64 received = w_.bytesOnDisk();
+        const qint64 total = w_.totalBytes_ > 0 ? w_.totalBytes_ : received;
+        return w_.sendFinalEvent(WorkerDone{received, total, int(w_.segments_.size())});
     }
-    if (failureMessage_) {
-        sendFinalEvent(WorkerFailed{sum, totalBytes_, *failureMessage_});
-        return;
-    }
-    if (stopRequested_) {
-        reportWorkerPaused(sum);
-        return;
-    }
-    if (!std::all_of(segments_.begin(), segments_.end(),
-                     [](const DownloadSegment& s) { return s.isSegmentComplete(); })) {
-        sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::endedEarly});
-        return;
-    }
-    drainCommands();
-    if (userStopRequested_) {
-        reportWorkerPaused(sum);
-        return;
-    }
-    if (mergeSegmentParts(savePath_, segments_, totalBytes_)) {
-        deleteMetaFile(savePath_);
-        const qint64 received = bytesOnDisk();
-        sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, count});
-        return;
-    }
-    sendFinalEvent(WorkerFailed{sum, totalBytes_, DownloadTexts::mergeFailed});
+    w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::mergeFailed});
 }

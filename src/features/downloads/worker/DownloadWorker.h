@@ -114,6 +114,7 @@ private:
     ProbeResult probeDownload();
     void downloadSingleStream(const ProbeResult& probe);
     void downloadSegmented(const ProbeResult& probe);
+    class SegmentedDownload;
     std::vector<DownloadSegment> planSegments(const ProbeResult& probe);
     void reportWorkerPaused(qint64 received);
     qint64 bytesOnDisk() const;
