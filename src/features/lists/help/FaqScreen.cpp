@@ -1,0 +1,6 @@
+#include "features/lists/help/FaqScreen.h"
+
+FaqScreen::FaqScreen(const HelpContentService& help, QWidget* parent)
+    : HelpTextScreen(help, QStringLiteral("faq-screen"), parent) {}
+
+PageDescriptor FaqScreen::pageDescriptor() const { return pages::faq(); }

@@ -1,0 +1,6 @@
+#include "features/lists/help/RulesScreen.h"
+
+RulesScreen::RulesScreen(const HelpContentService& help, QWidget* parent)
+    : HelpTextScreen(help, QStringLiteral("rules-screen"), parent) {}
+
+PageDescriptor RulesScreen::pageDescriptor() const { return pages::rules(); }
