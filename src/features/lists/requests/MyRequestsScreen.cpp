@@ -1,9 +1,10 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 
 #include "features/account/common/AsyncSteps.h"
-#include "features/lists/requests/MovieRequestDialogs.h"
+#include "features/lists/requests/MovieRequestDetailsDialog.h"
 #include "features/lists/requests/MovieRequestTile.h"
 #include "features/lists/requests/MyRequestsController.h"
+#include "features/lists/requests/NewMovieRequestDialog.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/LoadingViews.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "features/lists/requests/MovieRequestDialogs.h"
+#include "features/lists/requests/MovieRequestDetailsDialog.h"
 #include "features/lists/requests/MyRequestsController.h"
+#include "features/lists/requests/NewMovieRequestDialog.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/TrackedScreenState.h"
 
