@@ -42,11 +42,8 @@ public:
     QList<T> pageItems() const { return pageSlice(items_, page_, pageSize()); }
     QList<T> itemsOfPage(int page) const { return pageSlice(items_, page, pageSize()); }
 
-    // A new list; `firstPage` also goes back to page 1.
-    void setItems(QList<T> items, bool firstPage = true) {
-        items_ = std::move(items);
-        if (firstPage) page_ = 1;
-    }
+    // A new list; the page stays (firstPage and clampToPage move it).
+    void setItems(QList<T> items) { items_ = std::move(items); }
     void prepend(T item) { items_.prepend(std::move(item)); }
     void clear() { items_.clear(); }
     template <typename Pred>
