@@ -1,5 +1,6 @@
 #include "features/catalogue/home/RailEmptyText.h"
 
+#include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QLabel>
