@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -105,3 +106,22 @@ public:
 private:
     void rebuild() override;
 };
+
+// The bar under a list that a controller pages (page(), totalPages(), setPage(),
+// previousPage(), nextPage()); it reaches the controller only while it lives.
+template <class Pager>
+PaginationBar* paginationBarFor(Pager* pager, PaginationBar::Strip strip = PaginationBar::Strip::scrolling) {
+    QPointer<Pager> p(pager);
+    return new PaginationBar(
+        pager->page(), pager->totalPages(),
+        [p](int n) {
+            if (p) p->setPage(n);
+        },
+        [p] {
+            if (p) p->previousPage();
+        },
+        [p] {
+            if (p) p->nextPage();
+        },
+        strip);
+}

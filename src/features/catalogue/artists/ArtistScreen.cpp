@@ -150,17 +150,7 @@ void ArtistScreen::refresh() {
         holder->setContentsMargins(side, 0, side, 0);
         holder->addWidget(fixedCellGrid(cells, columns, int(width * 1.61875), 15, 20, page));
         col->addLayout(holder);
-        col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(),
-            [ctl](int n) {
-                if (ctl) ctl->setPage(n);
-            },
-            [ctl] {
-                if (ctl) ctl->previousPage();
-            },
-            [ctl] {
-                if (ctl) ctl->nextPage();
-            }));
+        col->addWidget(paginationBarFor(c));
     }
     col->addStretch(1);
     showContent(page);

@@ -89,17 +89,7 @@ void PeopleGridPage::refresh() {
         holder->setContentsMargins(pad, 20, pad, 20);
         holder->addWidget(fixedCellGrid(cards, columns, int(cellWidth / 0.7), 15, 20, page));
         col->addLayout(holder);
-        col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(),
-            [ctl](int n) {
-                if (ctl) ctl->setPage(n);
-            },
-            [ctl] {
-                if (ctl) ctl->previousPage();
-            },
-            [ctl] {
-                if (ctl) ctl->nextPage();
-            }));
+        col->addWidget(paginationBarFor(c));
     }
     col->addStretch(1);
     showContent(page);

@@ -234,12 +234,6 @@ void NewsCard::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
-QWidget* newsPaginationBar(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
-                           std::function<void()> onPrevious, std::function<void()> onNext) {
-    return new PaginationBar(currentPage, totalPages, std::move(onPageSelected), std::move(onPrevious),
-                             std::move(onNext), PaginationBar::Strip::fitted);
-}
-
 void openNewsDetail(const NewsItem& news) {
     PageArgs args;
     args.data = news.toJson();
@@ -332,17 +326,7 @@ void NewsScreen::refresh() {
         }
         col->addLayout(holder);
         col->addSpacing(10);
-        col->addWidget(newsPaginationBar(
-            c->page(), c->totalPages(),
-            [ctl](int n) {
-                if (ctl) ctl->setPage(n);
-            },
-            [ctl] {
-                if (ctl) ctl->previousPage();
-            },
-            [ctl] {
-                if (ctl) ctl->nextPage();
-            }));
+        col->addWidget(paginationBarFor(c, PaginationBar::Strip::fitted));
     }
     col->addStretch(1);
     showContent(page);

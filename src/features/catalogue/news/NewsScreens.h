@@ -30,10 +30,6 @@ private:
     std::function<void()> onTap_;
 };
 
-// The page bar of the news list (the fitted page bar: its numbers never scroll sideways).
-QWidget* newsPaginationBar(int currentPage, int totalPages, std::function<void(int)> onPageSelected,
-                           std::function<void()> onPrevious, std::function<void()> onNext);
-
 // The news list: category switch, sort and ten cards a page.
 class NewsScreen : public CataloguePage {
     Q_OBJECT

@@ -72,19 +72,7 @@ void Top250Screen::refresh() {
             holder->addWidget(fixedCellGrid(cells, columnsForItemWidth(this, 2, 340, 20, 4), 420, 20, 0, page));
         }
         col->addLayout(holder);
-        QPointer<Top250Controller> ctl(c);
-        col->addWidget(new PaginationBar(
-            c->page(), c->totalPages(),
-            [ctl](int n) {
-                if (ctl) ctl->setPage(n);
-            },
-            [ctl] {
-                if (ctl) ctl->previousPage();
-            },
-            [ctl] {
-                if (ctl) ctl->nextPage();
-            },
-            PaginationBar::Strip::fitted));
+        col->addWidget(paginationBarFor(c, PaginationBar::Strip::fitted));
     }
     col->addStretch(1);
     showContent(page);
