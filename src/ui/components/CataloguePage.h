@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/components/SortSheet.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <functional>
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -45,3 +47,23 @@ QWidget* centredMessage(const QString& text, double px, const QColor& colour, in
 // A 40-high box with a down-arrow icon (`icon`, an SVG asset) and a label; a tap runs onTap.
 QWidget* dropdownButton(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr,
                         const QString& icon = QStringLiteral("assets/icons/arrow_down.svg"));
+
+// The "مرتب سازی" box of a list whose controller sorts it (sort(), sortLabels(), setSort()):
+// a tap opens the sort sheet at the current sort; it reaches the controller only while it lives.
+template <class Sorted>
+QWidget* sortDropdownFor(Sorted* sorted, QWidget* parent,
+                         const QString& icon = QStringLiteral("assets/icons/arrow_down.svg")) {
+    QPointer<Sorted> ctl(sorted);
+    return dropdownButton(
+        QStringLiteral("مرتب سازی"),
+        [ctl] {
+            if (!ctl) return;
+            showSortSheet(
+                ctl->sort(),
+                [ctl](const QString& label) {
+                    if (ctl) ctl->setSort(label);
+                },
+                ctl->sortLabels());
+        },
+        parent, icon);
+}

@@ -50,19 +50,7 @@ void PeopleGridPage::refresh() {
     col->addSpacing(20);
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(20, 0, 20, 0);
-    QPointer<ArtistsListController> ctl(c);
-    controls->addWidget(dropdownButton(
-        QStringLiteral("مرتب سازی"),
-        [ctl] {
-            if (!ctl) return;
-            showSortSheet(
-                ctl->sort(),
-                [ctl](const QString& label) {
-                    if (ctl) ctl->setSort(label);
-                },
-                ctl->sortLabels());
-        },
-        page, QStringLiteral("assets/icons/sort-arrow-down.svg")));
+    controls->addWidget(sortDropdownFor(c, page, QStringLiteral("assets/icons/sort-arrow-down.svg")));
     controls->addStretch(1);
     col->addLayout(controls);
     if (c->loading()) {

@@ -289,18 +289,7 @@ void NewsScreen::refresh() {
         page);
     category->setObjectName(QStringLiteral("news-category"));
     controls->addWidget(category, 1);
-    controls->addWidget(dropdownButton(
-        QStringLiteral("مرتب سازی"),
-        [ctl] {
-            if (!ctl) return;
-            showSortSheet(
-                ctl->sort(),
-                [ctl](const QString& label) {
-                    if (ctl) ctl->setSort(label);
-                },
-                ctl->sortLabels());
-        },
-        page));
+    controls->addWidget(sortDropdownFor(c, page));
     col->addLayout(controls);
     col->addSpacing(20);
     if (c->error()) {
