@@ -31,7 +31,7 @@ protected:
 
 TEST_F(MpvPlayerTest, ReadsDurationTracksAndSubtitleText) {
     MpvPlayer player(nullMpvOutputs());
-    ASSERT_TRUE(player.isCreated());
+    ASSERT_TRUE(waitUntil([&] { return player.isCreated(); }));
     player.open(sample());
     ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
     EXPECT_NEAR(double(player.duration()) / kSecond, 40.0, 0.5);
@@ -75,6 +75,40 @@ TEST_F(MpvPlayerTest, DelaySpeedAndVolumeReadBackWhatWasSet) {
     auto refused = player.setEngineProperty(QStringLiteral("http-reconnect"), QStringLiteral("yes"));
     ASSERT_TRUE(waitForFuture(refused));
     EXPECT_ANY_THROW(refused.waitForFinished());
+}
+
+// The engine is made on a worker thread: the window's thread goes on at once, and what it asks for
+// meanwhile is done, in order, once the engine is there.
+TEST_F(MpvPlayerTest, CommandsGivenWhileTheEngineIsMadeApplyOnceItIsThere) {
+    MpvPlayer player(nullMpvOutputs());
+    EXPECT_FALSE(player.isCreated()) << "the engine was made on the window's thread";
+    player.setRate(1.5);
+    player.setVolume(40);
+    auto delay = player.setEngineProperty(QStringLiteral("sub-delay"), 0.3);
+    auto refused = player.setEngineProperty(QStringLiteral("no-such-property"), QStringLiteral("yes"));
+    player.open(sample(), 5 * kSecond);
+    EXPECT_FALSE(player.isCreated());
+    ASSERT_TRUE(waitForFuture(delay));
+    EXPECT_NO_THROW(delay.waitForFinished());
+    ASSERT_TRUE(waitForFuture(refused));
+    EXPECT_ANY_THROW(refused.waitForFinished());
+    ASSERT_TRUE(waitUntil([&] { return player.isFileLoaded() && player.position() > 5 * kSecond; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return player.rate() == 1.5 && player.volume() == 40; }));
+    EXPECT_NEAR(player.subtitleDelay(), 0.3, 1e-6);
+}
+
+// Leaving before the engine is even there: what waited for it fails, and nothing plays on.
+TEST_F(MpvPlayerTest, DisposingBeforeTheEngineIsMadeFailsWhatWaited) {
+    auto player = std::make_unique<MpvPlayer>(nullMpvOutputs());
+    QSignalSpy loaded(player.get(), &MediaEngine::fileLoaded);
+    auto delay = player->setEngineProperty(QStringLiteral("sub-delay"), 0.3);
+    player->open(sample());
+    player->dispose();
+    ASSERT_TRUE(delay.isFinished());
+    EXPECT_ANY_THROW(delay.waitForFinished());
+    pumpEvents(500);
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_FALSE(player->isCreated());
 }
 
 TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {

@@ -13,21 +13,38 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-// The libmpv handle, shared by the player and its render source. The render
-// context must be freed before the core goes, so whoever lets go last destroys
-// the core, on a pool thread: terminating can wait for the network.
+namespace {
+
+// The engine's set-up and teardown run here: each can take tens of milliseconds (codecs, threads,
+// waiting for the network), and an idle thread ends within a second, so a closed player leaves none.
+QThreadPool& engineThreads() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("MediaEngine"));
+        p->setExpiryTimeout(1000);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+// The libmpv handle, shared by the player, its render source and the thread that creates it. The
+// render context must be freed before the core goes, so whoever lets go last destroys the core, on a
+// worker thread: terminating can wait for the network.
 struct MpvCore {
-    mpv_handle* handle = nullptr;
     ~MpvCore() {
         if (!handle) return;
         mpv_handle* h = handle;
-        QThreadPool::globalInstance()->start([h] {
+        engineThreads().start([h] {
             mpv_terminate_destroy(h);
 #if defined(__GLIBC__)
             // The engine's frame and cache buffers went back to the heap: hand the pages to the
@@ -36,6 +53,31 @@ struct MpvCore {
 #endif
         });
     }
+
+    // Set once by the creating thread (null when creation failed).
+    void settle(mpv_handle* h) {
+        std::lock_guard lock(mutex);
+        handle = h;
+        settled = true;
+        created.notify_all();
+    }
+    // The handle when creation has settled, else null, without waiting.
+    mpv_handle* handleIfSettled() {
+        std::lock_guard lock(mutex);
+        return handle;
+    }
+    // The handle once creation has settled; for the render thread, which may start first.
+    mpv_handle* waitCreated() {
+        std::unique_lock lock(mutex);
+        created.wait(lock, [this] { return settled; });
+        return handle;
+    }
+
+    mpv_handle* handle = nullptr;
+    std::mutex mutex;
+    std::condition_variable created;
+    bool settled = false;
+    std::atomic<bool> stopping{false};  // the player let go: the event thread ends
 };
 
 namespace {
@@ -70,7 +112,7 @@ public:
 
     bool initialize(GetProcAddress getProcAddress) override {
         if (ctx_) return true;
-        if (!core_ || !core_->handle) return false;
+        if (!core_ || !core_->waitCreated()) return false;
         getProcAddress_ = std::move(getProcAddress);
         mpv_opengl_init_params gl{&MpvRenderSource::procAddress, this};
         char api[] = MPV_RENDER_API_TYPE_OPENGL;
@@ -82,7 +124,7 @@ public:
 
     bool initializeInMemory() override {
         if (ctx_) return true;
-        if (!core_ || !core_->handle) return false;
+        if (!core_ || !core_->waitCreated()) return false;
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
         return createContext(params);
@@ -158,50 +200,143 @@ private:
     std::function<void()> update_;
 };
 
-void setOption(mpv_handle* h, const char* name, const QString& value) {
+void setOption(mpv_handle* h, const char* name, const QString& value, QStringList* messages) {
     const int err = mpv_set_option_string(h, name, value.toUtf8().constData());
     if (err < 0)
-        logLine(QStringLiteral("Player option error: ") + QString::fromUtf8(name) + QStringLiteral(": ") +
-                QString::fromUtf8(mpv_error_string(err)));
+        messages->append(QStringLiteral("Player option error: ") + QString::fromUtf8(name) + QStringLiteral(": ") +
+                         QString::fromUtf8(mpv_error_string(err)));
 }
 
 }  // namespace
 
-MpvPlayer::MpvPlayer(const MpvPlayerConfig& config, QObject* parent) : MediaEngine(parent), config_(config) {
+// One engine event as plain values, read on the engine's event thread and handled on the window's.
+struct MpvEvent {
+    mpv_event_id id = MPV_EVENT_NONE;
+    quint64 reply = 0;
+    int error = 0;
+    bool has = false;  // a property change came with a value
+    bool flag = false;
+    double number = 0;
+    QString text;
+    QList<MediaTrack> audio, subtitles;  // a track list
+    int endReason = 0;
+    int endError = 0;
+};
+
+namespace {
+
+MpvEvent readEvent(const mpv_event& e) {
+    MpvEvent out;
+    out.id = e.event_id;
+    out.reply = e.reply_userdata;
+    out.error = e.error;
+    if (e.event_id == MPV_EVENT_END_FILE && e.data) {
+        const auto* end = static_cast<const mpv_event_end_file*>(e.data);
+        out.endReason = end->reason;
+        out.endError = end->error;
+    }
+    if (e.event_id != MPV_EVENT_PROPERTY_CHANGE) return out;
+    const auto* p = static_cast<const mpv_event_property*>(e.data);
+    out.has = p->format != MPV_FORMAT_NONE && p->data;
+    if (!out.has) return out;
+    switch (p->format) {
+    case MPV_FORMAT_FLAG: out.flag = *static_cast<const int*>(p->data) != 0; break;
+    case MPV_FORMAT_DOUBLE: out.number = *static_cast<const double*>(p->data); break;
+    case MPV_FORMAT_STRING: out.text = QString::fromUtf8(*static_cast<char* const*>(p->data)); break;
+    case MPV_FORMAT_NODE: {
+        const auto* list = static_cast<const mpv_node*>(p->data);
+        if (list->format != MPV_FORMAT_NODE_ARRAY) break;
+        for (int i = 0; i < list->u.list->num; ++i) {
+            const mpv_node& item = list->u.list->values[i];
+            if (item.format != MPV_FORMAT_NODE_MAP) continue;
+            MediaTrack t;
+            QString type;
+            for (int k = 0; k < item.u.list->num; ++k) {
+                const QByteArray key(item.u.list->keys[k]);
+                const mpv_node& v = item.u.list->values[k];
+                if (key == "id" && v.format == MPV_FORMAT_INT64)
+                    t.id = QString::number(v.u.int64);
+                else if (key == "type")
+                    type = nodeString(v);
+                else if (key == "title")
+                    t.title = nodeString(v);
+                else if (key == "lang")
+                    t.language = nodeString(v);
+            }
+            if (t.id.isEmpty()) continue;
+            if (type == QLatin1String("audio"))
+                out.audio.append(t);
+            else if (type == QLatin1String("sub"))
+                out.subtitles.append(t);
+        }
+        break;
+    }
+    default: break;
+    }
+    return out;
+}
+
+// Sets one property without waiting: a double, integer or bool as that type, anything else as text.
+int setPropertyAsync(mpv_handle* h, quint64 id, const char* name, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = value.toDouble();
+        return mpv_set_property_async(h, id, name, MPV_FORMAT_DOUBLE, &d);
+    }
+    case QMetaType::Bool: {
+        int f = value.toBool() ? 1 : 0;
+        return mpv_set_property_async(h, id, name, MPV_FORMAT_FLAG, &f);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        int64_t n = value.toLongLong();
+        return mpv_set_property_async(h, id, name, MPV_FORMAT_INT64, &n);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        const char* s = text.constData();
+        return mpv_set_property_async(h, id, name, MPV_FORMAT_STRING, &s);
+    }
+    }
+}
+
+// Creates and initialises an engine with `config` (on a worker thread); null when it cannot. What
+// went wrong is added to `messages`, logged on the window's thread.
+mpv_handle* createEngine(const MpvPlayerConfig& config, QStringList* messages) {
     mpv_handle* h = mpv_create();
     if (!h) {
-        logLine(QStringLiteral("Player create failed: libmpv could not be created (LC_NUMERIC must be \"C\")"));
-        return;
+        messages->append(
+            QStringLiteral("Player create failed: libmpv could not be created (LC_NUMERIC must be \"C\")"));
+        return nullptr;
     }
-    core_ = std::make_shared<MpvCore>();
-    core_->handle = h;
-
-    setOption(h, "config", QStringLiteral("no"));
-    setOption(h, "load-scripts", QStringLiteral("no"));
-    setOption(h, "ytdl", QStringLiteral("no"));
-    setOption(h, "osc", QStringLiteral("no"));
-    setOption(h, "input-default-bindings", QStringLiteral("no"));
-    setOption(h, "input-vo-keyboard", QStringLiteral("no"));
-    setOption(h, "terminal", QStringLiteral("no"));
+    auto set = [&](const char* name, const QString& value) { setOption(h, name, value, messages); };
+    set("config", QStringLiteral("no"));
+    set("load-scripts", QStringLiteral("no"));
+    set("ytdl", QStringLiteral("no"));
+    set("osc", QStringLiteral("no"));
+    set("input-default-bindings", QStringLiteral("no"));
+    set("input-vo-keyboard", QStringLiteral("no"));
+    set("terminal", QStringLiteral("no"));
     // A seek past the end keeps the file open, so the place reached is still known.
-    setOption(h, "keep-open", QStringLiteral("yes"));
-    setOption(h, "idle", QStringLiteral("yes"));
-    setOption(h, "vo", config_.videoOutput);
-    if (!config_.audioOutput.isEmpty()) setOption(h, "ao", config_.audioOutput);
-    setOption(h, "hwdec", config_.hwdec);
-    setOption(h, "vid", config_.videoTrack);
-    setOption(h, "sub-visibility", config_.engineDrawsSubtitles ? QStringLiteral("yes") : QStringLiteral("no"));
+    set("keep-open", QStringLiteral("yes"));
+    set("idle", QStringLiteral("yes"));
+    set("vo", config.videoOutput);
+    if (!config.audioOutput.isEmpty()) set("ao", config.audioOutput);
+    set("hwdec", config.hwdec);
+    set("vid", config.videoTrack);
+    set("sub-visibility", config.engineDrawsSubtitles ? QStringLiteral("yes") : QStringLiteral("no"));
     // Each cache limit on its own, so one refused value skips no other; reconnects
     // come from the network layer's own option.
-    setOption(h, "demuxer-max-bytes", QStringLiteral("50MiB"));
-    setOption(h, "demuxer-max-back-bytes", QStringLiteral("25MiB"));
-    setOption(h, "stream-lavf-o", QStringLiteral("reconnect=1"));
+    set("demuxer-max-bytes", QStringLiteral("50MiB"));
+    set("demuxer-max-back-bytes", QStringLiteral("25MiB"));
+    set("stream-lavf-o", QStringLiteral("reconnect=1"));
 
     const int err = mpv_initialize(h);
     if (err < 0) {
-        logLine(QStringLiteral("Player create failed: ") + QString::fromUtf8(mpv_error_string(err)));
-        core_.reset();
-        return;
+        messages->append(QStringLiteral("Player create failed: ") + QString::fromUtf8(mpv_error_string(err)));
+        mpv_destroy(h);
+        return nullptr;
     }
     mpv_observe_property(h, kPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(h, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
@@ -214,45 +349,98 @@ MpvPlayer::MpvPlayer(const MpvPlayerConfig& config, QObject* parent) : MediaEngi
     mpv_observe_property(h, kSpeed, "speed", MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, kSubText, "sub-text", MPV_FORMAT_STRING);
     mpv_observe_property(h, kSubDelay, "sub-delay", MPV_FORMAT_DOUBLE);
-    mpv_set_wakeup_callback(h, &MpvPlayer::wakeUp, this);
+    return h;
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer(const MpvPlayerConfig& config, QObject* parent) : MediaEngine(parent), config_(config) {
+    core_ = std::make_shared<MpvCore>();
+    QPointer<MpvPlayer> self(this);
+    engineThreads().start([self, core = core_, config = config_] {
+        QStringList messages;
+        core->settle(createEngine(config, &messages));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, core, messages] {
+                if (self && self->core_ == core) self->onCreated(messages);
+            },
+            Qt::QueuedConnection);
+        if (core->handle) readEvents(core, self);
+    });
+}
+
+// The engine's event thread: waits for events and hands them to the window's thread in batches, so
+// that thread never waits inside the engine (reading an event can wait for the engine's own lock
+// while it decodes). Ends once the player lets go; the last holder of the core destroys it.
+void MpvPlayer::readEvents(const std::shared_ptr<MpvCore>& core, QPointer<MpvPlayer> self) {
+    while (!core->stopping) {
+        std::vector<MpvEvent> batch;
+        for (double wait = -1;; wait = 0) {
+            mpv_event* e = mpv_wait_event(core->handle, wait);
+            if (!e || e->event_id == MPV_EVENT_NONE || core->stopping) break;
+            if (e->event_id == MPV_EVENT_SHUTDOWN) return;
+            MpvEvent event = readEvent(*e);
+            // Only the latest position of a batch matters.
+            if (event.id == MPV_EVENT_PROPERTY_CHANGE && event.reply == kTimePos && !batch.empty() &&
+                batch.back().id == MPV_EVENT_PROPERTY_CHANGE && batch.back().reply == kTimePos)
+                batch.back() = std::move(event);
+            else
+                batch.push_back(std::move(event));
+        }
+        if (batch.empty()) continue;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, core, batch = std::move(batch)] {
+                if (!self || self->core_ != core) return;
+                for (const MpvEvent& event : batch) {
+                    if (self->core_ != core) return;  // a handler disposed of the engine
+                    self->handleEvent(event);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 MpvPlayer::~MpvPlayer() { dispose(); }
 
-bool MpvPlayer::isCreated() const { return core_ && core_->handle; }
+bool MpvPlayer::isCreated() const { return created_; }
 
-void MpvPlayer::wakeUp(void* self) {
-    // Any libmpv thread. One queued drain at a time; the callback is removed
-    // (under libmpv's lock) before this object goes.
-    auto* p = static_cast<MpvPlayer*>(self);
-    if (p->drainQueued_.exchange(true)) return;
-    QMetaObject::invokeMethod(p, &MpvPlayer::drainEvents, Qt::QueuedConnection);
-}
-
-void MpvPlayer::drainEvents() {
-    drainQueued_ = false;
-    while (core_) {
-        mpv_event* e = mpv_wait_event(core_->handle, 0);
-        if (!e || e->event_id == MPV_EVENT_NONE) break;
-        handleEvent(e);
+void MpvPlayer::onCreated(const QStringList& messages) {
+    for (const QString& line : messages) logLine(line);
+    if (!core_->handle) {
+        core_.reset();
+        waiting_.clear();
+        failPending(QStringLiteral("the media engine was not created"));
+        if (openRequested_) Q_EMIT failed(QStringLiteral("the media engine was not created"));
+        return;
     }
+    created_ = true;
+    // In the order they were given.
+    const auto commands = std::exchange(waiting_, {});
+    for (const auto& command : commands) command(core_->handle);
 }
 
-void MpvPlayer::handleEvent(void* raw) {
-    auto* e = static_cast<mpv_event*>(raw);
-    switch (e->event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        auto* p = static_cast<mpv_event_property*>(e->data);
-        const bool has = p->format != MPV_FORMAT_NONE && p->data;
-        switch (e->reply_userdata) {
+void MpvPlayer::withEngine(std::function<void(mpv_handle*)> command) {
+    if (!core_) return;
+    if (created_)
+        command(core_->handle);
+    else
+        waiting_.push_back(std::move(command));
+}
+
+void MpvPlayer::handleEvent(const MpvEvent& e) {
+    switch (e.id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        switch (e.reply) {
         case kPause: {
             const bool wasPlaying = isPlaying();
-            paused_ = has && *static_cast<int*>(p->data) != 0;
+            paused_ = e.has && e.flag;
             if (isPlaying() != wasPlaying) Q_EMIT playingChanged(isPlaying());
             break;
         }
         case kPausedForCache: {
-            const bool b = has && *static_cast<int*>(p->data) != 0;
+            const bool b = e.has && e.flag;
             if (b != buffering_) {
                 buffering_ = b;
                 Q_EMIT bufferingChanged(b);
@@ -260,13 +448,13 @@ void MpvPlayer::handleEvent(void* raw) {
             break;
         }
         case kTimePos:
-            if (has) {
-                positionUs_ = qint64(*static_cast<double*>(p->data) * 1e6);
+            if (e.has) {
+                positionUs_ = qint64(e.number * 1e6);
                 Q_EMIT positionChanged(positionUs_);
             }
             break;
         case kDuration: {
-            const qint64 d = has ? qint64(*static_cast<double*>(p->data) * 1e6) : 0;
+            const qint64 d = e.has ? qint64(e.number * 1e6) : 0;
             if (d != durationUs_) {
                 durationUs_ = d;
                 Q_EMIT durationChanged(d);
@@ -274,22 +462,22 @@ void MpvPlayer::handleEvent(void* raw) {
             break;
         }
         case kVolume:
-            if (has) {
-                volume_ = *static_cast<double*>(p->data);
+            if (e.has) {
+                volume_ = e.number;
                 Q_EMIT volumeChanged(volume_);
             }
             break;
         case kSpeed:
-            if (has) {
-                rate_ = *static_cast<double*>(p->data);
+            if (e.has) {
+                rate_ = e.number;
                 Q_EMIT rateChanged(rate_);
             }
             break;
         case kSubDelay:
-            if (has) subtitleDelay_ = *static_cast<double*>(p->data);
+            if (e.has) subtitleDelay_ = e.number;
             break;
         case kSubText: {
-            const QString text = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : QString();
+            const QString text = e.has ? e.text : QString();
             if (text != subtitleText_) {
                 subtitleText_ = text;
                 Q_EMIT subtitleTextChanged(text);
@@ -298,49 +486,19 @@ void MpvPlayer::handleEvent(void* raw) {
         }
         case kAid:
         case kSid: {
-            const QString v = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : kNoTrackId;
-            (e->reply_userdata == kAid ? audioActual_ : subtitleActual_) = v;
+            const QString v = e.has ? e.text : kNoTrackId;
+            (e.reply == kAid ? audioActual_ : subtitleActual_) = v;
             Q_EMIT trackSelectionChanged();
             break;
         }
-        case kTrackList: {
-            audio_.clear();
-            subtitles_.clear();
-            if (has && p->format == MPV_FORMAT_NODE) {
-                const mpv_node* list = static_cast<mpv_node*>(p->data);
-                if (list->format == MPV_FORMAT_NODE_ARRAY) {
-                    for (int i = 0; i < list->u.list->num; ++i) {
-                        const mpv_node& item = list->u.list->values[i];
-                        if (item.format != MPV_FORMAT_NODE_MAP) continue;
-                        MediaTrack t;
-                        QString type;
-                        for (int k = 0; k < item.u.list->num; ++k) {
-                            const QByteArray key(item.u.list->keys[k]);
-                            const mpv_node& v = item.u.list->values[k];
-                            if (key == "id" && v.format == MPV_FORMAT_INT64)
-                                t.id = QString::number(v.u.int64);
-                            else if (key == "type")
-                                type = nodeString(v);
-                            else if (key == "title")
-                                t.title = nodeString(v);
-                            else if (key == "lang")
-                                t.language = nodeString(v);
-                        }
-                        if (t.id.isEmpty()) continue;
-                        if (type == QLatin1String("audio"))
-                            audio_.append(t);
-                        else if (type == QLatin1String("sub"))
-                            subtitles_.append(t);
-                    }
-                }
-            }
+        case kTrackList:
+            audio_ = e.audio;
+            subtitles_ = e.subtitles;
             Q_EMIT tracksChanged();
             break;
-        }
         default: break;
         }
         break;
-    }
     case MPV_EVENT_FILE_LOADED: {
         const bool wasPlaying = isPlaying();
         fileLoaded_ = true;
@@ -349,21 +507,19 @@ void MpvPlayer::handleEvent(void* raw) {
         break;
     }
     case MPV_EVENT_END_FILE: {
-        auto* end = static_cast<mpv_event_end_file*>(e->data);
         const bool wasPlaying = isPlaying();
         fileLoaded_ = false;
         if (isPlaying() != wasPlaying) Q_EMIT playingChanged(false);
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+        if (e.endReason == MPV_END_FILE_REASON_ERROR)
             Q_EMIT failed(QStringLiteral("The media could not be played: ") +
-                          QString::fromUtf8(mpv_error_string(end->error)));
+                          QString::fromUtf8(mpv_error_string(e.endError)));
         break;
     }
     case MPV_EVENT_SET_PROPERTY_REPLY:
     case MPV_EVENT_COMMAND_REPLY: {
-        auto promise = pending_.take(e->reply_userdata);
+        auto promise = pending_.take(e.reply);
         if (!promise) break;
-        if (e->error < 0)
-            promise->setException(std::make_exception_ptr(std::runtime_error(mpv_error_string(e->error))));
+        if (e.error < 0) promise->setException(std::make_exception_ptr(std::runtime_error(mpv_error_string(e.error))));
         promise->finish();
         break;
     }
@@ -381,41 +537,15 @@ QFuture<void> MpvPlayer::setAsync(const char* name, const QVariant& value, bool 
         return future;
     }
     const quint64 id = nextReply_++;
-    int err = 0;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        double d = value.toDouble();
-        err = mpv_set_property_async(core_->handle, id, name, MPV_FORMAT_DOUBLE, &d);
-        break;
-    }
-    case QMetaType::Bool: {
-        int f = value.toBool() ? 1 : 0;
-        err = mpv_set_property_async(core_->handle, id, name, MPV_FORMAT_FLAG, &f);
-        break;
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong: {
-        int64_t n = value.toLongLong();
-        err = mpv_set_property_async(core_->handle, id, name, MPV_FORMAT_INT64, &n);
-        break;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        const char* s = text.constData();
-        err = mpv_set_property_async(core_->handle, id, name, MPV_FORMAT_STRING, &s);
-        break;
-    }
-    }
-    if (err < 0) {
-        promise->setException(std::make_exception_ptr(std::runtime_error(mpv_error_string(err))));
-        promise->finish();
-        return future;
-    }
-    if (track)
-        pending_.insert(id, promise);
-    else
-        promise->finish();
+    if (track) pending_.insert(id, promise);
+    withEngine([this, id, name = QByteArray(name), value, promise, track](mpv_handle* h) {
+        const int err = setPropertyAsync(h, id, name.constData(), value);
+        if (err < 0) {
+            pending_.remove(id);
+            promise->setException(std::make_exception_ptr(std::runtime_error(mpv_error_string(err))));
+        }
+        if (err < 0 || !track) promise->finish();
+    });
     return future;
 }
 
@@ -434,6 +564,7 @@ void MpvPlayer::open(const QString& address, qint64 startUs) {
         QTimer::singleShot(0, this, [this] { Q_EMIT failed(QStringLiteral("the media engine was not created")); });
         return;
     }
+    openRequested_ = true;
     // The render API needs its context before the video output opens.
     if (config_.videoOutput == QLatin1String("libmpv") && !renderReady_) {
         pendingUrl_ = *checked;
@@ -449,9 +580,10 @@ void MpvPlayer::startLoading(const QString& url, qint64 startUs) {
     // frame is never shown before a seek. Requests run in the order they are made.
     const QString start = startUs > 0 ? QString::number(double(startUs) / 1e6, 'f', 3) : QStringLiteral("none");
     setAsync("start", start, false);
-    const QByteArray u = url.toUtf8();
-    const char* cmd[] = {"loadfile", u.constData(), nullptr};
-    mpv_command_async(core_->handle, 0, cmd);
+    withEngine([u = url.toUtf8()](mpv_handle* h) {
+        const char* cmd[] = {"loadfile", u.constData(), nullptr};
+        mpv_command_async(h, 0, cmd);
+    });
 }
 
 void MpvPlayer::renderReady() {
@@ -466,11 +598,11 @@ void MpvPlayer::play() { setAsync("pause", false, false); }
 void MpvPlayer::pause() { setAsync("pause", true, false); }
 
 void MpvPlayer::seek(qint64 positionUs) {
-    if (!core_) return;
     // QString::number writes a C-locale decimal, whatever the user's locale.
-    const QByteArray target = QString::number(double(positionUs) / 1e6, 'f', 6).toUtf8();
-    const char* cmd[] = {"seek", target.constData(), "absolute", nullptr};
-    mpv_command_async(core_->handle, 0, cmd);
+    withEngine([target = QString::number(double(positionUs) / 1e6, 'f', 6).toUtf8()](mpv_handle* h) {
+        const char* cmd[] = {"seek", target.constData(), "absolute", nullptr};
+        mpv_command_async(h, 0, cmd);
+    });
 }
 
 void MpvPlayer::setVolume(double volume) { setAsync("volume", volume, false); }
@@ -518,7 +650,7 @@ MediaTrack MpvPlayer::subtitleTrack() const {
 }
 
 QString MpvPlayer::propertyText(const char* name) const {
-    if (!core_) return {};
+    if (!core_ || !created_) return {};
     char* text = mpv_get_property_string(core_->handle, name);
     const QString out = text ? QString::fromUtf8(text) : QString();
     mpv_free(text);
@@ -553,9 +685,15 @@ void MpvPlayer::failPending(const QString& why) {
 
 void MpvPlayer::dispose() {
     if (!core_) return;
-    mpv_set_wakeup_callback(core_->handle, nullptr, nullptr);  // waits for a running callback
-    const char* stop[] = {"stop", nullptr};
-    mpv_command_async(core_->handle, 0, stop);
+    core_->stopping = true;
+    if (created_) {
+        const char* stop[] = {"stop", nullptr};
+        mpv_command_async(core_->handle, 0, stop);
+    }
+    // The event thread sees `stopping` and lets go; it may be waiting before this thread heard of it.
+    if (mpv_handle* h = core_->handleIfSettled()) mpv_wakeup(h);
+    // An engine still being made is destroyed by its creating thread's last reference.
+    waiting_.clear();
     failPending(QStringLiteral("the media engine was disposed"));
     core_.reset();  // the render source may still hold it; the last one destroys it off this thread
     pendingUrl_.clear();

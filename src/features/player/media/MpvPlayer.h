@@ -2,12 +2,15 @@
 
 #include "features/player/media/MediaEngine.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <QHash>
+#include <QPointer>
 #include <QPromise>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 
 // Engine configuration applied before libmpv is initialised. The defaults draw
 // video through the render API into a video view; tests use "null" outputs.
@@ -21,21 +24,29 @@ struct MpvPlayerConfig {
 };
 
 struct MpvCore;
+struct MpvEvent;
+struct mpv_handle;
 
-// The libmpv media layer: the only class that touches libmpv. Properties are
-// observed; libmpv's wake-up posts one queued drain to the main thread, which
-// turns events into typed signals. Every command is asynchronous, and the
-// engine is destroyed on a pool thread once the last user (this object or its
-// render source) has let go, so nothing here blocks the event loop.
+// The libmpv media layer: the only class that touches libmpv. The engine is
+// created and initialised on a worker thread (its first set-up loads codecs and
+// starts threads); commands given meanwhile wait and run in order once it is
+// there. That thread then reads the engine's events (observed properties among
+// them) and hands them in batches to the main thread, which turns them into
+// typed signals and never waits inside the engine. Every command is
+// asynchronous, and the engine is destroyed on a worker thread once the last
+// user (this object, its render source or its event thread) has let go, so
+// nothing here blocks the event loop.
 //
 // libmpv needs LC_NUMERIC "C" (set by main after the application object); a
-// failed create is logged and leaves an engine that does nothing and plays nothing.
+// failed create is logged, fails what waited for it and leaves an engine that
+// does nothing and plays nothing.
 class MpvPlayer : public MediaEngine {
     Q_OBJECT
 public:
     explicit MpvPlayer(const MpvPlayerConfig& config = {}, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
+    // Whether the engine is there: false until its set-up on the worker thread has come back.
     bool isCreated() const;
 
     void open(const QString& url, qint64 startUs = 0) override;
@@ -71,23 +82,26 @@ public:
     void dispose() override;
 
 private:
-    void drainEvents();
-    void handleEvent(void* event);
+    void onCreated(const QStringList& messages);
+    // Runs `command` on the engine now, or once it is created; never when it cannot be.
+    void withEngine(std::function<void(mpv_handle*)> command);
+    static void readEvents(const std::shared_ptr<MpvCore>& core, QPointer<MpvPlayer> self);
+    void handleEvent(const MpvEvent& event);
     void startLoading(const QString& url, qint64 startUs);
     void renderReady();
     QFuture<void> setAsync(const char* name, const QVariant& value, bool track);
     void failPending(const QString& why);
     MediaTrack trackById(const QList<MediaTrack>& list, const QString& id) const;
 
-    static void wakeUp(void* self);
-
     MpvPlayerConfig config_;
     std::shared_ptr<MpvCore> core_;
+    bool created_ = false;
+    bool openRequested_ = false;
+    std::vector<std::function<void(mpv_handle*)>> waiting_;
     std::weak_ptr<MediaRenderSource> source_;
     bool renderReady_ = false;
     QString pendingUrl_;
     qint64 pendingStartUs_ = 0;
-    std::atomic<bool> drainQueued_{false};
     quint64 nextReply_ = 1000;
     QHash<quint64, std::shared_ptr<QPromise<void>>> pending_;
 
