@@ -5,10 +5,14 @@
 // of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
 // (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
 //
-// A second series opens the player page three times in one program, from the press to the first
-// picture (the first open of a run against the later ones) and leaves it, watching the event loop, and
-// times seeks to the new picture against mpv's on the same file. A third opens the player page once for
-// a few seconds, closes it, and then idles beside a program that never opened it: what it leaves behind.
+// A second series opens the player page three times in each of five programs, from the press to the
+// first picture (the first open of a program against the later ones) and leaves it, watching the event
+// loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
+// once for a few seconds, closes it, and then idles beside a program that never opened it (and one that
+// never loaded the engine's library): what it leaves behind.
+//
+// `bench_playback playback`, `bench_playback opens` or `bench_playback idle` runs one series; with
+// KAVORO_BENCH_STALL_STACKS=<file> each client writes the stack of every long event-loop turn there.
 //
 // Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
 // it says which is missing and skips.
@@ -19,6 +23,7 @@
 #include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ProcessSample.h"
+#include "StallWatchdog.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <algorithm>
@@ -143,8 +148,10 @@ int playChild(const QString& url, int seconds) {
 }
 
 // Opens the player page for `seconds` of playback (none when url is empty), closes it, then idles:
-// prints CLOSED when the page is gone, and stays until killed.
-int idleChild(const QString& url, int seconds) {
+// prints CLOSED when the page is gone, and stays until killed. As the client does once its window is up,
+// the engine's library is loaded ahead, unless `preload` is false (a program that never plays).
+int idleChild(const QString& url, int seconds, bool preload) {
+    if (preload) preloadMpvLibrary();
     QWidget home;
     home.resize(1280, 720);
     home.show();
@@ -458,32 +465,64 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
     std::fflush(stdout);
 }
 
+// Resident memory in anonymous pages (heap, stacks, buffers) and in mapped files (libraries), MiB.
+struct ResidentSplit {
+    double anonMiB = 0;
+    double fileMiB = 0;
+};
+
+ResidentSplit residentSplit(qint64 pid) {
+    ResidentSplit out;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2) continue;
+        if (parts[0] == "RssAnon:") out.anonMiB = parts[1].toDouble() / 1024;
+        if (parts[0] == "RssFile:" || parts[0] == "RssShmem:") out.fileMiB += parts[1].toDouble() / 1024;
+    }
+    return out;
+}
+
+// Three programs side by side: one that plays for 3 s and closes the player, one that never opens it
+// (with the engine's library loaded ahead, as the client loads it once its window is up), and one that
+// never loads the library at all. Sampled once every start-up thread has ended (Qt's pool keeps an idle
+// thread for 30 s).
 void reportIdleAfterClose(const QString& display, const QString& url) {
     constexpr int kIdleSeconds = 20;
-    QProcess opened, never;
-    for (QProcess* p : {&opened, &never}) {
+    constexpr int kSettledAfterStartMs = 32000;
+    QProcess opened, never, bare;
+    for (QProcess* p : {&opened, &never, &bare}) {
         p->setProcessEnvironment(displayEnv(display));
         p->setStandardErrorFile(QProcess::nullDevice());
     }
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     opened.start(clientProgram(), {"--idle", url, "3"});
     never.start(clientProgram(), {"--idle", "", "0"});
-    const bool up = opened.waitForStarted() && never.waitForStarted() && waitForLine(opened, "CLOSED", 60000) &&
-        waitForLine(never, "CLOSED", 30000);
+    bare.start(clientProgram(), {"--idle", "", "0", "bare"});
+    const bool up = opened.waitForStarted() && never.waitForStarted() && bare.waitForStarted() &&
+        waitForLine(opened, "CLOSED", 60000) && waitForLine(never, "CLOSED", 30000) &&
+        waitForLine(bare, "CLOSED", 30000);
     if (up) {
-        QThread::msleep(3000);  // the engine's teardown runs off the main thread
+        QThread::msleep(std::max<qint64>(3000, kSettledAfterStartMs - sinceStart.elapsed()));
         const ProcessSample o0 = sampleProcess(opened.processId()), n0 = sampleProcess(never.processId());
         QThread::msleep(kIdleSeconds * 1000);
         const ProcessSample o1 = sampleProcess(opened.processId()), n1 = sampleProcess(never.processId());
+        const ProcessSample b1 = sampleProcess(bare.processId());
+        const ResidentSplit os = residentSplit(opened.processId()), ns = residentSplit(never.processId());
         const double oc = (o1.cpuSeconds - o0.cpuSeconds) / kIdleSeconds;
         const double nc = (n1.cpuSeconds - n0.cpuSeconds) / kIdleSeconds;
         std::printf("idle after one open and close (%d s): cpu opened %.2f%% never %.2f%% | resident opened %.0f MiB "
-                    "never %.0f MiB ratio %.2f | threads opened %d never %d | load %.1f\n",
-                    kIdleSeconds, oc * 100, nc * 100, o1.residentMiB, n1.residentMiB,
-                    o1.residentMiB / std::max(1.0, n1.residentMiB), o1.threads, n1.threads, loadAverage());
+                    "(heap %.0f, files %.0f) never %.0f MiB (heap %.0f, files %.0f) ratio %.2f | threads opened %d "
+                    "never %d | never, library not loaded: %.0f MiB, %d threads | load %.1f\n",
+                    kIdleSeconds, oc * 100, nc * 100, o1.residentMiB, os.anonMiB, os.fileMiB, n1.residentMiB,
+                    ns.anonMiB, ns.fileMiB, o1.residentMiB / std::max(1.0, n1.residentMiB), o1.threads, n1.threads,
+                    b1.residentMiB, b1.threads, loadAverage());
     } else {
         std::printf("idle after one open and close: a program did not come up\n");
     }
-    for (QProcess* p : {&opened, &never}) {
+    for (QProcess* p : {&opened, &never, &bare}) {
         p->kill();
         p->waitForFinished();
     }
@@ -550,44 +589,52 @@ std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const Q
     return seeks;
 }
 
+// The first open is once per program: kOpenRuns programs each open the player kOpens times, and the
+// median first open is set against the median later one (one program's pair swings with the load).
+constexpr int kOpenRuns = 5;
+
 void reportOpensAndSeeks(const char* name, const QString& display, const QString& mpv, const QString& url) {
-    QProcess p;
-    p.setProcessEnvironment(displayEnv(display));
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(clientProgram(), {"--opens", url});
-    const QList<QByteArray> lines =
-        p.waitForStarted() ? readLines(p, {"OPEN ", "SEEKS "}, kOpens + 1, 180000) : QList<QByteArray>{};
-    QList<QByteArray> opens, seekLine;
-    for (const QByteArray& line : lines) (line.startsWith("OPEN ") ? opens : seekLine).append(line);
-    p.kill();
-    p.waitForFinished();
-    if (opens.size() < kOpens) {
-        std::printf("%-8s opens: the client did not finish its opens\n", name);
-        return;
+    std::vector<double> firsts, later;
+    long long firstStalls = 0, firstLongest = 0, openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
+    QList<QByteArray> seekLine;
+    for (int run = 0; run < kOpenRuns; ++run) {
+        QProcess p;
+        p.setProcessEnvironment(displayEnv(display));
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(clientProgram(), {"--opens", url});
+        const QList<QByteArray> lines =
+            p.waitForStarted() ? readLines(p, {"OPEN ", "SEEKS "}, kOpens + 1, 180000) : QList<QByteArray>{};
+        QList<QByteArray> opens;
+        for (const QByteArray& line : lines) (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+        p.kill();
+        p.waitForFinished();
+        if (opens.size() < kOpens) {
+            std::printf("%-8s opens: the client did not finish its opens\n", name);
+            return;
+        }
+        for (const QByteArray& line : opens) {
+            (field(line, "n") > 1 ? later : firsts).push_back(double(field(line, "first_frame_ms")));
+            openStalls += field(line, "stalls");
+            openLongest = std::max(openLongest, field(line, "longest"));
+            leaveStalls += field(line, "leave_stalls");
+            leaveLongest = std::max(leaveLongest, field(line, "leave_longest"));
+        }
+        firstStalls += field(opens.front(), "stalls");
+        firstLongest = std::max(firstLongest, field(opens.front(), "longest"));
     }
-    std::vector<double> later;
-    long long openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
-    for (const QByteArray& line : opens) {
-        if (field(line, "n") > 1) later.push_back(double(field(line, "first_frame_ms")));
-        openStalls += field(line, "stalls");
-        openLongest = std::max(openLongest, field(line, "longest"));
-        leaveStalls += field(line, "leave_stalls");
-        leaveLongest = std::max(leaveLongest, field(line, "leave_longest"));
-    }
-    const double first = double(field(opens.front(), "first_frame_ms"));
-    std::printf("%-8s opens press-to-picture first %.0f ms (stalls>50ms %lld, longest %lld ms) later median %.0f ms "
-                "ratio %.2f | stalls>50ms over %d opens %lld (longest %lld ms) | leaving: stalls>50ms %lld, longest "
-                "block %lld ms | load %.1f\n",
-                name, first, field(opens.front(), "stalls"), field(opens.front(), "longest"), median(later),
-                first / std::max(1.0, median(later)), kOpens, openStalls, openLongest, leaveStalls, leaveLongest,
-                loadAverage());
+    std::printf("%-8s opens press-to-picture over %d programs: first median %.0f ms (stalls>50ms %lld, longest %lld "
+                "ms) later median %.0f ms ratio %.2f | stalls>50ms over %d opens %lld (longest %lld ms) | leaving: "
+                "stalls>50ms %lld, longest block %lld ms | load %.1f\n",
+                name, kOpenRuns, median(firsts), firstStalls, firstLongest, median(later),
+                median(firsts) / std::max(1.0, median(later)), kOpenRuns * kOpens, openStalls, openLongest, leaveStalls,
+                leaveLongest, loadAverage());
     const std::vector<double> theirs = mpvSeeks(display, mpv, url);
-    if (!seekLine.isEmpty() && field(seekLine.front(), "count") > 0 && !theirs.empty()) {
-        const double ours = field(seekLine.front(), "median_us") / 1000.0;
+    if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
+        const double ours = field(seekLine.back(), "median_us") / 1000.0;
         std::printf("%-8s seek to new picture (median of %zu) client %.1f ms mpv %.1f ms ratio %.2f | max client %.1f "
                     "ms mpv %.1f ms | load %.1f\n",
                     name, theirs.size(), ours, median(theirs), ours / std::max(0.1, median(theirs)),
-                    field(seekLine.front(), "max_us") / 1000.0, *std::max_element(theirs.begin(), theirs.end()),
+                    field(seekLine.back(), "max_us") / 1000.0, *std::max_element(theirs.begin(), theirs.end()),
                     loadAverage());
     } else {
         std::printf("%-8s seeks: a side reported none\n", name);
@@ -628,7 +675,8 @@ QString makeClip(const QString& ffmpeg) {
     return path;
 }
 
-int measure() {
+// `series` names one series to run ("playback", "opens" or "idle"); empty runs them all.
+int measure(const QByteArray& series) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     const QString mpv = QStandardPaths::findExecutable("mpv");
@@ -663,11 +711,18 @@ int measure() {
     std::printf(
         "bench_playback: %d s of playback per run, %d interleaved rounds, medians; display %s; video drawn %s\n",
         kPlaySeconds, kRounds, qPrintable(display), way.isEmpty() ? "as the machine decides" : way.constData());
-    reportPlayback("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
-    reportPlayback("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
-    reportOpensAndSeeks("sample", display, mpv, base + "/sample/" + QFileInfo(sample).fileName());
-    reportOpensAndSeeks("1080p30", display, mpv, base + "/clip/" + QFileInfo(clip).fileName());
-    reportIdleAfterClose(display, base + "/clip/" + QFileInfo(clip).fileName());
+    const QString sampleUrl = base + "/sample/" + QFileInfo(sample).fileName();
+    const QString clipUrl = base + "/clip/" + QFileInfo(clip).fileName();
+    auto runs = [&](const char* name) { return series.isEmpty() || series == name; };
+    if (runs("playback")) {
+        reportPlayback("sample", display, mpv, sampleUrl);
+        reportPlayback("1080p30", display, mpv, clipUrl);
+    }
+    if (runs("opens")) {
+        reportOpensAndSeeks("sample", display, mpv, sampleUrl);
+        reportOpensAndSeeks("1080p30", display, mpv, clipUrl);
+    }
+    if (runs("idle")) reportIdleAfterClose(display, clipUrl);
     http.stop();
     serving.join();
     server.kill();
@@ -685,12 +740,14 @@ int main(int argc, char** argv) {
         const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         const int seconds = argc > 3 ? std::atoi(argv[3]) : kPlaySeconds;
         // KAVORO_BENCH_VIDEO=opengl or =memory fixes the way the video is drawn; by default the machine decides.
+        StallWatchdog::startFromEnvironment();
         const QByteArray way = qgetenv("KAVORO_BENCH_VIDEO");
         if (way == "opengl") videoRenderChoice().way = VideoRenderChoice::Way::openGl;
         if (way == "memory") videoRenderChoice().way = VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
-        return mode == "--play" ? playChild(url, seconds) : idleChild(url, seconds);
+        if (mode == "--idle") return idleChild(url, seconds, !(argc > 4 && QByteArray(argv[4]) == "bare"));
+        return playChild(url, seconds);
     }
     QCoreApplication app(argc, argv);
-    return measure();
+    return measure(mode);
 }
