@@ -248,9 +248,12 @@ QColor SplashScreen::veiledBackground() {
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!contentRequested_) {
-        // Right after this frame, ahead of the picture below.
+        // Right after this frame, ahead of the picture below: the start-up sequence, then the content.
         contentRequested_ = true;
-        QTimer::singleShot(0, this, &SplashScreen::showContent);
+        QTimer::singleShot(0, this, [this] {
+            controller_->start();
+            showContent();
+        });
     }
     if (!backdrop_.loaded() && !backdropRequested_) {
         // The picture is read and blurred on a worker, started once this frame

@@ -82,7 +82,11 @@ void useUpdateService(StartupSteps& steps, std::function<UpdateService&()> servi
 
 StartupController::StartupController(std::function<void()> onOpenMainShell, StartupSteps steps, StartupTimings timings,
                                      QObject* parent)
-    : QObject(parent), onOpenMainShell_(std::move(onOpenMainShell)), steps_(std::move(steps)), timings_(timings) {
+    : QObject(parent), onOpenMainShell_(std::move(onOpenMainShell)), steps_(std::move(steps)), timings_(timings) {}
+
+void StartupController::start() {
+    if (started_ || disposed_) return;
+    started_ = true;
     startupSequence();
 }
 

@@ -51,10 +51,15 @@ public:
         QStringLiteral("خطا در دانلود فایل! لطفاً اتصال اینترنت را بررسی کنید.");
     static inline const QString kInstallFailedText = QStringLiteral("اجرای فایل بروزرسانی ممکن نشد.");
 
-    // Starts startupSequence at once.
+    // The sequence waits for start(): the splash starts it once its first frame is out, as that frame
+    // needs none of it (the first request alone loads the TLS libraries).
     StartupController(std::function<void()> onOpenMainShell, StartupSteps steps = defaultStartupSteps(),
                       StartupTimings timings = {}, QObject* parent = nullptr);
     ~StartupController() override;
+
+    // Runs the start-up sequence; later calls do nothing.
+    void start();
+    bool started() const { return started_; }
 
     const QString& versionLabel() const { return versionLabel_; }
     bool startupReady() const { return startupReady_; }
@@ -121,6 +126,7 @@ private:
     bool startupFailed_ = false;
 
     bool disposed_ = false;
+    bool started_ = false;
     QTimer* readyTimer_ = nullptr;
     QTimer* shellTimer_ = nullptr;
 };

@@ -95,7 +95,9 @@ struct FakeStartup {
     }
 
     std::unique_ptr<StartupController> make(StartupSteps s) {
-        return std::make_unique<StartupController>([this] { ++shellOpened; }, std::move(s), timings());
+        auto controller = std::make_unique<StartupController>([this] { ++shellOpened; }, std::move(s), timings());
+        controller->start();
+        return controller;
     }
     std::unique_ptr<StartupController> make() { return make(steps()); }
 };
@@ -360,6 +362,7 @@ TEST(StartupController, RealTimingsOpenTheShellTwoSecondsAfterTheCheck) {
         return readyFuture(std::optional<UpdateInfo>());
     };
     StartupController c([&] { ++f.shellOpened; }, std::move(s));
+    c.start();
     ASSERT_TRUE(waitUntil([&] { return c.startupReady(); }, 2000));
     EXPECT_GE(sinceCheck.elapsed(), 45);
     EXPECT_EQ(f.shellOpened, 0);
