@@ -5,6 +5,7 @@
 // (between two slides), resident memory and threads.
 
 #include "FakeService.h"
+#include "FirstFrameLaunch.h"
 #include "ProcessSample.h"
 
 #include <algorithm>
@@ -67,8 +68,14 @@ void BM_IdleOnHomeAgainstMinimalWindow(benchmark::State& state) {
             p->setStandardOutputFile(QProcess::nullDevice());
             p->setStandardErrorFile(QProcess::nullDevice());
         }
+        // The peer's window takes the size of the client's, as one start of the client (with a
+        // profile of its own) shows it on this screen.
+        QTemporaryDir sizingPrefs;
+        QProcessEnvironment sizing = env;
+        sizing.insert("KAVORO_PREFS_DIR", sizingPrefs.path());
+        const QString clientSize = launchToFirstFrame(clientExecutable(), {}, "splashScreen", sizing).size;
         client.start(clientExecutable(), {});
-        minimal.start(KAVORO_MINIMAL_WINDOW_EXE, {});
+        minimal.start(KAVORO_MINIMAL_WINDOW_EXE, {clientSize});
         if (!client.waitForStarted() || !minimal.waitForStarted()) {
             state.SkipWithError("a program did not start");
             return;

@@ -6,55 +6,17 @@
 // program to its first frame, of the memory at that frame, and the ratios of the two programs'.
 
 #include "FakeService.h"
+#include "FirstFrameLaunch.h"
 #include "ProcessSample.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <ctime>
 #include <QCoreApplication>
-#include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
-
-qint64 monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-struct Launch {
-    double ms = -1;
-    double residentMiB = -1;
-    QString size;
-};
-
-// Starts a program and waits for its first frame.
-Launch launch(const QString& program, const QString& watchedWidget, QProcessEnvironment env) {
-    env.insert("QT_PLUGIN_PATH", KAVORO_PROBE_PLUGIN_DIR);
-    env.insert("QT_QPA_GENERIC_PLUGINS", "kavorofirstframe");
-    env.insert("KAVORO_PROBE_WIDGET", watchedWidget);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    const qint64 start = monotonicNs();
-    child.start(program, {});
-    Launch out;
-    if (!child.waitForFinished(30000)) {
-        child.kill();
-        child.waitForFinished();
-        return out;
-    }
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("FIRST_FRAME ")) continue;
-        const QList<QByteArray> parts = line.split(' ');
-        out.ms = double(parts.value(1).toLongLong() - start) / 1e6;
-        out.size = QString::fromLatin1(parts.value(2));
-        out.residentMiB = double(parts.value(3).toLongLong()) / 1024.0;
-    }
-    return out;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -66,31 +28,49 @@ FakeService* g_service = nullptr;
 // KAVORO_BENCH_CLIENT measures another build of the client (an older one, for a before and after).
 QString clientExecutable() { return qEnvironmentVariable("KAVORO_BENCH_CLIENT", QStringLiteral(KAVORO_CLIENT_EXE)); }
 
+// A fresh home and preference folder for each round, in one folder removed when the benchmark ends.
+QProcessEnvironment startEnvironment() {
+    static int serial = 0;
+    static QTemporaryDir root;
+    const QString home = root.path() + QStringLiteral("/start-%1").arg(++serial);
+    QDir().mkpath(home + "/prefs");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
+    env.insert("HOME", home);
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("KAVORO_PREFS_DIR", home + "/prefs");
+    const QString base = QString::fromStdString(g_service->baseUrl());
+    env.insert("KAVORO_CONFIG_URL", base + "/app_config.json");
+    env.insert("KAVORO_BASE_URL", base);
+    return env;
+}
+
 void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
     const int rounds = int(state.range(0));
     std::vector<double> minimal, client, minimalMiB, clientMiB;
     QString clientSize;
     for (auto _ : state) {
+        // One start of the client ahead of the rounds: it tells the size the peer's window takes, the
+        // client's own on this screen, so both paint as many pixels (and it warms the caches for both).
+        clientSize = launchToFirstFrame(clientExecutable(), {}, "splashScreen", startEnvironment()).size;
+        if (clientSize.isEmpty()) {
+            state.SkipWithError("the client did not report its first frame");
+            return;
+        }
         for (int i = 0; i < rounds; ++i) {
-            QTemporaryDir prefs, home;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
-            env.insert("HOME", home.path());
-            env.insert("XDG_CACHE_HOME", home.path() + "/cache");
-            env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-            env.insert("XDG_DATA_HOME", home.path() + "/data");
-            env.insert("KAVORO_PREFS_DIR", prefs.path());
-            const QString base = QString::fromStdString(g_service->baseUrl());
-            env.insert("KAVORO_CONFIG_URL", base + "/app_config.json");
-            env.insert("KAVORO_BASE_URL", base);
+            const QProcessEnvironment env = startEnvironment();
             // Alternate which goes first, so neither always meets a warm or a cold cache.
             const bool minimalFirst = i % 2 == 0;
-            auto runMinimal = [&] { return launch(KAVORO_MINIMAL_WINDOW_EXE, "emptyWindow", env); };
-            auto runClient = [&] { return launch(clientExecutable(), "splashScreen", env); };
-            const Launch a = minimalFirst ? runMinimal() : runClient();
-            const Launch b = minimalFirst ? runClient() : runMinimal();
-            const Launch& m = minimalFirst ? a : b;
-            const Launch& c = minimalFirst ? b : a;
+            auto runMinimal = [&] {
+                return launchToFirstFrame(KAVORO_MINIMAL_WINDOW_EXE, {clientSize}, "emptyWindow", env);
+            };
+            auto runClient = [&] { return launchToFirstFrame(clientExecutable(), {}, "splashScreen", env); };
+            const FirstFrame a = minimalFirst ? runMinimal() : runClient();
+            const FirstFrame b = minimalFirst ? runClient() : runMinimal();
+            const FirstFrame& m = minimalFirst ? a : b;
+            const FirstFrame& c = minimalFirst ? b : a;
             if (m.ms < 0 || c.ms < 0) {
                 state.SkipWithError("a program did not report its first frame");
                 return;
@@ -99,7 +79,6 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
             client.push_back(c.ms);
             minimalMiB.push_back(m.residentMiB);
             clientMiB.push_back(c.residentMiB);
-            clientSize = c.size;
         }
     }
     state.counters["minimal_window_ms"] = median(minimal);

@@ -1,0 +1,49 @@
+#pragma once
+
+// Starts a real program with the first-frame probe (bench/probe) loaded into it and waits until the
+// watched widget has painted its first frame: the time from the start, the window's size and the
+// resident memory then.
+
+#include <ctime>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+inline qint64 monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct FirstFrame {
+    double ms = -1;
+    double residentMiB = -1;
+    QString size;
+};
+
+// Starts a program and waits for its first frame.
+inline FirstFrame launchToFirstFrame(const QString& program, const QStringList& arguments, const QString& watchedWidget,
+                                     QProcessEnvironment env) {
+    env.insert("QT_PLUGIN_PATH", KAVORO_PROBE_PLUGIN_DIR);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "kavorofirstframe");
+    env.insert("KAVORO_PROBE_WIDGET", watchedWidget);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 start = monotonicNs();
+    child.start(program, arguments);
+    FirstFrame out;
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        return out;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("FIRST_FRAME ")) continue;
+        const QList<QByteArray> parts = line.split(' ');
+        out.ms = double(parts.value(1).toLongLong() - start) / 1e6;
+        out.size = QString::fromLatin1(parts.value(2));
+        out.residentMiB = double(parts.value(3).toLongLong()) / 1024.0;
+    }
+    return out;
+}
