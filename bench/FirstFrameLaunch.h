@@ -1,8 +1,8 @@
 #pragma once
 
 // Starts a real program with the first-frame probe (bench/probe) loaded into it and waits until the
-// watched widget has painted its first frame: the time from the start, the window's size and the
-// resident memory then.
+// watched widget has painted its first frame: the time from the start, the window's size, the
+// resident memory and the processor time used until then.
 
 #include <ctime>
 #include <QProcess>
@@ -18,6 +18,7 @@ inline qint64 monotonicNs() {
 struct FirstFrame {
     double ms = -1;
     double residentMiB = -1;
+    double cpuMs = -1;  // processor time of all its threads until then
     QString size;
 };
 
@@ -44,6 +45,7 @@ inline FirstFrame launchToFirstFrame(const QString& program, const QStringList& 
         out.ms = double(parts.value(1).toLongLong() - start) / 1e6;
         out.size = QString::fromLatin1(parts.value(2));
         out.residentMiB = double(parts.value(3).toLongLong()) / 1024.0;
+        out.cpuMs = double(parts.value(4).toLongLong()) / 1e6;
     }
     return out;
 }

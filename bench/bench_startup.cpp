@@ -2,8 +2,9 @@
 // the same size: the real client executable (against the local service, with a fresh preference
 // folder) and the real minimal program are started in turn, side by side in one run. A generic Qt
 // plugin loaded into both (bench/probe) reports the moment the watched window has painted its first
-// frame, and the resident memory then. The figures are the medians of the time from starting the
-// program to its first frame, of the memory at that frame, and the ratios of the two programs'.
+// frame, the resident memory and the processor time used until then. The figures are the medians of
+// the time from starting the program to its first frame, of the memory and of the processor time at
+// that frame, and the ratios of the two programs' (the processor time's moves least with the load).
 
 #include "FakeService.h"
 #include "FirstFrameLaunch.h"
@@ -49,7 +50,7 @@ QProcessEnvironment startEnvironment() {
 
 void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
     const int rounds = int(state.range(0));
-    std::vector<double> minimal, client, minimalMiB, clientMiB;
+    std::vector<double> minimal, client, minimalMiB, clientMiB, minimalCpu, clientCpu;
     QString clientSize;
     for (auto _ : state) {
         // One start of the client ahead of the rounds: it tells the size the peer's window takes, the
@@ -79,6 +80,8 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
             client.push_back(c.ms);
             minimalMiB.push_back(m.residentMiB);
             clientMiB.push_back(c.residentMiB);
+            minimalCpu.push_back(m.cpuMs);
+            clientCpu.push_back(c.cpuMs);
         }
     }
     state.counters["minimal_window_ms"] = median(minimal);
@@ -87,6 +90,9 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
     state.counters["minimal_resident_MiB"] = median(minimalMiB);
     state.counters["client_resident_MiB"] = median(clientMiB);
     state.counters["resident_ratio"] = median(clientMiB) / median(minimalMiB);
+    state.counters["minimal_cpu_ms"] = median(minimalCpu);
+    state.counters["client_cpu_ms"] = median(clientCpu);
+    state.counters["cpu_ratio"] = median(clientCpu) / median(minimalCpu);
     state.counters["load_average"] = loadAverage();
     state.counters["rounds"] = rounds;
     state.SetLabel(("client window " + clientSize).toStdString());

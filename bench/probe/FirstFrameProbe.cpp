@@ -24,9 +24,9 @@ long long residentKiB() {
     return kib;
 }
 
-long long monotonicNs() {
+long long clockNs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
@@ -49,8 +49,11 @@ public:
 protected:
     bool event(QEvent* ev) override {
         if (ev->type() != kFrameDone) return QObject::event(ev);
-        const long long at = monotonicNs();
-        std::printf("FIRST_FRAME %lld %dx%d %lld\n", at, size_.width(), size_.height(), residentKiB());
+        const long long at = clockNs(CLOCK_MONOTONIC);
+        // The processor time of all the program's threads so far: a busy machine stretches the wait
+        // for the frame far more than the work done for it.
+        const long long cpu = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        std::printf("FIRST_FRAME %lld %dx%d %lld %lld\n", at, size_.width(), size_.height(), residentKiB(), cpu);
         std::fflush(stdout);
         _exit(0);
     }
