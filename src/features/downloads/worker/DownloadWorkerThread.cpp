@@ -7,8 +7,13 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <list>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -16,50 +21,52 @@ namespace {
 
 thread_local DownloadWorkerThread::Control* tlsControl = nullptr;
 
-struct ThreadEntry {
-    std::thread thread;
-    std::shared_ptr<DownloadWorkerThread::Control> control;
-};
-
-// Every worker thread of the process. Killed and ended threads are joined
-// lazily; at exit the remaining ones are killed and joined.
-class WorkerThreads {
+// The threads that run downloads. A thread that has finished one download waits
+// a while for the next before it ends: a queue of small files then costs no
+// thread start and end per file. At exit the running downloads are killed and
+// every thread is joined.
+class WorkerPool {
 public:
-    ~WorkerThreads() {
-        std::list<ThreadEntry> all;
+    struct Job {
+        std::shared_ptr<DownloadWorkerThread::Control> control;
+        QVariantMap message;
+        SendPort errorPort;
+    };
+
+    ~WorkerPool() {
+        std::list<std::thread> all;
         {
             std::lock_guard lock(mutex_);
-            all.swap(threads_);
+            stopping_ = true;
+            for (auto& control : jobs_) {
+                control->killed = true;
+                control->callWake();
+            }
+            for (auto& [id, thread] : threads_) all.push_back(std::move(thread));
+            threads_.clear();
+            for (auto& thread : exited_) all.push_back(std::move(thread));
+            exited_.clear();
         }
-        for (auto& e : all) {
-            e.control->killed = true;
-            e.control->callWake();
-        }
-        for (auto& e : all)
-            if (e.thread.joinable()) e.thread.join();
+        waiting_.notify_all();
+        for (auto& t : all)
+            if (t.joinable()) t.join();
     }
 
-    void add(ThreadEntry e) {
+    // Hands the job to a waiting thread, or to a new one; throws std::system_error when none can be started.
+    void submit(Job job) {
         reap();
         std::lock_guard lock(mutex_);
-        threads_.push_back(std::move(e));
-    }
-
-    // Joins the threads that have ended.
-    void reap() {
-        std::list<ThreadEntry> done;
-        {
-            std::lock_guard lock(mutex_);
-            for (auto it = threads_.begin(); it != threads_.end();) {
-                if (it->control->ended) {
-                    done.splice(done.end(), threads_, it++);
-                } else {
-                    ++it;
-                }
-            }
+        jobs_.remove_if([](const auto& c) { return c->ended.load(); });
+        jobs_.push_back(job.control);
+        queue_.push_back(std::move(job));
+        if (idle_ >= int(queue_.size())) {
+            waiting_.notify_one();
+            return;
         }
-        for (auto& e : done)
-            if (e.thread.joinable()) e.thread.join();
+        std::thread t([this] { serve(); });
+        const auto id = t.get_id();
+        threads_.emplace(id, std::move(t));
+        ++started_;
     }
 
     bool joinFinished(int ms) {
@@ -70,8 +77,8 @@ public:
             bool anyKilledRunning = false;
             {
                 std::lock_guard lock(mutex_);
-                for (auto& e : threads_)
-                    if (e.control->killed && !e.control->ended) anyKilledRunning = true;
+                for (auto& c : jobs_)
+                    if (c->killed && !c->ended) anyKilledRunning = true;
             }
             if (!anyKilledRunning) return true;
             if (t.elapsed() > ms) return false;
@@ -79,14 +86,89 @@ public:
         }
     }
 
+    DownloadWorkerPoolStats stats() {
+        reap();
+        std::lock_guard lock(mutex_);
+        return {started_, int(threads_.size())};
+    }
+
 private:
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (queue_.empty()) {
+                const auto linger = std::chrono::milliseconds(std::max(0, downloadWorkerTimings().idleThreadMs));
+                ++idle_;
+                waiting_.wait_for(lock, linger, [this] { return stopping_ || !queue_.empty(); });
+                --idle_;
+                if (queue_.empty() || stopping_) break;
+            }
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            runJob(job);
+            lock.lock();
+        }
+        // Joined by the next caller that looks, or at exit.
+        const auto self = threads_.find(std::this_thread::get_id());
+        if (self != threads_.end()) {
+            exited_.push_back(std::move(self->second));
+            threads_.erase(self);
+        }
+    }
+
+    static void runJob(Job& job) {
+        auto& control = job.control;
+        tlsControl = control.get();
+        QString failure;
+        try {
+            // The first worker opens the transfer library, off the thread that spawns it.
+            if (!loadCurlLibrary()) throw std::runtime_error("the transfer library could not be loaded");
+            if (!control->killed) downloadWorkerEntry(job.message);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            if (failure.isEmpty()) failure = QStringLiteral("unknown error");
+        } catch (...) {
+            failure = QStringLiteral("unknown error");
+        }
+        if (!failure.isNull() && !control->killed)
+            job.errorPort.send(toMessage(WorkerCrashed{failure, QStringLiteral("(no stack)")}));
+        tlsControl = nullptr;
+        // Nothing of the download stays with the thread for the next one.
+        job.message.clear();
+        job.errorPort = SendPort();
+        {
+            std::lock_guard lock(control->mutex);
+            control->wake = nullptr;
+            control->ended = true;
+        }
+        control->endedCv.notify_all();
+    }
+
+    void reap() {
+        std::list<std::thread> done;
+        {
+            std::lock_guard lock(mutex_);
+            done.swap(exited_);
+        }
+        for (auto& t : done)
+            if (t.joinable()) t.join();
+    }
+
     std::mutex mutex_;
-    std::list<ThreadEntry> threads_;
+    std::condition_variable waiting_;
+    std::deque<Job> queue_;
+    std::list<std::shared_ptr<DownloadWorkerThread::Control>> jobs_;  // submitted, not seen ended yet
+    std::map<std::thread::id, std::thread> threads_;
+    std::list<std::thread> exited_;
+    int idle_ = 0;
+    int started_ = 0;
+    bool stopping_ = false;
 };
 
-WorkerThreads& workerThreads() {
-    static WorkerThreads w;
-    return w;
+WorkerPool& workerPool() {
+    static WorkerPool pool;
+    return pool;
 }
 
 }  // namespace
@@ -101,35 +183,10 @@ DownloadWorkerThread::~DownloadWorkerThread() { kill(); }
 
 std::unique_ptr<DownloadWorkerThread> DownloadWorkerThread::spawn(const QVariantMap& message, const SendPort& errorPort,
                                                                   QString* error) {
-    WorkerThreads& registry = workerThreads();  // built before any thread starts
-
+    WorkerPool& pool = workerPool();  // built before any thread starts
     auto control = std::make_shared<Control>();
-    const QVariantMap copy = copyPortMessage(message).toMap();
     try {
-        std::thread t([control, copy, errorPort] {
-            tlsControl = control.get();
-            QString failure;
-            try {
-                // The first worker opens the transfer library, off the thread that spawns it.
-                if (!loadCurlLibrary()) throw std::runtime_error("the transfer library could not be loaded");
-                downloadWorkerEntry(copy);
-            } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
-                if (failure.isEmpty()) failure = QStringLiteral("unknown error");
-            } catch (...) {
-                failure = QStringLiteral("unknown error");
-            }
-            if (!failure.isNull() && !control->killed)
-                errorPort.send(toMessage(WorkerCrashed{failure, QStringLiteral("(no stack)")}));
-            tlsControl = nullptr;
-            {
-                std::lock_guard lock(control->mutex);
-                control->wake = nullptr;
-                control->ended = true;
-            }
-            control->endedCv.notify_all();
-        });
-        registry.add(ThreadEntry{std::move(t), control});
+        pool.submit({control, copyPortMessage(message).toMap(), errorPort});
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
         return nullptr;
@@ -151,6 +208,8 @@ bool DownloadWorkerThread::waitEnded(int ms) const {
     return control_->endedCv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return control_->ended.load(); });
 }
 
-bool joinFinishedDownloadWorkers(int ms) { return workerThreads().joinFinished(ms); }
+bool joinFinishedDownloadWorkers(int ms) { return workerPool().joinFinished(ms); }
+
+DownloadWorkerPoolStats downloadWorkerPoolStats() { return workerPool().stats(); }
 
 void closeIdleDownloadConnections() { closeIdleTransferConnections(); }

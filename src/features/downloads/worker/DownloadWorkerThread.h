@@ -1,7 +1,9 @@
 #pragma once
 
 // The download worker: one thread per running download (a segmented one receives
-// on a second thread of its own beside it), sharing no memory with the main thread. The manager spawns it with a spawn
+// on a second thread of its own beside it), sharing no memory with the main thread.
+// A thread that finished a download takes the next one that is spawned within
+// `idleThreadMs`, and ends when none comes. The manager spawns it with a spawn
 // message (a map) that holds two send ports:
 //   - `commandPort`: the worker's first and only message there is the send side
 //     of its own command port (a SendPort, not a map). The manager then sends
@@ -33,6 +35,8 @@ struct DownloadWorkerTimings {
     int stallTimeoutMs = 45000;  // no data for longer than this: stalled
     int segmentRetryDelayMs = 2000;
     int connectTimeoutMs = 25000;
+    // How long a thread that finished a download waits for the next before it ends.
+    int idleThreadMs = 3000;
 };
 DownloadWorkerTimings downloadWorkerTimings();
 void setDownloadWorkerTimings(const DownloadWorkerTimings& timings);
@@ -85,23 +89,23 @@ QVariantMap makeWorkerSpawnMessage(const WorkerSpawnParams& params);
 // run (a malformed spawn message, an internal error) after closing its command port.
 void downloadWorkerEntry(const QVariantMap& message);
 
-// A running worker thread. The manager keeps one per running task.
+// One download running on a worker thread. The manager keeps one per running task.
 class DownloadWorkerThread {
 public:
-    // Starts a thread running downloadWorkerEntry(a deep copy of message); an error
+    // Runs downloadWorkerEntry(a deep copy of message) on a waiting worker thread or a new one; an error
     // escaping it is sent to errorPort as {error, stack}. Null when the thread
     // cannot be started (the reason in *error).
     static std::unique_ptr<DownloadWorkerThread> spawn(const QVariantMap& message, const SendPort& errorPort,
                                                        QString* error = nullptr);
-    ~DownloadWorkerThread();  // kills the thread
+    ~DownloadWorkerThread();  // kills the download
     DownloadWorkerThread(const DownloadWorkerThread&) = delete;
     DownloadWorkerThread& operator=(const DownloadWorkerThread&) = delete;
 
-    // Ends the thread at once: it sends nothing more and stops at its next step
-    // (files stay as they are). Returns without waiting.
+    // Ends the download at once: it sends nothing more and stops at its next step
+    // (files stay as they are; the thread goes on to wait for the next). Returns without waiting.
     void kill();
     bool hasEnded() const;
-    // Waits up to ms for the thread to end (tests, benchmarks).
+    // Waits up to ms for the download's run to end (tests, benchmarks).
     bool waitEnded(int ms) const;
 
     struct Control;
@@ -114,6 +118,13 @@ private:
 // Waits for every worker thread of the process that was killed or has ended to
 // finish (at exit, and in tests that count threads). Answers whether all did within ms.
 bool joinFinishedDownloadWorkers(int ms);
+
+// Threads the download workers have started so far in this process, and those running now (busy or waiting).
+struct DownloadWorkerPoolStats {
+    int started = 0;
+    int alive = 0;
+};
+DownloadWorkerPoolStats downloadWorkerPoolStats();
 
 // Closes the connections that finished workers left open for the next download
 // from the same server (a server stopping now need not wait for them to time out).
