@@ -8,8 +8,8 @@
 //   5. in one run: the "8 segments / single stream" ratio (unthrottled; also with the segments
 //      on the worker's thread alone) and the connections each download opened (from the
 //      service's own count)
-//   6. small files (200 of 100 KB, one worker each) vs `curl` fetching them over one kept-alive
-//      connection, in one run
+//   6. small files (200 of 100 KB, one worker each, spawned as the one before ends) vs `curl`
+//      fetching them over one kept-alive connection, in one run
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
 //      the machine as it is, then with one busy thread per core beside them; the slow-down of each;
 //      the same against nginx on loopback (1 GiB, plain HTTP, when installed)
@@ -1058,7 +1058,7 @@ BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles100KB_OursAndCurlKeptAlive)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadedMachine512MiB_SlowdownOursAndCurl)
@@ -1102,8 +1102,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
-    // The service's first answer starts its thread pool: that belongs to no series.
+    // The service's first answer starts its thread pool, and our first worker loads the
+    // transfer library: neither belongs to a series.
     runProgram("curl -s -o /dev/null '" + fileUrl("warm.bin", 1024) + "'");
+    runWorker(fileUrl("warm.bin", 1024), workDir() / "warm.bin", 1);
+    fs::remove(workDir() / "warm.bin");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(workDir());

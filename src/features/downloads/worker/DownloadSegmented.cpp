@@ -121,8 +121,14 @@ bool DownloadWorker::SegmentedDownload::alreadyWhole() {
 }
 
 void DownloadWorker::SegmentedDownload::planParts() {
-    const bool resuming = regularFileLength(metaPathFor(w_.savePath_)) >= 0;
-    w_.segments_ = w_.planSegments(probe_);
+    // The probe's answer may have begun the first part of a new plan already.
+    const bool planned = !w_.segments_.empty();
+    const bool resuming = !planned && regularFileLength(metaPathFor(w_.savePath_)) >= 0;
+    if (planned) {
+        for (auto& s : w_.segments_) s.received = std::clamp<qint64>(regularFileLength(s.partPath), 0, s.size());
+    } else {
+        w_.segments_ = w_.planSegments(probe_);
+    }
     if (belowDiskReserve(w_.savePath_, w_.diskReserve_, w_.totalBytes_ - segmentsReceivedTotal(w_.segments_))) {
         // What cannot fit fails before a part is written; a new plan goes with it.
         w_.planFlush_.reset();
@@ -137,7 +143,7 @@ void DownloadWorker::SegmentedDownload::planParts() {
 
 void DownloadWorker::SegmentedDownload::startProgress() {
     const qint64 received = segmentsReceivedTotal(w_.segments_);
-    w_.sendWorkerEvent(WorkerStarted{received, w_.totalBytes_, received > 0, int(w_.segments_.size())});
+    w_.sendWorkerEvent(WorkerStarted{received, w_.totalBytes_, received > w_.headBytes_, int(w_.segments_.size())});
     w_.segmentProgress_ = std::vector<std::atomic<qint64>>(w_.segments_.size());
     for (size_t i = 0; i < w_.segments_.size(); ++i) w_.segmentProgress_[i] = w_.segments_[i].received;
     w_.startProgressReports([&worker = w_] {

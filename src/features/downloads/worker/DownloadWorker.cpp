@@ -694,6 +694,7 @@ void DownloadWorker::resetForRestart() {
     totalBytes_ = -1;
     streamReceived_ = 0;
     startBytes_ = 0;
+    headBytes_ = 0;
 }
 
 void DownloadWorker::runDownload() {
@@ -730,13 +731,15 @@ void DownloadWorker::runOnce() {
         }
         startStallWatchdog();
         const ProbeResult probe = probeDownload();
-        if (stopRequested_) {
+        if (finalSent_) {
+            // The probe's answer held the whole file.
+        } else if (stopRequested_) {
             if (!stalled_ && !failureMessage_)
                 reportWorkerPaused(bytesOnDisk());
             else
                 sendFinalEvent(
                     WorkerFailed{bytesOnDisk(), totalBytes_, failureMessage_.value_or(DownloadTexts::noResponse)});
-        } else if (probe.supportsRanges && probe.totalBytes >= kSegmentedMinimumBytes && segmentCount_ > 1) {
+        } else if (segmentedFor(probe)) {
             downloadSegmented(probe);
         } else {
             downloadSingleStream(probe);
@@ -770,12 +773,31 @@ void DownloadWorker::runOnce() {
 namespace {
 // The most of a probe answer's body that is read (the one asked-for byte).
 constexpr qint64 kProbeBodyLimit = 1;
+
+// The length of an answer to the first range that holds the whole file: a 200 or a
+// 206 from the file's first byte to its last, of at most kCarriedFileBytes.
+std::optional<qint64> wholeFileLength(const HttpTransfer& t) {
+    const auto header = t.header("content-length");
+    const std::optional<qint64> length = header ? parseDecimalDigits(*header) : std::nullopt;
+    if (!length || *length > kCarriedFileBytes) return std::nullopt;
+    if (t.status == 200) return length;
+    if (t.status != 206) return std::nullopt;
+    const ContentRange cr = parseContentRange(t.header("content-range"));
+    if (cr.start && *cr.start == 0 && cr.total == *length) return length;
+    return std::nullopt;
+}
 }  // namespace
 
 ProbeResult DownloadWorker::probeDownload() {
-    auto r = newRequest({"Range: bytes=0-0"});
+    // A fresh start asks for a small file's whole length at once: a file that fits
+    // is written from this one answer, and of a larger one these first bytes begin
+    // the file. A resume only needs the file's facts.
+    const bool mayCarry = startBytes_ == 0 && regularFileLength(metaPathFor(savePath_)) < 0;
+    auto r = newRequest(
+        {mayCarry ? "Range: bytes=0-" + std::to_string(kCarriedFileBytes - 1) : std::string("Range: bytes=0-0")});
     ProbeResult probe;
     bool page = false;
+    enum class Body { facts, wholeFile, head } body = Body::facts;
     r->http->onResponse = [&](HttpTransfer& t) {
         page = t.status < 400 && declaresDocument(t);
         probe.etag =
@@ -790,14 +812,31 @@ ProbeResult DownloadWorker::probeDownload() {
             probe.supportsRanges =
                 probe.totalBytes >= 1 && ranges && QString::fromStdString(*ranges).toLower() == QLatin1String("bytes");
         }
+        const auto length = t.header("content-length");
+        const qint64 bodyLength = length ? parseDecimalDigits(*length).value_or(-1) : -1;
+        if (mayCarry && !page && !encodedAnswer(t)) {
+            if (const auto whole = wholeFileLength(t)) {
+                // This answer is the download: the one stream from its first byte.
+                body = Body::wholeFile;
+                deleteSegmentArtifacts(savePath_);
+                deleteRegularFile(savePath_);
+                totalBytes_ = *whole > 0 ? *whole : -1;
+                return openStreamTarget(*r, probe, 0, {}, probe.supportsRanges);
+            }
+            if (t.status == 206 && bodyLength > 0 && bodyLength <= kCarriedFileBytes && probe.totalBytes > bodyLength &&
+                parseContentRange(t.header("content-range")).start.value_or(-1) == 0 &&
+                takeFirstBytes(*r, probe, bodyLength)) {
+                body = Body::head;
+                return true;
+            }
+        }
         // The one asked-for byte is read so the connection stays open for the
         // transfer; any longer body is refused, which closes the connection.
-        const auto length = t.header("content-length");
-        const std::optional<qint64> bodyLength = length ? parseDecimalDigits(*length) : std::nullopt;
-        return bodyLength && *bodyLength <= kProbeBodyLimit;
+        return bodyLength >= 0 && bodyLength <= kProbeBodyLimit;
     };
     qint64 probeBodyBytes = 0;
-    r->http->onBody = [&probeBodyBytes](HttpTransfer& t, const char*, size_t len) -> size_t {
+    r->http->onBody = [&, raw = r.get()](HttpTransfer& t, const char* data, size_t len) -> size_t {
+        if (body != Body::facts) return pumpChunk(*raw, data, len);
         probeBodyBytes += qint64(len);
         if (probeBodyBytes <= kProbeBodyLimit) return len;
         t.rejected = true;  // more than the answer announced
@@ -806,6 +845,25 @@ ProbeResult DownloadWorker::probeDownload() {
     startRequest(*r);
     runUntil([&] { return r->http->finished; });
     releaseRequest(*r);
+    if (body != Body::facts && (r->document || r->excess)) {
+        // Nothing of a page, or of more bytes than asked for, is kept.
+        deleteRegularFile(savePath_);
+        deleteSegmentArtifacts(savePath_);
+        segments_.clear();
+        if (r->document) throw DownloadError(DownloadErrorKind::notAFile, "an HTML document instead of the file");
+        throw DownloadError(DownloadErrorKind::badResponse, "more bytes than asked for");
+    }
+    if (body == Body::wholeFile) {
+        concludeStream(*r);
+        return probe;
+    }
+    if (body == Body::head) {
+        if (r->writeErrno) throw transferError(*r);
+        // A head cut short still holds bytes of this file: the transfer goes on after what is on disk.
+        headBytes_ = std::max<qint64>(0, regularFileLength(segments_.empty() ? savePath_ : segments_.front().partPath));
+        if (segments_.empty()) startBytes_ = headBytes_;
+        return probe;
+    }
     if (page && !stopRequested_) throw DownloadError(DownloadErrorKind::notAFile, "an HTML page instead of the file");
     if (!r->http->rejected && r->http->result != CURLE_OK) throw transferError(*r);
     if (r->http->rejected && r->http->status >= 400)
@@ -813,11 +871,46 @@ ProbeResult DownloadWorker::probeDownload() {
     return probe;
 }
 
+bool DownloadWorker::takeFirstBytes(Request& r, const ProbeResult& probe, qint64 length) {
+    totalBytes_ = probe.totalBytes;
+    if (!segmentedFor(probe)) {
+        // The one stream's first bytes; its plan is written before them.
+        deleteSegmentArtifacts(savePath_);
+        deleteRegularFile(savePath_);
+        if (!openStreamTarget(r, probe, 0, {}, true)) return false;
+        // Only the asked-for bytes; the plan goes first as they never complete the file.
+        r.budget = length;
+        r.failOnExcess = false;
+        return true;
+    }
+    if (stopRequested_ || belowDiskReserve(savePath_, diskReserve_, probe.totalBytes)) return false;
+    // The first part of a new plan.
+    segments_ = planSegments(probe);
+    DownloadSegment& first = segments_.front();
+    if (first.start != 0 || first.size() < length) return false;
+    r.fd = ::open(first.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (r.fd < 0) {
+        r.writeErrno = errno ? errno : EIO;
+        return false;
+    }
+    markActivity();
+    r.budget = length;
+    r.failOnExcess = true;
+    r.sniffDocument = true;
+    return true;
+}
+
+bool DownloadWorker::segmentedFor(const ProbeResult& probe) const {
+    return probe.supportsRanges && probe.totalBytes >= kSegmentedMinimumBytes && segmentCount_ > 1;
+}
+
 void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
     // The plan file of an earlier single-stream run names the file it fetched:
     // when the server's file is another one now, the bytes on disk are worthless.
-    const std::optional<QString> earlierSignature = readMetaSignature(savePath_);
+    std::optional<QString> earlierSignature = readMetaSignature(savePath_);
     deleteSegmentArtifacts(savePath_);
+    // The probe's answer began the file: its plan names the file the probe saw.
+    if (headBytes_ > 0) earlierSignature = segmentSignature(probe);
     qint64 offset = startBytes_;
     if (earlierSignature && *earlierSignature != segmentSignature(probe)) offset = 0;
     if (offset > 0) offset = std::min(offset, std::max<qint64>(0, regularFileLength(savePath_)));
@@ -914,31 +1007,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                         totalBytes_ = *n;
                     }
             }
-            if (stopRequested_) return false;
-            // A known length that the volume cannot hold beside the reserve fails before a byte is written.
-            if (totalBytes_ > 0 && belowDiskReserve(savePath_, diskReserve_, totalBytes_ - offset)) {
-                r->writeErrno = ENOSPC;
-                return false;
-            }
-            streamReceived_ = offset;
-            const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (offset < 1 ? O_TRUNC : O_APPEND);
-            r->fd = ::open(nativePath(savePath_).c_str(), flags, 0644);
-            if (r->fd < 0) {
-                r->writeErrno = errno ? errno : EIO;
-                return false;
-            }
-            markActivity();
-            sendWorkerEvent(WorkerStarted{offset, totalBytes_, offset > 0, 1});
-            startProgressReports([this] { return streamReceived_; });
-            if (totalBytes_ > 0) {
-                r->budget = totalBytes_ - offset;
-                r->failOnExcess = true;
-            }
-            r->onChunk = [this](qint64 n) { streamReceived_ += n; };
-            r->sniffDocument = offset < 1;
-            r->overlap = overlap;
-            if (planBeforeFirstWrite) r->writePlan = [this, &probe] { writeMetaFile(savePath_, url_, probe, {}); };
-            return true;
+            return openStreamTarget(*r, probe, offset, overlap, planBeforeFirstWrite);
         };
         startRequest(*r);
         runUntil([&] { return r->http->finished; });
@@ -960,37 +1029,70 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
         }
         if ((fileChanged || r->overlapMismatch) && !stopRequested_) throw ServerFileChanged{};
         if (answerError) throw *answerError;
-        if (!r->http->responseHandled || (r->http->rejected && r->fd < 0 && !r->writeErrno && !stopRequested_)) {
-            if (r->http->rejected && r->http->status >= 400)
-                throw DownloadError(DownloadErrorKind::badResponse, "error status", int(r->http->status));
-            if (!stopRequested_) throw transferError(*r);
-        }
-        stopWorkerTimers();
-        const PumpOutcome outcome =
-            stopRequested_ && !stalled_ && !r->writeErrno ? PumpOutcome::stopped : pumpOutcome(*r);
-
-        if (stalled_) {
-            sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::noResponse});
-            return;
-        }
-        if (outcome == PumpOutcome::stopped) {
-            reportWorkerPaused(bytesOnDisk());
-            return;
-        }
-        if (r->excess) {
-            // More bytes than the known size: what is on disk cannot be trusted.
-            deleteRegularFile(savePath_);
-            sendFinalEvent(WorkerFailed{0, totalBytes_, DownloadTexts::serverError});
-            return;
-        }
-        const qint64 received = bytesOnDisk();
-        if (totalBytes_ > 0 && received < totalBytes_) {
-            sendFinalEvent(WorkerFailed{received, totalBytes_, DownloadTexts::endedEarly});
-            return;
-        }
-        deleteMetaFile(savePath_);
-        sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, 1});
+        concludeStream(*r);
         return;
     }
     throw DownloadError(DownloadErrorKind::other, "range restart failed");
+}
+
+bool DownloadWorker::openStreamTarget(Request& r, const ProbeResult& probe, qint64 offset, const std::string& overlap,
+                                      bool planBeforeFirstWrite) {
+    if (stopRequested_) return false;
+    // A known length that the volume cannot hold beside the reserve fails before a byte is written.
+    if (totalBytes_ > 0 && belowDiskReserve(savePath_, diskReserve_, totalBytes_ - offset)) {
+        r.writeErrno = ENOSPC;
+        return false;
+    }
+    streamReceived_ = offset;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (offset < 1 ? O_TRUNC : O_APPEND);
+    r.fd = ::open(nativePath(savePath_).c_str(), flags, 0644);
+    if (r.fd < 0) {
+        r.writeErrno = errno ? errno : EIO;
+        return false;
+    }
+    markActivity();
+    // Going on after the probe's first bytes is no new start.
+    if (offset == 0 || offset != headBytes_) sendWorkerEvent(WorkerStarted{offset, totalBytes_, offset > 0, 1});
+    startProgressReports([this] { return streamReceived_; });
+    if (totalBytes_ > 0) {
+        r.budget = totalBytes_ - offset;
+        r.failOnExcess = true;
+    }
+    r.onChunk = [this](qint64 n) { streamReceived_ += n; };
+    r.sniffDocument = offset < 1;
+    r.overlap = overlap;
+    if (planBeforeFirstWrite) r.writePlan = [this, probe] { writeMetaFile(savePath_, url_, probe, {}); };
+    return true;
+}
+
+void DownloadWorker::concludeStream(Request& r) {
+    if (!r.http->responseHandled || (r.http->rejected && r.fd < 0 && !r.writeErrno && !stopRequested_)) {
+        if (r.http->rejected && r.http->status >= 400)
+            throw DownloadError(DownloadErrorKind::badResponse, "error status", int(r.http->status));
+        if (!stopRequested_) throw transferError(r);
+    }
+    stopWorkerTimers();
+    const PumpOutcome outcome = stopRequested_ && !stalled_ && !r.writeErrno ? PumpOutcome::stopped : pumpOutcome(r);
+
+    if (stalled_) {
+        sendFinalEvent(WorkerFailed{bytesOnDisk(), totalBytes_, DownloadTexts::noResponse});
+        return;
+    }
+    if (outcome == PumpOutcome::stopped) {
+        reportWorkerPaused(bytesOnDisk());
+        return;
+    }
+    if (r.excess) {
+        // More bytes than the known size: what is on disk cannot be trusted.
+        deleteRegularFile(savePath_);
+        sendFinalEvent(WorkerFailed{0, totalBytes_, DownloadTexts::serverError});
+        return;
+    }
+    const qint64 received = bytesOnDisk();
+    if (totalBytes_ > 0 && received < totalBytes_) {
+        sendFinalEvent(WorkerFailed{received, totalBytes_, DownloadTexts::endedEarly});
+        return;
+    }
+    deleteMetaFile(savePath_);
+    sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, 1});
 }

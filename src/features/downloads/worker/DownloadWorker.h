@@ -111,8 +111,18 @@ private:
     void runOnce();
     // Forgets a run that ended because the server's file changed, and its files.
     void resetForRestart();
+    // The file's facts; on a fresh start a small file's whole answer, which then is the run.
     ProbeResult probeDownload();
     void downloadSingleStream(const ProbeResult& probe);
+    // Opens the target for a stream's answer from offset on (the plan first where one is owed); false: not taken.
+    bool openStreamTarget(Request& r, const ProbeResult& probe, qint64 offset, const std::string& overlap,
+                          bool planBeforeFirstWrite);
+    // The final event of a stream whose request has ended; throws its error.
+    void concludeStream(Request& r);
+    // Takes the probe's answer as the file's first `length` bytes: the one stream's
+    // target, or the first part of a new plan; false: only its facts are read.
+    bool takeFirstBytes(Request& r, const ProbeResult& probe, qint64 length);
+    bool segmentedFor(const ProbeResult& probe) const;
     void downloadSegmented(const ProbeResult& probe);
     class SegmentedDownload;
     std::vector<DownloadSegment> planSegments(const ProbeResult& probe);
@@ -211,6 +221,8 @@ private:
 
     qint64 totalBytes_ = -1;
     qint64 streamReceived_ = 0;
+    // Of the bytes on disk, those this run's probe brought (no resume: the run began with them).
+    qint64 headBytes_ = 0;
     std::vector<DownloadSegment> segments_;
     // Each segment's received bytes as the lanes count them, for the progress reports.
     std::vector<std::atomic<qint64>> segmentProgress_;

@@ -29,6 +29,9 @@ struct DownloadSegment {
 
 inline constexpr int kMaxSegments = 8;
 inline constexpr qint64 kSegmentedMinimumBytes = 4 * 1024 * 1024;
+// The first request of a fresh start asks for this many bytes: a file no larger
+// arrives whole in its answer, a larger one's first bytes begin the file.
+inline constexpr qint64 kCarriedFileBytes = 256 * 1024;
 
 // A path as the file system calls take it.
 std::string nativePath(const QString& path);

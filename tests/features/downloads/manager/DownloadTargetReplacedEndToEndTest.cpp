@@ -1,5 +1,7 @@
 #include "DownloadEndToEndFixture.h"
 
+#include "features/downloads/worker/SegmentFiles.h"
+
 #include <QFileInfo>
 
 using namespace end_to_end;
@@ -85,16 +87,17 @@ TEST_P(TargetReplacedCases, TheUsersFileStaysAndTheDownloadCompletesBesideIt) {
     joinFinishedDownloadWorkers(5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(PausedTasks, TargetReplacedCases,
-                         ::testing::Values(
-                             // One stream: a larger file of the user's copied over the 65,536 bytes it held.
-                             ReplacedCase{"single", 300000, "&stallAfter=65536&stallFirst=2", 65536, 600000},
-                             // Segments (probe and four parts held): a smaller file, then one as large as the whole.
-                             ReplacedCase{"smaller", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 1000},
-                             ReplacedCase{"larger", 8388608, "&stallAfter=300000&stallFirst=5", 4 * 300000, 8388608}),
-                         [](const ::testing::TestParamInfo<ReplacedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PausedTasks, TargetReplacedCases,
+    ::testing::Values(
+        // One stream (its first answer held): a larger file of the user's copied over the
+        // 65,536 bytes it held.
+        ReplacedCase{"single", 300000, "&stallAfter=65536&stallFirst=1", 65536, 600000},
+        // Segments (probe and four parts held; the probe's answer began the first part):
+        // a smaller file, then one as large as the whole.
+        ReplacedCase{"smaller", 8388608, "&stallAfter=300000&stallFirst=5", kCarriedFileBytes + 4 * 300000, 1000},
+        ReplacedCase{"larger", 8388608, "&stallAfter=300000&stallFirst=5", kCarriedFileBytes + 4 * 300000, 8388608}),
+    [](const ::testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TargetReplacedWhilePaused, CancellingLeavesTheUsersFileInPlace) {
     const QString url = base + "/files/gone.mkv?size=300000&stallAfter=65536&stallFirst=2";

@@ -35,10 +35,10 @@ TEST_F(HostileServerTest, SegmentsOfAFileReplacedMidRunAreNeverStitched) {
     ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
     EXPECT_EQ(FakeFiles::version(service, "mid.bin"), 1);
     EXPECT_EQ(fileSha(target()), expectedSha("mid.bin", size, 1));
-    // Every ranged request after the probe names the file it continues.
+    // Every ranged request after the first of a run names the file it continues.
     for (const auto& r : service.requestsTo("/files/mid.bin")) {
         const auto range = r.headers.find("Range");
-        if (range == r.headers.end() || range->second == "bytes=0-0") continue;
+        if (range == r.headers.end() || range->second == "bytes=0-262143") continue;
         EXPECT_NE(r.headers.find("If-Range"), r.headers.end()) << range->second;
     }
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
@@ -68,11 +68,14 @@ TEST_F(HostileServerTest, OnlyAWholeFileOrTheAskedRangeIsWritten) {
 
 TEST_F(HostileServerTest, AWholeAnswerShorterThanTheProbedTotalIsNeverDone) {
     // The probe's range answer says 3,000,000 bytes; every whole answer sends 1,000,000.
+    // A resume whose bytes are gone asks for the whole file; that answer is refused and
+    // the run starts over, whose fresh start takes the file by ranges alone.
     WorkerRun run;
-    run.start(params(fileUrl("short.bin", "size=3000000&shortWhole=1000000"), target()));
+    run.start(params(fileUrl("short.bin", "size=3000000&shortWhole=1000000"), target(), 1, 5000));
     ASSERT_TRUE(run.waitFinal());
-    EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
-    EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::serverError);
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done");
+    EXPECT_EQ(num(run.finalEvent(), "received"), 3000000);
+    EXPECT_EQ(fileSha(target()), expectedSha("short.bin", 3000000));
 }
 
 TEST_F(HostileServerTest, AStreamWithoutEndStopsWhileTheDiskReserveRemains) {

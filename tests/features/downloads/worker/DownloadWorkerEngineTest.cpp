@@ -39,7 +39,8 @@ TEST_F(WorkerEngineTest, SingleStreamDownloadsWholeFileWithOneStartedAndOneDone)
         EXPECT_EQ(it->second, "identity");
         EXPECT_NE(r.headers.find("User-Agent")->second.find("Chrome/114.0.0.0"), std::string::npos);
     }
-    EXPECT_EQ(reqs.front().headers.find("Range")->second, "bytes=0-0");
+    // The first request asks for a small file's whole length; this one's rest comes after it.
+    EXPECT_EQ(reqs.front().headers.find("Range")->second, "bytes=0-262143");
 }
 
 TEST_F(WorkerEngineTest, SpawnMessageWithoutUrlArrivesAsNonMapError) {
@@ -135,10 +136,16 @@ TEST_P(ResumeTest, AsksForTheBytesReallyOnDisk) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].value("resumed").toBool(), c.resumed);
     const auto reqs = service.requests();
-    ASSERT_GE(reqs.size(), 2u);
-    const auto& body = reqs[1];
+    // A fresh start's first request brings this small file whole.
+    const size_t bodyRequest = c.startBytes == 0 ? 0 : 1;
+    ASSERT_GE(reqs.size(), bodyRequest + 1);
+    const auto& body = reqs[bodyRequest];
     auto range = body.headers.find("Range");
-    if (c.expectedRangeStart < 0) {
+    if (c.startBytes == 0) {
+        ASSERT_NE(range, body.headers.end());
+        EXPECT_EQ(range->second, "bytes=0-262143");
+        EXPECT_EQ(reqs.size(), 1u);
+    } else if (c.expectedRangeStart < 0) {
         EXPECT_EQ(range, body.headers.end());
     } else {
         ASSERT_NE(range, body.headers.end());
@@ -450,10 +457,11 @@ TEST_F(WorkerEngineTest, SegmentedDownloadMergesAndCleansUp) {
     EXPECT_EQ(num(fin, "received"), size);
     EXPECT_EQ(fileSha(target()), expectedSha("seg.bin", size));
     EXPECT_TRUE(leftovers().isEmpty());
-    // Three ranged requests after the probe, one per segment.
+    // Three ranged requests after the first, one per segment.
+    const auto reqs = service.requests();
+    ASSERT_FALSE(reqs.empty());
     int ranged = 0;
-    for (const auto& r : service.requests())
-        if (r.headers.count("Range") && r.headers.find("Range")->second != "bytes=0-0") ++ranged;
+    for (size_t i = 1; i < reqs.size(); ++i) ranged += int(reqs[i].headers.count("Range"));
     EXPECT_EQ(ranged, 3);
 }
 

@@ -1,7 +1,12 @@
-// Worker threads taken again by the next download, against the local service.
+// Worker threads taken again by the next download, and the first request that
+// brings a small file whole, against the local service.
 
 #include "EngineTestSupport.h"
 
+#include "features/downloads/worker/DownloadErrors.h"
+#include "features/downloads/worker/SegmentFiles.h"
+
+#include <algorithm>
 
 using namespace engine_test;
 
@@ -42,6 +47,8 @@ TEST_F(WorkerPoolTest, SmallFilesOneAfterAnotherShareOneThreadAndOneConnection) 
         const QVariantMap fin = download(name, "size=" + std::to_string(kSize), 8);
         ASSERT_EQ(text(fin, "type"), "done") << text(fin, "error").toStdString();
         EXPECT_EQ(readAll(target(QString::fromStdString(name))), expected(name, kSize));
+        // The first request's answer was the whole file.
+        EXPECT_EQ(rangesAskedFor(name), std::vector<std::string>{"bytes=0-262143"}) << name;
     }
     EXPECT_EQ(downloadWorkerPoolStats().started, startedBefore);
     EXPECT_EQ(FakeFiles::connections(service), 1);
@@ -101,3 +108,82 @@ TEST(WorkerPoolTimings, AThreadWaitsSecondsForTheNextDownload) {
     EXPECT_EQ(DownloadWorkerTimings{}.idleThreadMs, 3000);
 }
 
+// The first request asks for a small file's whole length: what fits comes in one
+// answer; of a larger file its bytes begin the file and the transfer goes on after them.
+struct FirstAnswerCase {
+    const char* name;
+    qint64 size;
+    const char* query;
+    int segments;
+    std::vector<std::string> ranges;  // asked for, in order
+};
+
+void PrintTo(const FirstAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstAnswerTest : public WorkerPoolTest, public ::testing::WithParamInterface<FirstAnswerCase> {};
+
+TEST_P(FirstAnswerTest, TakesWhatTheFirstAnswerHolds) {
+    const auto& c = GetParam();
+    const std::string name = std::string(c.name) + ".bin";
+    WorkerRun run;
+    run.start(params(fileUrl(name, "size=" + std::to_string(c.size) + c.query), target(), c.segments));
+    ASSERT_TRUE(run.waitFinal());
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    EXPECT_EQ(fileSha(target()), expectedSha(name, c.size));
+    const auto started = run.eventsOfType("started");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_FALSE(started[0].value("resumed").toBool());  // a fresh start, whatever the first answer brought
+    auto ranges = rangesAskedFor(name);
+    std::sort(ranges.begin() + std::min<size_t>(1, ranges.size()), ranges.end());
+    EXPECT_EQ(ranges, c.ranges);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstAnswerTest,
+    ::testing::Values(FirstAnswerCase{"one_byte", 1, "", 8, {"bytes=0-262143"}},
+                      FirstAnswerCase{"exactly_the_first_range", kCarriedFileBytes, "", 8, {"bytes=0-262143"}},
+                      FirstAnswerCase{"ranges_ignored", 100000, "&ranges=0", 8, {"bytes=0-262143"}},
+                      FirstAnswerCase{
+                          "one_byte_more", kCarriedFileBytes + 1, "", 1, {"bytes=0-262143", "bytes=262144-"}},
+                      // Without validators the range repeats the last bytes it continues, and compares them.
+                      FirstAnswerCase{"one_byte_more_without_validators",
+                                      kCarriedFileBytes + 1,
+                                      "&etag=0&lastmod=0",
+                                      1,
+                                      {"bytes=0-262143", "bytes=196608-"}},
+                      FirstAnswerCase{"segments",
+                                      8 * 1048576,
+                                      "",
+                                      4,
+                                      {"bytes=0-262143", "bytes=2097152-4194303", "bytes=262144-2097151",
+                                       "bytes=4194304-6291455", "bytes=6291456-8388607"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerPoolTest, ASmallFileCutShortKeepsItsBytesAndAPlanForTheResume) {
+    WorkerRun run;
+    run.start(params(fileUrl("cut.bin", "size=100000&drop=60000&dropFirst=1"), target()));
+    ASSERT_TRUE(run.waitFinal());
+    EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
+    EXPECT_EQ(num(run.finalEvent(), "received"), 60000);
+    EXPECT_TRUE(QFile::exists(metaPathFor(target())));
+
+    WorkerRun resumed;
+    resumed.start(params(fileUrl("cut.bin", "size=100000&drop=60000&dropFirst=1"), target(), 1, 60000));
+    ASSERT_TRUE(resumed.waitFinal());
+    EXPECT_EQ(text(resumed.finalEvent(), "type"), "done");
+    EXPECT_EQ(readAll(target()), expected("cut.bin", 100000));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(WorkerPoolTest, AnHtmlPageAsTheFirstAnswerIsNeverKept) {
+    for (const char* query : {"size=100000&htmlBody=1", "size=5000000&htmlBody=1"}) {
+        WorkerRun run;
+        run.start(params(fileUrl("page.bin", query), target(), 4));
+        ASSERT_TRUE(run.waitFinal());
+        EXPECT_EQ(text(run.finalEvent(), "type"), "failed") << query;
+        EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::notAFile) << query;
+        EXPECT_FALSE(QFile::exists(target())) << query;
+        EXPECT_TRUE(leftovers().isEmpty()) << query;
+    }
+}
