@@ -871,6 +871,7 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
         state.counters["seg8_over_single"] = single.seconds / seg8.seconds;
         state.counters["receive_threads"] = receiveThreads;
         state.counters["seg8_one_receive_thread_MiB_per_s"] = mibs(seg8OneThread);
+        state.counters["seg8_one_receive_thread_cpu_over_single"] = seg8OneThread.cpu / single.cpu;
         state.counters["single_cpu_s_per_GiB"] = single.cpu;
         state.counters["seg8_cpu_s_per_GiB"] = seg8.cpu;
         state.counters["seg8_cpu_over_single"] = seg8.cpu / single.cpu;

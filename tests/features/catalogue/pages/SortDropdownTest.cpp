@@ -57,9 +57,8 @@ TEST_P(SortDropdownTest, ATileOfTheSheetAsksForThatOrder) {
     EXPECT_EQ(sheet->selectedIndex(), 0);
     pumpEvents(300);
     const QString chosen = labels[c.tile];
-    const std::string wire = (news ? NewsListController::sortWireName(chosen)
-                                   : ArtistsListController::sortWireName(chosen))
-                                 .toStdString();
+    const std::string wire =
+        (news ? NewsListController::sortWireName(chosen) : ArtistsListController::sortWireName(chosen)).toStdString();
     ASSERT_NE(service.requestsTo(c.endpoint).back().queryValue("sort"), wire);  // a new order indeed
     QTest::mouseClick(sheet->tiles()[c.tile], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {

@@ -4,6 +4,7 @@
 #include "features/downloads/ui/DownloadFormat.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace end_to_end;
 
@@ -123,5 +124,36 @@ TEST_F(DownloadManagerEndToEnd, AFailureDuringAnOutageKeepsTheSizeOfItsParts) {
     EXPECT_EQ(task.receivedBytes, onDisk);
     EXPECT_TRUE(downloadSizeLine(task).startsWith(ltrIsolate(formatBytes(onDisk))))
         << downloadSizeLine(task).toStdString();
+    joinFinishedDownloadWorkers(5000);
+}
+
+// A queue of small files, one at a time: each is one request over the one connection,
+// and the worker thread of the first takes every later one.
+TEST_F(DownloadManagerEndToEnd, AQueueOfSmallFilesTakesOneRequestEachOnOneThread) {
+    constexpr int kFiles = 8;
+    constexpr qint64 kSize = 100000;
+    manager.applyDownloadSettings(1, 8, 0);
+    FakeFiles::connections(fs, true);
+    const int threadsBefore = downloadWorkerPoolStats().started;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString url = base + "/files/q" + QString::number(i) + ".srt?size=" + QString::number(kSize);
+        ASSERT_TRUE(manager.addDownloadTask(url, "q" + QString::number(i), "", dir.path()));
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& t : manager.downloadTasksSnapshot())
+                if (t.status != DownloadStatus::completed) return false;
+            return true;
+        },
+        30000));
+    for (const auto& t : manager.downloadTasksSnapshot()) {
+        const std::string name = QFileInfo(QUrl(t.url).path()).fileName().toStdString();
+        EXPECT_EQ(t.receivedBytes, kSize) << name;
+        EXPECT_EQ(fileSha(t.savePath), expectedSha(fs, name, kSize)) << name;
+        EXPECT_EQ(fs.requestsTo("/files/" + name).size(), 1u) << name;
+    }
+    EXPECT_EQ(FakeFiles::connections(fs), 1);
+    // Waiting threads from earlier tests may take them too; none is started for them.
+    EXPECT_LE(downloadWorkerPoolStats().started - threadsBefore, 1);
     joinFinishedDownloadWorkers(5000);
 }
