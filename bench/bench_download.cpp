@@ -738,6 +738,7 @@ public:
             why_ = "nginx did not start";
             return;
         }
+        if (!plain_) endWaitingWorkerThreads();
         if (!plain_ && !trustCertificate()) {
             why_ = "no private mount namespace (needs CAP_SYS_ADMIN) to trust the certificate in";
             return;
@@ -782,6 +783,17 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+    // A worker thread started before the bundle below would never see it: the waiting ones end
+    // first, and the series' workers start on threads of this thread's own.
+    static void endWaitingWorkerThreads() {
+        const DownloadWorkerTimings saved = downloadWorkerTimings();
+        DownloadWorkerTimings t = saved;
+        t.idleThreadMs = 0;
+        setDownloadWorkerTimings(t);
+        for (int i = 0; i < 1000 && downloadWorkerPoolStats().alive > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        setDownloadWorkerTimings(saved);
     }
     // Only this thread (and the threads and children it starts from here on) sees the bundle.
     static constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
