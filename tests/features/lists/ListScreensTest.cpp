@@ -2,7 +2,6 @@
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/listing/ListingPageSize.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/common/PosterCellGrid.h"
 #include "features/lists/playlists/AddToPlaylistController.h"
@@ -22,9 +21,14 @@
 #include "features/lists/watchlist/WatchlistController.h"
 #include "features/lists/watchlist/WatchlistScreen.h"
 #include "ui/components/FilterSortBar.h"
+#include "ui/components/KeyboardFocus.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 
+#include <cmath>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -106,13 +110,62 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == crime.items.size() - 1; }, kSlow));
     EXPECT_TRUE(detail->controller()->editing());
     detail->deleteButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }, kSlow));
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<StyledButton>(h, "delete-yes") != nullptr; }, kSlow));
     pumpEvents(200);
     savePicture(h.window.get(), "playlist_delete_dialog");
-    overlayChild<ListButton>(h, "delete-yes")->click();
+    overlayChild<StyledButton>(h, "delete-yes")->click();
     // Back on my playlists, which reloads after "delete_playlist".
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 7; }, kSlow));
     for (const UserPlaylist& p : mine->controller()->playlists()) EXPECT_NE(p.id, crime.id);
+}
+
+// The new-list button is whole on the window, shows the pointing hand and opens its dialog
+// from the keyboard; while the service holds the new list, the create button shows the busy
+// ring, and a second real tap sends nothing; the answer closes the dialog.
+TEST_F(ListScreensTest, CreatingAListShowsTheBusyRingUntilTheServiceAnswers) {
+    KeyboardFocus::install();
+    loginWith("tok-sara-vip");
+    Harness h(QSize(1400, 1000));
+    auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
+    pumpEvents(100);
+    StyledButton* add = mine->newPlaylistButton();
+    const QRect onWindow(add->mapTo(h.window.get(), QPoint(0, 0)), add->size());
+    EXPECT_TRUE(h.window->rect().contains(onWindow));
+    EXPECT_GE(add->width(), add->sizeHint().width());  // the label is whole
+    EXPECT_EQ(add->cursor().shape(), Qt::PointingHandCursor);
+
+    h.window->activateWindow();
+    QApplication::setActiveWindow(h.window.get());
+    for (int i = 0; i < 60 && !add->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : h.window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(add->hasFocus());
+    QTest::keyClick(add, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() != nullptr; }, kSlow));
+    mine->nameField()->setText(QStringLiteral("فیلم‌های شب"));
+
+    auto hold = service.holdRoute(kPlaylistsRoute, {{"action", "create"}});
+    StyledButton* create = mine->createButton();
+    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }, kSlow));
+    pumpEvents(50);
+    EXPECT_TRUE(create->isBusy());
+    auto* ring = create->findChild<ButtonBusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    // In the middle of the button, to the pixel an odd height leaves.
+    const QPointF offCentre = QRectF(ring->geometry()).center() - QRectF(create->rect()).center();
+    EXPECT_LE(std::abs(offCentre.x()), 1.0);
+    EXPECT_LE(std::abs(offCentre.y()), 1.0);
+    savePicture(h.window.get(), "create_playlist_busy");
+    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    pumpEvents(100);
+    EXPECT_EQ(requestsWithActionCount("create"), 1);
+
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return mine->nameField() == nullptr; }, kSlow));
+    EXPECT_EQ(requestsWithActionCount("create"), 1);
 }
 
 TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
@@ -299,8 +352,8 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == 1; }, kSlow));
     EXPECT_EQ(detail->controller()->items()[0].id, found[1].id);
     detail->confirmDelete();
-    ASSERT_TRUE(waitUntil([&] { return overlayChild<ListButton>(h, "delete-yes") != nullptr; }, kSlow));
-    overlayChild<ListButton>(h, "delete-yes")->click();
+    ASSERT_TRUE(waitUntil([&] { return overlayChild<StyledButton>(h, "delete-yes") != nullptr; }, kSlow));
+    overlayChild<StyledButton>(h, "delete-yes")->click();
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine && mine->controller()->playlists().size() == 2; }, kSlow));
 }
 

@@ -1,7 +1,6 @@
 #include "features/lists/playlists/AddToPlaylistScreen.h"
 
 #include "features/lists/common/LayoutReset.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTextField.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/common/PosterCellGrid.h"
@@ -11,6 +10,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -32,10 +32,10 @@ AddToPlaylistScreen::AddToPlaylistScreen(qint64 playlistId, AddToPlaylistControl
 
 PageDescriptor AddToPlaylistScreen::pageDescriptor() const { return pages::playlistSearch(playlistId_); }
 
-QList<ListButton*> AddToPlaylistScreen::addButtons() const {
-    QList<ListButton*> out;
+QList<StyledButton*> AddToPlaylistScreen::addButtons() const {
+    QList<StyledButton*> out;
     if (!results_) return out;
-    for (ListButton* b : results_->findChildren<ListButton*>())
+    for (StyledButton* b : results_->findChildren<StyledButton*>())
         if (b->objectName() == QLatin1String("add-to-playlist")) out.append(b);
     return out;
 }
@@ -72,9 +72,8 @@ void AddToPlaylistScreen::initScreen() {
     field->setPlaceholderText(QStringLiteral("نام فیلم، سریال یا انیمه..."));
     styleListTextField(field, 48);
     row->addWidget(field, 1);
-    ListButton::Look red;
-    red.fill = theme::color(theme::kAccent);
-    searchButton_ = new ListButton(QString(), QStringLiteral("assets/icons/search.svg"), red, content_);
+    const ButtonStyle red = buttonStyles::primaryPill();
+    searchButton_ = new StyledButton(QString(), red.withIcon(QStringLiteral("assets/icons/search.svg")), content_);
     searchButton_->setObjectName(QStringLiteral("playlist-search-button"));
     searchButton_->setFixedSize(48, 48);
     row->addWidget(searchButton_);
@@ -119,11 +118,9 @@ void AddToPlaylistScreen::refreshResults() {
         QPointer<AddToPlaylistController> ctl(controller_);
         for (const MediaCard& card : c.results()) {
             QWidget* cell = playlistPosterCell(card, {});
-            ListButton::Look plus;
-            plus.fill = theme::color(theme::kAccent);
-            plus.circle = true;
+            ButtonStyle plus = buttonStyles::roundIcon();
             plus.iconSize = 18;
-            auto* add = new ListButton(QString(), QStringLiteral("assets/icons/plus.svg"), plus, cell);
+            auto* add = new StyledButton(QString(), plus.withIcon(QStringLiteral("assets/icons/plus.svg")), cell);
             add->setObjectName(QStringLiteral("add-to-playlist"));
             add->setFixedSize(34, 34);
             add->move(10, 10);

@@ -3,7 +3,7 @@
 #include "features/lists/playlists/AddToPlaylistController.h"
 #include "ui/components/TextFieldScreenState.h"
 
-class ListButton;
+class StyledButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -16,10 +16,10 @@ public:
     PageDescriptor pageDescriptor() const override;
 
     AddToPlaylistController* controller() const { return controller_; }
-    ListButton* searchButton() const { return searchButton_; }
+    StyledButton* searchButton() const { return searchButton_; }
     QWidget* resultsArea() const { return results_; }
     // The plus buttons of the result cards, in the results' order.
-    QList<ListButton*> addButtons() const;
+    QList<StyledButton*> addButtons() const;
 
 protected:
     void initScreen() override;
@@ -31,7 +31,7 @@ private:
     AddToPlaylistController* controller_ = nullptr;
     AddToPlaylistController::Dependencies deps_;
     QScrollArea* scroll_ = nullptr;
-    ListButton* searchButton_ = nullptr;
+    StyledButton* searchButton_ = nullptr;
     QWidget* results_ = nullptr;
     QVBoxLayout* resultsLayout_ = nullptr;
     QWidget* content_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/LayoutReset.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTextField.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/MyPlaylistsController.h"
@@ -14,6 +13,7 @@
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/StyledButton.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -103,17 +103,17 @@ void MyPlaylistsScreen::build() {
     actionRow_ = new QWidget(bar);
     auto* actions = new QHBoxLayout(actionRow_);
     actions->setContentsMargins(0, 0, 0, 0);
-    ListButton::Look red;
-    red.fill = theme::color(theme::kAccent);
-    newButton_ = new ListButton(QStringLiteral("لیست جدید"), QStringLiteral("assets/icons/plus.svg"), red, actionRow_);
+    const ButtonStyle red = buttonStyles::primaryPill();
+    newButton_ = new StyledButton(QStringLiteral("لیست جدید"), red.withIcon(QStringLiteral("assets/icons/plus.svg")),
+                                  actionRow_);
     newButton_->setObjectName(QStringLiteral("new-playlist"));
     newButton_->setFixedHeight(40);
     actions->addWidget(newButton_);
     actions->addStretch(1);
-    ListButton::Look dark;
-    dark.fill = theme::color(theme::kSurfaceHigh);
+    ButtonStyle dark = buttonStyles::secondary();
     dark.radius = 10;
-    searchOpenButton_ = new ListButton(QString(), QStringLiteral("assets/icons/search.svg"), dark, actionRow_);
+    searchOpenButton_ =
+        new StyledButton(QString(), dark.withIcon(QStringLiteral("assets/icons/search.svg")), actionRow_);
     searchOpenButton_->setObjectName(QStringLiteral("open-search"));
     searchOpenButton_->setFixedSize(40, 40);
     actions->addWidget(searchOpenButton_);
@@ -126,7 +126,8 @@ void MyPlaylistsScreen::build() {
     searchField_->setPlaceholderText(QStringLiteral("جستجو در نام لیست‌ها..."));
     styleListTextField(searchField_, 40);
     search->addWidget(searchField_, 1);
-    searchCloseButton_ = new ListButton(QString(), QStringLiteral("assets/icons/close.svg"), dark, searchRow_);
+    searchCloseButton_ =
+        new StyledButton(QString(), dark.withIcon(QStringLiteral("assets/icons/close.svg")), searchRow_);
     searchCloseButton_->setObjectName(QStringLiteral("close-search"));
     searchCloseButton_->setFixedSize(40, 40);
     search->addWidget(searchCloseButton_);
@@ -233,12 +234,12 @@ void MyPlaylistsScreen::refreshList() {
             preview->setParent(body);
             col->addWidget(preview);
             col->addSpacing(15);
-            ListButton::Look faint;
+            ButtonStyle faint;
             faint.fill = theme::color(theme::kOnSurface, 15);
             faint.foreground = theme::color(theme::kAccent);
             faint.radius = 10;
             faint.fontPx = 14;
-            auto* open = new ListButton(QStringLiteral("مشاهده همه و ویرایش"), QString(), faint, body);
+            auto* open = new StyledButton(QStringLiteral("مشاهده همه و ویرایش"), faint, body);
             open->setObjectName(QStringLiteral("open-playlist-detail"));
             open->setFixedHeight(44);
             QPointer<MyPlaylistsScreen> self(this);
@@ -277,9 +278,7 @@ void MyPlaylistsScreen::openCreatePlaylistDialog() {
     nameField_->setPlaceholderText(QStringLiteral("نام لیست (مثلا: فیلم‌های مارول)"));
     styleListTextField(nameField_, 46);
     col->addWidget(nameField_);
-    ListButton::Look red;
-    red.fill = theme::color(theme::kAccent);
-    createButton_ = new ListButton(QStringLiteral("ساخت لیست"), QString(), red, dialog);
+    createButton_ = new StyledButton(QStringLiteral("ساخت لیست"), buttonStyles::primaryPill(), dialog);
     createButton_->setObjectName(QStringLiteral("create-playlist"));
     createButton_->setFixedHeight(45);
     col->addWidget(createButton_);

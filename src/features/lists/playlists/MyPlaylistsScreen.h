@@ -1,15 +1,15 @@
 #pragma once
 
-#include "features/lists/common/ListButton.h"
 #include "features/lists/playlists/MyPlaylistsController.h"
 #include "features/lists/playlists/UserPlaylist.h"
+#include "ui/components/StyledButton.h"
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <QFuture>
 #include <QLineEdit>
 #include <QPointer>
 
-class ListButton;
+class StyledButton;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -28,15 +28,15 @@ public:
 
     MyPlaylistsController* controller() const { return controller_; }
     QLineEdit* searchField() const { return searchField_; }
-    ListButton* newPlaylistButton() const { return newButton_; }
-    ListButton* searchButton() const { return searchOpenButton_; }
-    ListButton* closeSearchButton() const { return searchCloseButton_; }
+    StyledButton* newPlaylistButton() const { return newButton_; }
+    StyledButton* searchButton() const { return searchOpenButton_; }
+    StyledButton* closeSearchButton() const { return searchCloseButton_; }
     QWidget* actionRow() const { return actionRow_; }
     QWidget* searchRow() const { return searchRow_; }
     QWidget* listArea() const { return listArea_; }
     // The open create dialog's field and button (nullptr when it is not shown).
     QLineEdit* nameField() const { return nameField_; }
-    ListButton* createButton() const { return createButton_; }
+    StyledButton* createButton() const { return createButton_; }
     bool creating() const { return creating_; }
     // The search row's share of the bar (0 action row .. 1 search row).
     double searchRowOpacity() const { return searchShown_; }
@@ -63,14 +63,14 @@ private:
     QWidget* actionRow_ = nullptr;
     QWidget* searchRow_ = nullptr;
     QLineEdit* searchField_ = nullptr;
-    ListButton* newButton_ = nullptr;
-    ListButton* searchOpenButton_ = nullptr;
-    ListButton* searchCloseButton_ = nullptr;
+    StyledButton* newButton_ = nullptr;
+    StyledButton* searchOpenButton_ = nullptr;
+    StyledButton* searchCloseButton_ = nullptr;
     QWidget* listArea_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QPointer<QLineEdit> nameField_;
-    QPointer<ListButton> createButton_;
+    QPointer<StyledButton> createButton_;
     QString nameText_;
     bool creating_ = false;
     bool shownSearch_ = false;

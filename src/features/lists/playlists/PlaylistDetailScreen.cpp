@@ -1,11 +1,11 @@
 #include "features/lists/playlists/PlaylistDetailScreen.h"
 
 #include "features/catalogue/detail/OpenTitleDetail.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/PlaylistDetailController.h"
 #include "features/lists/playlists/PlaylistPosterGrid.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/StyledButton.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
@@ -48,13 +48,11 @@ public:
         col->addSpacing(8);
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        ListButton::Look dark;
+        ButtonStyle dark = buttonStyles::secondary();
         dark.fill = theme::color(theme::kSurfaceHighest);
-        ListButton::Look red;
-        red.fill = theme::color(theme::kAccent);
-        auto* no = new ListButton(QStringLiteral("خیر"), QString(), dark, this);
+        auto* no = new StyledButton(QStringLiteral("خیر"), dark, this);
         no->setObjectName(QStringLiteral("delete-no"));
-        auto* yes = new ListButton(QStringLiteral("بله، حذف شود"), QString(), red, this);
+        auto* yes = new StyledButton(QStringLiteral("بله، حذف شود"), buttonStyles::primaryPill(), this);
         yes->setObjectName(QStringLiteral("delete-yes"));
         no->setFixedHeight(42);
         yes->setFixedHeight(42);
@@ -140,9 +138,8 @@ void PlaylistDetailScreen::refresh() {
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(10);
-    ListButton::Look red;
-    red.fill = theme::color(theme::kAccent);
-    add_ = new ListButton(QStringLiteral("افزودن فیلم"), QStringLiteral("assets/icons/plus.svg"), red, page);
+    add_ = new StyledButton(QStringLiteral("افزودن فیلم"),
+                            buttonStyles::primaryPill().withIcon(QStringLiteral("assets/icons/plus.svg")), page);
     add_->setObjectName(QStringLiteral("add-title"));
     add_->setFixedHeight(42);
     const qint64 id = playlistId_;
@@ -159,9 +156,8 @@ void PlaylistDetailScreen::refresh() {
     });
     toolbar->addWidget(add_);
     toolbar->addStretch(1);
-    ListButton::Look dark;
-    dark.fill = theme::color(theme::kSurfaceHigh);
-    delete_ = new ListButton(QString(), QStringLiteral("assets/icons/delete-outline.svg"), dark, page);
+    const ButtonStyle dark = buttonStyles::secondary();
+    delete_ = new StyledButton(QString(), dark.withIcon(QStringLiteral("assets/icons/delete-outline.svg")), page);
     delete_->setObjectName(QStringLiteral("delete-playlist"));
     delete_->setFixedSize(42, 42);
     QPointer<PlaylistDetailScreen> self(this);
@@ -169,13 +165,13 @@ void PlaylistDetailScreen::refresh() {
         if (self) self->confirmDelete();
     });
     toolbar->addWidget(delete_);
-    ListButton::Look editLook = dark;
+    ButtonStyle editLook = dark;
     if (c->editing()) {
         editLook.fill = theme::color(theme::kOnSurface);
         editLook.foreground = theme::color(theme::kBackground);
     }
-    edit_ = new ListButton(c->editing() ? QStringLiteral("لغو") : QStringLiteral("ویرایش"),
-                           QStringLiteral("assets/icons/edit.svg"), editLook, page);
+    edit_ = new StyledButton(c->editing() ? QStringLiteral("لغو") : QStringLiteral("ویرایش"),
+                             editLook.withIcon(QStringLiteral("assets/icons/edit.svg")), page);
     edit_->setObjectName(QStringLiteral("edit-playlist"));
     edit_->setFixedHeight(42);
     connect(edit_, &QAbstractButton::clicked, page, [ctl] {

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-class ListButton;
+class StyledButton;
 class PlaylistPosterGrid;
 
 // The page of one own playlist: add, delete and edit in its toolbar, then the
@@ -24,9 +24,9 @@ public:
 
     PlaylistDetailController* controller() const { return controller_; }
     PlaylistPosterGrid* grid() const { return grid_; }
-    ListButton* addButton() const { return add_; }
-    ListButton* deleteButton() const { return delete_; }
-    ListButton* editButton() const { return edit_; }
+    StyledButton* addButton() const { return add_; }
+    StyledButton* deleteButton() const { return delete_; }
+    StyledButton* editButton() const { return edit_; }
     // Opens the delete confirmation.
     void confirmDelete();
 
@@ -45,7 +45,7 @@ private:
     PlaylistDetailController* controller_ = nullptr;
     PlaylistDetailController::Dependencies deps_;
     PlaylistPosterGrid* grid_ = nullptr;
-    ListButton* add_ = nullptr;
-    ListButton* delete_ = nullptr;
-    ListButton* edit_ = nullptr;
+    StyledButton* add_ = nullptr;
+    StyledButton* delete_ = nullptr;
+    StyledButton* edit_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "features/lists/playlists/PlaylistHeaderCard.h"
 
-#include "features/lists/common/ListButton.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/StyledButton.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/Theme.h"
 
@@ -51,18 +51,17 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
-    ListButton::Look openLook;
+    ButtonStyle openLook;
     openLook.fill = theme::color(theme::kOnSurface, 15);
     openLook.foreground = theme::color(theme::kAccent);
     openLook.radius = 10;
-    open_ = new ListButton(QStringLiteral("مشاهده همه"), QString(), openLook, body);
+    open_ = new StyledButton(QStringLiteral("مشاهده همه"), openLook, body);
     open_->setObjectName(QStringLiteral("open-playlist"));
     open_->setFixedHeight(44);
     actions->addWidget(open_, 1);
-    ListButton::Look redLook;
-    redLook.fill = theme::color(theme::kAccent);
+    ButtonStyle redLook = buttonStyles::primaryPill();
     redLook.radius = 10;
-    unfollow_ = new ListButton(QString(), QStringLiteral("assets/icons/user-add.svg"), redLook, body);
+    unfollow_ = new StyledButton(QString(), redLook.withIcon(QStringLiteral("assets/icons/user-add.svg")), body);
     unfollow_->setObjectName(QStringLiteral("unfollow-playlist"));
     unfollow_->setFixedSize(44, 44);
     actions->addWidget(unfollow_);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <QWidget>
 
-class ListButton;
+class StyledButton;
 class PlaylistPreviewRow;
 class RemotePicture;
 
@@ -21,15 +21,15 @@ public:
     const FollowedPlaylistSummary& summary() const { return summary_; }
     RemotePicture* avatar() const { return avatar_; }
     PlaylistPreviewRow* preview() const { return preview_; }
-    ListButton* openButton() const { return open_; }
-    ListButton* unfollowButton() const { return unfollow_; }
+    StyledButton* openButton() const { return open_; }
+    StyledButton* unfollowButton() const { return unfollow_; }
 
 private:
     FollowedPlaylistSummary summary_;
     RemotePicture* avatar_ = nullptr;
     PlaylistPreviewRow* preview_ = nullptr;
-    ListButton* open_ = nullptr;
-    ListButton* unfollow_ = nullptr;
+    StyledButton* open_ = nullptr;
+    StyledButton* unfollow_ = nullptr;
 };
 
 // The creator's picture: the avatar address when there is one, else the man's

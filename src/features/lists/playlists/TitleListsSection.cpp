@@ -1,7 +1,6 @@
 #include "features/lists/playlists/TitleListsSection.h"
 
 #include "features/lists/common/LayoutReset.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 #include "features/lists/playlists/PlaylistHeaderCard.h"
@@ -11,6 +10,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -90,24 +90,19 @@ TitleListCard::TitleListCard(const PublicPlaylistSummary& summary, int index, QW
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     if (!summary.isMine) {
-        ListButton::Look look;
-        if (summary.isFollowed)
-            look.fill = theme::color(theme::kAccent);
-        else
-            look.border = theme::color(theme::kOnSurface, 40);
+        ButtonStyle look = summary.isFollowed ? buttonStyles::primaryPill() : buttonStyles::outline();
         look.radius = 10;
         look.iconSize = 18;
-        follow_ = new ListButton(QString(), QStringLiteral("assets/icons/user-add.svg"), look, this);
+        follow_ = new StyledButton(QString(), look.withIcon(QStringLiteral("assets/icons/user-add.svg")), this);
         follow_->setObjectName(QStringLiteral("follow-list"));
         follow_->setFixedSize(36, 36);
         connect(follow_, &QAbstractButton::clicked, this, [this, index] { Q_EMIT followTapped(index); });
         bottom->addWidget(follow_);
     }
-    ListButton::Look itemsLook;
-    itemsLook.border = theme::color(theme::kOnSurface, 40);
+    ButtonStyle itemsLook = buttonStyles::outline();
     itemsLook.radius = 10;
-    itemsLook.weight = 500;
-    items_ = new ListButton(QString::number(summary.itemCount) + QStringLiteral(" آیتم"), QString(), itemsLook, this);
+    itemsLook.fontWeight = 500;
+    items_ = new StyledButton(QString::number(summary.itemCount) + QStringLiteral(" آیتم"), itemsLook, this);
     items_->setObjectName(QStringLiteral("list-items"));
     items_->setFixedHeight(36);
     const qint64 id = summary.playlistId;

@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QWidget>
 
-class ListButton;
+class StyledButton;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -18,8 +18,8 @@ class TitleListCard : public QWidget {
 public:
     TitleListCard(const PublicPlaylistSummary& summary, int index, QWidget* parent = nullptr);
     const PublicPlaylistSummary& summary() const { return summary_; }
-    ListButton* followButton() const { return follow_; }
-    ListButton* itemsButton() const { return items_; }
+    StyledButton* followButton() const { return follow_; }
+    StyledButton* itemsButton() const { return items_; }
 
 Q_SIGNALS:
     void followTapped(int index);
@@ -29,8 +29,8 @@ protected:
 
 private:
     PublicPlaylistSummary summary_;
-    ListButton* follow_ = nullptr;
-    ListButton* items_ = nullptr;
+    StyledButton* follow_ = nullptr;
+    StyledButton* items_ = nullptr;
 };
 
 // The title page's section of other users' lists that hold the title.

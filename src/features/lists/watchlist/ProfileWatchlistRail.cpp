@@ -5,7 +5,6 @@
 #include "core/WatchlistRepository.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/lists/common/LayoutReset.h"
-#include "features/lists/common/ListButton.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/PlaylistPreviewRow.h"
 #include "ui/components/CataloguePage.h"
@@ -13,6 +12,7 @@
 #include "ui/components/LoadingViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/PosterCardSize.h"
+#include "ui/components/StyledButton.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -33,9 +33,9 @@ ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWid
     bandLayout_ = new QVBoxLayout(band_);
     bandLayout_->setContentsMargins(0, 0, 0, 0);
     col->addWidget(band_);
-    ListButton::Look text;
+    ButtonStyle text = buttonStyles::textLink();
     text.fontPx = 14;
-    showAll_ = new ListButton(QStringLiteral("مشاهده همه"), QString(), text, body);
+    showAll_ = new StyledButton(QStringLiteral("مشاهده همه"), text, body);
     showAll_->setObjectName(QStringLiteral("watchlist-show-all"));
     showAll_->setFixedHeight(48);
     connect(showAll_, &QAbstractButton::clicked, this, [] {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-class ListButton;
+class StyledButton;
 class QVBoxLayout;
 class WatchlistRepository;
 
@@ -23,7 +23,7 @@ public:
     const QList<MediaCard>& items() const { return items_; }
     bool loading() const { return loading_; }
     int shownCardCount() const;
-    ListButton* showAllButton() const { return showAll_; }
+    StyledButton* showAllButton() const { return showAll_; }
     void loadWatchlistRail();
 
 private:
@@ -36,5 +36,5 @@ private:
     LatestRequest loads_;
     QWidget* band_ = nullptr;
     QVBoxLayout* bandLayout_ = nullptr;
-    ListButton* showAll_ = nullptr;
+    StyledButton* showAll_ = nullptr;
 };
