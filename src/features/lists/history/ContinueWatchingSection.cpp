@@ -5,6 +5,7 @@
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -25,26 +26,22 @@ constexpr int kPictureWidth = 140;
 constexpr int kPictureHeight = 90;
 constexpr int kDeleteSize = 22;
 
-// The round delete control with a bin icon.
-class DeleteButton : public QAbstractButton {
-public:
-    explicit DeleteButton(QWidget* parent) : QAbstractButton(parent) {
-        setFixedSize(kDeleteSize, kDeleteSize);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("continueWatchingDelete"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme::color(theme::kShade, isDown() ? 230 : 180));
-        p.drawEllipse(QRectF(rect()));
-        drawTintedSvg(p, QRectF(rect()).adjusted(4, 4, -4, -4), QStringLiteral("assets/icons/trash.svg"),
-                      theme::color(theme::kDangerSoft));
-    }
-};
+// The round delete control with a bin icon, darker while pressed.
+StyledButton* roundDeleteButton(QWidget* parent) {
+    ButtonStyle s;
+    s.shape = ButtonStyle::Shape::circle;
+    s.inset = 0;
+    s.fill = theme::color(theme::kShade, 180);
+    s.pressedFill = theme::color(theme::kShade, 230);
+    s.foreground = theme::color(theme::kDangerSoft);
+    s.height = kDeleteSize;
+    s.icon = QStringLiteral("assets/icons/trash.svg");
+    s.iconSize = kDeleteSize - 8;
+    auto* button = new StyledButton(QString(), s, parent);
+    button->setFixedSize(kDeleteSize, kDeleteSize);
+    button->setObjectName(QStringLiteral("continueWatchingDelete"));
+    return button;
+}
 
 // Lays `text` out in at most `maxLines` lines of `width`; each paragraph starts a
 // line, and the last line shown is elided when text remains.
@@ -85,7 +82,7 @@ QStringList clampLines(const QString& text, const QFont& font, double width, int
 
 ContinueWatchingCard::ContinueWatchingCard(WatchHistoryEntry entry, std::function<void()> onResume,
                                            std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(new DeleteButton(this)) {
+    : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(roundDeleteButton(this)) {
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
     setToolTip(entry_.title);
