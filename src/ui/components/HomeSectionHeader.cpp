@@ -1,43 +1,32 @@
 #include "ui/components/HomeSectionHeader.h"
 
 #include "ui/components/GradientTitleChip.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
-#include "ui/foundation/ViewPaint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace {
 constexpr int kSeeAllSize = 35;
 constexpr int kArrowSize = 20;
 
 // The round see-all button: an accent-red ring around a forward arrow.
-class SeeAllButton : public QAbstractButton {
-public:
-    explicit SeeAllButton(QWidget* parent) : QAbstractButton(parent) {
-        setFixedSize(kSeeAllSize, kSeeAllSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme::color(theme::kAccent), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        const QRectF arrow((width() - kArrowSize) / 2.0, (height() - kArrowSize) / 2.0, kArrowSize, kArrowSize);
-        // Forward in a right-to-left page points to the left.
-        if (layoutDirection() == Qt::RightToLeft) {
-            p.translate(width(), 0);
-            p.scale(-1, 1);
-        }
-        drawTintedSvg(p, arrow, QStringLiteral("assets/icons/arrow_forward.svg"), theme::color(theme::kAccent));
-    }
-};
+ButtonStyle seeAllStyle() {
+    ButtonStyle s;
+    s.shape = ButtonStyle::Shape::circle;
+    s.border = theme::color(theme::kAccent);
+    s.borderWidth = 1.5;
+    s.inset = 1;
+    s.foreground = theme::color(theme::kAccent);
+    s.height = kSeeAllSize;
+    s.icon = QStringLiteral("assets/icons/arrow_forward.svg");
+    s.iconSize = kArrowSize;
+    s.mirrorIconInRtl = true;
+    return s;
+}
 }  // namespace
 
 HomeSectionHeader::HomeSectionHeader(const QString& title, const QIcon& icon, const QString& svgAsset,
@@ -48,7 +37,8 @@ HomeSectionHeader::HomeSectionHeader(const QString& title, const QIcon& icon, co
     row->addWidget(chip_);
     row->addStretch(1);
     if (onSeeAll) {
-        seeAll_ = new SeeAllButton(this);
+        seeAll_ = new StyledButton(QString(), seeAllStyle(), this);
+        seeAll_->setFixedSize(kSeeAllSize, kSeeAllSize);
         connect(seeAll_, &QAbstractButton::clicked, this, [onSeeAll] { onSeeAll(); });
         row->addWidget(seeAll_);
     }

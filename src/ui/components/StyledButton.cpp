@@ -102,7 +102,8 @@ void StyledButton::paintContent(QPainter& p) const {
         textRect = QRectF(rtl ? pad : pad + iconWidth + gap, 0, textRoom, height());
         textAlign = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     } else {
-        const double total = std::min<double>(width() - 8, textWidth + iconWidth + gap);
+        // At most 4 px of each end's padding is given up before the label is elided.
+        const double total = std::min<double>(width() - 2 * std::min(style_.padding, 4), textWidth + iconWidth + gap);
         // Icon first in reading order: at the right end of the group in right to left.
         const double x = (width() - total) / 2.0;
         iconRect = QRectF(rtl ? x + total - iconWidth : x, iconTop, iconWidth, iconWidth);
