@@ -9,6 +9,7 @@
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -21,22 +22,14 @@
 namespace {
 using theme::whiteAt;
 
-class ReadMoreLink : public QAbstractButton {
-public:
-    ReadMoreLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return {int(QFontMetricsF(uiFont(13, 700)).horizontalAdvance(text())) + 4, 24}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setFont(uiFont(13, 700));
-        p.setPen(theme::accent());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
+// The biography's read-more link: bold accent-red words.
+ButtonStyle readMoreStyle() {
+    ButtonStyle s = buttonStyles::textLink();
+    s.foreground = theme::accent();
+    s.height = 24;
+    s.padding = 2;
+    return s;
+}
 }  // namespace
 
 ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::function<void()> onToggleBio,
@@ -88,7 +81,8 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
     text->setObjectName(QStringLiteral("artist-bio"));
     col->addWidget(text);
     if (biographyNeedsReadMore(bio)) {
-        auto* link = new ReadMoreLink(bioExpanded ? QStringLiteral("بستن") : QStringLiteral("ادامه مطلب"), this);
+        auto* link = new StyledButton(bioExpanded ? QStringLiteral("بستن") : QStringLiteral("ادامه مطلب"),
+                                      readMoreStyle(), this);
         link->setObjectName(QStringLiteral("artist-read-more"));
         connect(link, &QAbstractButton::clicked, this, [onToggleBio] { onToggleBio(); });
         readMore_ = link;

@@ -11,6 +11,7 @@
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -27,28 +28,16 @@
 namespace {
 using theme::whiteAt;
 
-class HeartButton : public QAbstractButton {
-public:
-    HeartButton(bool liked, QWidget* parent) : QAbstractButton(parent), liked_(liked) {
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(whiteAt(0.2), 1));
-        p.setBrush(theme::color(theme::kSurfaceField));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        drawTintedSvg(p, QRectF(10, 10, 20, 20),
-                      liked_ ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg"),
-                      liked_ ? theme::accent() : theme::color(theme::kOnSurface));
-    }
-
-private:
-    bool liked_;
-};
+// The artist's like button: a dark rounded square with a heart, red and filled once liked.
+ButtonStyle heartStyle(bool liked) {
+    ButtonStyle s;
+    s.fill = theme::color(theme::kSurfaceField);
+    s.border = whiteAt(0.2);
+    s.radius = 10;
+    s.icon = liked ? QStringLiteral("assets/icons/heart_bold.svg") : QStringLiteral("assets/icons/heart.svg");
+    s.foreground = liked ? theme::accent() : theme::color(theme::kOnSurface);
+    return s;
+}
 }  // namespace
 
 ArtistScreen::ArtistScreen(PersonRef person, ArtistController* controller, QWidget* parent)
@@ -101,7 +90,8 @@ void ArtistScreen::refresh() {
 
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(pad, 0, pad, 0);
-    auto* like = new HeartButton(c->liked(), page);
+    auto* like = new StyledButton(QString(), heartStyle(c->liked()), page);
+    like->setFixedSize(40, 40);
     like->setObjectName(QStringLiteral("artist-like"));
     like_ = like;
     QPointer<ArtistController> ctl(c);

@@ -6,6 +6,7 @@
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/Snackbar.h"
@@ -64,40 +65,22 @@ protected:
     }
 };
 
-// An icon with an optional count beside it, tappable.
-class IconCountButton : public QAbstractButton {
-public:
-    IconCountButton(const QString& icon, const QString& text, bool active, int iconSize, QWidget* parent)
-        : QAbstractButton(parent), icon_(icon), active_(active), iconSize_(iconSize) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override {
-        const double t = text().isEmpty() ? 0 : QFontMetricsF(uiFont(12)).horizontalAdvance(text()) + 5;
-        return {int(iconSize_ + t + 8), iconSize_ + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled()) p.setOpacity(0.35);
-        const QColor ink = active_ ? theme::accent() : whiteAt(0.6);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF icon(rtl ? width() - 4 - iconSize_ : 4, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-        drawTintedSvg(p, icon, icon_, ink);
-        if (text().isEmpty()) return;
-        p.setFont(uiFont(12));
-        p.setPen(active_ ? theme::accent() : whiteAt(0.7));
-        const QRectF t = rtl ? QRectF(0, 0, icon.left() - 5, height()) : QRectF(icon.right() + 5, 0, width(), height());
-        p.drawText(t, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
-    }
-
-private:
-    QString icon_;
-    bool active_;
-    int iconSize_;
-};
+// An icon with an optional count beside it, tappable; red when set, faint while off.
+StyledButton* iconCountButton(const QString& icon, const QString& text, bool active, int iconSize, QWidget* parent) {
+    ButtonStyle s;
+    s.foreground = active ? theme::accent() : whiteAt(0.7);
+    s.iconColour = active ? theme::accent() : whiteAt(0.6);
+    s.disabledOpacity = 0.35;
+    s.height = iconSize + 8;
+    s.padding = 4;
+    s.gap = 5;
+    s.fontPx = 12;
+    s.fontWeight = 400;
+    s.content = ButtonStyle::Content::leading;
+    s.icon = icon;
+    s.iconSize = iconSize;
+    return new StyledButton(text, s, parent);
+}
 
 // A rounded box that reports taps.
 class TapPanel : public QWidget {
@@ -374,8 +357,7 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
     const int icon = small ? 16 : 20;
     const QString author = replyIndex < 0 ? comment_.author : comment_.replies[replyIndex].author;
     // The reply button at the reading start, the reactions at the other end.
-    auto* reply =
-        new IconCountButton(QStringLiteral("assets/icons/reply.svg"), QStringLiteral("پاسخ"), false, icon, row);
+    auto* reply = iconCountButton(QStringLiteral("assets/icons/reply.svg"), QStringLiteral("پاسخ"), false, icon, row);
     reply->setObjectName(QStringLiteral("reply%1").arg(replyIndex));
     QPointer<TitleCommentItem> self(this);
     connect(reply, &QAbstractButton::clicked, this, [self, author] {
@@ -384,13 +366,13 @@ QWidget* TitleCommentItem::buildActions(int replyIndex, bool small) {
     reply->setVisible(comment_.id > 0);
     line->addWidget(reply);
     line->addStretch(1);
-    auto* like = new IconCountButton(v.liked ? QStringLiteral("assets/icons/like_bold.svg")
-                                             : QStringLiteral("assets/icons/like.svg"),
-                                     QString::number(v.likes), v.liked, icon, row);
+    auto* like = iconCountButton(v.liked ? QStringLiteral("assets/icons/like_bold.svg")
+                                         : QStringLiteral("assets/icons/like.svg"),
+                                 QString::number(v.likes), v.liked, icon, row);
     like->setObjectName(QStringLiteral("like%1").arg(replyIndex));
-    auto* dislike = new IconCountButton(v.disliked ? QStringLiteral("assets/icons/dislike_bold.svg")
-                                                   : QStringLiteral("assets/icons/dislike.svg"),
-                                        QString::number(v.dislikes), v.disliked, icon, row);
+    auto* dislike = iconCountButton(v.disliked ? QStringLiteral("assets/icons/dislike_bold.svg")
+                                               : QStringLiteral("assets/icons/dislike.svg"),
+                                    QString::number(v.dislikes), v.disliked, icon, row);
     dislike->setObjectName(QStringLiteral("dislike%1").arg(replyIndex));
     // Without an id the server cannot be told of a reaction: the controls say so by being off.
     const qint64 id = replyIndex < 0 ? comment_.id : comment_.replies[replyIndex].id;

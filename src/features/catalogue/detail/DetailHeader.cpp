@@ -6,6 +6,7 @@
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/NetworkImageLoader.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -174,35 +175,19 @@ QWidget* genreChip(const QString& name, QWidget* parent) {
     return chip;
 }
 
-// The rate button: a bordered box with a star and "امتیاز بده".
-class RateTitleButton : public QAbstractButton {
-public:
-    explicit RateTitleButton(QWidget* parent) : QAbstractButton(parent) {
-        setText(QStringLiteral("امتیاز بده"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(40);
-    }
-    QSize sizeHint() const override {
-        return {int(QFontMetricsF(uiFont(13, 500)).horizontalAdvance(text())) + 20 + 8 + 28, 40};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(whiteAt(0.3), 1));
-        p.setBrush(theme::color(theme::kOnSurface, underMouse() ? 25 : 10));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF star(rtl ? width() - 14 - 20 : 14, (height() - 20) / 2.0, 20, 20);
-        drawTintedSvg(p, star, QStringLiteral("assets/icons/star.svg"), theme::color(theme::kOnSurface));
-        p.setFont(uiFont(13, 500));
-        p.setPen(theme::color(theme::kOnSurface));
-        const QRectF text = rtl ? QRectF(14, 0, width() - 14 - 20 - 8 - 14, height())
-                                : QRectF(14 + 20 + 8, 0, width() - 14 - 20 - 8 - 14, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
-    }
-};
+// The rate button: a bordered box with a star and "امتیاز بده", lighter under the pointer.
+ButtonStyle rateTitleStyle() {
+    ButtonStyle s;
+    s.fill = theme::color(theme::kOnSurface, 10);
+    s.hoverFill = theme::color(theme::kOnSurface, 25);
+    s.border = whiteAt(0.3);
+    s.radius = 10;
+    s.padding = 14;
+    s.fontWeight = 500;
+    s.content = ButtonStyle::Content::leading;
+    s.icon = QStringLiteral("assets/icons/star.svg");
+    return s;
+}
 }  // namespace
 
 double backdropHeightFor(DeviceType type, double windowWidth, double devicePixelRatio) {
@@ -489,7 +474,8 @@ QWidget* DetailHeader::buildInfoPanel() {
 
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
-    auto* rate = new RateTitleButton(panel);
+    auto* rate = new StyledButton(QStringLiteral("امتیاز بده"), rateTitleStyle(), panel);
+    rate->setFixedHeight(40);
     rate_ = rate;
     connect(rate, &QAbstractButton::clicked, this, [this] { showHeaderRatingSheet(); });
     line->addWidget(rate, 0, Qt::AlignVCenter);

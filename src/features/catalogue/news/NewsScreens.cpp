@@ -12,6 +12,7 @@
 #include "ui/components/PageTitle.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/SortSheet.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -82,43 +83,25 @@ void drawCount(QPainter& p, double& x, double y, const QString& icon, const QStr
     }
 }
 
-// A button with an icon and a count, red when set.
-class NewsReactionButton : public QAbstractButton {
-public:
-    NewsReactionButton(const QString& icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(38);
-    }
-    void setState(bool on, qint64 count) {
-        on_ = on;
-        setText(QString::number(count));
-        updateGeometry();
-        update();
-    }
-    bool isOn() const { return on_; }
-    QSize sizeHint() const override {
-        return {int(QFontMetricsF(uiFont(13, 700)).horizontalAdvance(text())) + 20 + 8 + 24, 38};
-    }
+// A reaction button: an icon and a count in a dark rounded box, red when set.
+ButtonStyle newsReactionStyle(const QString& icon, bool on) {
+    ButtonStyle s;
+    s.fill = theme::color(theme::kSurfaceField);
+    s.border = on ? theme::accent() : whiteAt(0.25);
+    s.foreground = on ? theme::accent() : theme::color(theme::kOnSurface);
+    s.radius = 10;
+    s.height = 38;
+    s.padding = 12;
+    s.content = ButtonStyle::Content::leading;
+    s.icon = icon;
+    return s;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = on_ ? theme::accent() : theme::color(theme::kOnSurface);
-        p.setPen(QPen(on_ ? theme::accent() : whiteAt(0.25), 1));
-        p.setBrush(theme::color(theme::kSurfaceField));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        drawTintedSvg(p, QRectF(width() - 12 - 20, (height() - 20) / 2.0, 20, 20), icon_, ink);
-        p.setFont(uiFont(13, 700));
-        p.setPen(ink);
-        p.drawText(QRectF(12, 0, width() - 12 - 20 - 8 - 12, height()),
-                   Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight, text());
-    }
-
-private:
-    QString icon_;
-    bool on_ = false;
-};
+void showNewsReaction(QAbstractButton* button, bool on, qint64 count) {
+    auto* b = static_cast<StyledButton*>(button);
+    b->setButtonStyle(newsReactionStyle(b->icon(), on));
+    b->setText(QString::number(count));
+}
 
 // The category switch: two halves with a divider.
 class CategorySwitch : public QWidget {
@@ -394,8 +377,11 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
     row->addWidget(count(QStringLiteral("assets/icons/chat.svg"), controller->commentsCount()));
     row->addWidget(count(QStringLiteral("assets/icons/eye.svg"), controller->views()));
     row->addStretch(1);
-    auto* like = new NewsReactionButton(QStringLiteral("assets/icons/like.svg"), this);
-    auto* dislike = new NewsReactionButton(QStringLiteral("assets/icons/dislike.svg"), this);
+    auto* like = new StyledButton(QString(), newsReactionStyle(QStringLiteral("assets/icons/like.svg"), false), this);
+    auto* dislike =
+        new StyledButton(QString(), newsReactionStyle(QStringLiteral("assets/icons/dislike.svg"), false), this);
+    like->setFixedHeight(38);
+    dislike->setFixedHeight(38);
     like->setObjectName(QStringLiteral("news-like"));
     dislike->setObjectName(QStringLiteral("news-dislike"));
     like_ = like;
@@ -431,8 +417,8 @@ NewsDetailBody::NewsDetailBody(NewsDetailController* controller, QWidget* parent
 }
 
 void NewsDetailBody::refresh() {
-    static_cast<NewsReactionButton*>(like_)->setState(controller_->liked(), controller_->likes());
-    static_cast<NewsReactionButton*>(dislike_)->setState(controller_->disliked(), controller_->dislikes());
+    showNewsReaction(like_, controller_->liked(), controller_->likes());
+    showNewsReaction(dislike_, controller_->disliked(), controller_->dislikes());
 }
 
 TitleCommentsSection* newsCommentsSection(NewsDetailController* controller, QWidget* parent) {

@@ -21,7 +21,9 @@
 #include "features/catalogue/ranking/Top250ItemCard.h"
 #include "features/catalogue/ranking/Top250Screen.h"
 #include "ui/components/ElidedLabel.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/components/MediaPosterCard.h"
+#include "ui/components/StyledButton.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -111,6 +113,48 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     detail->scrollArea()->verticalScrollBar()->setValue(700);
     pumpEvents(100);
     savePicture(h.window.get(), "news_page_comments");
+}
+
+// Signed in, a real click on the news page's like button likes the news: the button turns
+// accent red around its new count; Space on the focused dislike button dislikes it instead.
+TEST_F(CataloguePicturesTest, TheNewsReactionButtonsTurnRedWhenSet) {
+    KeyboardFocus::install();
+    loginWith("token-nc");
+    Harness h(QSize(1400, 1000));
+    auto* news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && !news->cards().isEmpty(); }));
+    QTest::mouseClick(news->cards().first(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return h.topAs<NewsDetailScreen>() != nullptr; }));
+    NewsDetailScreen* detail = h.topAs<NewsDetailScreen>();
+    NewsDetailController* c = detail->controller();
+    pumpEvents(200);
+    auto* like = qobject_cast<StyledButton*>(detail->body()->likeButton());
+    auto* dislike = qobject_cast<StyledButton*>(detail->body()->dislikeButton());
+    ASSERT_TRUE(like && dislike);
+    const auto edge = [&](StyledButton* b) {
+        return colourAt(h.window.get(), b->mapTo(h.window.get(), QPoint(0, 19)));
+    };
+    ASSERT_FALSE(c->liked());
+    EXPECT_NE(edge(like), theme::accent().name());
+    EXPECT_EQ(like->text(), QString::number(c->likes()));
+    EXPECT_EQ(like->cursor().shape(), Qt::PointingHandCursor);
+    const qint64 likes = c->likes();
+
+    QTest::mouseClick(like, Qt::LeftButton, {}, like->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return c->liked(); }));
+    pumpEvents(50);
+    EXPECT_EQ(like->text(), QString::number(likes + 1));
+    EXPECT_GE(like->width(), like->sizeHint().width());
+    EXPECT_EQ(edge(like), theme::accent().name());
+    savePicture(h.window.get(), "news_page_liked");
+
+    dislike->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dislike, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return c->disliked(); }));
+    pumpEvents(50);
+    EXPECT_EQ(edge(dislike), theme::accent().name());
+    EXPECT_NE(edge(like), theme::accent().name());
 }
 
 TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
