@@ -69,29 +69,29 @@ QString playerIconAsset(PlayerIcon i) {
 
 // ---- PlayerIconButton ----
 
+namespace {
+ButtonStyle playerIconStyle(const QString& asset, int size, int iconSize) {
+    ButtonStyle s;
+    s.shape = ButtonStyle::Shape::circle;
+    s.inset = 0;
+    s.hoverFill = theme::color(theme::kOnSurface, 30);
+    s.pressedFill = theme::color(theme::kOnSurface, 60);
+    s.height = size;
+    s.icon = asset;
+    s.iconSize = iconSize > 0 ? iconSize : size * 6 / 10;
+    return s;
+}
+}  // namespace
+
 PlayerIconButton::PlayerIconButton(const QString& asset, int size, QWidget* parent, int iconSize)
-    : QAbstractButton(parent), asset_(asset), size_(size), iconSize_(iconSize > 0 ? iconSize : size * 6 / 10) {
+    : StyledButton(QString(), playerIconStyle(asset, size, iconSize), parent) {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size, size);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void PlayerIconButton::setAsset(const QString& asset) {
-    if (asset == asset_) return;
-    asset_ = asset;
-    update();
-}
-
-void PlayerIconButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || isDown()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme::color(theme::kOnSurface, isDown() ? 60 : 30));
-        p.drawEllipse(rect());
-    }
-    const QRectF r((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-    drawTintedSvg(p, r, asset_, theme::color(theme::kOnSurface));
+    if (asset == icon()) return;
+    setButtonStyle(buttonStyle().withIcon(asset));
 }
 
 // ---- SubtitleView ----

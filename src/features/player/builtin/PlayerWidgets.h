@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/player/builtin/PlayerController.h"
+#include "ui/components/StyledButton.h"
 
 #include <functional>
 #include <QAbstractButton>
@@ -13,22 +14,13 @@ class QSlider;
 // The asset of an on-screen badge icon.
 QString playerIconAsset(PlayerIcon icon);
 
-// A round icon button of the player; it never takes keyboard focus, so the
-// player's key handler keeps the keyboard.
-class PlayerIconButton : public QAbstractButton {
+// A round icon button of the player, lit under the pointer; it never takes keyboard
+// focus, so the player's key handler keeps the keyboard.
+class PlayerIconButton : public StyledButton {
     Q_OBJECT
 public:
     PlayerIconButton(const QString& asset, int size, QWidget* parent = nullptr, int iconSize = 0);
     void setAsset(const QString& asset);
-    QSize sizeHint() const override { return {size_, size_}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString asset_;
-    int size_;
-    int iconSize_;
 };
 
 // The client's own subtitle drawing: the engine's current line in the user's
