@@ -5,7 +5,10 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStringList>
 
 namespace {
 
@@ -109,6 +112,33 @@ TEST_F(MpvPlayerTest, DisposingBeforeTheEngineIsMadeFailsWhatWaited) {
     pumpEvents(500);
     EXPECT_EQ(loaded.count(), 0);
     EXPECT_FALSE(player->isCreated());
+}
+
+// The names of this program's threads that start with `prefix`.
+QStringList threadsNamed(const QString& prefix) {
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QString name = QString::fromUtf8(comm.readAll().trimmed());
+        if (name.startsWith(prefix)) names << name;
+    }
+    return names;
+}
+
+// A playing engine runs no script (each would be a thread and an interpreter of its own), and once it
+// is let go none of its threads is left.
+TEST_F(MpvPlayerTest, PlaysWithoutScriptsAndLeavesNoThreadBehind) {
+    // The engines of earlier tests end off the test's thread.
+    ASSERT_TRUE(waitUntil([] { return threadsNamed(QStringLiteral("mpv/")).isEmpty(); }, 5000));
+    auto player = std::make_unique<MpvPlayer>(nullMpvOutputs());
+    player->open(sample());
+    ASSERT_TRUE(waitUntil([&] { return player->position() > kSecond / 2; }, 10000));
+    EXPECT_FALSE(threadsNamed(QStringLiteral("mpv/")).isEmpty());
+    EXPECT_EQ(threadsNamed(QStringLiteral("mpv/lua")), QStringList());
+    player.reset();
+    EXPECT_TRUE(waitUntil([] { return threadsNamed(QStringLiteral("mpv/")).isEmpty(); }, 5000))
+        << threadsNamed(QStringLiteral("mpv/")).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {

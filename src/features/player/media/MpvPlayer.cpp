@@ -315,6 +315,11 @@ mpv_handle* createEngine(const MpvPlayerConfig& config, QStringList* messages) {
     set("load-scripts", QStringLiteral("no"));
     set("ytdl", QStringLiteral("no"));
     set("osc", QStringLiteral("no"));
+    // The engine's own overlays and profiles each run a script on a thread of its own; the client has
+    // no use for them.
+    set("load-stats-overlay", QStringLiteral("no"));
+    set("load-osd-console", QStringLiteral("no"));
+    set("load-auto-profiles", QStringLiteral("no"));
     set("input-default-bindings", QStringLiteral("no"));
     set("input-vo-keyboard", QStringLiteral("no"));
     set("terminal", QStringLiteral("no"));
