@@ -234,13 +234,21 @@ int opensChild(const QString& url) {
         screen->setOnLeave([] {});
         screen->setGeometry(home.rect());
         screen->show();
+        // The first picture of the video: drawn once the media is open (the view's first picture, drawn
+        // as soon as its renderer is there, is the black one from before).
+        qint64 firstFrameMs = -1;
+        QMetaObject::Connection drawn;
         const bool shown = spinUntil(
             [&] {
                 auto* video = screen->findChild<VideoOutputWidget*>();
-                return video && video->framesDrawn() > 0;
+                if (video && !drawn)
+                    drawn = QObject::connect(video, &VideoOutputWidget::frameDrawn, [&] {
+                        if (firstFrameMs < 0 && screen->controller()->isReady()) firstFrameMs = clock.elapsed();
+                    });
+                return firstFrameMs >= 0;
             },
             30000);
-        const qint64 firstFrameMs = clock.elapsed();
+        QObject::disconnect(drawn);
         const int openStalls = probe.stalls() - stallsBefore;
         const qint64 openLongest = probe.longest();
         std::vector<double> seeks;
