@@ -301,9 +301,23 @@ int setPropertyAsync(mpv_handle* h, quint64 id, const char* name, const QVariant
     }
 }
 
+// Frame-sized buffers are freed when an engine goes. By default the C library then raises its limits to
+// the largest of them, and every thread's heap keeps that much freed memory for the rest of the run (tens
+// of MiB after a 1080p video); fixed limits give such buffers mappings of their own and trim the heaps.
+void keepHeapsReturnable() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+    });
+#endif
+}
+
 // Creates and initialises an engine with `config` (on a worker thread); null when it cannot. What
 // went wrong is added to `messages`, logged on the window's thread.
 mpv_handle* createEngine(const MpvPlayerConfig& config, QStringList* messages) {
+    keepHeapsReturnable();
     mpv_handle* h = mpv_create();
     if (!h) {
         messages->append(
