@@ -1,6 +1,6 @@
 #include "shell/DesktopTopBar.h"
 
-#include "ui/components/FrostedSearchButton.h"
+#include "ui/components/StyledButton.h"
 
 #include "shell/MainShellTimings.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -24,75 +24,53 @@
 
 namespace {
 
-// 50 x 50, 12 of padding around the icon, radius 15, a translucent dark fill
-// with a faint white border.
-class GlassButton : public QWidget {
-public:
-    GlassButton(QString icon, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), icon_(std::move(icon)), onTap_(std::move(onTap)) {
-        setFixedSize(50, 50);
-        setCursor(Qt::PointingHandCursor);
-    }
-    // Painted opacity (the back area fades without a nested graphics effect).
-    void setOpacity(double o) {
-        opacity_ = o;
-        update();
-    }
+// The top bar's 50 x 50 squares: radius 15, a translucent dark fill with a faint white
+// border around a white icon (24, or 26 for the search square).
+ButtonStyle glassStyle(const QString& icon, QRgb fill = theme::kSurfaceChrome, int fillAlpha = 153, int iconSize = 24) {
+    ButtonStyle s;
+    s.fill = theme::color(fill, fillAlpha);
+    s.border = theme::color(theme::kOnSurface, 26);
+    s.radius = 15;
+    s.height = 50;
+    s.icon = icon;
+    s.iconSize = iconSize;
+    return s;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(opacity_);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme::color(theme::kOnSurface, 26), 1));
-        p.setBrush(theme::color(theme::kSurfaceChrome, 153));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        p.drawPixmap(13, 13,
-                     tintedSvgPixmap(icon_, QSize(24, 24), theme::color(theme::kOnSurface), devicePixelRatioF()));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
+StyledButton* glassButton(const QString& icon, std::function<void()> onTap, QWidget* parent) {
+    auto* button = new StyledButton(QString(), glassStyle(icon), parent);
+    button->setFixedSize(50, 50);
+    QObject::connect(button, &QAbstractButton::clicked, button, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+    return button;
+}
 
-private:
-    QString icon_;
-    std::function<void()> onTap_;
-    double opacity_ = 1.0;
-};
-
-class IconButton : public QWidget {
-public:
-    IconButton(QString icon, int size, QColor color, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), icon_(std::move(icon)), size_(size), color_(color), onTap_(std::move(onTap)) {
-        setFixedSize(size + 8, 50);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawPixmap((width() - size_) / 2, (height() - size_) / 2,
-                     tintedSvgPixmap(icon_, QSize(size_, size_), color_, devicePixelRatioF()));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-
-private:
-    QString icon_;
-    int size_;
-    QColor color_;
-    std::function<void()> onTap_;
-};
+// A bare icon of the search box, 8 wider than the icon and as high as the box.
+StyledButton* searchBoxIcon(const QString& icon, int size, QColor colour, std::function<void()> onTap,
+                            QWidget* parent) {
+    ButtonStyle s;
+    s.foreground = colour;
+    s.height = 50;
+    s.icon = icon;
+    s.iconSize = size;
+    auto* button = new StyledButton(QString(), s, parent);
+    button->setFixedSize(size + 8, 50);
+    QObject::connect(button, &QAbstractButton::clicked, button, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
+    return button;
+}
 
 // Stands in for the notification bell until its own view exists: a glass
 // bell button opening and closing an empty panel.
-class BellPlaceholder : public GlassButton {
+class BellPlaceholder : public StyledButton {
 public:
     explicit BellPlaceholder(QWidget* parent)
-        : GlassButton(
-              QStringLiteral("assets/icons/bell.svg"), [this] { toggle(); }, parent) {
+        : StyledButton(QString(), glassStyle(QStringLiteral("assets/icons/bell.svg")), parent) {
+        setFixedSize(50, 50);
         setObjectName(QStringLiteral("notification-bell"));
+        connect(this, &QAbstractButton::clicked, this, [this] { toggle(); });
     }
     ~BellPlaceholder() override {
         if (panel_) panel_->dismiss();
@@ -179,7 +157,7 @@ void DesktopTopBar::buildNormalRow() {
         bell_->setParent(normalRow_);
     else
         bell_ = new BellPlaceholder(normalRow_);
-    userMenu_ = new GlassButton(
+    userMenu_ = glassButton(
         QStringLiteral("assets/icons/menuuser.svg"),
         [this] {
             if (callbacks_.onUserMenu) callbacks_.onUserMenu();
@@ -195,7 +173,7 @@ void DesktopTopBar::buildNormalRow() {
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->setSpacing(0);
     backRow->addSpacing(12);
-    backButton_ = new GlassButton(
+    backButton_ = glassButton(
         QStringLiteral("assets/icons/arrow_forward.svg"),
         [this] {
             if (callbacks_.onBack) callbacks_.onBack();
@@ -209,7 +187,10 @@ void DesktopTopBar::buildNormalRow() {
     auto applyBack = [this] {
         const double v = backAnim_->curved();
         backArea_->setFixedWidth(qRound((12 + 50) * v));
-        static_cast<GlassButton*>(backButton_)->setOpacity(v);
+        auto* back = static_cast<StyledButton*>(backButton_);
+        ButtonStyle faded = back->buttonStyle();
+        faded.opacity = v;
+        back->setButtonStyle(faded);
         backArea_->setVisible(v > 0.0);
     };
     connect(backAnim_, &ShellAnimationController::valueChanged, this, applyBack);
@@ -233,12 +214,12 @@ void DesktopTopBar::buildNormalRow() {
     row->addWidget(logo);
     row->addStretch(1);
 
-    auto* search = new FrostedSearchButton(
-        [this] {
-            if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
-        },
-        normalRow_);
+    auto* search = new StyledButton(
+        QString(), glassStyle(QStringLiteral("assets/icons/search.svg"), theme::kSurfaceHigher, 140, 26), normalRow_);
     search->setFixedSize(50, 50);
+    connect(search, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onOpenSearch) callbacks_.onOpenSearch();
+    });
     search->setObjectName(QStringLiteral("frosted-search-button"));
     row->addWidget(search);
 }
@@ -260,7 +241,7 @@ void DesktopTopBar::buildSearchRow() {
     auto* row = new QHBoxLayout(searchBox_);
     row->setContentsMargins(15, 0, 15, 0);
     row->setSpacing(0);
-    row->addWidget(new IconButton(
+    row->addWidget(searchBoxIcon(
         QStringLiteral("assets/icons/search.svg"), 24, theme::color(theme::kOnSurface), [this] { submitSearch(); },
         searchBox_));
     row->addSpacing(12);
@@ -279,7 +260,7 @@ void DesktopTopBar::buildSearchRow() {
     row->addWidget(field_, 1);
     connect(field_, &QLineEdit::textEdited, this, &DesktopTopBar::onTextEdited);
     connect(field_, &QLineEdit::returnPressed, this, &DesktopTopBar::submitSearch);
-    row->addWidget(new IconButton(
+    row->addWidget(searchBoxIcon(
         QStringLiteral("assets/icons/close.svg"), 20, theme::color(theme::kOnSurface, 138),
         [this] { closeLiveSearch(); }, searchBox_));
     row->addSpacing(10);
@@ -289,7 +270,7 @@ void DesktopTopBar::buildSearchRow() {
     divider->setStyleSheet(theme::styleSheet(u"background:@onSurface/31;"));
     row->addWidget(divider);
     row->addSpacing(10);
-    auto* filter = new IconButton(
+    auto* filter = searchBoxIcon(
         QStringLiteral("assets/icons/filter.svg"), 24, theme::color(theme::kOnSurface),
         [this] {
             // The results would lie over the filter form: they go, the typed text stays.

@@ -5,14 +5,17 @@
 #include "shell/MainShellController.h"
 #include "ui/foundation/OverlayLayer.h"
 
+#include "ui/components/KeyboardFocus.h"
 #include "ui/components/PlaceholderScreen.h"
 #include "ui/navigation/ShellSurfaces.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
+#include <QTest>
 
 TEST(TopBar, HeightsRoundToPhysicalPixels) {
     struct Case {
@@ -104,6 +107,41 @@ TEST_F(BarFixture, BellOrUserMenuAndBackVisibility) {
     // The first item sits at the right edge, the back button to its left.
     EXPECT_GT(bar->userMenuButton()->mapTo(window.get(), QPoint()).x(),
               bar->backArea()->mapTo(window.get(), QPoint()).x());
+}
+
+// The search square is 50 x 50 in the bar's glass look; a real click and Enter on it open
+// the search; the back button shows whole once its area has opened, and a click goes back.
+TEST_F(BarFixture, TheSearchSquareOpensTheSearchAndTheBackButtonGoesBack) {
+    KeyboardFocus::install();
+    auto* search = window->findChild<QAbstractButton*>(QStringLiteral("frosted-search-button"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->size(), QSize(50, 50));
+    EXPECT_EQ(search->cursor().shape(), Qt::PointingHandCursor);
+    // A white icon in the middle of the box.
+    const QImage square = search->grab().toImage();
+    square.save(testPicturePath(QStringLiteral("top-bar-search-square.png")));
+    const auto whitePixels = [](const QImage& image, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) n += qGray(image.pixel(x, y)) > 220;
+        return n;
+    };
+    EXPECT_GT(whitePixels(square, QRect(12, 12, 26, 26)), 40);
+    EXPECT_EQ(whitePixels(square, QRect(4, 20, 5, 10)), 0);  // the box around it is grey
+    QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(25, 25));
+    EXPECT_EQ(opens, 1);
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(opens, 2);
+
+    set(false, false, true);
+    auto* back = window->findChild<QAbstractButton*>(QStringLiteral("desktop-back-button"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bar->backArea()->width() == 62; }));
+    pumpEvents(30);
+    EXPECT_GT(whitePixels(back->grab().toImage(), QRect(13, 13, 24, 24)), 30);  // the arrow, at full strength
+    QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(25, 25));
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(BarFixture, SubmitTrimsIgnoresBlankAndClosesThePanel) {

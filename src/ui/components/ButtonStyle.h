@@ -34,7 +34,9 @@ struct ButtonStyle {
     QColor activeForeground;
     QColor disabledForeground;
     QColor iconColour;  // the icon's tint where it is not the label's colour
-    // The whole button is painted at this opacity while disabled.
+    // The whole button is painted at this opacity (a button fading in with its bar), and
+    // at this much less again while disabled.
+    double opacity = 1;
     double disabledOpacity = 1;
 
     int height = 40;

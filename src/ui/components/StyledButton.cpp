@@ -49,7 +49,8 @@ bool StyledButton::hovered() const { return underMouse() && isEnabled(); }
 void StyledButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(style_.disabledOpacity);
+    p.setOpacity(style_.opacity * (isEnabled() ? 1 : style_.disabledOpacity));
+    if (p.opacity() <= 0) return;
     paintBox(p);
     if (!busy_) paintContent(p);
 }

@@ -1,6 +1,5 @@
 #include "support/TestSupport.h"
 #include "ui/components/CaptionedBox.h"
-#include "ui/components/FrostedSearchButton.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageTitle.h"
@@ -50,15 +49,6 @@ TEST(SmallViewsTest, TitleChipWidthFollowsItsContent) {
     GradientTitleChip withIcon(QStringLiteral("جدیدترین ها"), {}, "assets/icons/search.svg");
     EXPECT_FALSE(plain.showsIcon());
     EXPECT_EQ(withIcon.sizeHint().width(), plain.sizeHint().width() + 28);
-}
-
-TEST(SmallViewsTest, SearchButtonIsASquareThatRunsItsAction) {
-    int taps = 0;
-    FrostedSearchButton button([&] { ++taps; });
-    button.show();
-    EXPECT_EQ(button.size(), QSize(50, 50));
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(taps, 1);
 }
 
 TEST(SmallViewsTest, PageTitleKeepsThePageSidePadding) {

@@ -264,4 +264,20 @@ TEST(StyledButtonTest, AMirroredIconTurnsRoundRightToLeft) {
     EXPECT_GT(differingPixels(a, mirrored->grab().toImage(), a.rect()), 0);
     EXPECT_LE(differingPixels(a, b, a.rect()), 6);
 }
+// A button fading with its bar is painted at its look's opacity: not at all at 0, half way at 0.5.
+TEST(StyledButtonTest, AButtonFadesWithItsOpacity) {
+    ButtonWindow window;
+    ButtonStyle style = buttonStyles::primaryPill();
+    style.opacity = 0;
+    auto* button = window.add(kLabel, style);
+    window.showAndWait();
+    const QColor page = theme::color(theme::kBackground);
+    const QColor accent = theme::color(theme::kAccent);
+    EXPECT_TRUE(near(window.pixel(button, QPoint(4, 20)), page, 2));
+    style.opacity = 0.5;
+    button->setButtonStyle(style);
+    const QColor half((page.red() + accent.red()) / 2, (page.green() + accent.green()) / 2,
+                      (page.blue() + accent.blue()) / 2);
+    EXPECT_TRUE(near(window.pixel(button, QPoint(4, 20)), half, 4));
+}
 }  // namespace
