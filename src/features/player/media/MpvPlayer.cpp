@@ -325,18 +325,11 @@ mpv_handle* createEngine(const MpvPlayerConfig& config, QStringList* messages) {
         return nullptr;
     }
     auto set = [&](const char* name, const QString& value) { setOption(h, name, value, messages); };
-    set("config", QStringLiteral("no"));
-    set("load-scripts", QStringLiteral("no"));
-    set("ytdl", QStringLiteral("no"));
-    set("osc", QStringLiteral("no"));
-    // The engine's own overlays and profiles each run a script on a thread of its own; the client has
-    // no use for them.
-    set("load-stats-overlay", QStringLiteral("no"));
-    set("load-osd-console", QStringLiteral("no"));
-    set("load-auto-profiles", QStringLiteral("no"));
-    set("input-default-bindings", QStringLiteral("no"));
-    set("input-vo-keyboard", QStringLiteral("no"));
-    set("terminal", QStringLiteral("no"));
+    // No user configuration, scripts, key bindings or terminal; the engine's own overlays and profiles
+    // would each run a script on a thread of its own, and the client has no use for them.
+    for (const char* name : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay", "load-osd-console",
+                             "load-auto-profiles", "input-default-bindings", "input-vo-keyboard", "terminal"})
+        set(name, QStringLiteral("no"));
     // A seek past the end keeps the file open, so the place reached is still known.
     set("keep-open", QStringLiteral("yes"));
     set("idle", QStringLiteral("yes"));
