@@ -171,8 +171,8 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
         for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
         fs::remove(target.string() + ".kvdl");
     }
-    ReceivePort events, commands;
-    WorkerSpawnParams p;
+    downloads::ReceivePort events, commands;
+    downloads::WorkerSpawnParams p;
     p.url = QString::fromStdString(url);
     p.savePath = QString::fromStdString(target.string());
     p.segmentCount = segments;
@@ -197,7 +197,7 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
     });
     const double c0 = cpuSeconds(RUSAGE_SELF);
     const double t0 = now();
-    auto thread = DownloadWorkerThread::spawn(makeWorkerSpawnMessage(p), events.sendPort());
+    auto thread = downloads::DownloadWorkerThread::spawn(downloads::makeWorkerSpawnMessage(p), events.sendPort());
     RunResult r;
     for (;;) {
         auto msg = events.tryReceive();
@@ -367,8 +367,8 @@ void BM_WorkerPeakMemoryGrowth64MiBTo1GiB(benchmark::State& state) {
 
 // ---------------------------------------------------------------- 4. merge
 
-void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs, long long total = kGiB) {
-    segs = planSegmentLayout(QString::fromStdString(target.string()), total, 8);
+void writeParts(const fs::path& target, std::vector<downloads::DownloadSegment>& segs, long long total = kGiB) {
+    segs = downloads::planSegmentLayout(QString::fromStdString(target.string()), total, 8);
     std::vector<char> buf(8 * kMiB, 'x');
     for (auto& s : segs) {
         std::ofstream out(s.partPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -381,11 +381,11 @@ void writeParts(const fs::path& target, std::vector<DownloadSegment>& segs, long
 }
 
 double timeMergeOfParts(const fs::path& target, long long total) {
-    std::vector<DownloadSegment> segs;
+    std::vector<downloads::DownloadSegment> segs;
     fs::remove(target);
     writeParts(target, segs, total);
     const double t0 = now();
-    mergeSegmentParts(QString::fromStdString(target.string()), segs, total);
+    downloads::mergeSegmentParts(QString::fromStdString(target.string()), segs, total);
     const double seconds = now() - t0;
     fs::remove(target);
     return seconds;
@@ -395,12 +395,12 @@ void BM_Merge1GiB_Ours(benchmark::State& state) {
     const auto target = workDir() / "merge.bin";
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<DownloadSegment> segs;
+        std::vector<downloads::DownloadSegment> segs;
         fs::remove(target);
         writeParts(target, segs);
         state.ResumeTiming();
         const double c0 = cpuSeconds(RUSAGE_SELF), t0 = now();
-        const bool ok = mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
+        const bool ok = downloads::mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
         RunResult r{ok, now() - t0, cpuSeconds(RUSAGE_SELF) - c0};
         report(state, r, kGiB);
     }
@@ -412,10 +412,10 @@ void BM_Merge1GiB_Cp(benchmark::State& state) {
     const auto copy = workDir() / "copy.bin";
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<DownloadSegment> segs;
+        std::vector<downloads::DownloadSegment> segs;
         fs::remove(target);
         writeParts(target, segs);
-        mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
+        downloads::mergeSegmentParts(QString::fromStdString(target.string()), segs, kGiB);
         fs::remove(copy);
         state.ResumeTiming();
         report(state, runProgram("cp '" + target.string() + "' '" + copy.string() + "'"), kGiB);
@@ -436,10 +436,10 @@ void BM_Unthrottled1GiB_SegmentsOverSingleStream(benchmark::State& state) {
         const RunResult segmented = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r8.bin", 8);
         const int segmentedConnections = serviceConnections(true);
         fs::remove(workDir() / "r8.bin");
-        const int receiveThreads = downloadReceiveThreads();
-        setDownloadReceiveThreads(1);
+        const int receiveThreads = downloads::downloadReceiveThreads();
+        downloads::setDownloadReceiveThreads(1);
         const RunResult oneThread = runWorker(fileUrl("r1.bin", kGiB), workDir() / "r8.bin", 8);
-        setDownloadReceiveThreads(receiveThreads);
+        downloads::setDownloadReceiveThreads(receiveThreads);
         fs::remove(workDir() / "r8.bin");
         state.counters["receive_threads"] = receiveThreads;
         state.counters["seg8_one_receive_thread_over_single"] = single.seconds / oneThread.seconds;
@@ -787,13 +787,13 @@ private:
     // A worker thread started before the bundle below would never see it: the waiting ones end
     // first, and the series' workers start on threads of this thread's own.
     static void endWaitingWorkerThreads() {
-        const DownloadWorkerTimings saved = downloadWorkerTimings();
-        DownloadWorkerTimings t = saved;
+        const downloads::DownloadWorkerTimings saved = downloads::downloadWorkerTimings();
+        downloads::DownloadWorkerTimings t = saved;
         t.idleThreadMs = 0;
-        setDownloadWorkerTimings(t);
-        for (int i = 0; i < 1000 && downloadWorkerPoolStats().alive > 0; ++i)
+        downloads::setDownloadWorkerTimings(t);
+        for (int i = 0; i < 1000 && downloads::downloadWorkerPoolStats().alive > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        setDownloadWorkerTimings(saved);
+        downloads::setDownloadWorkerTimings(saved);
     }
     // Only this thread (and the threads and children it starts from here on) sees the bundle.
     static constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
@@ -848,10 +848,10 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
         const double segBusiest = segWatch.stop();
         fs::remove(workDir() / "hs8.bin");
         // The same 8 segments received on the worker's thread alone.
-        const int receiveThreads = downloadReceiveThreads();
-        setDownloadReceiveThreads(1);
+        const int receiveThreads = downloads::downloadReceiveThreads();
+        downloads::setDownloadReceiveThreads(1);
         const RunResult seg8OneThread = runWorker(server.url(), workDir() / "hs8.bin", 8);
-        setDownloadReceiveThreads(receiveThreads);
+        downloads::setDownloadReceiveThreads(receiveThreads);
         fs::remove(workDir() / "hs8.bin");
         // What a receive on more than one thread could reach at most: that many
         // single streams at once, each on a worker thread of its own.
@@ -928,8 +928,8 @@ qint64 leavePaused(const fs::path& source, const fs::path& target, int segments,
         return kResumeSize - kResumeLeft;
     }
     const QString savePath = QString::fromStdString(target.string());
-    auto segs = planSegmentLayout(savePath, kResumeSize, segments);
-    ProbeResult probe;
+    auto segs = downloads::planSegmentLayout(savePath, kResumeSize, segments);
+    downloads::ProbeResult probe;
     probe.totalBytes = kResumeSize;
     probe.supportsRanges = true;
     if (validators) {
@@ -937,7 +937,7 @@ qint64 leavePaused(const fs::path& source, const fs::path& target, int segments,
         probe.etag = QString::fromStdString("\"" + name + "-v0\"");
         probe.lastModified = QStringLiteral("Mon, 01 Jan 2024 10:00:00 GMT");
     }
-    writeMetaFile(savePath, QString::fromStdString(url), probe, segs);
+    downloads::writeMetaFile(savePath, QString::fromStdString(url), probe, segs);
     for (const auto& seg : segs) {
         std::vector<char> buf(size_t(seg.size() - kResumeLeft));
         in.seekg(seg.start);
@@ -972,9 +972,9 @@ void runResumeSeries(benchmark::State& state, int segments) {
         state.counters["ms_per_resume_validators"] = seconds[0] * 1000 / kResumes;
         state.counters["ms_per_resume_overlap_check"] = seconds[1] * 1000 / kResumes;
         state.counters["overlap_check_over_validators"] = seconds[1] / seconds[0];
-        state.counters["overlap_KiB_per_resume"] = double(segments * kResumeOverlapBytes) / 1024;
+        state.counters["overlap_KiB_per_resume"] = double(segments * downloads::kResumeOverlapBytes) / 1024;
         state.counters["overlap_share_of_bytes_fetched"] =
-            double(kResumeOverlapBytes) / double(kResumeLeft + kResumeOverlapBytes);
+            double(downloads::kResumeOverlapBytes) / double(kResumeLeft + downloads::kResumeOverlapBytes);
         state.counters["load_avg"] = loadAverage();
         if (!ok) state.SkipWithError("a resume failed");
     }
@@ -989,24 +989,24 @@ void BM_Restore20000TaskRegistry_VsParseOnly(benchmark::State& state) {
     constexpr int kTasks = 20000;
     QTemporaryDir prefsDir;
     Preferences::useFolder(prefsDir.path());
-    std::vector<DownloadTask> tasks;
+    std::vector<downloads::DownloadTask> tasks;
     tasks.reserve(kTasks);
     for (int i = 0; i < kTasks; ++i) {
-        DownloadTask t;
+        downloads::DownloadTask t;
         t.id = QString::number(1718000000000LL + i) + u'_' + QString::number(i);
         t.title = QStringLiteral("فیلم شماره ") + QString::number(i);
         t.url = QStringLiteral("https://dl.example.com/files/movie-") + QString::number(i) +
             QStringLiteral(".mkv?token=abcdef");
         t.savePath = QStringLiteral("/home/user/Downloads/Kavoro/movie-") + QString::number(i) + QStringLiteral(".mkv");
         t.quality = QStringLiteral("1080p");
-        t.status = i % 3 == 0 ? DownloadStatus::completed : DownloadStatus::paused;
+        t.status = i % 3 == 0 ? downloads::DownloadStatus::completed : downloads::DownloadStatus::paused;
         t.receivedBytes = 1000000LL * i;
         t.totalBytes = 2000000000LL;
         t.segmentCount = 4;
         tasks.push_back(std::move(t));
     }
-    const QString text = DownloadRegistry::encodeTasks(tasks);
-    Preferences::instance().setString(QString::fromLatin1(kDownloadRegistryKey), text);
+    const QString text = downloads::DownloadRegistry::encodeTasks(tasks);
+    Preferences::instance().setString(QString::fromLatin1(downloads::kDownloadRegistryKey), text);
     const std::string utf8 = text.toStdString();
     for (auto _ : state) {
         const double p0 = now();
@@ -1015,14 +1015,16 @@ void BM_Restore20000TaskRegistry_VsParseOnly(benchmark::State& state) {
         const double parseSeconds = now() - p0;
 
         // On the main thread at once, as before.
-        DownloadManagerService blocking(makeThreadWorkerFactory(), DownloadManagerTimings{});
+        downloads::DownloadManagerService blocking(downloads::makeThreadWorkerFactory(),
+                                                   downloads::DownloadManagerTimings{});
         const double t0 = now();
         blocking.registry().restoreDownloadRegistry();
         const double seconds = now() - t0;
 
         // As the start-up does it: the main thread reads the text, a pool thread decodes,
         // the main thread takes the tasks on a later turn. Only the main thread's share counts.
-        DownloadManagerService started(makeThreadWorkerFactory(), DownloadManagerTimings{});
+        downloads::DownloadManagerService started(downloads::makeThreadWorkerFactory(),
+                                                  downloads::DownloadManagerTimings{});
         started.setRestoreInBackground(true);
         const double b0 = now();
         started.startDownloadManager();

@@ -26,19 +26,20 @@ constexpr int kTasks = 500;
 constexpr int kRunning = 5;
 
 struct SpawnedWorker {
-    SendPort events;
-    SendPort commands;
+    downloads::SendPort events;
+    downloads::SendPort commands;
 };
 
-class RecordingHandle : public WorkerThreadHandle {
+class RecordingHandle : public downloads::WorkerThreadHandle {
 public:
     void kill() override {}
 };
 
-class RecordingFactory : public WorkerFactory {
+class RecordingFactory : public downloads::WorkerFactory {
 public:
-    std::unique_ptr<WorkerThreadHandle> spawn(const QVariantMap& m, const SendPort&, QString*) override {
-        spawned.push_back({toSendPort(m.value("eventPort")), toSendPort(m.value("commandPort"))});
+    std::unique_ptr<downloads::WorkerThreadHandle> spawn(const QVariantMap& m, const downloads::SendPort&,
+                                                         QString*) override {
+        spawned.push_back({downloads::toSendPort(m.value("eventPort")), downloads::toSendPort(m.value("commandPort"))});
         return std::make_unique<RecordingHandle>();
     }
     std::vector<SpawnedWorker> spawned;
@@ -59,7 +60,7 @@ void BM_DownloadsTabTick(benchmark::State& state) {
     Preferences::useFolder(prefsDir.path());
     auto f = std::make_unique<RecordingFactory>();
     RecordingFactory* factory = f.get();
-    DownloadManagerService manager(std::move(f), DownloadManagerTimings{700, 3000});
+    downloads::DownloadManagerService manager(std::move(f), downloads::DownloadManagerTimings{700, 3000});
     manager.applyDownloadSettings(kRunning, 4, 0);
     for (int i = 0; i < kTasks; ++i)
         manager.addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i),
@@ -77,7 +78,8 @@ void BM_DownloadsTabTick(benchmark::State& state) {
     window.resize(1280, 900);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{&manager});
+    downloads::DownloadsScreen* screen =
+        createTrackedScreen<downloads::DownloadsScreen>(downloads::DownloadsController::Dependencies{&manager});
     layout->addWidget(screen);
     window.show();
     pump(100);
@@ -117,7 +119,8 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
     QTemporaryDir prefsDir;
     QTemporaryDir downloads;
     Preferences::useFolder(prefsDir.path());
-    DownloadManagerService manager(std::make_unique<RecordingFactory>(), DownloadManagerTimings{700, 3000});
+    downloads::DownloadManagerService manager(std::make_unique<RecordingFactory>(),
+                                              downloads::DownloadManagerTimings{700, 3000});
     manager.applyDownloadSettings(1, 4, 0);
     for (int i = 0; i < kTasks; ++i)
         manager.addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i), QStringLiteral("title %1").arg(i),
@@ -129,7 +132,8 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1280, 900);
         auto* layout = new QVBoxLayout(&window);
-        DownloadsScreen* screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{&manager});
+        downloads::DownloadsScreen* screen =
+            createTrackedScreen<downloads::DownloadsScreen>(downloads::DownloadsController::Dependencies{&manager});
         layout->addWidget(screen);
         window.show();
         QCoreApplication::processEvents();

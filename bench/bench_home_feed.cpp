@@ -77,10 +77,10 @@ QList<MediaCard> rail(int first, int count) {
     return out;
 }
 
-HomeFeed sampleFeed() {
-    HomeFeed feed;
-    for (int i = 0; i < HomeFeed::kMaxSlides; ++i) {
-        SlideItem s;
+catalogue::HomeFeed sampleFeed() {
+    catalogue::HomeFeed feed;
+    for (int i = 0; i < catalogue::HomeFeed::kMaxSlides; ++i) {
+        catalogue::SlideItem s;
         s.id = 100 + i;
         s.title = QStringLiteral("عنوان ویژه %1").arg(i + 1);
         s.image = base() + QStringLiteral("/media/posters/poster%1.jpg").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
@@ -95,8 +95,8 @@ HomeFeed sampleFeed() {
     feed.movies = rail(15, 15);
     feed.series = rail(30, 15);
     feed.anime = rail(45, 15);
-    for (int i = 0; i < HomeFeed::kMaxNews; ++i) {
-        NewsItem n;
+    for (int i = 0; i < catalogue::HomeFeed::kMaxNews; ++i) {
+        catalogue::NewsItem n;
         n.id = 200 + i;
         n.title = QStringLiteral("خبر شماره %1").arg(i + 1);
         n.desc = QStringLiteral(
@@ -115,27 +115,27 @@ struct Fixture {
         loader = std::make_unique<NetworkImageLoader>(s);
         NetworkImageLoader::setShared(loader.get());
         cache.store(sampleFeed());
-        homeApi = std::make_unique<HomeApi>(&*AppServices::instance().httpClient);
-        newsApi = std::make_unique<NewsApi>(&*AppServices::instance().httpClient);
-        service = std::make_unique<HomeService>(homeApi.get(), newsApi.get(), &cache);
+        homeApi = std::make_unique<catalogue::HomeApi>(&*AppServices::instance().httpClient);
+        newsApi = std::make_unique<catalogue::NewsApi>(&*AppServices::instance().httpClient);
+        service = std::make_unique<catalogue::HomeService>(homeApi.get(), newsApi.get(), &cache);
     }
     ~Fixture() { NetworkImageLoader::setShared(nullptr); }
     QTemporaryDir dir;
     std::unique_ptr<NetworkImageLoader> loader;
-    HomeFeedCache cache;
-    std::unique_ptr<HomeApi> homeApi;
-    std::unique_ptr<NewsApi> newsApi;
-    std::unique_ptr<HomeService> service;
+    catalogue::HomeFeedCache cache;
+    std::unique_ptr<catalogue::HomeApi> homeApi;
+    std::unique_ptr<catalogue::NewsApi> newsApi;
+    std::unique_ptr<catalogue::HomeService> service;
 };
 
 // A desktop window holding a freshly built home page, laid out.
 struct Page {
-    explicit Page(HomeService* service) {
+    explicit Page(catalogue::HomeService* service) {
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(1600, 900);
         auto* l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        screen = createTrackedScreen<HomeScreen>(service);
+        screen = createTrackedScreen<catalogue::HomeScreen>(service);
         l->addWidget(screen);
         window.show();
         // The cached feed answers through the event loop.
@@ -144,7 +144,7 @@ struct Page {
     }
     int posterCards() const { return int(screen->findChildren<MediaPosterCard*>().size()); }
     QWidget window;
-    HomeScreen* screen = nullptr;
+    catalogue::HomeScreen* screen = nullptr;
 };
 
 void BM_HomeFeedBuildAndFirstPaint(benchmark::State& state) {
@@ -176,7 +176,7 @@ void BM_HomeFeedPaintWithPictures(benchmark::State& state) {
     QImage frame(1600, 900, QImage::Format_ARGB32_Premultiplied);
     page.window.render(&frame);
     for (auto* card : page.screen->findChildren<MediaPosterCard*>()) card->grab();  // asks for every poster
-    for (auto* card : page.screen->findChildren<HomeNewsCard*>()) card->grab();
+    for (auto* card : page.screen->findChildren<catalogue::HomeNewsCard*>()) card->grab();
     const bool arrived = waitUntil(
         [&] {
             const auto cards = page.screen->findChildren<MediaPosterCard*>();

@@ -87,21 +87,21 @@ private:
     qint64 longest_ = 0;
 };
 
-PlayerDependencies benchDeps(QPointer<MpvPlayer>* engine) {
-    PlayerDependencies deps;
+player::PlayerDependencies benchDeps(QPointer<player::MpvPlayer>* engine) {
+    player::PlayerDependencies deps;
     deps.createEngine = [engine] {
-        MpvPlayerConfig config;
+        player::MpvPlayerConfig config;
         config.audioOutput = QStringLiteral("null");
         config.hwdec = QStringLiteral("no");
-        auto player = std::make_unique<MpvPlayer>(config);
+        auto player = std::make_unique<player::MpvPlayer>(config);
         *engine = player.get();
         return player;
     };
     return deps;
 }
 
-PlayerArgs benchArgs(const QString& url) {
-    PlayerArgs args;
+player::PlayerArgs benchArgs(const QString& url) {
+    player::PlayerArgs args;
     args.url = url;
     args.title = QStringLiteral("Benchmark");
     return args;
@@ -110,8 +110,8 @@ PlayerArgs benchArgs(const QString& url) {
 // Plays `url` in the player page for `seconds` from the first frame; prints READY at the first frame
 // (the parent starts sampling) and one RESULT line at the end.
 int playChild(const QString& url, int seconds) {
-    QPointer<MpvPlayer> engine;
-    auto* screen = new PlayerScreen(benchArgs(url), benchDeps(&engine));
+    QPointer<player::MpvPlayer> engine;
+    auto* screen = new player::PlayerScreen(benchArgs(url), benchDeps(&engine));
     screen->setOnLeave([] {});
     screen->resize(1280, 720);
     screen->show();
@@ -121,7 +121,7 @@ int playChild(const QString& url, int seconds) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* video = screen->findChild<VideoOutputWidget*>();
+        auto* video = screen->findChild<player::VideoOutputWidget*>();
         if (!played.isValid()) {
             if (!video || !screen->controller()->isReady() || video->framesDrawn() == 0) return;
             played.start();
@@ -151,13 +151,13 @@ int playChild(const QString& url, int seconds) {
 // prints CLOSED when the page is gone, and stays until killed. As the client does once its window is up,
 // the engine's library is loaded ahead, unless `preload` is false (a program that never plays).
 int idleChild(const QString& url, int seconds, bool preload) {
-    if (preload) preloadMpvLibrary();
+    if (preload) player::preloadMpvLibrary();
     QWidget home;
     home.resize(1280, 720);
     home.show();
     if (!url.isEmpty()) {
-        QPointer<MpvPlayer> engine;
-        QPointer<PlayerScreen> screen = new PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
+        QPointer<player::MpvPlayer> engine;
+        QPointer<player::PlayerScreen> screen = new player::PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
         screen->setOnLeave([] {});
         screen->setGeometry(home.rect());
         screen->show();
@@ -216,7 +216,7 @@ constexpr int kSeekTargets[] = {3, 12, 6, 15, 9, 4};
 int opensChild(const QString& url) {
     // As the client does once its window is up: the engine's library is loaded ahead, off the window's
     // thread, while the user looks around before pressing play.
-    preloadMpvLibrary();
+    player::preloadMpvLibrary();
     HomeStandIn home;
     home.resize(1280, 720);
     home.show();
@@ -229,8 +229,8 @@ int opensChild(const QString& url) {
         probe.resetLongest();
         QElapsedTimer clock;
         clock.start();
-        QPointer<MpvPlayer> engine;
-        QPointer<PlayerScreen> screen = new PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
+        QPointer<player::MpvPlayer> engine;
+        QPointer<player::PlayerScreen> screen = new player::PlayerScreen(benchArgs(url), benchDeps(&engine), &home);
         screen->setOnLeave([] {});
         screen->setGeometry(home.rect());
         screen->show();
@@ -240,9 +240,9 @@ int opensChild(const QString& url) {
         QMetaObject::Connection drawn;
         const bool shown = spinUntil(
             [&] {
-                auto* video = screen->findChild<VideoOutputWidget*>();
+                auto* video = screen->findChild<player::VideoOutputWidget*>();
                 if (video && !drawn)
-                    drawn = QObject::connect(video, &VideoOutputWidget::frameDrawn, [&] {
+                    drawn = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
                         if (firstFrameMs < 0 && screen->controller()->isReady()) firstFrameMs = clock.elapsed();
                     });
                 return firstFrameMs >= 0;
@@ -253,8 +253,8 @@ int opensChild(const QString& url) {
         const qint64 openLongest = probe.longest();
         std::vector<double> seeks;
         if (shown && open == kOpens) {
-            auto* video = screen->findChild<VideoOutputWidget*>();
-            PlayerController* c = screen->controller();
+            auto* video = screen->findChild<player::VideoOutputWidget*>();
+            player::PlayerController* c = screen->controller();
             spinUntil([&] { return c->isReady(); }, 10000);
             for (int target : kSeekTargets) {
                 spinUntil([] { return false; }, 700);  // playing on between seeks
@@ -262,10 +262,10 @@ int opensChild(const QString& url) {
                 bool arrived = false;
                 qint64 drawnAt = -1;
                 QElapsedTimer seekClock;
-                auto positions = QObject::connect(c, &PlayerController::changed, [&] {
+                auto positions = QObject::connect(c, &player::PlayerController::changed, [&] {
                     if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
                 });
-                auto frames = QObject::connect(video, &VideoOutputWidget::frameDrawn, [&] {
+                auto frames = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
                     if (arrived && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
                 });
                 seekClock.start();
@@ -750,8 +750,8 @@ int main(int argc, char** argv) {
         // KAVORO_BENCH_VIDEO=opengl or =memory fixes the way the video is drawn; by default the machine decides.
         StallWatchdog::startFromEnvironment();
         const QByteArray way = qgetenv("KAVORO_BENCH_VIDEO");
-        if (way == "opengl") videoRenderChoice().way = VideoRenderChoice::Way::openGl;
-        if (way == "memory") videoRenderChoice().way = VideoRenderChoice::Way::inMemory;
+        if (way == "opengl") player::videoRenderChoice().way = player::VideoRenderChoice::Way::openGl;
+        if (way == "memory") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
         if (mode == "--idle") return idleChild(url, seconds, !(argc > 4 && QByteArray(argv[4]) == "bare"));
         return playChild(url, seconds);

@@ -21,8 +21,8 @@ namespace {
 
 FakeService* service = nullptr;
 
-MpvPlayerConfig nullOutputs() {
-    MpvPlayerConfig c;
+player::MpvPlayerConfig nullOutputs() {
+    player::MpvPlayerConfig c;
     c.videoOutput = QStringLiteral("null");
     c.audioOutput = QStringLiteral("null");
     c.hwdec = QStringLiteral("no");
@@ -49,9 +49,9 @@ double processCpuSeconds() {
 void BM_OpenToFirstPosition(benchmark::State& state) {
     const QString url = QString::fromStdString(service->url("/media/video/sample.mkv"));
     for (auto _ : state) {
-        MpvPlayer player(nullOutputs());
+        player::MpvPlayer player(nullOutputs());
         bool first = false;
-        QObject::connect(&player, &MediaEngine::positionChanged, [&](qint64) { first = true; });
+        QObject::connect(&player, &player::MediaEngine::positionChanged, [&](qint64) { first = true; });
         QElapsedTimer t;
         t.start();
         player.open(url);
@@ -67,14 +67,14 @@ void BM_OpenToFirstPosition(benchmark::State& state) {
 void BM_PlayingCpu(benchmark::State& state) {
     const QString url = QString::fromStdString(service->url("/media/video/sample.mkv"));
     for (auto _ : state) {
-        PlayerArgs args;
+        player::PlayerArgs args;
         args.url = url;
-        PlayerDependencies deps;
-        deps.createEngine = [] { return std::make_unique<MpvPlayer>(nullOutputs()); };
-        deps.brightness = &ScreenBrightness::instance();
-        PlayerController c(args, deps);
+        player::PlayerDependencies deps;
+        deps.createEngine = [] { return std::make_unique<player::MpvPlayer>(nullOutputs()); };
+        deps.brightness = &player::ScreenBrightness::instance();
+        player::PlayerController c(args, deps);
         int notifications = 0;
-        QObject::connect(&c, &PlayerController::changed, [&] { ++notifications; });
+        QObject::connect(&c, &player::PlayerController::changed, [&] { ++notifications; });
         c.initPlayer();
         if (!spin([&] { return c.isReady() && c.position() > 0; }, 10000)) {
             state.SkipWithError("not playing within 10 s");

@@ -73,12 +73,12 @@ int runClient(int argc, char** argv) {
             return showMainWindow(&window).then(&window, [] {
                 initRemainingFonts();
                 // After the first frame, off the window's thread: the first player open finds the engine loaded.
-                preloadMpvLibrary();
+                player::preloadMpvLibrary();
             });
         });
     } else {
         initRemainingFonts();
-        preloadMpvLibrary();
+        player::preloadMpvLibrary();
     }
     // The root application fills the window; its first page is the splash,
     // which runs the start-up sequence and hands over to the main shell.

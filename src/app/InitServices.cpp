@@ -41,11 +41,11 @@ void initServices() {
     if (s.initialized) return;
 
     registerCoreServices(s);
-    registerCatalogueServices(s);
-    registerDownloadsServices(s);
-    registerPlayerServices(s);
-    registerAccountServices(s);
-    registerListServices(s);
+    catalogue::registerCatalogueServices(s);
+    downloads::registerDownloadsServices(s);
+    player::registerPlayerServices(s);
+    account::registerAccountServices(s);
+    lists::registerListServices(s);
 
     s.initialized = true;
 }

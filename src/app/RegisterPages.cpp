@@ -14,17 +14,17 @@
 
 void registerAppPages() {
     registerPlaceholderPages();
-    registerCataloguePages();
-    registerListPages();
-    registerDownloadsPages();
-    registerAccountPages();
-    registerPlayerPages();
+    catalogue::registerCataloguePages();
+    lists::registerListPages();
+    downloads::registerDownloadsPages();
+    account::registerAccountPages();
+    player::registerPlayerPages();
     // The player's full screen switches the client's one window, through the window service.
-    WindowFullscreen::instance().setOptions(
-        WindowFullscreen::Options{150,
-                                  [] {
-                                      QWidget* w = WindowService::instance().mainWindow();
-                                      return w ? w->window()->windowHandle() : nullptr;
-                                  },
-                                  [] { return ensureWindowManager(); }});
+    player::WindowFullscreen::instance().setOptions(
+        player::WindowFullscreen::Options{150,
+                                          [] {
+                                              QWidget* w = WindowService::instance().mainWindow();
+                                              return w ? w->window()->windowHandle() : nullptr;
+                                          },
+                                          [] { return ensureWindowManager(); }});
 }

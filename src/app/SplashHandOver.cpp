@@ -27,7 +27,7 @@ QWidget* makeMainShellPlaceholder(NavigationService&, int initialTab) {
 
 MainShellFactory& mainShellFactory() {
     static MainShellFactory factory = [](NavigationService& navigation, int initialTab) -> QWidget* {
-        return new MainShell(navigation, initialTab);
+        return new shell::MainShell(navigation, initialTab);
     };
     return factory;
 }

@@ -19,7 +19,7 @@ StartupSteps defaultStartupSteps() {
     steps.fetchRemoteConfig = [] { return fetchRemoteConfig(); };
     steps.loadSessionToken = [] { return loadSessionToken(); };
     steps.initServices = [] { initServices(); };
-    steps.startDownloadManager = [] { startDownloadManager(); };
+    steps.startDownloadManager = [] { downloads::startDownloadManager(); };
     useUpdateService(steps, []() -> UpdateService& { return *AppServices::instance().updateService; });
     return steps;
 }

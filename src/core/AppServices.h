@@ -10,29 +10,8 @@
 // with the field's name.
 
 class HttpClient;
-class HomeService;
-class HomeFeedCache;
-class HomeApi;
-class CategoryDataRepository;
-class CategoryDataApi;
-class FilterDataCache;
-class CategoryDataCache;
-class UpdateApi;
-class UpdateService;
-class AccountStatusApi;
-class AccountStatusService;
-class NavigationService;
-class ArtistsApi;
-class ArtistsRepository;
-class BoxOfficeCache;
-class MediaApi;
-class MediaService;
-class NewsApi;
-class NewsService;
-class NavController;
+namespace account {
 class SettingsService;
-class DownloadManagerService;
-class ExternalDownloaderService;
 class AuthApi;
 class AuthService;
 class ProfileApi;
@@ -41,22 +20,53 @@ class PlansApi;
 class PlansService;
 class NotificationsApi;
 class NotificationsService;
+class NotificationSettingsApi;
+}  // namespace account
+namespace catalogue {
+class HomeService;
+class HomeFeedCache;
+class HomeApi;
+class CategoryDataRepository;
+class CategoryDataApi;
+class FilterDataCache;
+class CategoryDataCache;
+class ArtistsApi;
+class ArtistsRepository;
+class BoxOfficeCache;
+class MediaApi;
+class MediaService;
+class NewsApi;
+class NewsService;
+class WatchProgressApi;
+class WatchProgressService;
+}  // namespace catalogue
+namespace downloads {
+class DownloadManagerService;
+}  // namespace downloads
+namespace lists {
 class AiChatApi;
 class AiChatService;
 class HelpContentService;
+class PlaylistApi;
+class PlaylistService;
+}  // namespace lists
+namespace player {
+class ExternalDownloaderService;
 class WatchHistoryStore;
 class AdApi;
 class PlayerService;
-class WatchlistApi;
 class DownloadLinksApi;
 class DownloadLinksService;
-class NotificationSettingsApi;
 class ExternalPlayerService;
+}  // namespace player
+class UpdateApi;
+class UpdateService;
+class AccountStatusApi;
+class AccountStatusService;
+class NavigationService;
+class NavController;
+class WatchlistApi;
 class WatchlistRepository;
-class PlaylistApi;
-class PlaylistService;
-class WatchProgressApi;
-class WatchProgressService;
 
 namespace appservices_detail {
 [[noreturn]] void failUnsetField(const char* name);
@@ -96,53 +106,53 @@ public:
 
     // Filled by initServices: the core fields, then each feature's own (its registerXServices).
     ServiceField<HttpClient> httpClient{"httpClient"};
-    ServiceField<MediaApi> mediaApi{"mediaApi"};
-    ServiceField<MediaService> mediaService{"mediaService"};
-    ServiceField<PlansApi> plansApi{"plansApi"};
-    ServiceField<WatchProgressApi> watchProgressApi{"watchProgressApi"};
-    ServiceField<WatchProgressService> watchProgressService{"watchProgressService"};
-    ServiceField<NewsApi> newsApi{"newsApi"};
-    ServiceField<NewsService> newsService{"newsService"};
-    ServiceField<DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};
-    ServiceField<DownloadLinksService> downloadLinksService{"downloadLinksService"};
+    ServiceField<catalogue::MediaApi> mediaApi{"mediaApi"};
+    ServiceField<catalogue::MediaService> mediaService{"mediaService"};
+    ServiceField<account::PlansApi> plansApi{"plansApi"};
+    ServiceField<catalogue::WatchProgressApi> watchProgressApi{"watchProgressApi"};
+    ServiceField<catalogue::WatchProgressService> watchProgressService{"watchProgressService"};
+    ServiceField<catalogue::NewsApi> newsApi{"newsApi"};
+    ServiceField<catalogue::NewsService> newsService{"newsService"};
+    ServiceField<player::DownloadLinksApi> downloadLinksApi{"downloadLinksApi"};
+    ServiceField<player::DownloadLinksService> downloadLinksService{"downloadLinksService"};
     ServiceField<NavigationService> navigationService{"navigationService"};
-    ServiceField<HelpContentService> helpContentService{"helpContentService"};
-    ServiceField<BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};
-    ServiceField<ArtistsApi> artistsApi{"artistsApi"};
-    ServiceField<ArtistsRepository> artistsRepository{"artistsRepository"};
+    ServiceField<lists::HelpContentService> helpContentService{"helpContentService"};
+    ServiceField<catalogue::BoxOfficeCache> boxOfficeCache{"boxOfficeCache"};
+    ServiceField<catalogue::ArtistsApi> artistsApi{"artistsApi"};
+    ServiceField<catalogue::ArtistsRepository> artistsRepository{"artistsRepository"};
     ServiceField<UpdateApi> updateApi{"updateApi"};
     ServiceField<UpdateService> updateService{"updateService"};
-    ServiceField<AuthApi> authApi{"authApi"};
-    ServiceField<AuthService> authService{"authService"};
+    ServiceField<account::AuthApi> authApi{"authApi"};
+    ServiceField<account::AuthService> authService{"authService"};
     ServiceField<AccountStatusApi> accountStatusApi{"accountStatusApi"};
     ServiceField<AccountStatusService> accountStatusService{"accountStatusService"};
     ServiceField<WatchlistApi> watchlistApi{"watchlistApi"};
     ServiceField<WatchlistRepository> watchlistRepository{"watchlistRepository"};
-    ServiceField<PlansService> plansService{"plansService"};
-    ServiceField<AiChatApi> aiChatApi{"aiChatApi"};
-    ServiceField<AiChatService> aiChatService{"aiChatService"};
-    ServiceField<ProfileApi> profileApi{"profileApi"};
-    ServiceField<ProfileService> profileService{"profileService"};
-    ServiceField<PlaylistApi> playlistApi{"playlistApi"};
-    ServiceField<PlaylistService> playlistService{"playlistService"};
-    ServiceField<NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};
-    ServiceField<SettingsService> settingsService{"settingsService"};
-    ServiceField<AdApi> adApi{"adApi"};
-    ServiceField<PlayerService> playerService{"playerService"};
-    ServiceField<ExternalPlayerService> externalPlayerService{"externalPlayerService"};
-    ServiceField<WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};
-    ServiceField<DownloadManagerService> downloadManagerService{
+    ServiceField<account::PlansService> plansService{"plansService"};
+    ServiceField<lists::AiChatApi> aiChatApi{"aiChatApi"};
+    ServiceField<lists::AiChatService> aiChatService{"aiChatService"};
+    ServiceField<account::ProfileApi> profileApi{"profileApi"};
+    ServiceField<account::ProfileService> profileService{"profileService"};
+    ServiceField<lists::PlaylistApi> playlistApi{"playlistApi"};
+    ServiceField<lists::PlaylistService> playlistService{"playlistService"};
+    ServiceField<account::NotificationSettingsApi> notificationSettingsApi{"notificationSettingsApi"};
+    ServiceField<account::SettingsService> settingsService{"settingsService"};
+    ServiceField<player::AdApi> adApi{"adApi"};
+    ServiceField<player::PlayerService> playerService{"playerService"};
+    ServiceField<player::ExternalPlayerService> externalPlayerService{"externalPlayerService"};
+    ServiceField<player::WatchHistoryStore> watchHistoryStore{"watchHistoryStore"};
+    ServiceField<downloads::DownloadManagerService> downloadManagerService{
         "downloadManagerService"};  // the process's one instance
-    ServiceField<ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};
-    ServiceField<NotificationsApi> notificationsApi{"notificationsApi"};
-    ServiceField<NotificationsService> notificationsService{"notificationsService"};
-    ServiceField<CategoryDataCache> categoryDataCache{"categoryDataCache"};
-    ServiceField<FilterDataCache> filterDataCache{"filterDataCache"};
-    ServiceField<CategoryDataApi> categoryDataApi{"categoryDataApi"};
-    ServiceField<CategoryDataRepository> categoryDataRepository{"categoryDataRepository"};
-    ServiceField<HomeApi> homeApi{"homeApi"};
-    ServiceField<HomeFeedCache> homeFeedCache{"homeFeedCache"};
-    ServiceField<HomeService> homeService{"homeService"};
+    ServiceField<player::ExternalDownloaderService> externalDownloaderService{"externalDownloaderService"};
+    ServiceField<account::NotificationsApi> notificationsApi{"notificationsApi"};
+    ServiceField<account::NotificationsService> notificationsService{"notificationsService"};
+    ServiceField<catalogue::CategoryDataCache> categoryDataCache{"categoryDataCache"};
+    ServiceField<catalogue::FilterDataCache> filterDataCache{"filterDataCache"};
+    ServiceField<catalogue::CategoryDataApi> categoryDataApi{"categoryDataApi"};
+    ServiceField<catalogue::CategoryDataRepository> categoryDataRepository{"categoryDataRepository"};
+    ServiceField<catalogue::HomeApi> homeApi{"homeApi"};
+    ServiceField<catalogue::HomeFeedCache> homeFeedCache{"homeFeedCache"};
+    ServiceField<catalogue::HomeService> homeService{"homeService"};
     ServiceField<NavController> navController{"navController"};  // home tab current
 
     bool initialized = false;

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace shell {
+
 BlurBarrier::BlurBarrier(qreal sigma, qreal opacity, QWidget* parent)
     : QWidget(parent), sigma_(sigma), opacity_(opacity) {
     setObjectName(QStringLiteral("blur-barrier"));
@@ -35,3 +37,5 @@ void BlurBarrier::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (onTap_) onTap_();
 }
+
+}  // namespace shell

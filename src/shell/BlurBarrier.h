@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace shell {
+
 // Covers the page area with a blurred, black-tinted snapshot of what lies
 // below it; a tap anywhere runs `onTap`.
 class BlurBarrier : public QWidget {
@@ -29,3 +31,5 @@ private:
     QPixmap snapshot_;
     std::function<void()> onTap_;
 };
+
+}  // namespace shell

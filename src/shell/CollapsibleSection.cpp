@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+namespace shell {
+
 CollapsibleSection::CollapsibleSection(int openHeight, int durationMs, QWidget* parent)
     : QWidget(parent), entries_(new QVBoxLayout(this)), anim_(new ShellAnimationController(durationMs, 0.0, this)),
       openHeight_(openHeight) {
@@ -21,3 +23,5 @@ void CollapsibleSection::toggle() {
     expanded_ = !expanded_;
     expanded_ ? anim_->forward() : anim_->reverse();
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 class QVBoxLayout;
 class ShellAnimationController;
 
+namespace shell {
+
 // The body of a menu's collapsible group: its entries are stacked in `entries()`, and
 // `toggle()` opens or closes it by animating its height between 0 and `openHeight`.
 class CollapsibleSection : public QWidget {
@@ -26,3 +28,5 @@ private:
     int openHeight_;
     bool expanded_ = false;
 };
+
+}  // namespace shell

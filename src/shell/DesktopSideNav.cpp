@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace shell {
+
 namespace {
 
 QColor white(int alpha) { return theme::color(theme::kOnSurface, alpha); }
@@ -279,3 +281,5 @@ void DesktopSideNav::paintEvent(QPaintEvent*) {
 }
 
 bool DesktopSideNav::sectionsExpanded() const { return sections_ && sections_->isExpanded(); }
+
+}  // namespace shell

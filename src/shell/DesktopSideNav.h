@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class CollapsibleSection;
-class MainShellController;
-class MenuOpenForwarder;
 class NavigationService;
 class QScrollArea;
 class QVBoxLayout;
 class ShellAnimationController;
+
+namespace shell {
+
+class CollapsibleSection;
+class MainShellController;
+class MenuOpenForwarder;
 struct NavTabActions;
 
 // The desktop layout's fixed 260 px navigation column: the four root tabs
@@ -48,3 +51,5 @@ private:
     QWidget* sectionsHeader_ = nullptr;
     CollapsibleSection* sections_ = nullptr;
 };
+
+}  // namespace shell

@@ -22,6 +22,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+namespace shell {
+
 namespace {
 
 // The top bar's 50 x 50 squares: radius 15, a translucent dark fill with a faint white
@@ -453,3 +455,5 @@ void DesktopTopBar::hideLiveSearchOverlay() {
     if (resultsOverlay_) resultsOverlay_->close();
     resultsOverlay_.clear();
 }
+
+}  // namespace shell

@@ -12,6 +12,8 @@ class LiveSearchSurface;
 class OverlayEntry;
 class ShellAnimationController;
 
+namespace shell {
+
 // The bar across the top of the shell's page area: the bell (or, on the
 // profile page, the user-menu button), the back button while the shell can go
 // back, the logo and the search button; or, while searching, the search row
@@ -107,3 +109,5 @@ private:
     QPixmap backdrop_;
     bool backdropPending_ = false;
 };
+
+}  // namespace shell

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace shell {
+
 FilterPanelOverlay::FilterPanelOverlay(QWidget* parent)
     : QWidget(parent), effect_(new QGraphicsOpacityEffect(this)),
       fade_(new ShellAnimationController(mainShellTimings().filterFadeMs, 0.0, this)) {
@@ -94,3 +96,5 @@ QWidget* FilterPanelOverlay::buildPanel() {
     });
     return panel;
 }
+
+}  // namespace shell

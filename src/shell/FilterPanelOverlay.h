@@ -9,6 +9,8 @@
 class QGraphicsOpacityEffect;
 class ShellAnimationController;
 
+namespace shell {
+
 // The box that holds the advanced filter panel while it is open; the panel is
 // built anew on every opening, fades in over 300 ms and vanishes at once.
 class FilterPanelOverlay : public QWidget {
@@ -35,3 +37,5 @@ private:
     std::function<void()> onClose_;
     std::function<void(const FilterQueryPairs&)> onApply_;
 };
+
+}  // namespace shell

@@ -7,6 +7,8 @@
 #include <QPromise>
 #include <QVBoxLayout>
 
+namespace shell {
+
 LogoutDialog::LogoutDialog(std::function<QFuture<void>()> onConfirm, QWidget* parent)
     : QWidget(parent), onConfirm_(std::move(onConfirm)) {
     setObjectName(QStringLiteral("logout-dialog"));
@@ -46,3 +48,5 @@ QFuture<void> LogoutDialog::show(QWidget* anyWidget, std::function<QFuture<void>
         .onCanceled([promise] { promise->finish(); });
     return done;
 }
+
+}  // namespace shell

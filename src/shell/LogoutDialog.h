@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QWidget>
 
+namespace shell {
+
 // "خروج از حساب": "خیر" closes it; "بله" closes it and then runs `onConfirm`.
 class LogoutDialog : public QWidget {
     Q_OBJECT
@@ -17,3 +19,5 @@ public:
 private:
     std::function<QFuture<void>()> onConfirm_;
 };
+
+}  // namespace shell

@@ -46,6 +46,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+namespace shell {
+
 namespace {
 const QString kLogoutFailed = QStringLiteral("خطا در خروج از حساب کاربری. دوباره تلاش کنید.");
 }
@@ -363,3 +365,5 @@ QFuture<void> MainShell::performLogout() {
 QWidget* createMainShell(NavigationService& navigation, int initialTab) {
     return new MainShell(navigation, initialTab);
 }
+
+}  // namespace shell

@@ -9,6 +9,11 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class NavigationService;
+class Navigator;
+
+namespace shell {
+
 class BlurBarrier;
 class DesktopSideNav;
 class DesktopTopBar;
@@ -16,8 +21,6 @@ class FilterPanelOverlay;
 class MainShellController;
 class MobileBottomNav;
 class MobileMenuPage;
-class NavigationService;
-class Navigator;
 class RootTabShell;
 class ScrollToTopButton;
 class ShellBackHandler;
@@ -107,3 +110,5 @@ private:
 
 // The splash's hand-over: the main shell on `initialTab` over the given navigation.
 QWidget* createMainShell(NavigationService& navigation, int initialTab);
+
+}  // namespace shell

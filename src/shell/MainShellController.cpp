@@ -3,6 +3,8 @@
 #include "shell/MainShellTimings.h"
 #include "ui/foundation/ShellAnimationController.h"
 
+namespace shell {
+
 MainShellController::MainShellController(QObject* parent)
     : QObject(parent), mobileMenuController_(new ShellAnimationController(mainShellTimings().menuSlideMs, 0.0, this)),
       dashboardController_(new ShellAnimationController(mainShellTimings().menuSlideMs, 0.0, this)) {}
@@ -64,3 +66,5 @@ void MainShellController::closeMenus() {
     if (dashboardOpen_) closeDashboard();
     Q_EMIT changed();
 }
+
+}  // namespace shell

@@ -4,6 +4,8 @@
 
 class ShellAnimationController;
 
+namespace shell {
+
 // Open/closed state of the shell's search row, filter panel, mobile menu and
 // user dashboard, with the slides of the two menus. The mobile menu and the
 // dashboard are never open together.
@@ -44,3 +46,5 @@ private:
     ShellAnimationController* mobileMenuController_;
     ShellAnimationController* dashboardController_;
 };
+
+}  // namespace shell

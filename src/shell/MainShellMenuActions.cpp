@@ -1,5 +1,7 @@
 #include "shell/MainShellMenuActions.h"
 
+namespace shell {
+
 QString menuActionName(MenuAction a) {
     return a == MenuAction::dashboard ? QStringLiteral("MenuAction.dashboard") : QStringLiteral("MenuAction.logout");
 }
@@ -9,3 +11,5 @@ std::optional<MenuAction> menuActionFor(const QString& label) {
     if (label == QStringLiteral("خروج")) return MenuAction::logout;
     return std::nullopt;
 }
+
+}  // namespace shell

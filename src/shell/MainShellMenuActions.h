@@ -3,6 +3,8 @@
 #include <optional>
 #include <QString>
 
+namespace shell {
+
 // The two user-dashboard entries that are not pages.
 enum class MenuAction { dashboard, logout };
 
@@ -11,3 +13,5 @@ QString menuActionName(MenuAction a);
 
 // "داشبورد" -> dashboard, "خروج" -> logout, anything else none.
 std::optional<MenuAction> menuActionFor(const QString& label);
+
+}  // namespace shell

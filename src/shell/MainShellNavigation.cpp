@@ -12,6 +12,8 @@
 #include <QPromise>
 #include <stdexcept>
 
+namespace shell {
+
 QFuture<void> pushLoginScreen(NavigationService& navigation) {
     Navigator* root = navigation.rootNavigatorState();
     if (!root) throw std::runtime_error("no root navigator");
@@ -31,3 +33,5 @@ NavTabActions makeNavTabActions(NavigationService& navigation) {
     a.pushLoginScreen = [nav] { return pushLoginScreen(*nav); };
     return a;
 }
+
+}  // namespace shell

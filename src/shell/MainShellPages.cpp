@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace shell {
+
 namespace shellpages {
 QWidget* downloads() { return createPage(routes::downloads); }
 QWidget* home() { return createPage(routes::home); }
@@ -120,3 +122,5 @@ const QList<NavTabEntry>& navTabEntries() {
 }
 
 const NavTabEntry& navTabEntry(int index) { return navTabEntries().at(qBound(0, index, 4)); }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace shell {
+
 // Builds a fresh page for the navigators.
 using PageBuilder = std::function<QWidget*()>;
 
@@ -75,3 +77,5 @@ QString dashboardEntryForPage(const QString& pageKey);
 // What the dashboard marks for the page shown: its entry, else (a page the
 // dashboard does not open) the page's title, which marks nothing.
 QString dashboardSelectionFor(const QString& pageKey, const QString& pageTitle);
+
+}  // namespace shell

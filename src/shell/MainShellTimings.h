@@ -2,6 +2,8 @@
 
 #include "core/ScopedOverride.h"
 
+namespace shell {
+
 // Every interval of the shell's chrome in one place; tests shorten them.
 struct MainShellTimings {
     int menuSlideMs = 300;  // mobile menu and user dashboard slides
@@ -20,3 +22,5 @@ MainShellTimings& mainShellTimings();
 
 // Restores the defaults when it goes out of scope (tests).
 using ScopedMainShellTimings = ScopedOverride<MainShellTimings, mainShellTimings>;
+
+}  // namespace shell

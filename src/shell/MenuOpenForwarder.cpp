@@ -8,6 +8,8 @@
 #include <QPromise>
 #include <stdexcept>
 
+namespace shell {
+
 namespace {
 
 QString describe(const std::exception_ptr& e) {
@@ -133,3 +135,5 @@ QFuture<void> MenuOpenForwarder::onProfileTabTap() {
     }
     return result;
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace shell {
+
 class MainShellController;
 
 // What a navigation bar's root-tab taps need from the navigation and the session.
@@ -43,3 +45,5 @@ private:
     bool menuOpen_;
     bool profileTapBusy_ = false;
 };
+
+}  // namespace shell

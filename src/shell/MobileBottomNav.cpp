@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QtMath>
 
+namespace shell {
+
 namespace {
 constexpr int kShadowMargin = 20;  // room for the bar's shadow around it, painted by the underlay
 }
@@ -147,3 +149,5 @@ void MobileBottomNav::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
 }
+
+}  // namespace shell

@@ -3,10 +3,13 @@
 #include <QList>
 #include <QWidget>
 
-class MainShellController;
-class MenuOpenForwarder;
 class NavigationService;
 class ShellAnimationController;
+
+namespace shell {
+
+class MainShellController;
+class MenuOpenForwarder;
 struct NavTabActions;
 
 // The floating red bar of the tablet and mobile layouts: the menu item and
@@ -46,3 +49,5 @@ private:
     // Per item 0 (plain) .. 1 (highlighted): label style and icon switch.
     QList<ShellAnimationController*> emphasis_;
 };
+
+}  // namespace shell

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace shell {
+
 namespace {
 
 // Label at the start (right), icon at the end (left).
@@ -173,3 +175,5 @@ void MobileMenuPage::paintEvent(QPaintEvent*) {
 }
 
 bool MobileMenuPage::sectionsExpanded() const { return sections_ && sections_->isExpanded(); }
+
+}  // namespace shell

@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class CollapsibleSection;
 class NavigationService;
 class ShellAnimationController;
+
+namespace shell {
+
+class CollapsibleSection;
 
 // The panel the bottom bar's menu item slides in over the right 75 % of the
 // window: the sections group and the seven page entries.
@@ -39,3 +42,5 @@ private:
     CollapsibleSection* sections_ = nullptr;
     QRect resting_;
 };
+
+}  // namespace shell

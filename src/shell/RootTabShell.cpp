@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+namespace shell {
+
 RootTabShell::RootTabShell(NavController& navController, QWidget* parent)
     : QWidget(parent), nav_(navController), displayedTab_(navController.currentTab()),
       switchController_(new ShellAnimationController(mainShellTimings().tabSwitchMs, 1.0, this)) {
@@ -118,3 +120,5 @@ void RootTabShell::layoutPages() {
         shown->raise();
     }
 }
+
+}  // namespace shell

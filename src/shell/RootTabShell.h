@@ -8,6 +8,8 @@
 class NavController;
 class ShellAnimationController;
 
+namespace shell {
+
 // The four root tabs with one kept page each (created on first need, named
 // "tab-" + index). A switch slides the new page in over the full width while
 // the old one moves a quarter of the width away; a session change drops every
@@ -44,3 +46,5 @@ private:
     std::optional<int> leavingTab_;
     ShellAnimationController* switchController_;
 };
+
+}  // namespace shell

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace shell {
+
 ScrollToTopButton::ScrollToTopButton(QWidget* parent)
     : QWidget(parent), scale_(new ShellAnimationController(mainShellTimings().scrollButtonMs, 0.0, this)) {
     setObjectName(QStringLiteral("scroll-to-top"));
@@ -74,3 +76,5 @@ void ScrollToTopButton::mousePressEvent(QMouseEvent* event) {
     else
         event->ignore();
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 
 class ShellAnimationController;
 
+namespace shell {
+
 // The red square with an upward chevron that scrolls the current page to its
 // top. It scales between full size and nothing, so it cannot be tapped while hidden.
 class ScrollToTopButton : public QWidget {
@@ -34,3 +36,5 @@ private:
     ShellAnimationController* scale_;
     QWidget* glow_ = nullptr;
 };
+
+}  // namespace shell

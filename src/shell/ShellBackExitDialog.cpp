@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace shell {
+
 QFuture<bool> showExitAppDialog(QWidget* anyWidget) {
     if (!anyWidget || !anyWidget->window()) return QtFuture::makeReadyFuture(false);
     auto* holder = new QWidget;
@@ -25,3 +27,5 @@ QFuture<bool> showExitAppDialog(QWidget* anyWidget) {
     o.barrierDismissible = false;
     return showDialogOver(anyWidget, holder, o).then([](const QVariant& v) { return v.isValid() && v.toBool(); });
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 #include <memory>
 #include <QPromise>
 
+namespace shell {
+
 ShellBackHandler::ShellBackHandler(MainShellController* shellController, QObject* context, Hooks hooks)
     : shellController_(shellController), context_(context), hooks_(std::move(hooks)) {}
 
@@ -66,3 +68,5 @@ QFuture<bool> ShellBackHandler::handle(bool gesture) {
         });
     return done;
 }
+
+}  // namespace shell

@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QPointer>
 
+namespace shell {
+
 class MainShellController;
 
 // The shell's back request: close what is open, else pop one page, else ask
@@ -39,3 +41,5 @@ private:
     QPointer<QObject> context_;
     Hooks hooks_;
 };
+
+}  // namespace shell

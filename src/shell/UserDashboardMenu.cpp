@@ -12,6 +12,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace shell {
+
 namespace {
 
 const QString kSettingsGroup = QStringLiteral("تنظیمات");
@@ -204,3 +206,5 @@ void UserDashboardMenu::paintEvent(QPaintEvent*) {
     g.setColorAt(1, QColor(Qt::transparent));
     p.fillRect(QRect(0, 0, 20, height()), g);
 }
+
+}  // namespace shell

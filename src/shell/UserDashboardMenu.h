@@ -9,6 +9,8 @@
 class QVariantAnimation;
 class ShellAnimationController;
 
+namespace shell {
+
 // The user dashboard panel of the main shell: three quarters of the window
 // wide, sliding in from the right edge with the shell's animation. A tap on an
 // entry marks it (except "خروج") and hands its label to `onSelect`; the
@@ -52,3 +54,5 @@ private:
     QWidget* group_ = nullptr;  // the three sub-entries, clipped by its animated height
     QVariantAnimation* groupHeight_ = nullptr;
 };
+
+}  // namespace shell

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+namespace shell {
+
 WindowCloseGuard::WindowCloseGuard(QWidget* shell, std::function<QFuture<bool>()> confirm, std::function<void()> quit)
     : QObject(shell), shell_(shell), confirm_(std::move(confirm)), quit_(std::move(quit)) {
     // The shell's window changes when the shell is placed; the application sees every window's close.
@@ -31,3 +33,5 @@ void WindowCloseGuard::ask() {
               })
         .onCanceled(this, [this] { asking_ = false; });
 }
+
+}  // namespace shell

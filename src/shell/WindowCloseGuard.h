@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace shell {
+
 // The window's close button asks the question Escape asks at a root tab: the
 // close is held back, `confirm` asks, and only "بله" runs `quit`. A close the
 // client makes itself (after allowClose) and a close while the desktop session
@@ -31,3 +33,5 @@ private:
     bool allowed_ = false;
     bool asking_ = false;
 };
+
+}  // namespace shell

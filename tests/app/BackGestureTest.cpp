@@ -25,7 +25,7 @@ protected:
     }
 
 public:
-    MainShell* shell() const { return window->findChild<MainShell*>(); }
+    shell::MainShell* shell() const { return window->findChild<shell::MainShell*>(); }
     Navigator* nested() const { return shell()->nestedNavigator(); }
     QWidget* keyTarget() const {
         QWidget* f = QApplication::focusWidget();

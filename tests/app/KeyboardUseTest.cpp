@@ -91,7 +91,7 @@ TEST_F(KeyboardUseTest, TabReachesAPosterCardWithAVisibleRingAndEnterOpensItsTit
 // control; the folder dropdown, a field of ours, opens with Enter.
 TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTheDropdown) {
     QWidget* page = openRoute(routes::downloadSettings, {}, [](QWidget* p) {
-        auto* d = p->findChild<SettingsDropdown*>();
+        auto* d = p->findChild<account::SettingsDropdown*>();
         return d && d->isVisible();
     });
     ASSERT_NE(page, nullptr);
@@ -116,7 +116,7 @@ TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTh
         before = now;
         last = focus;
     }
-    auto* dropdown = page->findChild<SettingsDropdown*>();
+    auto* dropdown = page->findChild<account::SettingsDropdown*>();
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == dropdown->field(); }));
     EXPECT_TRUE(ringAround(dropdown->field()));
     window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-dropdown.png")));
@@ -128,12 +128,12 @@ TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTh
 // A check row of the notification settings flips with Space, as a tap does.
 TEST_F(KeyboardUseTest, SpaceFlipsAFocusedCheckRow) {
     QWidget* page = openRoute(routes::notificationSettings, {}, [](QWidget* p) {
-        auto* row = p->findChild<SettingsCheckRow*>();
+        auto* row = p->findChild<account::SettingsCheckRow*>();
         return row && row->isVisible();
     });
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(tabUntil([](QWidget* w) { return qobject_cast<SettingsCheckRow*>(w) != nullptr; }));
-    auto* row = qobject_cast<SettingsCheckRow*>(QApplication::focusWidget());
+    ASSERT_TRUE(tabUntil([](QWidget* w) { return qobject_cast<account::SettingsCheckRow*>(w) != nullptr; }));
+    auto* row = qobject_cast<account::SettingsCheckRow*>(QApplication::focusWidget());
     EXPECT_TRUE(ringAround(row));
     const bool was = row->value();
     QTest::keyClick(row, Qt::Key_Space);
@@ -147,10 +147,10 @@ TEST_F(KeyboardUseTest, EnterSelectsAFocusedTitleTab) {
     args.id = QStringLiteral("1001");
     args.data = nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}};
     QWidget* page = openRoute(routes::titleDetail, args, [](QWidget* p) {
-        auto* s = qobject_cast<TitleDetailScreen*>(p);
+        auto* s = qobject_cast<catalogue::TitleDetailScreen*>(p);
         return s && s->shownState() == QLatin1String("page");
     });
-    auto* screen = qobject_cast<TitleDetailScreen*>(page);
+    auto* screen = qobject_cast<catalogue::TitleDetailScreen*>(page);
     ASSERT_NE(screen, nullptr);
     QWidget* info = screen->tabBar()->tabAt(2);
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == info; }));
@@ -165,7 +165,7 @@ TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {
     QWidget* shell = window.get();
     int confirmed = 0;
     auto open = [&] {
-        LogoutDialog::show(shell->findChildren<QWidget*>().first(), [&]() -> QFuture<void> {
+        shell::LogoutDialog::show(shell->findChildren<QWidget*>().first(), [&]() -> QFuture<void> {
             ++confirmed;
             return QtFuture::makeReadyFuture();
         });

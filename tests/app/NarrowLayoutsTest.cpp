@@ -25,9 +25,9 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        ASSERT_TRUE(waitUntil([&] { return findShown<MainShell>() != nullptr; }, kNarrowWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return findShown<shell::MainShell>() != nullptr; }, kNarrowWaitMs));
         window->resize(GetParam(), 900);
-        ASSERT_TRUE(waitUntil([&] { return window->findChild<MainShell*>()->width() == GetParam(); }));
+        ASSERT_TRUE(waitUntil([&] { return window->findChild<shell::MainShell*>()->width() == GetParam(); }));
         pumpEvents(200);
     }
     QRect inWindow(const QWidget* w) const { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); }
@@ -56,13 +56,13 @@ TEST_P(NarrowLayoutsTest, TheTitlePageIsOneCentredColumnInsideTheWindow) {
     QWidget* page = createPage(routes::titleDetail, args);
     ASSERT_NE(page, nullptr);
     AppServices::instance().navigationService->pushPage(page);
-    auto* screen = qobject_cast<TitleDetailScreen*>(page);
+    auto* screen = qobject_cast<catalogue::TitleDetailScreen*>(page);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == QLatin1String("page"); }, kNarrowWaitMs));
-    DetailHeader* header = nullptr;
+    catalogue::DetailHeader* header = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
-            header = page->findChild<DetailHeader*>();
+            header = page->findChild<catalogue::DetailHeader*>();
             return header && header->isVisible() && !header->watchlistButton()->checking();
         },
         kNarrowWaitMs));
@@ -99,7 +99,7 @@ TEST_P(NarrowLayoutsTest, TheTitlePageIsOneCentredColumnInsideTheWindow) {
 
 // The logout question fits the window: its card, its text and both buttons.
 TEST_P(NarrowLayoutsTest, TheLogoutQuestionFitsTheWindow) {
-    LogoutDialog::show(window->findChild<MainShell*>(), [] { return QtFuture::makeReadyFuture(); });
+    shell::LogoutDialog::show(window->findChild<shell::MainShell*>(), [] { return QtFuture::makeReadyFuture(); });
     QWidget* dialog = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {

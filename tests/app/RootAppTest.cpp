@@ -137,9 +137,9 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
         ~NoOverrideAfterwards() { TrackedScreenState::setNavControllerOverride(nullptr); }
     } unset;
     NavigationService service(nav);
-    MainShell* shell = nullptr;
+    shell::MainShell* shell = nullptr;
     RootApp app([&]() -> QWidget* {
-        shell = new MainShell(service, 2);
+        shell = new shell::MainShell(service, 2);
         return shell;
     });
     app.resize(1400, 800);

@@ -75,7 +75,8 @@ TEST_F(StartupDefaults, TheSplashBuildsTheServicesAndOpensTheMainShell) {
     EXPECT_EQ(splash->versionLabel()->text(), QString::fromUtf8("نسخه ") + QStringLiteral(KAVORO_VERSION));
 
     Navigator* nav = root->rootNavigator();
-    ASSERT_TRUE(waitUntil([&] { return nav->topRoute() && qobject_cast<MainShell*>(nav->topRoute()->page()); }, 8000));
+    ASSERT_TRUE(
+        waitUntil([&] { return nav->topRoute() && qobject_cast<shell::MainShell*>(nav->topRoute()->page()); }, 8000));
     EXPECT_EQ(fs.requestsTo("/api/v2/api_check_update.php").size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 4000));
 }

@@ -55,11 +55,11 @@ TEST(AppServicesDeathTest, ReadingAnUnsetFieldFailsLoudly) {
 TEST(AppServices, FeaturesNeedOnlyTheHttpClientBeforeThem) {
     auto* fresh = new AppServices;  // lives on, as the app's does: its services are the process's
     fresh->httpClient.set(createHttpClient().release());
-    registerListServices(*fresh);
-    registerAccountServices(*fresh);
-    registerPlayerServices(*fresh);
-    registerDownloadsServices(*fresh);
-    registerCatalogueServices(*fresh);
+    lists::registerListServices(*fresh);
+    account::registerAccountServices(*fresh);
+    player::registerPlayerServices(*fresh);
+    downloads::registerDownloadsServices(*fresh);
+    catalogue::registerCatalogueServices(*fresh);
     EXPECT_TRUE(fresh->playlistService.isSet());
     EXPECT_TRUE(fresh->watchHistoryStore.isSet());
     EXPECT_TRUE(fresh->settingsService.isSet());
@@ -72,8 +72,8 @@ TEST(AppServices, FeaturesNeedOnlyTheHttpClientBeforeThem) {
 TEST(AppServicesDeathTest, AFeatureRegisteredBeforeTheCoreFailsLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     AppServices fresh;
-    EXPECT_DEATH(registerCatalogueServices(fresh), "httpClient read before initServices");
-    EXPECT_DEATH(registerListServices(fresh), "httpClient read before initServices");
+    EXPECT_DEATH(catalogue::registerCatalogueServices(fresh), "httpClient read before initServices");
+    EXPECT_DEATH(lists::registerListServices(fresh), "httpClient read before initServices");
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ const std::vector<PageEntry>& pageEntries() {
             return PageArgs{"50", "۲۵ عنوان که باید دید", {}, {}};
         });
         page(routes::player, routes::player, [](FakeService& s) {
-            PlayerArgs a;
+            player::PlayerArgs a;
             a.url = QString::fromStdString(s.url("/media/video/sample.mkv"));
             a.title = QStringLiteral("آخرین بندر");
             a.contentId = 1001;
@@ -215,7 +215,7 @@ class PageCheckTest : public WholeClientTest {
 protected:
     void openLoggedIn(bool loggedIn) {
         openClient(0.05, loggedIn ? sample::kVipToken : QString());
-        ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) != nullptr; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<shell::MainShell>()) != nullptr; }, 10000));
     }
 
     void useLayout(const Layout& layout) {
@@ -231,7 +231,7 @@ protected:
                            std::set<const KnownFault*>& seen) {
         const QString picture = QStringLiteral("page-%1-%2-%3.png").arg(name, QLatin1String(layout), state);
         window->grab().save(testPicturePath(picture));
-        DesktopTopBar* bar = shell()->topBar();
+        shell::DesktopTopBar* bar = shell()->topBar();
         const QRect barRect = bar && bar->isVisible() ? windowRect(bar) : QRect();
         QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
         // The top bar changes with the page (its back button): its own controls are checked with each page.
@@ -255,7 +255,7 @@ protected:
         return unexpected;
     }
 
-    MainShell* shell() const { return shell_; }
+    shell::MainShell* shell() const { return shell_; }
 
     // The page has loaded: no transition runs and every request it made was
     // answered and handed on (pictures decoded) through a few turns of the loop.
@@ -263,7 +263,7 @@ protected:
         int quietTurns = 0;
         return waitUntil(
             [&] {
-                MainShell* s = shell();
+                shell::MainShell* s = shell();
                 Navigator* root = AppServices::instance().navigationService->rootNavigatorState();
                 const bool moving = !s || s->nestedNavigator()->isTransitioning() ||
                     (root && root->isTransitioning()) ||
@@ -280,7 +280,7 @@ protected:
         NavigationService& navigation = *AppServices::instance().navigationService;
         if (entry.rootTab) {
             navigation.switchRootTab(entry.rootTab);
-            RootTabShell* tabs = nullptr;
+            shell::RootTabShell* tabs = nullptr;
             EXPECT_TRUE(waitUntil(
                 [&] {
                     tabs = shell() ? shell()->rootTabShell() : nullptr;
@@ -302,7 +302,7 @@ protected:
         settle(shell());
     }
 
-    QPointer<MainShell> shell_;
+    QPointer<shell::MainShell> shell_;
 };
 
 class EveryPageTest : public PageCheckTest, public ::testing::WithParamInterface<PageCase> {};

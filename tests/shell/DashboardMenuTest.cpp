@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+using namespace shell;
+
 namespace {
 
 bool shownChild(QWidget* root, const QString& name) {

@@ -10,6 +10,8 @@
 #include <QPromise>
 #include <QSignalSpy>
 
+using namespace shell;
+
 namespace {
 
 MainShellTimings fastTimings() {

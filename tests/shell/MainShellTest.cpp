@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+using namespace shell;
+
 namespace {
 
 QScrollBar* scrollBarOf(QWidget* page) {

@@ -20,10 +20,10 @@ class ShellHarness {
 public:
     explicit ShellHarness(QSize size = QSize(1400, 800), bool fast = true) {
         if (fast) {
-            MainShellTimings t;
+            shell::MainShellTimings t;
             t.menuSlideMs = t.dashboardActionMs = t.tabSwitchMs = t.backAreaMs = t.topBarFadeMs = 20;
             t.loginFadeMs = t.scrollButtonMs = t.filterFadeMs = t.navHighlightMs = 20;
-            shellTimings = std::make_unique<ScopedMainShellTimings>(t);
+            shellTimings = std::make_unique<shell::ScopedMainShellTimings>(t);
             NavigationTimings n;
             n.playbackScale = 0.02;
             navTimings = std::make_unique<ScopedNavigationTimings>(n);
@@ -42,9 +42,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         root = new Navigator(NavigationService::rootNavigatorKey(), window.get());
         layout->addWidget(root);
-        MainShell::Hooks hooks;
+        shell::MainShell::Hooks hooks;
         hooks.quitApplication = [this] { ++quitRequests; };
-        shell = new MainShell(service, 2, hooks);
+        shell = new shell::MainShell(service, 2, hooks);
         root->push(buildPageRoute(shell, AnimationType::fade));
         window->show();
         pumpEvents(30);
@@ -72,14 +72,14 @@ public:
     QString topKey() { return nav().currentPageKey(); }
 
     ScopedPreferences prefs;
-    std::unique_ptr<ScopedMainShellTimings> shellTimings;
+    std::unique_ptr<shell::ScopedMainShellTimings> shellTimings;
     std::unique_ptr<ScopedNavigationTimings> navTimings;
     ScopedNavController scoped;
     NavigationService service{scoped.nav};
     MemoryCredentialStore* store = nullptr;
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
-    MainShell* shell = nullptr;
+    shell::MainShell* shell = nullptr;
     Qt::LayoutDirection savedDirection = Qt::LeftToRight;
     int quitRequests = 0;
     WatchlistRepository watchlist{nullptr};

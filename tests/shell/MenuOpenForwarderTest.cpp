@@ -8,6 +8,8 @@
 #include <memory>
 #include <QPromise>
 
+using namespace shell;
+
 namespace {
 
 QFuture<void> doneVoid() {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shell;
+
 namespace {
 
 void tapBottomItem(MobileBottomNav* bar, int index) {

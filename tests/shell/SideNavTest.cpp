@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace shell;
+
 TEST(SideNav, SectionsStartCollapsedAndEntriesPushWithoutClosingAnything) {
     ShellHarness h;
     DesktopSideNav* side = h.shell->sideNav();

@@ -17,6 +17,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+using namespace shell;
+
 TEST(TopBar, HeightsRoundToPhysicalPixels) {
     struct Case {
         bool desktop;

@@ -31,12 +31,7 @@ void StyledButton::setBusy(bool busy) {
     busy_ = busy;
     if (busy) enabledBeforeBusy_ = isEnabled();
     setEnabled(!busy && enabledBeforeBusy_);
-    const QColor ringColour = orNormal(style_.busyColour, style_.foreground);
-    if (ring_ && ring_->colour() != ringColour) {
-        delete ring_;
-        ring_ = nullptr;
-    }
-    if (!ring_) ring_ = new ButtonBusyRing(this, ringColour);
+    if (!ring_) ring_ = new ButtonBusyRing(this, style_.foreground);
     ring_->setBusy(busy);
     update();
 }

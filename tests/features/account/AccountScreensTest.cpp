@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace account;
+
 namespace {
 
 // Types `text` into `w` one character at a time (any script, unlike QTest::keyClicks).

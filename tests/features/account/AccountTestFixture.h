@@ -25,7 +25,7 @@ inline const QString kFreeUser = QStringLiteral("reza_k");
 }  // namespace sample
 
 // Records what would have been opened; answers as configured.
-class FakeUrlLauncher : public UrlLauncher {
+class FakeUrlLauncher : public account::UrlLauncher {
 public:
     bool openExternally(const QUrl& url) override {
         opened.append(url);
@@ -43,10 +43,10 @@ class AccountServiceTest : public CoreServiceTest {
 protected:
     void SetUp() override {
         CoreServiceTest::SetUp();
-        authApi = std::make_unique<AuthApi>(client.get());
-        auth = std::make_unique<AuthService>(authApi.get());
-        profileApi = std::make_unique<ProfileApi>(client.get());
-        profile = std::make_unique<ProfileService>(profileApi.get());
+        authApi = std::make_unique<account::AuthApi>(client.get());
+        auth = std::make_unique<account::AuthService>(authApi.get());
+        profileApi = std::make_unique<account::ProfileApi>(client.get());
+        profile = std::make_unique<account::ProfileService>(profileApi.get());
         accountApi = std::make_unique<AccountStatusApi>(client.get());
         accounts = std::make_unique<AccountStatusService>(accountApi.get());
     }
@@ -58,10 +58,10 @@ protected:
         return false;
     }
 
-    std::unique_ptr<AuthApi> authApi;
-    std::unique_ptr<AuthService> auth;
-    std::unique_ptr<ProfileApi> profileApi;
-    std::unique_ptr<ProfileService> profile;
+    std::unique_ptr<account::AuthApi> authApi;
+    std::unique_ptr<account::AuthService> auth;
+    std::unique_ptr<account::ProfileApi> profileApi;
+    std::unique_ptr<account::ProfileService> profile;
     std::unique_ptr<AccountStatusApi> accountApi;
     std::unique_ptr<AccountStatusService> accounts;
 };

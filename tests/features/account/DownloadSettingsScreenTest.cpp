@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace account;
+
 namespace {
 
 struct AppliedSettings {
@@ -68,7 +70,7 @@ protected:
     ScopedHome home;
     NavController nav;
     SettingsService service;
-    ExternalDownloaderService downloaders{true};  // shows the Windows-only notice too
+    player::ExternalDownloaderService downloaders{true};  // shows the Windows-only notice too
     std::vector<AppliedSettings> applied;
     QWidget window;
     DownloadSettingsScreen* screen = nullptr;

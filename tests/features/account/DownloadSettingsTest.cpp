@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+using namespace account;
+
 namespace {
 
 QString pref(const char* key) { return Preferences::instance().getString(key).value_or("<absent>"); }
@@ -33,7 +35,7 @@ TEST(DownloadSettingsParsing, StoredTextsReadWithTheirClamps) {
         {"٣", 3}, {"۳", 3}, {"7", 5}, {"abc", 1}, {"", 1}, {"0", 1}, {"-2", 1}, {"۵", 5},
     };
     for (const auto& c : concurrent)
-        EXPECT_EQ(concurrentCountFromText(QString::fromUtf8(c.text)), c.concurrent) << c.text;
+        EXPECT_EQ(downloads::concurrentCountFromText(QString::fromUtf8(c.text)), c.concurrent) << c.text;
 
     struct SpeedCase {
         const char* text;
@@ -43,15 +45,15 @@ TEST(DownloadSettingsParsing, StoredTextsReadWithTheirClamps) {
         {"", 0},        {"abc", 0},           {"۱۲۸kb", 128},
         {"64KB", 64},   {"x 300 y 400", 300}, {"99999999999999999999kb", 10240},
     };
-    for (const auto& c : speeds) EXPECT_EQ(speedKbpsFromText(QString::fromUtf8(c.text)), c.kbps) << c.text;
+    for (const auto& c : speeds) EXPECT_EQ(downloads::speedKbpsFromText(QString::fromUtf8(c.text)), c.kbps) << c.text;
 
-    const auto s = DownloadSettings::defaults().withSpeed(QStringLiteral("۵۱۲kb"));
+    const auto s = downloads::DownloadSettings::defaults().withSpeed(QStringLiteral("۵۱۲kb"));
     EXPECT_EQ(s.speedBytesPerSecond(), 524288);
 
-    EXPECT_EQ(downloadThreadsFromPrefs(std::nullopt), 4);
-    EXPECT_EQ(downloadThreadsFromPrefs(0), 1);
-    EXPECT_EQ(downloadThreadsFromPrefs(20), 8);
-    EXPECT_EQ(downloadThreadsFromPrefs(6), 6);
+    EXPECT_EQ(downloads::downloadThreadsFromPrefs(std::nullopt), 4);
+    EXPECT_EQ(downloads::downloadThreadsFromPrefs(0), 1);
+    EXPECT_EQ(downloads::downloadThreadsFromPrefs(20), 8);
+    EXPECT_EQ(downloads::downloadThreadsFromPrefs(6), 6);
 }
 
 TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
@@ -61,11 +63,12 @@ TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
     } concurrent[] = {
         {2.5, "۳"}, {2.49, "۲"}, {0.2, "۱"}, {9, "۵"}, {-3, "۱"},
     };
-    for (const auto& c : concurrent) EXPECT_EQ(concurrentTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
+    for (const auto& c : concurrent)
+        EXPECT_EQ(downloads::concurrentTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
 
-    EXPECT_EQ(threadsForSlider(3.5), 4);
-    EXPECT_EQ(threadsForSlider(0), 1);
-    EXPECT_EQ(threadsForSlider(12), 8);
+    EXPECT_EQ(downloads::threadsForSlider(3.5), 4);
+    EXPECT_EQ(downloads::threadsForSlider(0), 1);
+    EXPECT_EQ(downloads::threadsForSlider(12), 8);
 
     struct SpeedCase {
         double x;
@@ -74,7 +77,7 @@ TEST(DownloadSettingsParsing, SlidersRoundHalvesAwayFromZeroAndClamp) {
         {1280, "۱۲۸۰kb"},   {1300, "۱۲۸۰kb"},          {64, "۱۲۸kb"}, {63.9, "نامحدود"}, {0, "نامحدود"},
         {20000, "۱۰۲۴۰kb"}, {std::nan(""), "نامحدود"},
     };
-    for (const auto& c : speeds) EXPECT_EQ(speedTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
+    for (const auto& c : speeds) EXPECT_EQ(downloads::speedTextForSlider(c.x), QString::fromUtf8(c.text)) << c.x;
 }
 
 TEST(DownloadSettingsParsing, SpeedLimitTexts) {
@@ -91,36 +94,38 @@ TEST(DownloadSettingsParsing, SpeedLimitTexts) {
         {1408, "1.4 مگابایت بر ثانیه"},
         {10240, "10 مگابایت بر ثانیه"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatSpeedLimit(c.kbps), QString::fromUtf8(c.text)) << c.kbps;
+    for (const auto& c : cases) EXPECT_EQ(downloads::formatSpeedLimit(c.kbps), QString::fromUtf8(c.text)) << c.kbps;
 }
 
 TEST(ExternalDownloaders, OptionsNormalisingAndThePlatformRule) {
-    const ExternalDownloaderService onLinux(false);
-    const ExternalDownloaderService windows(true);
+    const player::ExternalDownloaderService onLinux(false);
+    const player::ExternalDownloaderService windows(true);
     // The external download manager is offered only where it can run; a stored choice of it reads as built-in.
     EXPECT_EQ(onLinux.downloaderOptions(), (QStringList{QStringLiteral("کاورو"), QStringLiteral("مرورگر")}));
     EXPECT_EQ(windows.downloaderOptions(),
               (QStringList{QStringLiteral("کاورو"), QStringLiteral("دانلود منیجر IDM"), QStringLiteral("مرورگر")}));
     EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("کاورو"));
     EXPECT_EQ(windows.normalizeDownloader(QStringLiteral("دانلود منیجر IDM")), QStringLiteral("دانلود منیجر IDM"));
-    EXPECT_EQ(builtInChoiceLabel(), QStringLiteral("کاورو"));
+    EXPECT_EQ(downloads::builtInChoiceLabel(), QStringLiteral("کاورو"));
     EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("مرورگر")), QStringLiteral("مرورگر"));
     EXPECT_EQ(onLinux.normalizeDownloader(QStringLiteral("something")), QStringLiteral("کاورو"));
     EXPECT_EQ(onLinux.normalizeDownloader(QString()), QStringLiteral("کاورو"));
     EXPECT_FALSE(onLinux.isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
     EXPECT_TRUE(windows.isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
     EXPECT_FALSE(windows.isIdmSelected(QStringLiteral("مرورگر")));
-    EXPECT_FALSE(ExternalDownloaderService().isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
-    EXPECT_TRUE(ExternalDownloaderService::idmNoticeText().startsWith("شما مدیریت دانلودها"));
+    EXPECT_FALSE(player::ExternalDownloaderService().isIdmSelected(QStringLiteral("دانلود منیجر IDM")));
+    EXPECT_TRUE(player::ExternalDownloaderService::idmNoticeText().startsWith("شما مدیریت دانلودها"));
 }
 
 TEST(DownloadFolders, DefaultFolderUsesDownloadsElseDocumentsAndThePlatformSeparator) {
-    EXPECT_EQ(defaultDownloadFolderFrom("/home/u/Downloads", "/home/u/Documents", '/'), "/home/u/Downloads/Kavoro");
-    EXPECT_EQ(defaultDownloadFolderFrom("", "/home/u/Documents", '/'), "/home/u/Documents/Kavoro");
-    EXPECT_EQ(defaultDownloadFolderFrom("C:/Users/u/Downloads", "", '\\'), "C:\\Users\\u\\Downloads\\Kavoro");
+    EXPECT_EQ(downloads::defaultDownloadFolderFrom("/home/u/Downloads", "/home/u/Documents", '/'),
+              "/home/u/Downloads/Kavoro");
+    EXPECT_EQ(downloads::defaultDownloadFolderFrom("", "/home/u/Documents", '/'), "/home/u/Documents/Kavoro");
+    EXPECT_EQ(downloads::defaultDownloadFolderFrom("C:/Users/u/Downloads", "", '\\'),
+              "C:\\Users\\u\\Downloads\\Kavoro");
 
     ScopedHome home;
-    EXPECT_EQ(defaultDownloadFolder(), home.path() + "/Downloads/Kavoro");
+    EXPECT_EQ(downloads::defaultDownloadFolder(), home.path() + "/Downloads/Kavoro");
 }
 
 TEST(DownloadFolders, ResolveReplacesEmptyAndLegacyFoldersAndCreatesThem) {
@@ -129,16 +134,16 @@ TEST(DownloadFolders, ResolveReplacesEmptyAndLegacyFoldersAndCreatesThem) {
     const QString def = home.path() + "/Downloads/Kavoro";
     for (const char* stored : {"", "Kavoro/Download"}) {
         Preferences::instance().setString("pref_path", stored);
-        EXPECT_EQ(resolveDownloadFolder(), def) << stored;
+        EXPECT_EQ(downloads::resolveDownloadFolder(), def) << stored;
         EXPECT_EQ(pref("pref_path"), def);
         EXPECT_TRUE(QDir(def).exists());
     }
     Preferences::instance().remove("pref_path");
-    EXPECT_EQ(resolveDownloadFolder(), def);
+    EXPECT_EQ(downloads::resolveDownloadFolder(), def);
 
     const QString own = home.path() + "/mine/deep";
     Preferences::instance().setString("pref_path", own);
-    EXPECT_EQ(resolveDownloadFolder(), own);
+    EXPECT_EQ(downloads::resolveDownloadFolder(), own);
     EXPECT_TRUE(QDir(own).exists());
     EXPECT_EQ(pref("pref_path"), own);
 }
@@ -153,7 +158,7 @@ protected:
 TEST_F(SettingsServiceTest, LoadGivesTheDefaultsAndCreatesTheDefaultFolder) {
     auto f = service.loadDownloadSettings();
     ASSERT_TRUE(waitForFuture(f));
-    const DownloadSettings s = f.result();
+    const downloads::DownloadSettings s = f.result();
     EXPECT_EQ(s.downloader, QStringLiteral("کاورو"));
     EXPECT_EQ(s.folder, home.path() + "/Downloads/Kavoro");
     EXPECT_EQ(s.concurrent, QStringLiteral("۱"));
@@ -164,12 +169,12 @@ TEST_F(SettingsServiceTest, LoadGivesTheDefaultsAndCreatesTheDefaultFolder) {
 }
 
 TEST_F(SettingsServiceTest, SaveWritesTheFiveKeysAndLoadReadsThemBack) {
-    DownloadSettings s = DownloadSettings::defaults()
-                             .withDownloader(QStringLiteral("مرورگر"))
-                             .withFolder("/data/films")
-                             .withConcurrent(QStringLiteral("۳"))
-                             .withSpeed(QStringLiteral("۱۲۸kb"))
-                             .withThreads(12);
+    downloads::DownloadSettings s = downloads::DownloadSettings::defaults()
+                                        .withDownloader(QStringLiteral("مرورگر"))
+                                        .withFolder("/data/films")
+                                        .withConcurrent(QStringLiteral("۳"))
+                                        .withSpeed(QStringLiteral("۱۲۸kb"))
+                                        .withThreads(12);
     auto saved = service.saveDownloadSettingsPrefs(s);
     ASSERT_TRUE(waitForFuture(saved));
     EXPECT_EQ(pref("pref_downloader"), QStringLiteral("مرورگر"));
@@ -186,7 +191,7 @@ TEST_F(SettingsServiceTest, SaveWritesTheFiveKeysAndLoadReadsThemBack) {
 TEST_F(SettingsServiceTest, AFailedWriteStopsTheSaveAndFailsItsFuture) {
     Preferences::instance().setString("pref_downloader", "old");
     Preferences::instance().setFailWrites(true);
-    auto saved = service.saveDownloadSettingsPrefs(DownloadSettings::defaults());
+    auto saved = service.saveDownloadSettingsPrefs(downloads::DownloadSettings::defaults());
     ASSERT_TRUE(waitForFuture(saved));
     Preferences::instance().setFailWrites(false);
     bool threw = false;
@@ -224,7 +229,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
         return c;
     }
-    ExternalDownloaderService downloaders{false};
+    player::ExternalDownloaderService downloaders{false};
     std::optional<QString> picked;
     QStringList pickerStarts;
     std::vector<Applied> applied;
@@ -251,7 +256,7 @@ TEST_F(DownloadSettingsControllerTest, SlidersChangeTheSettingsAndNotify) {
     EXPECT_EQ(c->settings().concurrent, QStringLiteral("۳"));
     EXPECT_EQ(c->settings().threads, 6);
     EXPECT_EQ(c->settings().speed, QStringLiteral("۱۲۸۰kb"));
-    EXPECT_EQ(formatSpeedLimit(c->settings().speedKbps()), QStringLiteral("1.3 مگابایت بر ثانیه"));
+    EXPECT_EQ(downloads::formatSpeedLimit(c->settings().speedKbps()), QStringLiteral("1.3 مگابایت بر ثانیه"));
     c->onSpeedSliderChanged(0);
     EXPECT_EQ(c->settings().speed, QStringLiteral("نامحدود"));
 }
@@ -287,14 +292,14 @@ TEST_F(DownloadSettingsControllerTest, ResetThenSaveStoresTheLegacyFolderAndFour
     auto c = make();
     c->onThreadsSliderChanged(7);
     c->resetDownloadSettings();
-    EXPECT_EQ(c->settings(), DownloadSettings::defaults());
+    EXPECT_EQ(c->settings(), downloads::DownloadSettings::defaults());
     EXPECT_EQ(pref("pref_path"), "<absent>");  // reset stores nothing
     c->saveDownloadSettings();
     ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(pref("pref_path"), "Kavoro/Download");
     EXPECT_EQ(Preferences::instance().getInt("pref_download_threads").value_or(-1), 4);
     // The next download through the built-in manager uses the default folder.
-    EXPECT_EQ(resolveDownloadFolder(), home.path() + "/Downloads/Kavoro");
+    EXPECT_EQ(downloads::resolveDownloadFolder(), home.path() + "/Downloads/Kavoro");
 }
 
 TEST_F(DownloadSettingsControllerTest, PickingAFolderStoresItAtOnceAndCancellingChangesNothing) {

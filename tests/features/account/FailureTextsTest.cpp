@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace account;
+
 namespace {
 
 // How the service fails one request.
@@ -141,13 +143,13 @@ TEST_F(FailureTextsTest, PlansDiscountAndPurchase) {
 }
 
 TEST_F(FailureTextsTest, AiChatSend) {
-    auto* screen =
-        openRoute<AiChatScreen>(routes::aiChat, [](AiChatScreen* s) { return s->view() == AiChatScreen::View::chat; });
+    auto* screen = openRoute<lists::AiChatScreen>(
+        routes::aiChat, [](lists::AiChatScreen* s) { return s->view() == lists::AiChatScreen::View::chat; });
     ASSERT_NE(screen, nullptr);
     for (const Failure& f : failures()) {
         SCOPED_TRACE(f.name);
         const QString shown = failureText(
-            f, kAiChatPath.toStdString(),
+            f, lists::kAiChatPath.toStdString(),
             [&] {
                 screen->textField()->setText(QStringLiteral("یک فیلم خوب"));
                 QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
@@ -164,11 +166,11 @@ TEST_F(FailureTextsTest, WatchlistToggleOnTheTitlePage) {
     MediaCard card;
     card.id = 1001;
     card.title = QStringLiteral("آخرین بندر");
-    auto* screen = openRoute<TitleDetailScreen>(routes::titleDetail, titleDetailArgs(card), [](TitleDetailScreen* s) {
-        return s->header() && !s->header()->watchlistButton()->checking();
-    });
+    auto* screen = openRoute<catalogue::TitleDetailScreen>(
+        routes::titleDetail, titleDetailArgs(card),
+        [](catalogue::TitleDetailScreen* s) { return s->header() && !s->header()->watchlistButton()->checking(); });
     ASSERT_NE(screen, nullptr);
-    WatchlistButton* button = screen->header()->watchlistButton();
+    catalogue::WatchlistButton* button = screen->header()->watchlistButton();
     const bool before = button->inWatchlist();
     std::vector<Failure> cases = failures();
     cases.push_back({"refused without a message", RouteOverride{200, std::string(R"({"status":"error"})")}});

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+using namespace account;
+
 using nlohmann::json;
 
 namespace {

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace account;
+
 namespace {
 
 // The chosen plan's tile wears a light ring.

@@ -4,6 +4,8 @@
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
 
+using namespace account;
+
 using nlohmann::json;
 
 namespace {

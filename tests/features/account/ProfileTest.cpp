@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace account;
+
 using nlohmann::json;
 
 namespace {

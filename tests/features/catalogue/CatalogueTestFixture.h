@@ -15,15 +15,17 @@
 #include <QWidget>
 
 // The app's own services, as the catalogue's page registration hands them to its controllers.
-inline MediaService* appMedia() { return &*AppServices::instance().mediaService; }
+inline catalogue::MediaService* appMedia() { return &*AppServices::instance().mediaService; }
 inline AccountStatusService* appAccount() { return &*AppServices::instance().accountStatusService; }
-inline ArtistsRepository* appArtists() { return &*AppServices::instance().artistsRepository; }
-inline NewsService* appNews() { return &*AppServices::instance().newsService; }
-inline ProfileService* appProfile() { return &*AppServices::instance().profileService; }
-inline CategoryDataRepository* appCategories() { return &*AppServices::instance().categoryDataRepository; }
+inline catalogue::ArtistsRepository* appArtists() { return &*AppServices::instance().artistsRepository; }
+inline catalogue::NewsService* appNews() { return &*AppServices::instance().newsService; }
+inline account::ProfileService* appProfile() { return &*AppServices::instance().profileService; }
+inline catalogue::CategoryDataRepository* appCategories() { return &*AppServices::instance().categoryDataRepository; }
 inline WatchlistRepository* appWatchlist() { return &*AppServices::instance().watchlistRepository; }
-inline WatchProgressService* appWatchProgress() { return &*AppServices::instance().watchProgressService; }
-inline TitlePageServices appTitlePage() { return {appMedia(), appAccount(), appWatchlist(), appWatchProgress()}; }
+inline catalogue::WatchProgressService* appWatchProgress() { return &*AppServices::instance().watchProgressService; }
+inline catalogue::TitlePageServices appTitlePage() {
+    return {appMedia(), appAccount(), appWatchlist(), appWatchProgress()};
+}
 
 // The search route as the service spells it.
 inline const std::string kSearchRoute = "/api/v2/api_search.php";
@@ -37,7 +39,7 @@ protected:
         CoreServiceTest::SetUp();
         initServices();
         registerPlaceholderPages();
-        registerCataloguePages();
+        catalogue::registerCataloguePages();
         registerPage(routes::player, [this](const PageArgs& args) -> QWidget* {
             playerArguments.push_back(args.data);
             return new QWidget;

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using namespace lists;
+
 namespace {
 
 const std::string kChat = kAiChatPath.toStdString();
@@ -27,10 +29,10 @@ protected:
         ListsScreenTest::SetUp();
         chatApi = std::make_unique<AiChatApi>(client.get());
         chat = std::make_unique<AiChatService>(chatApi.get());
-        setAccountRouteOpenerForTests([this](const QString& route, std::optional<int>) { opened << route; });
+        account::setAccountRouteOpenerForTests([this](const QString& route, std::optional<int>) { opened << route; });
     }
     void TearDown() override {
-        setAccountRouteOpenerForTests({});
+        account::setAccountRouteOpenerForTests({});
         ListsScreenTest::TearDown();
     }
     AiChatScreen* open() {

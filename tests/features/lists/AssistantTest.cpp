@@ -3,6 +3,8 @@
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatService.h"
 
+using namespace lists;
+
 using nlohmann::json;
 
 namespace {

@@ -20,11 +20,13 @@
 #include <QPromise>
 #include <QTemporaryDir>
 
+using namespace lists;
+
 namespace {
 
-WatchHistoryEntry entry(qint64 contentId, qint64 linkId = 9, qint64 season = 0, qint64 episode = 0,
-                        qint64 progress = 125, qint64 total = 3600) {
-    WatchHistoryEntry e;
+player::WatchHistoryEntry entry(qint64 contentId, qint64 linkId = 9, qint64 season = 0, qint64 episode = 0,
+                                qint64 progress = 125, qint64 total = 3600) {
+    player::WatchHistoryEntry e;
     e.contentId = contentId;
     e.linkId = linkId;
     e.title = QStringLiteral("عنوان %1").arg(contentId);
@@ -38,7 +40,7 @@ WatchHistoryEntry entry(qint64 contentId, qint64 linkId = 9, qint64 season = 0, 
     return e;
 }
 
-QList<qint64> idsOf(const QList<WatchHistoryEntry>& list) {
+QList<qint64> idsOf(const QList<player::WatchHistoryEntry>& list) {
     QList<qint64> out;
     for (const auto& e : list) out.append(e.contentId);
     return out;
@@ -76,8 +78,8 @@ protected:
     void SetUp() override {
         CoreServiceTest::SetUp();
         initServices();
-        linksApi = std::make_unique<DownloadLinksApi>(client.get());
-        links = std::make_unique<DownloadLinksService>(linksApi.get());
+        linksApi = std::make_unique<player::DownloadLinksApi>(client.get());
+        links = std::make_unique<player::DownloadLinksService>(linksApi.get());
         NetworkImageSettings images;
         images.cacheFolder = imageDir.path();
         loader = std::make_unique<NetworkImageLoader>(images);
@@ -97,14 +99,14 @@ protected:
         d.store = &store;
         d.links = links.get();
         d.isLoggedIn = [this] { return ready(loggedIn); };
-        d.openPlayer = [this](const PlayerArgs& a) { players.push_back(a); };
+        d.openPlayer = [this](const player::PlayerArgs& a) { players.push_back(a); };
         return d;
     }
-    void store_(const QList<WatchHistoryEntry>& list) {
+    void store_(const QList<player::WatchHistoryEntry>& list) {
         auto f = store.saveWatchHistory(list, false);
         ASSERT_TRUE(waitForFuture(f));
     }
-    QList<WatchHistoryEntry> stored() {
+    QList<player::WatchHistoryEntry> stored() {
         auto f = store.loadWatchHistory();
         EXPECT_TRUE(waitForFuture(f));
         return f.result();
@@ -117,20 +119,20 @@ protected:
         return s;
     }
 
-    WatchHistoryStore store;
-    std::unique_ptr<DownloadLinksApi> linksApi;
-    std::unique_ptr<DownloadLinksService> links;
+    player::WatchHistoryStore store;
+    std::unique_ptr<player::DownloadLinksApi> linksApi;
+    std::unique_ptr<player::DownloadLinksService> links;
     QTemporaryDir imageDir;
     std::unique_ptr<NetworkImageLoader> loader;
     std::unique_ptr<QWidget> window;
     bool loggedIn = true;
-    std::vector<PlayerArgs> players;
+    std::vector<player::PlayerArgs> players;
 };
 
 TEST_F(ContinueWatchingTest, AnEmptyOrCorruptHistoryTakesNoSpace) {
     for (const std::optional<QString>& value :
          {std::optional<QString>(), std::optional<QString>("{\"not\":\"a list\"}"), std::optional<QString>("[1, 2")}) {
-        if (value) Preferences::instance().setString(kWatchHistoryPreference, *value);
+        if (value) Preferences::instance().setString(player::kWatchHistoryPreference, *value);
         ContinueWatchingController controller(deps());
         ContinueWatchingSection* s = section(&controller);
         EXPECT_TRUE(controller.entries().isEmpty());
@@ -167,12 +169,12 @@ TEST_F(ContinueWatchingTest, CardsShowTheHistoryAndReloadOnEveryNotifiedSave) {
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{3001, 2001, 1001}));
 
     // A disposed rail no longer listens.
-    const int before = WatchHistoryRevision::instance().value();
+    const int before = player::WatchHistoryRevision::instance().value();
     delete s;
     auto g = store.recordWatchHistory(entry(3002, 300201, 1, 1, 300, 1400));
     ASSERT_TRUE(waitForFuture(g));
     pumpEvents(20);
-    EXPECT_EQ(WatchHistoryRevision::instance().value(), before + 1);
+    EXPECT_EQ(player::WatchHistoryRevision::instance().value(), before + 1);
     EXPECT_EQ(controller.entries().size(), 4);  // its controller (the test's) still does
 }
 
@@ -183,7 +185,7 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     ContinueWatchingSection* s = section(&controller);
     other.loadContinueWatching();
     ASSERT_TRUE(waitUntil([&] { return other.entries().size() == 4; }));
-    const int revision = WatchHistoryRevision::instance().value();
+    const int revision = player::WatchHistoryRevision::instance().value();
 
     s->cards()[1]->deleteButton()->click();
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{1, 3, 4}));  // before anything is written
@@ -193,7 +195,7 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     pumpEvents(30);
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{4}));
     EXPECT_EQ(idsOf(stored()), (QList<qint64>{4}));
-    EXPECT_EQ(WatchHistoryRevision::instance().value(), revision);  // saved without notification
+    EXPECT_EQ(player::WatchHistoryRevision::instance().value(), revision);  // saved without notification
     EXPECT_EQ(other.entries().size(), 4);  // so no other rail reloads
     ASSERT_TRUE(waitUntil([&] { return s->cards().size() == 1; }));
 
@@ -222,7 +224,7 @@ TEST_F(ContinueWatchingTest, ResumeOpensThePlayerAtTheRememberedPlace) {
     EXPECT_TRUE(s->showsSpinner());
     EXPECT_TRUE(s->cards().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !players.empty(); }));
-    const PlayerArgs& a = players[0];
+    const player::PlayerArgs& a = players[0];
     EXPECT_TRUE(a.url.startsWith(QString::fromStdString(service.baseUrl())));
     EXPECT_EQ(a.title, QStringLiteral("عنوان 2001"));
     EXPECT_EQ(a.contentId, 2001);

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using namespace lists;
+
 namespace {
 
 class HelpScreensTest : public ListsScreenTest {

@@ -34,6 +34,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+using namespace lists;
+
 namespace {
 
 const std::string kPlaylistsRoute = "/api/v2/api_playlists.php";

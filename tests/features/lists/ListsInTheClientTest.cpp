@@ -36,6 +36,8 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+using namespace lists;
+
 namespace {
 
 // The widget's rectangle in its window, and the part of it its ancestors let through.
@@ -54,7 +56,8 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        ASSERT_TRUE(waitUntil([&] { return (shell_ = findShown<MainShell>()) && shell_->rootTabShell(); }, 20000));
+        ASSERT_TRUE(
+            waitUntil([&] { return (shell_ = findShown<shell::MainShell>()) && shell_->rootTabShell(); }, 20000));
     }
 
     void resizeTo(QSize size) {
@@ -63,21 +66,21 @@ protected:
         pumpEvents(200);
     }
 
-    ProfileTab* openProfileTab() {
+    account::ProfileTab* openProfileTab() {
         AppServices::instance().navigationService->switchRootTab(4);
-        ProfileTab* tab = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (tab = findShown<ProfileTab>()) != nullptr; }, 20000));
+        account::ProfileTab* tab = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (tab = findShown<account::ProfileTab>()) != nullptr; }, 20000));
         return tab;
     }
 
-    MainShell* shell_ = nullptr;
+    shell::MainShell* shell_ = nullptr;
 };
 
 // Every card of the profile's watchlist rail shows whole, its title's lowest
 // dots included, at the desktop width and after the window narrows to a
 // phone's; a title without a rating says so instead of an empty badge.
 TEST_F(ListsInTheClientTest, TheProfileWatchlistRailShowsWholeCards) {
-    ProfileTab* tab = openProfileTab();
+    account::ProfileTab* tab = openProfileTab();
     ASSERT_NE(tab, nullptr);
     ProfileWatchlistRail* rail = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -120,7 +123,7 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
     for (QSize size : {QSize(1400, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
         resizeTo(size);
-        ProfileTab* tab = openProfileTab();
+        account::ProfileTab* tab = openProfileTab();
         ASSERT_NE(tab, nullptr);
         ProfileSupportCard* card = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
@@ -134,7 +137,7 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
             return form && !shell_->nestedNavigator()->isTransitioning();
         }));
         pumpEvents(200);
-        DesktopTopBar* bar = shell_->topBar();
+        shell::DesktopTopBar* bar = shell_->topBar();
         ASSERT_TRUE(bar && bar->isVisible());
         const QRect barRect = inWindow(bar);
         QWidget* back = form->findChild<QPushButton*>(QStringLiteral("back"));
@@ -204,7 +207,7 @@ TEST_F(ListsInTheClientTest, RequestStatusLabelsStayInsideTheirCircles) {
 // A snackbar belongs to the page it was shown on: the user's tap on the
 // form's back arrow takes the form's "fill in every field" message away with it.
 TEST_F(ListsInTheClientTest, LeavingAPageTakesItsSnackbarAway) {
-    ProfileTab* tab = openProfileTab();
+    account::ProfileTab* tab = openProfileTab();
     ASSERT_NE(tab, nullptr);
     ProfileSupportCard* card = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
@@ -235,7 +238,7 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
     ASSERT_TRUE(
         waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 20000));
     pumpEvents(300);
-    ScrollToTopButton* toTop = shell_->scrollToTopButton();
+    shell::ScrollToTopButton* toTop = shell_->scrollToTopButton();
     auto* scroll = screen->findChild<QScrollArea*>();
     ASSERT_TRUE(toTop && scroll);
     QWidget* viewport = scroll->viewport();
@@ -251,7 +254,7 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
         ++steps;
         if (!toTop->isShown()) continue;
         ++shownSteps;
-        const int m = ScrollToTopButton::kGlowMargin;
+        const int m = shell::ScrollToTopButton::kGlowMargin;
         const QRect square = inWindow(toTop).adjusted(m, m, -m, -m);
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
             if (b->isVisible() && !letThrough(b).isEmpty())

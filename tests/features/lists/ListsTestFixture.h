@@ -13,8 +13,8 @@ class ListsServiceTest : public AccountServiceTest {
 protected:
     void SetUp() override {
         AccountServiceTest::SetUp();
-        playlistApi = std::make_unique<PlaylistApi>(client.get());
-        playlists = std::make_unique<PlaylistService>(playlistApi.get());
+        playlistApi = std::make_unique<lists::PlaylistApi>(client.get());
+        playlists = std::make_unique<lists::PlaylistService>(playlistApi.get());
         watchlistApi = std::make_unique<WatchlistApi>(client.get());
         watchlist = std::make_unique<WatchlistRepository>(watchlistApi.get());
     }
@@ -30,8 +30,8 @@ protected:
         return n;
     }
 
-    std::unique_ptr<PlaylistApi> playlistApi;
-    std::unique_ptr<PlaylistService> playlists;
+    std::unique_ptr<lists::PlaylistApi> playlistApi;
+    std::unique_ptr<lists::PlaylistService> playlists;
     std::unique_ptr<WatchlistApi> watchlistApi;
     std::unique_ptr<WatchlistRepository> watchlist;
 };

@@ -13,6 +13,8 @@
 
 #include <QPromise>
 
+using namespace lists;
+
 using nlohmann::json;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using namespace lists;
+
 namespace {
 
 class RequestsScreenTest : public ListsScreenTest {
@@ -96,11 +98,11 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     fill(dialog, QStringLiteral("   "), QStringLiteral("متن"));
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_EQ(snack(), QStringLiteral("لطفاً همه فیلدها را پر کنید."));
-    EXPECT_EQ(requestCount(kMovieRequestsPath), 1u);
+    EXPECT_EQ(requestCount(account::kMovieRequestsPath), 1u);
     dismissSnack();
 
     // While it is sent the dialog cannot be dismissed and neither button works.
-    service.overrideRoute(kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1000});
+    service.overrideRoute(account::kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1000});
     fill(dialog, QStringLiteral(" تلقین "), QStringLiteral(" با زیرنویس فارسی "));
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_TRUE(screen->controller()->submitting());
@@ -118,7 +120,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
     EXPECT_EQ(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
     dismissSnack();
-    const auto post = service.requestsTo(kMovieRequestsPath.toStdString()).back();
+    const auto post = service.requestsTo(account::kMovieRequestsPath.toStdString()).back();
     EXPECT_EQ(post.form.at("title"), "تلقین");
     EXPECT_EQ(post.form.at("description"), "با زیرنویس فارسی");
     EXPECT_EQ(screen->tiles()[0]->titleLabel()->text(), QStringLiteral("تلقین"));
@@ -127,7 +129,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     EXPECT_EQ(screen->tiles()[0]->titleLabel()->text(), fifth);
 
     // A failed send leaves the dialog open with its texts and says nothing more.
-    service.overrideRoute(kMovieRequestsPath.toStdString(),
+    service.overrideRoute(account::kMovieRequestsPath.toStdString(),
                           RouteOverride{200, std::string(R"({"status":"error"})"), "application/json"});
     dialog = openDialog(screen);
     ASSERT_NE(dialog, nullptr);

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace lists;
+
 using nlohmann::json;
 
 namespace {
@@ -70,7 +72,7 @@ TEST_F(SupportListsTest, TicketsLoadPageAndSend) {
     EXPECT_EQ(c.totalPages(), 3);
     EXPECT_EQ(c.ticketsOfPage(1).size(), 5);
     EXPECT_EQ(c.ticketsOfPage(3).size(), 1);
-    EXPECT_EQ(service.requestsTo(kTicketsPath.toStdString())[0].queryValue("action"), "get");
+    EXPECT_EQ(service.requestsTo(account::kTicketsPath.toStdString())[0].queryValue("action"), "get");
 
     const QFuture<bool> sent = c.createTicket(QStringLiteral("متن"), QStringLiteral("موضوع"));
     EXPECT_TRUE(c.submitting());
@@ -78,12 +80,13 @@ TEST_F(SupportListsTest, TicketsLoadPageAndSend) {
     EXPECT_FALSE(c.submitting());
     EXPECT_EQ(c.tickets().size(), 12);
     EXPECT_EQ(c.tickets()[0].title, QStringLiteral("موضوع"));
-    const auto post = service.requestsTo(kTicketsPath.toStdString())[1];
+    const auto post = service.requestsTo(account::kTicketsPath.toStdString())[1];
     EXPECT_EQ(post.queryValue("action"), "add");
     EXPECT_EQ(post.form.at("subject"), "موضوع");
     EXPECT_EQ(post.form.at("message"), "متن");
 
-    service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{200, std::string(R"({"status":"error"})")});
+    service.overrideRoute(account::kTicketsPath.toStdString(),
+                          RouteOverride{200, std::string(R"({"status":"error"})")});
     EXPECT_FALSE(await(c.createTicket(QStringLiteral("a"), QStringLiteral("b"))));
     EXPECT_EQ(c.status(), TicketActionStatus::error);
     EXPECT_TRUE(logMentions(QStringLiteral("Error submitting ticket: ApiException(-): Ticket submission failed")));
@@ -105,10 +108,10 @@ TEST_F(SupportListsTest, OnlyTheLatestLoadOfEitherListApplies) {
         std::function<void()> add;  // one more item on the service
         std::function<qsizetype()> size;
     } lists[] = {
-        {"tickets", kTicketsPath, [&] { return tickets.loadTickets(); },
+        {"tickets", account::kTicketsPath, [&] { return tickets.loadTickets(); },
          [&] { await(tickets.createTicket(QStringLiteral("متن"), QStringLiteral("موضوع"))); },
          [&] { return tickets.tickets().size(); }},
-        {"requests", kMovieRequestsPath, [&] { return requests.loadMovieRequests(); },
+        {"requests", account::kMovieRequestsPath, [&] { return requests.loadMovieRequests(); },
          [&] { await(requests.createMovieRequest(QStringLiteral("متن"), QStringLiteral("فیلم"))); },
          [&] { return requests.requests().size(); }},
     };
@@ -153,12 +156,12 @@ TEST_F(SupportListsTest, RequestsPagesAndCreation) {
     c.goToListPage(2);
     EXPECT_EQ(c.requestsOfPage().size(), 2);
     EXPECT_EQ(c.requestsOfPage()[0].title, fifth);
-    EXPECT_EQ(requestCount(kMovieRequestsPath), 2u);  // the list is not fetched again
+    EXPECT_EQ(requestCount(account::kMovieRequestsPath), 2u);  // the list is not fetched again
 
-    service.overrideRoute(kMovieRequestsPath.toStdString(), RouteOverride{200, std::string()});
+    service.overrideRoute(account::kMovieRequestsPath.toStdString(), RouteOverride{200, std::string()});
     EXPECT_EQ(await(c.createMovieRequest("a", "b")), MyRequestsController::CreateOutcome::failed);
     EXPECT_TRUE(logMentions(QStringLiteral("Error submitting request: ")));
-    service.overrideRoute(kMovieRequestsPath.toStdString(),
+    service.overrideRoute(account::kMovieRequestsPath.toStdString(),
                           RouteOverride{200, std::string(R"({"status":"success","data":null})")});
     EXPECT_TRUE(await(profile->fetchMovieRequests()).isEmpty());
 }

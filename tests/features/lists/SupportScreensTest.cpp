@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using namespace lists;
+
 namespace {
 
 class SupportScreensTest : public ListsScreenTest {
@@ -27,7 +29,7 @@ protected:
     }
     // The list answers late, so that the page is seen before it arrives.
     void slowTickets() {
-        service.overrideRoute(kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500});
+        service.overrideRoute(account::kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500});
     }
     // Short snackbars, so that one queued behind another shows soon.
     ScopedNavigationTimings fast{[] {
@@ -139,14 +141,14 @@ TEST_F(SupportScreensTest, TheCardShowsTheFirstTicketAndOpensTheListAndTheForm) 
     form->messageController()->setPlainText(QStringLiteral("متن"));
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
     EXPECT_EQ(snack(), QStringLiteral("لطفاً همه فیلدها را پر کنید."));
-    EXPECT_EQ(requestCount(kTicketsPath), 1u);
+    EXPECT_EQ(requestCount(account::kTicketsPath), 1u);
 
     form->subjectController()->setText(QStringLiteral("  قطعی صدا "));
     form->messageController()->setPlainText(QStringLiteral("\n صدای قسمت دوم قطع است.  "));
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
     EXPECT_TRUE(form->sendButton()->isBusy());
     ASSERT_TRUE(waitUntil([&] { return top() == card; }));
-    const auto post = service.requestsTo(kTicketsPath.toStdString())[1];
+    const auto post = service.requestsTo(account::kTicketsPath.toStdString())[1];
     EXPECT_EQ(post.form.at("subject"), "قطعی صدا");
     EXPECT_EQ(post.form.at("message"), "صدای قسمت دوم قطع است.");
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("تیکت شما با موفقیت ارسال شد."); }));
@@ -172,7 +174,7 @@ TEST_F(SupportScreensTest, AFailedOrSignedOutSendKeepsTheForm) {
     ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
     auto* form = new NewTicketForm(controller, false);
     push(form);
-    service.overrideRoute(kTicketsPath.toStdString(),
+    service.overrideRoute(account::kTicketsPath.toStdString(),
                           RouteOverride{200, std::string(R"({"status":"error"})"), "application/json"});
     form->subjectController()->setText(QStringLiteral("موضوع"));
     form->messageController()->setPlainText(QStringLiteral("پیام"));

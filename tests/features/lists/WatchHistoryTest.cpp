@@ -12,9 +12,9 @@ using nlohmann::json;
 
 namespace {
 
-WatchHistoryEntry entry(qint64 contentId, qint64 season = 0, qint64 episode = 0, qint64 progress = 60,
-                        qint64 total = 3600, qint64 linkId = 9) {
-    WatchHistoryEntry e;
+player::WatchHistoryEntry entry(qint64 contentId, qint64 season = 0, qint64 episode = 0, qint64 progress = 60,
+                                qint64 total = 3600, qint64 linkId = 9) {
+    player::WatchHistoryEntry e;
     e.contentId = contentId;
     e.linkId = linkId;
     e.title = QStringLiteral("عنوان %1").arg(contentId);
@@ -28,31 +28,31 @@ WatchHistoryEntry entry(qint64 contentId, qint64 season = 0, qint64 episode = 0,
     return e;
 }
 
-QList<WatchHistoryEntry> load() {
-    auto f = WatchHistoryStore().loadWatchHistory();
+QList<player::WatchHistoryEntry> load() {
+    auto f = player::WatchHistoryStore().loadWatchHistory();
     EXPECT_TRUE(waitForFuture(f));
     return f.result();
 }
 
-void save(const QList<WatchHistoryEntry>& list) {
-    auto f = WatchHistoryStore().saveWatchHistory(list, false);
+void save(const QList<player::WatchHistoryEntry>& list) {
+    auto f = player::WatchHistoryStore().saveWatchHistory(list, false);
     EXPECT_TRUE(waitForFuture(f));
 }
 
-QList<WatchHistoryEntry> numbered(int n) {
-    QList<WatchHistoryEntry> list;
+QList<player::WatchHistoryEntry> numbered(int n) {
+    QList<player::WatchHistoryEntry> list;
     for (int i = 1; i <= n; ++i) list.append(entry(100 + i));
     return list;
 }
 
-void record(const WatchHistoryEntry& e) {
-    auto f = WatchHistoryStore().recordWatchHistory(e);
+void record(const player::WatchHistoryEntry& e) {
+    auto f = player::WatchHistoryStore().recordWatchHistory(e);
     ASSERT_TRUE(waitForFuture(f));
     f.waitForFinished();
 }
 
 TEST(WatchHistoryEntryTest, StoredFormRoundTripsWithTheTenKeys) {
-    const WatchHistoryEntry e = entry(7, 2, 3, 120, 2400, 55);
+    const player::WatchHistoryEntry e = entry(7, 2, 3, 120, 2400, 55);
     const json j = e.toJson();
     EXPECT_EQ(j.size(), 10u);
     for (const char* key : {"contentId", "linkId", "title", "posterUrl", "backdropUrl", "season", "episode",
@@ -60,17 +60,17 @@ TEST(WatchHistoryEntryTest, StoredFormRoundTripsWithTheTenKeys) {
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_TRUE(j["contentId"].is_number_integer());
     EXPECT_TRUE(j["title"].is_string());
-    EXPECT_EQ(WatchHistoryEntry::fromJson(j), e);
+    EXPECT_EQ(player::WatchHistoryEntry::fromJson(j), e);
 }
 
 TEST(WatchHistoryEntryTest, ReadsFieldsLeniently) {
-    const WatchHistoryEntry e = WatchHistoryEntry::fromJson(json{{"contentId", "42"},
-                                                                 {"linkId", 12.5},
-                                                                 {"season", "12.5"},
-                                                                 {"episode", nullptr},
-                                                                 {"title", 5},
-                                                                 {"posterUrl", "http://x/p.jpg"},
-                                                                 {"progressSeconds", true}});
+    const player::WatchHistoryEntry e = player::WatchHistoryEntry::fromJson(json{{"contentId", "42"},
+                                                                                 {"linkId", 12.5},
+                                                                                 {"season", "12.5"},
+                                                                                 {"episode", nullptr},
+                                                                                 {"title", 5},
+                                                                                 {"posterUrl", "http://x/p.jpg"},
+                                                                                 {"progressSeconds", true}});
     EXPECT_EQ(e.contentId, 42);
     EXPECT_EQ(e.linkId, 0);
     EXPECT_EQ(e.season, 0);
@@ -78,8 +78,8 @@ TEST(WatchHistoryEntryTest, ReadsFieldsLeniently) {
     EXPECT_EQ(e.progressSeconds, 0);
     EXPECT_EQ(e.title, "5");
     EXPECT_EQ(e.backdropUrl, "http://x/p.jpg");  // no backdrop: the poster stands in
-    EXPECT_EQ(WatchHistoryEntry::fromJson(json::object()).backdropUrl, "");
-    EXPECT_EQ(WatchHistoryEntry::fromJson(json{{"backdropUrl", ""}, {"posterUrl", "p"}}).backdropUrl, "");
+    EXPECT_EQ(player::WatchHistoryEntry::fromJson(json::object()).backdropUrl, "");
+    EXPECT_EQ(player::WatchHistoryEntry::fromJson(json{{"backdropUrl", ""}, {"posterUrl", "p"}}).backdropUrl, "");
 }
 
 TEST(WatchHistoryStoreTest, AbsentOrMalformedStoredValuesReadAsEmpty) {
@@ -90,7 +90,7 @@ TEST(WatchHistoryStoreTest, AbsentOrMalformedStoredValuesReadAsEmpty) {
     setLogSink([&](const QString& l) { logged << l; });
     for (const char* stored : {"{\"contentId\":1}", "not json", "42", "[[[[[[[[1]]]]]]]]"}) {
         logged.clear();
-        Preferences::instance().setString(kWatchHistoryPreference, QString::fromUtf8(stored));
+        Preferences::instance().setString(player::kWatchHistoryPreference, QString::fromUtf8(stored));
         EXPECT_TRUE(load().isEmpty()) << stored;
         EXPECT_FALSE(logged.isEmpty()) << stored;
     }
@@ -105,7 +105,7 @@ TEST(WatchHistoryStoreTest, AbsentOrMalformedStoredValuesReadAsEmpty) {
 TEST(WatchHistoryStoreTest, AnElementThatIsNotAnObjectIsDroppedAlone) {
     ScopedPreferences prefs;
     json list = json::array({entry(1).toJson(), 7, "x", entry(2).toJson()});
-    Preferences::instance().setString(kWatchHistoryPreference, QString::fromStdString(list.dump()));
+    Preferences::instance().setString(player::kWatchHistoryPreference, QString::fromStdString(list.dump()));
     const auto got = load();
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0].contentId, 1);
@@ -132,7 +132,7 @@ TEST(WatchHistoryStoreTest, RecordingTrimsOnlyAboveFifteen) {
 
 TEST(WatchHistoryStoreTest, FinishedEntriesOnlyRemoveTheirEpisode) {
     ScopedPreferences prefs;
-    auto& revision = WatchHistoryRevision::instance();
+    auto& revision = player::WatchHistoryRevision::instance();
     save({entry(1), entry(2)});
 
     const int before = revision.value();
@@ -143,7 +143,7 @@ TEST(WatchHistoryStoreTest, FinishedEntriesOnlyRemoveTheirEpisode) {
     EXPECT_EQ(got[0].contentId, 1);
     EXPECT_EQ(got[0].progressSeconds, 3580);
 
-    QSignalSpy spy(&revision, &WatchHistoryRevision::changed);
+    QSignalSpy spy(&revision, &player::WatchHistoryRevision::changed);
     record(entry(1, 0, 0, 3600 - 19, 3600));  // 19 s left: finished
     EXPECT_EQ(spy.count(), 1);
     got = load();
@@ -156,8 +156,8 @@ TEST(WatchHistoryStoreTest, UnknownDurationIsNeverFinished) {
     record(entry(3, 0, 0, 40, 1));
     ASSERT_EQ(load().size(), 1);
     EXPECT_EQ(load().first().totalSeconds, 1);
-    EXPECT_FALSE(WatchHistoryStore::isFinished(entry(3, 0, 0, 0, 0)));
-    EXPECT_TRUE(WatchHistoryStore::isFinished(entry(3, 0, 0, 100, 100)));
+    EXPECT_FALSE(player::WatchHistoryStore::isFinished(entry(3, 0, 0, 0, 0)));
+    EXPECT_TRUE(player::WatchHistoryStore::isFinished(entry(3, 0, 0, 100, 100)));
 }
 
 TEST(WatchHistoryStoreTest, SameEpisodeThroughAnotherLinkReplacesTheOldEntry) {
@@ -178,14 +178,14 @@ TEST(WatchHistoryStoreTest, SameEpisodeThroughAnotherLinkReplacesTheOldEntry) {
 TEST(WatchHistoryStoreTest, RemovalSavesWithoutNotifyingAndIgnoresBadIndexes) {
     ScopedPreferences prefs;
     save({entry(1), entry(2), entry(3)});
-    auto& revision = WatchHistoryRevision::instance();
+    auto& revision = player::WatchHistoryRevision::instance();
     const int before = revision.value();
     for (int bad : {-1, 3}) {
-        auto f = WatchHistoryStore().removeWatchHistoryAt(bad);
+        auto f = player::WatchHistoryStore().removeWatchHistoryAt(bad);
         ASSERT_TRUE(waitForFuture(f));
         EXPECT_EQ(load().size(), 3);
     }
-    auto f = WatchHistoryStore().removeWatchHistoryAt(1);
+    auto f = player::WatchHistoryStore().removeWatchHistoryAt(1);
     ASSERT_TRUE(waitForFuture(f));
     const auto got = load();
     ASSERT_EQ(got.size(), 2);
@@ -198,8 +198,8 @@ TEST(WatchHistoryStoreTest, OperationsStartedTogetherNeverUndoEachOther) {
     ScopedPreferences prefs;
     save({entry(1), entry(2)});
     // A removal and a recording started back to back: each runs whole before the next.
-    auto removal = WatchHistoryStore().removeWatchHistoryAt(0);
-    auto recording = WatchHistoryStore().recordWatchHistory(entry(3));
+    auto removal = player::WatchHistoryStore().removeWatchHistoryAt(0);
+    auto recording = player::WatchHistoryStore().recordWatchHistory(entry(3));
     ASSERT_TRUE(waitForFuture(removal));
     ASSERT_TRUE(waitForFuture(recording));
     const auto got = load();
@@ -212,7 +212,7 @@ TEST(WatchHistoryStoreTest, AFailedWriteFailsTheFutureAndKeepsTheStoredList) {
     ScopedPreferences prefs;
     save({entry(1)});
     Preferences::instance().setFailWrites(true);
-    auto f = WatchHistoryStore().recordWatchHistory(entry(2));
+    auto f = player::WatchHistoryStore().recordWatchHistory(entry(2));
     ASSERT_TRUE(waitForFuture(f));
     EXPECT_THROW(f.waitForFinished(), std::exception);
     Preferences::instance().setFailWrites(false);

@@ -8,6 +8,8 @@
 #include "features/lists/watchlist/FilterAndSortCards.h"
 #include "features/lists/watchlist/WatchlistController.h"
 
+using namespace lists;
+
 using nlohmann::json;
 
 namespace {

@@ -10,7 +10,7 @@
 
 // A media engine that plays nothing: it records every command, and a test
 // drives its streams through the emit* helpers.
-class FakeMediaEngine : public MediaEngine {
+class FakeMediaEngine : public player::MediaEngine {
 public:
     QStringList commands;  // "open <url>" (" at <us>" after it for a start position), "play", "pause", "seek <us>",
                            // "volume <v>", "rate <r>", "aid <id>", "sid <id>"
@@ -19,10 +19,10 @@ public:
     bool nativeProperties = true;
     bool disposed = false;
 
-    QList<MediaTrack> audio{MediaTrack::automatic(), MediaTrack::none()};
-    QList<MediaTrack> subtitles{MediaTrack::automatic(), MediaTrack::none()};
-    MediaTrack currentAudio = MediaTrack::automatic();
-    MediaTrack currentSubtitle = MediaTrack::automatic();
+    QList<player::MediaTrack> audio{player::MediaTrack::automatic(), player::MediaTrack::none()};
+    QList<player::MediaTrack> subtitles{player::MediaTrack::automatic(), player::MediaTrack::none()};
+    player::MediaTrack currentAudio = player::MediaTrack::automatic();
+    player::MediaTrack currentSubtitle = player::MediaTrack::automatic();
 
     void open(const QString& url, qint64 startUs = 0) override {
         commands << QStringLiteral("open ") + url + (startUs > 0 ? QStringLiteral(" at %1").arg(startUs) : QString());
@@ -62,10 +62,10 @@ public:
     qint64 duration() const override { return duration_; }
     double volume() const override { return volume_; }
     double rate() const override { return rate_; }
-    QList<MediaTrack> audioTracks() const override { return audio; }
-    QList<MediaTrack> subtitleTracks() const override { return subtitles; }
-    MediaTrack audioTrack() const override { return currentAudio; }
-    MediaTrack subtitleTrack() const override { return currentSubtitle; }
+    QList<player::MediaTrack> audioTracks() const override { return audio; }
+    QList<player::MediaTrack> subtitleTracks() const override { return subtitles; }
+    player::MediaTrack audioTrack() const override { return currentAudio; }
+    player::MediaTrack subtitleTrack() const override { return currentSubtitle; }
     QString subtitleText() const override { return subtitleText_; }
     void dispose() override { disposed = true; }
 
@@ -103,10 +103,10 @@ public:
     }
 
 private:
-    static MediaTrack find(const QList<MediaTrack>& list, const QString& id) {
+    static player::MediaTrack find(const QList<player::MediaTrack>& list, const QString& id) {
         for (const auto& t : list)
             if (t.id == id) return t;
-        return MediaTrack{id, {}, {}};
+        return player::MediaTrack{id, {}, {}};
     }
     bool playing_ = false;
     qint64 position_ = 0;

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+using namespace player;
+
 namespace {
 
 // The real libmpv, without picture or sound, against the local service.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace player;
+
 namespace {
 
 class PlaybackSettingsRowsTest : public ::testing::Test {

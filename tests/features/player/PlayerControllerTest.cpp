@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+using namespace player;
+
 namespace {
 
 class PlayerControllerTest : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace player;
+
 namespace {
 
 // The real libmpv drawing through OpenGL into the page: needs a display

@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QTest>
 
+using namespace player;
+
 namespace {
 
 // The page over a fake engine, 1280 x 720, offscreen.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace player;
+
 using nlohmann::json;
 
 namespace {

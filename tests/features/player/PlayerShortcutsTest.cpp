@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace player;
+
 namespace {
 
 using Kind = PlayerKeyEvent::Kind;

@@ -19,19 +19,19 @@ inline constexpr qint64 kSecond = 1000000;
 
 // A player service whose advertisement answer the test decides: given at once,
 // failed, or held until the test releases it.
-class FakePlayerService : public PlayerService {
+class FakePlayerService : public player::PlayerService {
 public:
-    FakePlayerService() : PlayerService(nullptr) {}
+    FakePlayerService() : player::PlayerService(nullptr) {}
 
-    std::optional<PrerollAd> ad;
+    std::optional<player::PrerollAd> ad;
     bool failAd = false;
     bool holdAd = false;
-    mutable std::shared_ptr<QPromise<std::optional<PrerollAd>>> held;
+    mutable std::shared_ptr<QPromise<std::optional<player::PrerollAd>>> held;
     mutable int adRequests = 0;
 
-    QFuture<std::optional<PrerollAd>> fetchPrerollAd() const override {
+    QFuture<std::optional<player::PrerollAd>> fetchPrerollAd() const override {
         ++adRequests;
-        auto p = std::make_shared<QPromise<std::optional<PrerollAd>>>();
+        auto p = std::make_shared<QPromise<std::optional<player::PrerollAd>>>();
         p->start();
         if (holdAd) {
             held = p;
@@ -45,15 +45,15 @@ public:
         return p->future();
     }
 
-    void releaseAd(std::optional<PrerollAd> answer) const {
+    void releaseAd(std::optional<player::PrerollAd> answer) const {
         held->addResult(answer);
         held->finish();
     }
 };
 
 // The real libmpv without picture or sound.
-inline MpvPlayerConfig nullMpvOutputs() {
-    MpvPlayerConfig c;
+inline player::MpvPlayerConfig nullMpvOutputs() {
+    player::MpvPlayerConfig c;
     c.videoOutput = QStringLiteral("null");
     c.audioOutput = QStringLiteral("null");
     c.hwdec = QStringLiteral("no");
@@ -61,8 +61,8 @@ inline MpvPlayerConfig nullMpvOutputs() {
 }
 
 // Fast timers for the controller tests.
-inline PlayerTimings fastPlayerTimings() {
-    PlayerTimings t;
+inline player::PlayerTimings fastPlayerTimings() {
+    player::PlayerTimings t;
     t.adTickMs = 20;
     t.controlsHideMs = 60;
     t.osdHideMs = 40;
@@ -72,13 +72,13 @@ inline PlayerTimings fastPlayerTimings() {
 // Builds a controller over a fake engine; `engine` points at it once initPlayer ran.
 struct FakePlayerRig {
     FakePlayerService service;
-    WatchHistoryStore history;
+    player::WatchHistoryStore history;
     FakeMediaEngine* engine = nullptr;
     std::function<void(FakeMediaEngine&)> onEngine;  // runs as the engine is made
-    std::unique_ptr<PlayerController> controller;
+    std::unique_ptr<player::PlayerController> controller;
 
-    PlayerDependencies deps(PlayerTimings timings = fastPlayerTimings()) {
-        PlayerDependencies d;
+    player::PlayerDependencies deps(player::PlayerTimings timings = fastPlayerTimings()) {
+        player::PlayerDependencies d;
         d.createEngine = [this] {
             auto e = std::make_unique<FakeMediaEngine>();
             engine = e.get();
@@ -87,20 +87,20 @@ struct FakePlayerRig {
         };
         d.service = &service;
         d.history = &history;
-        d.brightness = &ScreenBrightness::instance();
+        d.brightness = &player::ScreenBrightness::instance();
         d.fullscreen = nullptr;
         d.timings = timings;
         return d;
     }
 
-    PlayerController& make(PlayerArgs args, PlayerTimings timings = fastPlayerTimings()) {
-        controller = std::make_unique<PlayerController>(std::move(args), deps(timings));
+    player::PlayerController& make(player::PlayerArgs args, player::PlayerTimings timings = fastPlayerTimings()) {
+        controller = std::make_unique<player::PlayerController>(std::move(args), deps(timings));
         return *controller;
     }
 };
 
-inline PlayerArgs sampleArgs(qint64 start = 0) {
-    PlayerArgs a;
+inline player::PlayerArgs sampleArgs(qint64 start = 0) {
+    player::PlayerArgs a;
     a.url = QStringLiteral("http://127.0.0.1:1/media/video/sample.mkv");
     a.title = QStringLiteral("Sample Title");
     a.backdropUrl = QStringLiteral("http://127.0.0.1:1/b.jpg");
@@ -115,7 +115,7 @@ inline PlayerArgs sampleArgs(qint64 start = 0) {
 
 // On a real engine playing the sample video: a pause holds the position and a
 // seek to 8 s lands there.
-inline void expectPauseHoldsAndSeekLands(PlayerController& c) {
+inline void expectPauseHoldsAndSeekLands(player::PlayerController& c) {
     constexpr qint64 second = 1000000;
     c.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));

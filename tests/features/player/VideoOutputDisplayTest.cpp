@@ -8,6 +8,8 @@
 #include <mutex>
 #include <QGuiApplication>
 
+using namespace player;
+
 namespace {
 
 using ScopedVideoRenderChoice = ScopedOverride<VideoRenderChoice, videoRenderChoice>;

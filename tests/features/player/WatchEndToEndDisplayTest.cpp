@@ -26,6 +26,10 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace player;
+
+using namespace player;
+
 namespace {
 
 // The whole client with the real media engine drawing through OpenGL: needs a
@@ -46,11 +50,12 @@ protected:
 
     // Opens the title page of the sample film, its watch tab, and presses play as a user does.
     void pressPlayOnTheSampleFilm() {
-        openTitleDetail(ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
-        TitleDetailScreen* page = nullptr;
+        catalogue::openTitleDetail(
+            ContentRef(nlohmann::json{{"id", 1001}, {"type", "movie"}, {"title", "The Last Harbor"}}));
+        catalogue::TitleDetailScreen* page = nullptr;
         ASSERT_TRUE(waitUntil(
             [&] {
-                page = findShown<TitleDetailScreen>();
+                page = findShown<catalogue::TitleDetailScreen>();
                 return page && page->shownState() == QLatin1String("page");
             },
             10000));
@@ -117,15 +122,15 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
 
     // Back on the home tab the rail shows the title, and a tap resumes where it stopped.
     AppServices::instance().navigationService->popPage();
-    ContinueWatchingSection* rail = nullptr;
+    lists::ContinueWatchingSection* rail = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
-            auto* home = findShown<HomeScreen>();
-            rail = home ? qobject_cast<ContinueWatchingSection*>(home->continueWatching()) : nullptr;
+            auto* home = findShown<catalogue::HomeScreen>();
+            rail = home ? qobject_cast<lists::ContinueWatchingSection*>(home->continueWatching()) : nullptr;
             return rail && !rail->cards().isEmpty();
         },
         10000));
-    ContinueWatchingCard* card = rail->cards().front();
+    lists::ContinueWatchingCard* card = rail->cards().front();
     EXPECT_EQ(card->entry().contentId, 1001);
     pumpEvents(300);
     window->grab().save(testPicturePath("e2e_home_rail.png"));

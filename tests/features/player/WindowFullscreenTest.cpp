@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QWidget>
 
+using namespace player;
+
 namespace {
 
 // The player's full-screen switch over a real top-level window.

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace account {
+
 namespace {
 AccountRouteOpener& testOpener() {
     static AccountRouteOpener opener;
@@ -31,3 +33,5 @@ void pushLoginScreen() {
     if (QWidget* page = createPage(routes::login))
         appNavigation().pushPage(page, NavigationService::PushOptions{true, kLoginFadeMs});
 }
+
+}  // namespace account

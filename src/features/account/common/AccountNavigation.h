@@ -4,6 +4,8 @@
 #include <optional>
 #include <QString>
 
+namespace account {
+
 // Opens another page of the client by its page key (the page registry's
 // routes) on the nested navigator, as the account screens' shortcuts,
 // buttons and cards do. `durationMs` none: the default transition.
@@ -16,3 +18,5 @@ void pushLoginScreen();
 // Tests: every push goes to `opener` instead (empty restores the navigator).
 using AccountRouteOpener = std::function<void(const QString& route, std::optional<int> durationMs)>;
 void setAccountRouteOpenerForTests(AccountRouteOpener opener);
+
+}  // namespace account

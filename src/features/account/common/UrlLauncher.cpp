@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+namespace account {
+
 namespace {
 class DesktopUrlLauncher : public UrlLauncher {
 public:
@@ -34,3 +36,5 @@ UrlLauncher& desktopUrlLauncher() {
     static DesktopUrlLauncher launcher;
     return launcher;
 }
+
+}  // namespace account

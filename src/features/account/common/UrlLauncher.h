@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace account {
+
 // Opens addresses in another application (the browser, the chat app). Screens
 // and controllers take it by reference so tests can count what was opened.
 class UrlLauncher {
@@ -18,3 +20,5 @@ public:
 
 // The desktop's launcher (QDesktopServices; xdg-mime answers the scheme question).
 UrlLauncher& desktopUrlLauncher();
+
+}  // namespace account

@@ -2,6 +2,8 @@
 
 #include "core/TextUtils.h"
 
+namespace account {
+
 QFuture<nlohmann::json> AuthApi::requestCode(const QString& username) const {
     return apiPost(kRequestCodePath, FormData({{QStringLiteral("username"), username}})).then([](const ApiResponse& r) {
         if (const nlohmann::json* body = r.map()) return *body;
@@ -18,3 +20,5 @@ QFuture<std::optional<QString>> AuthApi::checkLoginCode(const QString& code) con
         return std::optional<QString>(jsonText(token));
     });
 }
+
+}  // namespace account

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QString>
 
+namespace account {
+
 inline const QString kRequestCodePath = QStringLiteral("/api/v2/api_request_code.php");
 inline const QString kLoginCheckPath = QStringLiteral("/api/v2/api_login_check.php");
 
@@ -26,3 +28,5 @@ public:
     // empty token included. Transport failures pass through.
     QFuture<std::optional<QString>> checkLoginCode(const QString& code) const;
 };
+
+}  // namespace account

@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QString>
 
+namespace account {
+
 class AuthApi;
 
 // The login controllers' way to the login endpoints: holds the one AuthApi and
@@ -20,3 +22,5 @@ public:
 private:
     AuthApi* api_;
 };
+
+}  // namespace account

@@ -1,5 +1,7 @@
 #include "features/account/login/AuthStep.h"
 
+namespace account {
+
 QString authStepName(AuthStep step) {
     switch (step) {
     case AuthStep::initial: return QStringLiteral("AuthStep.initial");
@@ -9,3 +11,5 @@ QString authStepName(AuthStep step) {
     }
     return QStringLiteral("AuthStep.initial");
 }
+
+}  // namespace account

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace account {
+
 // The step the login screen shows, in index order.
 enum class AuthStep {
     initial = 0,  // choice of login method
@@ -12,3 +14,5 @@ enum class AuthStep {
 
 // "AuthStep.initial", "AuthStep.fastLoginPolling", ...
 QString authStepName(AuthStep step);
+
+}  // namespace account

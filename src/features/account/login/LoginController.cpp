@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace account {
+
 namespace {
 const QString kEnterIdMessage = QStringLiteral("لطفاً آیدی تلگرام خود را وارد کنید.");
 const QString kGenericError = QStringLiteral("خطایی رخ داد.");
@@ -36,7 +38,7 @@ LoginController::LoginController(Dependencies deps, Callbacks callbacks, QObject
     if (!deps_.launcher) deps_.launcher = &desktopUrlLauncher();
     if (!deps_.saveToken) deps_.saveToken = [](const QString& token) { return saveSessionToken(token); };
     if (!deps_.nowMs) deps_.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    if (!deps_.newFastLoginCode) deps_.newFastLoginCode = [] { return ::newFastLoginCode(); };
+    if (!deps_.newFastLoginCode) deps_.newFastLoginCode = [] { return account::newFastLoginCode(); };
     if (deps_.botName.isEmpty()) deps_.botName = ClientSettings::chatBotName();
     if (deps_.botHost.isEmpty()) deps_.botHost = ClientSettings::chatBotHost();
     pollTimer_.setInterval(deps_.timings.fastLoginPollMs);
@@ -319,3 +321,5 @@ QFuture<void> LoginController::checkFastLoginOnResume() {
         if (self) self->fastLoginCheckRunning_ = false;
     });
 }
+
+}  // namespace account

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace account {
+
 class AuthService;
 class UrlLauncher;
 
@@ -106,3 +108,5 @@ private:
     bool loggedIn_ = false;  // a login succeeded: later answers change nothing
     bool disposed_ = false;
 };
+
+}  // namespace account

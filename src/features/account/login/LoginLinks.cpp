@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
+namespace account {
+
 QString fastLoginStartParameter(const QString& fastLoginCode) { return QStringLiteral("login_") + fastLoginCode; }
 
 QUrl botAppLink(const QString& botName, const QString& fastLoginCode) {
@@ -36,3 +38,5 @@ QString newFastLoginCode() {
     for (int i = 1; i < 13; ++i) code.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
     return code;
 }
+
+}  // namespace account

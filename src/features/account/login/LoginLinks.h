@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace account {
+
 // The bot's start parameter of a fast login: "login_" + the code.
 QString fastLoginStartParameter(const QString& fastLoginCode);
 // tg://resolve?domain=<bot>&start=<start parameter>
@@ -11,3 +13,5 @@ QUrl botAppLink(const QString& botName, const QString& fastLoginCode);
 QUrl botWebLink(const QString& host, const QString& botName, const QString& fastLoginCode);
 // 13 decimal digits from the system's cryptographically secure source.
 QString newFastLoginCode();
+
+}  // namespace account

@@ -24,6 +24,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const QColor kErrorRed(theme::color(theme::kDangerDark));
 const QColor kSuccessGreen(theme::color(theme::kSuccessDark));
@@ -428,3 +430,5 @@ void LoginScreen::resizeEvent(QResizeEvent* event) {
     back_->move(20, 20);
     back_->raise();
 }
+
+}  // namespace account

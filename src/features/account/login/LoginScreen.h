@@ -11,6 +11,8 @@ class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 
+namespace account {
+
 // The fixed background of the login screen: three decorative shapes.
 class AuthBackground : public QWidget {
     Q_OBJECT
@@ -90,3 +92,5 @@ private:
     AccountButton* editId_ = nullptr;
     bool resumeCheckRunning_ = false;
 };
+
+}  // namespace account

@@ -1,6 +1,10 @@
 #include "features/account/login/LoginTimings.h"
 
+namespace account {
+
 const LoginTimings& defaultLoginTimings() {
     static const LoginTimings timings;
     return timings;
 }
+
+}  // namespace account

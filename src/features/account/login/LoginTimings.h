@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace account {
+
 // Every interval of the chat-bot login, in one place; tests shorten them.
 struct LoginTimings {
     qint64 codeWindowMs = 300000;  // a sent code stays pending (and blocks a resend) this long
@@ -12,3 +14,5 @@ struct LoginTimings {
 
 // The values the client runs with.
 const LoginTimings& defaultLoginTimings();
+
+}  // namespace account

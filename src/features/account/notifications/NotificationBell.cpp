@@ -21,6 +21,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
 const QColor kGrey(theme::color(theme::kNeutral));
@@ -294,3 +296,5 @@ void NotificationBell::paintEvent(QPaintEvent*) {
                                  : QStringLiteral("assets/icons/notification.svg");
     drawTintedSvg(p, QRectF(13, 13, 24, 24), icon, theme::color(theme::kOnSurface));
 }
+
+}  // namespace account

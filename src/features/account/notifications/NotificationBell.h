@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class NotificationsPanelController;
 class QLabel;
 class QVariantAnimation;
+
+namespace account {
+
+class NotificationsPanelController;
 
 // One notification: its title and date in red on the first row, the message below.
 class NotificationTile : public QWidget {
@@ -88,3 +91,5 @@ private:
     QVariantAnimation* fade_;
     PanelFactory panelFactory_;
 };
+
+}  // namespace account

@@ -3,6 +3,8 @@
 #include "core/ApiException.h"
 #include "core/TextUtils.h"
 
+namespace account {
+
 namespace {
 QString strictText(const nlohmann::json& object, const char* key) {
     const nlohmann::json& v = jsonMember(object, key);
@@ -47,3 +49,5 @@ QList<NotificationItem> parseNotificationList(const nlohmann::json& answer) {
     for (const nlohmann::json& element : data) items.append(NotificationItem::fromJson(element));
     return items;
 }
+
+}  // namespace account

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace account {
+
 // One notification the service wrote for the user.
 struct NotificationItem {
     qint64 id = 0;
@@ -22,3 +24,5 @@ struct NotificationItem {
 
 // The notifications of a "success" answer's `data` (absent or null: none).
 QList<NotificationItem> parseNotificationList(const nlohmann::json& answer);
+
+}  // namespace account

@@ -2,6 +2,8 @@
 
 #include "core/ApiException.h"
 
+namespace account {
+
 QFuture<QList<NotificationItem>> NotificationsApi::fetch() const {
     return apiGet(kNotificationsPath).then([](const ApiResponse& r) {
         if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Failed to load notifications"));
@@ -17,3 +19,5 @@ QFuture<QList<NotificationItem>> NotificationsService::fetchNotifications() cons
         throw NotificationsError(QString::fromUtf8(e.what()));
     });
 }
+
+}  // namespace account

@@ -6,6 +6,8 @@
 #include <QException>
 #include <QFuture>
 
+namespace account {
+
 inline const QString kNotificationsPath = QStringLiteral("/api/v2/api_notifications.php");
 
 // The notifications endpoint: anything but a "success" answer throws
@@ -37,3 +39,5 @@ public:
 private:
     NotificationsApi* api_;
 };
+
+}  // namespace account

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace account {
+
 NotificationsPanelController::NotificationsPanelController(Fetch fetch, QObject* parent)
     : QObject(parent), fetch_(std::move(fetch)) {
     loadNotifications();
@@ -33,3 +35,5 @@ void NotificationsPanelController::loadNotifications() {
             Q_EMIT self->changed();
         });
 }
+
+}  // namespace account

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QObject>
 
+namespace account {
+
 // The notifications panel's state: it loads the list once, when made.
 class NotificationsPanelController : public QObject {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
     std::optional<QString> error_;
     int seq_ = 0;
 };
+
+}  // namespace account

@@ -2,6 +2,8 @@
 
 #include "core/TextUtils.h"
 
+namespace account {
+
 PlansError::PlansError(const QString& message)
     : ApiException(message), plainWhat_((QStringLiteral("Exception: ") + message).toUtf8()) {}
 
@@ -48,3 +50,5 @@ QFuture<QString> PlansApi::buyPlanRequest(const QString& discountCode, const QSt
         return jsonText(jsonMember(*r.body, "payment_url"));
     });
 }
+
+}  // namespace account

@@ -7,6 +7,8 @@
 #include <QException>
 #include <QFuture>
 
+namespace account {
+
 inline const QString kPlansPath = QStringLiteral("/api/v2/api_get_plans.php");
 inline const QString kCheckDiscountPath = QStringLiteral("/api/v2/api_check_discount.php");
 inline const QString kBuyPlanPath = QStringLiteral("/api/v2/api_buy_plan.php");
@@ -58,3 +60,5 @@ public:
 private:
     PlansApi* api_;
 };
+
+}  // namespace account

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QUrl>
 
+namespace account {
+
 namespace {
 const QString kLoadFailed = QStringLiteral("خطا در دریافت اطلاعات از سرور");
 const QString kNoPlans = QStringLiteral("طرح‌های اشتراک بارگذاری نشده‌اند.");
@@ -132,3 +134,5 @@ qint64 PlansController::finalPrice() const {
     if (discountPercent_ <= 0) return price;
     return qMax<qint64>(0, price - price * discountPercent_ / 100);
 }
+
+}  // namespace account

@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QObject>
 
+namespace account {
+
 class PlansService;
 class UrlLauncher;
 
@@ -62,3 +64,5 @@ private:
     bool isBuying_ = false;
     LatestRequest discountChecks_;  // dropped by every change of plan
 };
+
+}  // namespace account

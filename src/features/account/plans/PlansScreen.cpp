@@ -22,6 +22,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const QColor kDim(theme::color(theme::kOnSurface, 140));
 constexpr int kPaymentAnimationMs = 200;
@@ -287,3 +289,5 @@ void PlansScreen::resizeEvent(QResizeEvent* event) {
     const int available = qMax(0, int(width() - 2 * pad));
     column_->setFixedWidth(isMobile(this) ? available : qMin(700, available));
 }
+
+}  // namespace account

@@ -11,6 +11,8 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace account {
+
 // The payment-method choice: a label and a square box that fills when chosen.
 class PaymentMethodOption : public QWidget {
     Q_OBJECT
@@ -78,3 +80,5 @@ private:
     QLabel* discountLine_ = nullptr;
     PaymentMethodOption* crypto_ = nullptr;
 };
+
+}  // namespace account

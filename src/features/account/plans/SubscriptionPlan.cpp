@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace account {
+
 namespace {
 QString textOf(const nlohmann::json& object, const char* key) { return jsonText(jsonMember(object, key)); }
 
@@ -43,3 +45,5 @@ QString formatToman(qint64 n) {
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
     return n < 0 ? QStringLiteral("-") + digits : digits;
 }
+
+}  // namespace account

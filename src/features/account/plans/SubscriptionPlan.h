@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace account {
+
 // One plan the service sells.
 struct SubscriptionPlan {
     QString key;
@@ -25,3 +27,5 @@ QList<SubscriptionPlan> parsePlansDataList(const nlohmann::json& answer);
 
 // 1250000 -> "1,250,000"; a negative number keeps its sign.
 QString formatToman(qint64 n);
+
+}  // namespace account

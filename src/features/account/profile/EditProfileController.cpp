@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+namespace account {
+
 QString cleanErrorMessage(const QString& errorText) { return textAfterLastColon(errorText); }
 
 QList<ProfileBadge> profileBadges(const UserStats& stats) {
@@ -147,3 +149,5 @@ void EditProfileController::uploadAvatar() {
         },
         [](const QString& error) { logLine(QStringLiteral("Upload error: ") + error); });
 }
+
+}  // namespace account

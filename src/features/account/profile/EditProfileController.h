@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+namespace account {
+
 class ProfileService;
 
 // The text after the last ":" of an error's text form, trimmed; the whole text
@@ -86,3 +88,5 @@ private:
     std::optional<UserStats> stats_;
     LatestRequest loads_;
 };
+
+}  // namespace account

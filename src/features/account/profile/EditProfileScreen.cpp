@@ -28,6 +28,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const QColor kMuted(theme::color(theme::kOnSurfaceMuted));
 
@@ -392,3 +394,5 @@ void EditProfileScreen::resizeEvent(QResizeEvent* event) {
     const int available = qMax(0, int(width() - 2 * pad));
     column_->setFixedWidth(isMobile(this) ? available : qMin(700, available));
 }
+
+}  // namespace account

@@ -14,6 +14,8 @@ class QStackedWidget;
 class QVBoxLayout;
 struct UserStats;
 
+namespace account {
+
 // The achievements of the account: four badges, grey until earned.
 class BadgesSection : public QWidget {
     Q_OBJECT
@@ -106,3 +108,5 @@ private:
     AccountButton* back_ = nullptr;
     bool fieldsFilled_ = false;
 };
+
+}  // namespace account

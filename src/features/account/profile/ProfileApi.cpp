@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+namespace account {
+
 void throwDataListTypeError(const char* what) { throwMalformed(QString::fromUtf8(what)); }
 
 QFuture<ProfileDetails> ProfileApi::fetchProfileDetails() const {
@@ -81,3 +83,5 @@ QFuture<void> ProfileApi::postMovieRequest(const QString& description, const QSt
             throw ApiException(envelopeMessageOr(r, QStringLiteral("Movie request submission failed")));
     });
 }
+
+}  // namespace account

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+namespace account {
+
 inline const QString kEditProfilePath = QStringLiteral("/api/v2/api_edit_profile.php");
 inline const QString kMyCommentsPath = QStringLiteral("/api/v2/api_my_comments.php");
 inline const QString kTicketsPath = QStringLiteral("/api/v2/api_tickets.php");
@@ -78,3 +80,5 @@ QList<T> parseProfileDataList(const nlohmann::json& answer, const std::function<
     }
     return out;
 }
+
+}  // namespace account

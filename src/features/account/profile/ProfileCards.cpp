@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const QColor kRed = theme::color(theme::kAccent);
 const QString kVipTimeIcon = QStringLiteral("assets/icons/viptime.svg");
@@ -127,3 +129,5 @@ ProfileShortcuts::ProfileShortcuts(QWidget* parent) : QWidget(parent) {
         row->addWidget(tile, 1);
     }
 }
+
+}  // namespace account

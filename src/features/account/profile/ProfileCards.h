@@ -6,6 +6,8 @@
 class AccountButton;
 class QLabel;
 
+namespace account {
+
 // The account-status card of the profile tab: the days left of a subscriber
 // ("vip"), else the ordinary account; its button opens the plans page.
 class AccountStatusCard : public CaptionCard {
@@ -46,3 +48,5 @@ public:
 private:
     QList<QWidget*> tiles_;
 };
+
+}  // namespace account

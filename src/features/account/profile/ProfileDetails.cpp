@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace account {
+
 namespace {
 QString textOr(const nlohmann::json& object, const char* key, const QString& fallback = QString()) {
     const nlohmann::json& v = jsonMember(object, key);
@@ -23,3 +25,5 @@ ProfileDetails ProfileDetails::fromJson(const nlohmann::json& object) {
     d.avatarUrl = textOr(object, "avatar_url");
     return d;
 }
+
+}  // namespace account

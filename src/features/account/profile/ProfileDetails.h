@@ -3,6 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <QString>
 
+namespace account {
+
 // The editable details of the signed-in user (the `data` object of the
 // edit-profile "get" answer). Every value is read as its text form.
 struct ProfileDetails {
@@ -16,3 +18,5 @@ struct ProfileDetails {
     // Throws ApiException when `object` is not an object.
     static ProfileDetails fromJson(const nlohmann::json& object);
 };
+
+}  // namespace account

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+namespace account {
+
 // The account screens' way to ProfileApi: holds the one instance and forwards
 // each call unchanged.
 class ProfileService {
@@ -30,3 +32,5 @@ public:
 private:
     ProfileApi* api_;
 };
+
+}  // namespace account

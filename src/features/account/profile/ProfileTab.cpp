@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace account {
+
 ProfileTab::ProfileTab(ProfileTabController::Dependencies deps, QWidget* parent)
     : ProfileTab(static_cast<ProfileTabController*>(nullptr), parent) {
     deps_ = std::move(deps);
@@ -153,3 +155,5 @@ void ProfileTab::refresh() {
         cards_->addWidget(stats_);
     }
 }
+
+}  // namespace account

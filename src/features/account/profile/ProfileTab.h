@@ -6,12 +6,15 @@
 
 #include <functional>
 
-class AccountStatusCard;
 class AccountButton;
-class ProfileShortcuts;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace account {
+
+class AccountStatusCard;
+class ProfileShortcuts;
 class WatchStatsCard;
 
 // Root tab 4: the account status, the watch statistics, the shortcuts, the
@@ -63,3 +66,5 @@ private:
     QWidget* signedOut_ = nullptr;
     AccountButton* login_ = nullptr;
 };
+
+}  // namespace account

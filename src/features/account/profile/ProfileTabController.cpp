@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "features/account/common/AsyncSteps.h"
 
+namespace account {
+
 QString formatWatchTime(qint64 minutes) {
     if (minutes >= 60) return QString::number(minutes / 60) + QStringLiteral(" ساعت");
     return QString::number(minutes) + QStringLiteral(" دقیقه");
@@ -46,3 +48,5 @@ void ProfileTabController::loadProfile() {
             Q_EMIT changed();
         });
 }
+
+}  // namespace account

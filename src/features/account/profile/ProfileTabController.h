@@ -11,6 +11,8 @@
 
 class AccountStatusService;
 
+namespace account {
+
 // "59 دقیقه" below an hour, else whole hours: "1 ساعت", "25 ساعت".
 QString formatWatchTime(qint64 minutes);
 
@@ -54,3 +56,5 @@ private:
     std::optional<UserStats> stats_;
     LatestRequest loads_;
 };
+
+}  // namespace account

@@ -1,6 +1,10 @@
 #include "features/account/profile/ProfileTabSlots.h"
 
+namespace account {
+
 ProfileTabSlots& profileTabSlots() {
     static ProfileTabSlots slots;
     return slots;
 }
+
+}  // namespace account

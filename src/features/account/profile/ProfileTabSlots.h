@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace account {
+
 // Views other features put into the profile tab (the watchlist rail, the
 // support card). Set once at start-up; an empty factory leaves its slot empty.
 struct ProfileTabSlots {
@@ -11,3 +13,5 @@ struct ProfileTabSlots {
     std::function<QWidget*(QWidget* parent)> supportCard;
 };
 ProfileTabSlots& profileTabSlots();
+
+}  // namespace account

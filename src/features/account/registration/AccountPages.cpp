@@ -15,6 +15,8 @@
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "ui/navigation/PageRegistry.h"
 
+namespace account {
+
 namespace {
 // The signed-in user's account as the account status service fetches it.
 auto fetchAccount() {
@@ -44,7 +46,7 @@ EditProfileController::Dependencies editProfileDependencies() {
 
 DownloadSettingsController::Dependencies downloadSettingsDependencies() {
     AppServices& s = AppServices::instance();
-    DownloadManagerService* downloads = &*s.downloadManagerService;
+    downloads::DownloadManagerService* downloads = &*s.downloadManagerService;
     return {&*s.settingsService, &*s.externalDownloaderService,
             [downloads](int c, int segments, qint64 b) { downloads->applyDownloadSettings(c, segments, b); }};
 }
@@ -86,3 +88,5 @@ void registerAccountPages() {
     });
     registerPage(routes::notificationBell, [](const PageArgs&) -> QWidget* { return notificationBell(); });
 }
+
+}  // namespace account

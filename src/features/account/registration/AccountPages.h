@@ -1,5 +1,7 @@
 #pragma once
 
+namespace account {
+
 class NotificationsService;
 
 // Registers the account's pages (login, profile, its edit page, plans, the
@@ -9,3 +11,5 @@ void registerAccountPages();
 
 // The app's NotificationsService.
 NotificationsService& notificationsServiceOf();
+
+}  // namespace account

@@ -10,6 +10,8 @@
 #include "features/account/settings/NotificationSettings.h"
 #include "features/account/settings/SettingsService.h"
 
+namespace account {
+
 void registerAccountServices(AppServices& s) {
     s.authApi.set(new AuthApi(&*s.httpClient));
     s.authService.set(new AuthService(&*s.authApi));
@@ -23,3 +25,5 @@ void registerAccountServices(AppServices& s) {
     s.notificationsApi.set(new NotificationsApi(&*s.httpClient));
     s.notificationsService.set(new NotificationsService(&*s.notificationsApi));
 }
+
+}  // namespace account

@@ -5,8 +5,13 @@
 #include <functional>
 #include <QObject>
 
-class SettingsService;
+namespace player {
 class ExternalDownloaderService;
+}  // namespace player
+
+namespace account {
+
+class SettingsService;
 
 // State and operations of the download settings page.
 class DownloadSettingsController : public QObject {
@@ -19,15 +24,15 @@ public:
 
     struct Dependencies {
         SettingsService* settings = nullptr;
-        const ExternalDownloaderService* downloaders = nullptr;
+        const player::ExternalDownloaderService* downloaders = nullptr;
         ApplySettings apply;
     };
 
     DownloadSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
-    const DownloadSettings& settings() const { return settings_; }
+    const downloads::DownloadSettings& settings() const { return settings_; }
     bool isLoading() const { return isLoading_; }
-    const ExternalDownloaderService& downloaders() const { return downloaders_; }
+    const player::ExternalDownloaderService& downloaders() const { return downloaders_; }
 
     void reloadDownloadSettings();
     void setDownloader(const QString& label);
@@ -42,12 +47,14 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void setSettings(const DownloadSettings& s);
+    void setSettings(const downloads::DownloadSettings& s);
 
     SettingsService& service_;
-    const ExternalDownloaderService& downloaders_;
+    const player::ExternalDownloaderService& downloaders_;
     ApplySettings apply_;
     MessageSink onMessage_;
-    DownloadSettings settings_ = DownloadSettings::defaults();
+    downloads::DownloadSettings settings_ = downloads::DownloadSettings::defaults();
     bool isLoading_ = true;
 };
+
+}  // namespace account

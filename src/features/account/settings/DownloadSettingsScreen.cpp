@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 class TapRow : public QWidget {
 public:
@@ -80,7 +82,7 @@ void DownloadSettingsScreen::initScreen() {
 
 void DownloadSettingsScreen::buildContent() {
     DownloadSettingsController* c = controller_;
-    const DownloadSettings& s = c->settings();
+    const downloads::DownloadSettings& s = c->settings();
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("download-settings-content"));
@@ -155,7 +157,7 @@ void DownloadSettingsScreen::buildContent() {
     speed_ = new SettingsSliderRow(
         QStringLiteral("محدودیت سرعت دانلود"), s.speedKbps(), 0, 10240, 80,
         [c](double x) { c->onSpeedSliderChanged(x); }, QString(), kSpeedHint, QStringLiteral("نامحدود"),
-        formatSpeedLimit(10240), builtIn_);
+        downloads::formatSpeedLimit(10240), builtIn_);
     // Its hint names the leftmost end as no limit: 0 sits at the left, also right to left.
     speed_->setMinimumAtLeft(true);
     bcol->addWidget(concurrent_);
@@ -163,7 +165,7 @@ void DownloadSettingsScreen::buildContent() {
     bcol->addWidget(speed_);
     col->addWidget(builtIn_);
 
-    idm_ = new QLabel(ExternalDownloaderService::idmNoticeText(), body);
+    idm_ = new QLabel(player::ExternalDownloaderService::idmNoticeText(), body);
     idm_->setObjectName(QStringLiteral("settings-idm-notice"));
     idm_->setTextFormat(Qt::PlainText);
     idm_->setWordWrap(true);
@@ -189,16 +191,16 @@ void DownloadSettingsScreen::refresh() {
     const DownloadSettingsController* c = controller_;
     loading_->setVisible(c->isLoading());
     scroll_->setVisible(!c->isLoading());
-    const DownloadSettings& s = c->settings();
+    const downloads::DownloadSettings& s = c->settings();
     dropdown_->setValue(s.downloader);
-    const bool builtIn = s.downloader == builtInChoiceLabel();
+    const bool builtIn = s.downloader == downloads::builtInChoiceLabel();
     builtIn_->setVisible(builtIn);
     idm_->setVisible(c->downloaders().isIdmSelected(s.downloader));
     folder_->setFullText(s.folder);
     folder_->setToolTip(s.folder);
     concurrent_->setValue(s.concurrentCount(), QString::number(s.concurrentCount()) + QStringLiteral(" فایل"));
     threads_->setValue(s.threads, QString::number(s.threads) + QStringLiteral(" ترد"));
-    speed_->setValue(s.speedKbps(), formatSpeedLimit(s.speedKbps()));
+    speed_->setValue(s.speedKbps(), downloads::formatSpeedLimit(s.speedKbps()));
 }
 
 void DownloadSettingsScreen::resizeEvent(QResizeEvent* event) {
@@ -221,3 +223,5 @@ void DownloadSettingsScreen::applyWidth() {
         l->setContentsMargins(m);
     }
 }
+
+}  // namespace account

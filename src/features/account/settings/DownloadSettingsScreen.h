@@ -7,6 +7,9 @@
 class PageLoadingIndicator;
 class QLabel;
 class QScrollArea;
+
+namespace account {
+
 class SettingsActionsRow;
 class SettingsDropdown;
 class SettingsSliderRow;
@@ -58,3 +61,5 @@ private:
     SettingsSliderRow* speed_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
+
+}  // namespace account

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace account {
+
 namespace {
 bool isOn(const nlohmann::json& object, const char* key) {
     return jsonText(jsonMember(object, key)) == QLatin1String("1");
@@ -63,3 +65,5 @@ QFuture<void> NotificationSettingsApi::update(const NotificationSettings& settin
             if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Failed to save notification settings"));
         });
 }
+
+}  // namespace account

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace account {
+
 // Which account events the service's chat bot reports. Immutable: the with*
 // members give a copy; the news switch is never shown and always travels on
 // unchanged.
@@ -38,3 +40,5 @@ public:
     // Throws ApiException "Failed to save notification settings" unless a success.
     QFuture<void> update(const NotificationSettings& settings) const;
 };
+
+}  // namespace account

@@ -5,6 +5,8 @@
 #include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalLauncher.h"
 
+namespace account {
+
 NotificationSettingsController::NotificationSettingsController(const Dependencies& deps, MessageSink onMessage,
                                                                QObject* parent)
     : QObject(parent), service_(*deps.settings), account_(*deps.account), onMessage_(std::move(onMessage)) {
@@ -35,7 +37,7 @@ void NotificationSettingsController::reloadNotificationSettings() {
         .onFailed(this,
                   [this](const std::exception& e) {
                       loadFailed_ = true;
-                      logLine(QStringLiteral("Error fetching notif settings: ") + describeLaunchError(e));
+                      logLine(QStringLiteral("Error fetching notif settings: ") + player::describeLaunchError(e));
                   })
         .onFailed(this,
                   [this] {
@@ -88,7 +90,7 @@ void NotificationSettingsController::submitNotificationSettings() {
         .unwrap()
         .onFailed(this,
                   [](const std::exception& e) {
-                      logLine(QStringLiteral("Error saving notif settings: ") + describeLaunchError(e));
+                      logLine(QStringLiteral("Error saving notif settings: ") + player::describeLaunchError(e));
                   })
         .onFailed(this, [] { logLine(QStringLiteral("Error saving notif settings: unknown error")); })
         .then(this, [this] {
@@ -96,3 +98,5 @@ void NotificationSettingsController::submitNotificationSettings() {
             Q_EMIT changed();
         });
 }
+
+}  // namespace account

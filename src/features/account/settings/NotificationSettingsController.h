@@ -6,6 +6,9 @@
 #include <QObject>
 
 class AccountStatusService;
+
+namespace account {
+
 class SettingsService;
 
 // The notification settings page's state: the switches as loaded from the
@@ -58,3 +61,5 @@ private:
     bool loadFailed_ = false;
     bool saveAfterLoad_ = false;
 };
+
+}  // namespace account

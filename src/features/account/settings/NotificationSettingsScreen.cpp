@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace account {
+
 NotificationSettingsScreen::NotificationSettingsScreen(NotificationSettingsController::Dependencies deps,
                                                        QWidget* parent)
     : NotificationSettingsScreen(static_cast<NotificationSettingsController*>(nullptr), parent) {
@@ -138,3 +140,5 @@ void NotificationSettingsScreen::resizeEvent(QResizeEvent* event) {
     TrackedScreenState::resizeEvent(event);
     if (column_) column_->applyWidth(this);
 }
+
+}  // namespace account

@@ -7,6 +7,9 @@ class AccountButton;
 class PageLoadingIndicator;
 class QScrollArea;
 class QStackedWidget;
+
+namespace account {
+
 class SettingsActionsRow;
 class SettingsCheckRow;
 class SettingsPageColumn;
@@ -56,3 +59,5 @@ private:
     SettingsCheckRow* watchlist_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
+
+}  // namespace account

@@ -3,16 +3,18 @@
 #include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 
+namespace account {
+
 PlayerSettingsController::PlayerSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent)
     : QObject(parent), service_(*deps.settings), players_(*deps.players),
-      onMessage_(std::move(onMessage)), setting_{builtInChoiceLabel()} {
+      onMessage_(std::move(onMessage)), setting_{downloads::builtInChoiceLabel()} {
     reloadPlayerSetting();
 }
 
 void PlayerSettingsController::reloadPlayerSetting() {
-    service_.loadPlayerSetting().then(this, [this](PlayerSetting s) {
+    service_.loadPlayerSetting().then(this, [this](player::PlayerSetting s) {
         const QString normalized = players_.normalizePlayerChoice(s.label);
-        if (normalized != s.label) s = PlayerSetting{normalized};
+        if (normalized != s.label) s = player::PlayerSetting{normalized};
         setting_ = s;
         isLoading_ = false;
         Q_EMIT changed();
@@ -20,12 +22,12 @@ void PlayerSettingsController::reloadPlayerSetting() {
 }
 
 void PlayerSettingsController::selectPlayer(const QString& label) {
-    setting_ = PlayerSetting{label};
+    setting_ = player::PlayerSetting{label};
     Q_EMIT changed();
 }
 
 void PlayerSettingsController::resetPlayerSetting() {
-    setting_ = PlayerSetting{builtInChoiceLabel()};
+    setting_ = player::PlayerSetting{downloads::builtInChoiceLabel()};
     Q_EMIT changed();
 }
 
@@ -34,3 +36,5 @@ void PlayerSettingsController::submitPlayerSetting() {
         if (onMessage_) onMessage_(QStringLiteral("تنظیمات پخش کننده ذخیره شد."));
     });
 }
+
+}  // namespace account

@@ -6,7 +6,12 @@
 #include <QObject>
 #include <QStringList>
 
+namespace player {
 class ExternalPlayerService;
+}  // namespace player
+
+namespace account {
+
 class SettingsService;
 
 // The player settings page's state: the chosen player, changed locally until saved.
@@ -17,15 +22,15 @@ public:
 
     struct Dependencies {
         SettingsService* settings = nullptr;
-        const ExternalPlayerService* players = nullptr;
+        const player::ExternalPlayerService* players = nullptr;
     };
 
     // Starts loading at once.
     PlayerSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
-    const PlayerSetting& setting() const { return setting_; }
+    const player::PlayerSetting& setting() const { return setting_; }
     bool isLoading() const { return isLoading_; }
-    const ExternalPlayerService& players() const { return players_; }
+    const player::ExternalPlayerService& players() const { return players_; }
 
     void reloadPlayerSetting();
     void selectPlayer(const QString& label);
@@ -37,8 +42,10 @@ Q_SIGNALS:
 
 private:
     SettingsService& service_;
-    const ExternalPlayerService& players_;
+    const player::ExternalPlayerService& players_;
     MessageSink onMessage_;
-    PlayerSetting setting_;
+    player::PlayerSetting setting_;
     bool isLoading_ = true;
 };
+
+}  // namespace account

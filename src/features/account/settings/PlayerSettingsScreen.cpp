@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 // A justified line gives all its spare width to the blanks of its Latin runs,
 // so a Latin name in a Persian paragraph ("mpv") sat before a wide hole. An
@@ -116,3 +118,5 @@ void PlayerSettingsScreen::resizeEvent(QResizeEvent* event) {
     TrackedScreenState::resizeEvent(event);
     if (column_) column_->applyWidth(this);
 }
+
+}  // namespace account

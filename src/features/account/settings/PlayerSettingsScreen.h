@@ -6,6 +6,9 @@
 class PageLoadingIndicator;
 class QLabel;
 class QScrollArea;
+
+namespace account {
+
 class SettingsActionsRow;
 class SettingsDropdown;
 class SettingsPageColumn;
@@ -43,3 +46,5 @@ private:
     QLabel* info_ = nullptr;
     SettingsActionsRow* actions_ = nullptr;
 };
+
+}  // namespace account

@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QPromise>
 
+namespace account {
+
 namespace {
 // The page colours: light text on dark surfaces, the accent red for selection.
 QPalette darkDialogPalette() {
@@ -90,3 +92,5 @@ QFuture<std::optional<QString>> showPlatformFolderPicker(const QString& startFol
     dialog->open();
     return promise->future();
 }
+
+}  // namespace account

@@ -7,6 +7,8 @@
 class QFileDialog;
 class QWidget;
 
+namespace account {
+
 // The folder picker of the download settings, opened in `startFolder`. Where
 // the desktop offers its own dialog that one is used; otherwise Qt's dialog is
 // shown right to left in the dark colours of the client's pages, so it reads
@@ -21,3 +23,5 @@ QFileDialog* makeImagePickerDialog(const QString& startFolder, QWidget* parent);
 // Shows the picker; the future ends with the chosen folder or none when the
 // user cancels. Main thread only.
 QFuture<std::optional<QString>> showPlatformFolderPicker(const QString& startFolder);
+
+}  // namespace account

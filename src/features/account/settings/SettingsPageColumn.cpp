@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace account {
+
 SettingsPageColumn::SettingsPageColumn(QScrollArea* scroll, int spaceAbove, int spaceBelow) : QObject(scroll) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-page-content"));
@@ -38,3 +40,5 @@ void SettingsPageColumn::applyWidth(QWidget* page) {
         l->setContentsMargins(m);
     }
 }
+
+}  // namespace account

@@ -4,6 +4,8 @@
 
 class QScrollArea;
 
+namespace account {
+
 // The scrolling column both notification and player settings pages use: centred,
 // at most 700 wide (the whole width on mobile), the device's side inset, and
 // the given space above and below.
@@ -18,3 +20,5 @@ public:
 private:
     QWidget* column_;
 };
+
+}  // namespace account

@@ -7,6 +7,8 @@
 #include <QPromise>
 #include <stdexcept>
 
+namespace account {
+
 namespace {
 QString key(const char* k) { return QString::fromLatin1(k); }
 
@@ -27,24 +29,27 @@ void writeOrThrow(bool ok, const char* k) {
 SettingsService::SettingsService() : folderPicker_(&showPlatformFolderPicker) {}
 
 QFuture<QString> SettingsService::ensureDefaultDownloadFolder() {
-    const QString folder = defaultDownloadFolder();
-    ensureFolderExists(folder);
+    const QString folder = downloads::defaultDownloadFolder();
+    downloads::ensureFolderExists(folder);
     return QtFuture::makeReadyFuture(folder);
 }
 
-QFuture<DownloadSettings> SettingsService::loadDownloadSettings() {
+QFuture<downloads::DownloadSettings> SettingsService::loadDownloadSettings() {
     const QString fallbackFolder = ensureDefaultDownloadFolder().result();
-    return QtFuture::makeReadyFuture(::loadDownloadSettings(fallbackFolder));
+    return QtFuture::makeReadyFuture(downloads::loadDownloadSettings(fallbackFolder));
 }
 
-QFuture<void> SettingsService::saveDownloadSettingsPrefs(const DownloadSettings& s) {
+QFuture<void> SettingsService::saveDownloadSettingsPrefs(const downloads::DownloadSettings& s) {
     auto& prefs = Preferences::instance();
     try {
-        writeOrThrow(prefs.setString(key(downloadprefs::downloader), s.downloader), downloadprefs::downloader);
-        writeOrThrow(prefs.setString(key(downloadprefs::path), s.folder), downloadprefs::path);
-        writeOrThrow(prefs.setString(key(downloadprefs::concurrent), s.concurrent), downloadprefs::concurrent);
-        writeOrThrow(prefs.setString(key(downloadprefs::speed), s.speed), downloadprefs::speed);
-        writeOrThrow(prefs.setInt(key(downloadprefs::threads), std::clamp(s.threads, 1, 8)), downloadprefs::threads);
+        writeOrThrow(prefs.setString(key(downloads::downloadprefs::downloader), s.downloader),
+                     downloads::downloadprefs::downloader);
+        writeOrThrow(prefs.setString(key(downloads::downloadprefs::path), s.folder), downloads::downloadprefs::path);
+        writeOrThrow(prefs.setString(key(downloads::downloadprefs::concurrent), s.concurrent),
+                     downloads::downloadprefs::concurrent);
+        writeOrThrow(prefs.setString(key(downloads::downloadprefs::speed), s.speed), downloads::downloadprefs::speed);
+        writeOrThrow(prefs.setInt(key(downloads::downloadprefs::threads), std::clamp(s.threads, 1, 8)),
+                     downloads::downloadprefs::threads);
     } catch (const std::exception& e) {
         return failedFuture<void>(QString::fromStdString(e.what()));
     }
@@ -52,7 +57,7 @@ QFuture<void> SettingsService::saveDownloadSettingsPrefs(const DownloadSettings&
 }
 
 QFuture<void> SettingsService::saveDownloadFolder(const QString& path) {
-    if (!Preferences::instance().setString(key(downloadprefs::path), path))
+    if (!Preferences::instance().setString(key(downloads::downloadprefs::path), path))
         return failedFuture<void>(QStringLiteral("Preference write failed: pref_path"));
     return QtFuture::makeReadyFuture();
 }
@@ -62,7 +67,7 @@ QFuture<std::optional<QString>> SettingsService::showFolderDialog(const QString&
     return folderPicker_(startFolder);
 }
 
-QString SettingsService::readPreferredDownloader() const { return storedDownloaderChoice(); }
+QString SettingsService::readPreferredDownloader() const { return downloads::storedDownloaderChoice(); }
 
 QFuture<NotificationSettings> SettingsService::fetchNotificationSettings() const {
     if (!notificationApi_)
@@ -75,12 +80,14 @@ QFuture<void> SettingsService::saveNotificationSettings(const NotificationSettin
     return notificationApi_->update(settings);
 }
 
-QFuture<PlayerSetting> SettingsService::loadPlayerSetting() const {
-    return QtFuture::makeReadyFuture(storedPlayerSetting());
+QFuture<player::PlayerSetting> SettingsService::loadPlayerSetting() const {
+    return QtFuture::makeReadyFuture(player::storedPlayerSetting());
 }
 
-QFuture<void> SettingsService::savePlayerSetting(const PlayerSetting& setting) {
-    if (!Preferences::instance().setString(key(kPlayerPreference), setting.label))
-        return failedFuture<void>(QStringLiteral("Preference write failed: ") + key(kPlayerPreference));
+QFuture<void> SettingsService::savePlayerSetting(const player::PlayerSetting& setting) {
+    if (!Preferences::instance().setString(key(player::kPlayerPreference), setting.label))
+        return failedFuture<void>(QStringLiteral("Preference write failed: ") + key(player::kPlayerPreference));
     return QtFuture::makeReadyFuture();
 }
+
+}  // namespace account

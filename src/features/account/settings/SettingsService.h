@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QString>
 
+namespace account {
+
 // The download and player preferences in the preference store, and the chat
 // bot's notification switches on the server (through the endpoint class it is
 // given). Preference writes that fail end the returned future with an exception.
@@ -20,10 +22,10 @@ public:
 
     SettingsService();
 
-    QFuture<DownloadSettings> loadDownloadSettings();
+    QFuture<downloads::DownloadSettings> loadDownloadSettings();
     QFuture<QString> ensureDefaultDownloadFolder();
     // Writes the five keys in order: downloader, path, concurrent, speed, threads.
-    QFuture<void> saveDownloadSettingsPrefs(const DownloadSettings& settings);
+    QFuture<void> saveDownloadSettingsPrefs(const downloads::DownloadSettings& settings);
     QFuture<void> saveDownloadFolder(const QString& path);
     QFuture<std::optional<QString>> showFolderDialog(const QString& startFolder = {});
     // The raw pref_downloader, the built-in label when absent.
@@ -33,8 +35,8 @@ public:
     QFuture<NotificationSettings> fetchNotificationSettings() const;
     QFuture<void> saveNotificationSettings(const NotificationSettings& settings) const;
     // pref_player as stored, the built-in label when absent; callers normalise it.
-    QFuture<PlayerSetting> loadPlayerSetting() const;
-    QFuture<void> savePlayerSetting(const PlayerSetting& setting);
+    QFuture<player::PlayerSetting> loadPlayerSetting() const;
+    QFuture<void> savePlayerSetting(const player::PlayerSetting& setting);
 
     void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
     void setNotificationSettingsApi(const NotificationSettingsApi* api) { notificationApi_ = api; }
@@ -43,3 +45,5 @@ private:
     FolderPicker folderPicker_;
     const NotificationSettingsApi* notificationApi_ = nullptr;
 };
+
+}  // namespace account

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace account {
+
 namespace {
 const char* kFieldStyle = "background:@surfaceRaised;border:1px solid @onSurface/30;border-radius:12px;";
 
@@ -312,3 +314,5 @@ void SettingsSliderRow::setValue(double value, const QString& valueText) {
 }
 
 QString SettingsSliderRow::valueText() const { return pill_->text(); }
+
+}  // namespace account

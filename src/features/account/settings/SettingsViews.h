@@ -10,6 +10,8 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
+namespace account {
+
 // The small views the settings pages are built from.
 
 // Save (accent red, "ذخیره") and reset side by side, equal width, 48 high.
@@ -97,3 +99,5 @@ private:
     QLabel* pill_;
     QWidget* ends_ = nullptr;
 };
+
+}  // namespace account

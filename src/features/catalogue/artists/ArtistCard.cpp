@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 ArtistCard::ArtistCard(const PersonRef& person, std::function<void(const PersonRef&)> onTap, QWidget* parent)
@@ -58,3 +60,5 @@ void ArtistCard::mouseReleaseEvent(QMouseEvent* e) {
         tap(person_);
     }
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 // A person's card: the photo over a 45-high caption with the name and the role.
 class ArtistCard : public QWidget {
     Q_OBJECT
@@ -20,3 +22,5 @@ private:
     PersonRef person_;
     std::function<void(const PersonRef&)> onTap_;
 };
+
+}  // namespace catalogue

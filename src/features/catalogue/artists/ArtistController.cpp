@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 ArtistController::ArtistController(PersonRef person, ArtistsRepository* repository, AccountStatusService* account,
                                    QObject* parent)
     : QObject(parent), person_(std::move(person)), repository_(repository),
@@ -76,3 +78,5 @@ void ArtistController::setPage(int n) {
     if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

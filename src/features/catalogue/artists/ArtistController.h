@@ -11,6 +11,9 @@
 #include <QStringList>
 
 class AccountStatusService;
+
+namespace catalogue {
+
 class ArtistsRepository;
 
 // One artist's page: the biography, the works by type (10 a page) and the like.
@@ -75,3 +78,5 @@ inline const QString kLikeKeptHereOnly = QStringLiteral(
 // Biographies longer than this (in UTF-16 code units) get the read-more link.
 constexpr int kBiographyFoldLength = 250;
 inline bool biographyNeedsReadMore(const QString& biography) { return biography.size() > kBiographyFoldLength; }
+
+}  // namespace catalogue

@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 
@@ -92,3 +94,5 @@ ArtistHeaderCard::ArtistHeaderCard(ArtistController* c, bool bioExpanded, std::f
         col->addLayout(row);
     }
 }
+
+}  // namespace catalogue

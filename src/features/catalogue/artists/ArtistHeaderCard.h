@@ -3,8 +3,11 @@
 #include <functional>
 #include <QWidget>
 
-class ArtistController;
 class QAbstractButton;
+
+namespace catalogue {
+
+class ArtistController;
 
 // The name, photo, like and biography of an artist.
 class ArtistHeaderCard : public QWidget {
@@ -17,3 +20,5 @@ public:
 private:
     QAbstractButton* readMore_ = nullptr;
 };
+
+}  // namespace catalogue

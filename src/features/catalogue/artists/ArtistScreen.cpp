@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 
@@ -145,3 +147,5 @@ void ArtistScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

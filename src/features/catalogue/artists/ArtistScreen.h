@@ -6,9 +6,13 @@
 #include <functional>
 #include <QWidget>
 
+class QAbstractButton;
+class MediaPosterCard;
+
+namespace catalogue {
+
 class ArtistController;
 class ArtistHeaderCard;
-class QAbstractButton;
 
 // An artist's page: header, like, works type and ten works a page.
 class ArtistScreen : public CataloguePage {
@@ -21,7 +25,7 @@ public:
     bool bioExpanded() const { return bioExpanded_; }
     ArtistHeaderCard* header() const { return header_; }
     QAbstractButton* likeButton() const { return like_; }
-    QList<class MediaPosterCard*> workCards() const;
+    QList<MediaPosterCard*> workCards() const;
 
 protected:
     void rerender() override { refresh(); }
@@ -35,3 +39,5 @@ private:
     ArtistHeaderCard* header_ = nullptr;
     QAbstractButton* like_ = nullptr;
 };
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "core/ApiException.h"
 #include "core/TextUtils.h"
 
+namespace catalogue {
+
 using nlohmann::json;
 
 json unwrapArtistsList(const ApiResponse& response, const QString& failureText) {
@@ -43,3 +45,5 @@ QFuture<QString> ArtistsApi::fetchArtistBiography(qint64 id) const {
         return jsonText(jsonMember(*r.body, "biography")).trimmed();
     });
 }
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 inline const QString kArtistsPath = QStringLiteral("/api/v2/api_artists.php");
 inline const QString kArtistDetailsPath = QStringLiteral("/api/v2/api_artist_details.php");
 
@@ -43,3 +45,5 @@ public:
 private:
     ArtistsApi* api_;
 };
+
+}  // namespace catalogue

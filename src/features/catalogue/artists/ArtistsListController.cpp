@@ -3,6 +3,8 @@
 #include "core/ClientPaging.h"
 #include "features/catalogue/artists/ArtistsApi.h"
 
+namespace catalogue {
+
 ArtistsListController::ArtistsListController(QString role, ArtistsRepository* repository, QObject* parent)
     : QObject(parent), role_(std::move(role)),
       repository_(repository), sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("الفبا (A-Z)"),
@@ -49,3 +51,5 @@ void ArtistsListController::setPage(int n) {
     if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+namespace catalogue {
+
 class ArtistsRepository;
 
 // The actors or directors list: a sort choice and 15 people a page.
@@ -48,3 +50,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+namespace catalogue {
+
 void openArtistPage(const PersonRef& person) {
     PageArgs args;
     args.id = QString::number(person.id);
@@ -16,3 +18,5 @@ void openArtistPage(const PersonRef& person) {
     if (QWidget* page = createPage(routes::artist, args))
         appNavigation().pushPage(page, NavigationService::PushOptions{false, 150});
 }
+
+}  // namespace catalogue

@@ -2,5 +2,9 @@
 
 #include "core/ContentRef.h"
 
+namespace catalogue {
+
 // Pushes an artist's page (150 ms).
 void openArtistPage(const PersonRef& person);
+
+}  // namespace catalogue

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 PeopleGridPage::PeopleGridPage(PageDescriptor descriptor, QString role, QString title, QString emptyText,
@@ -82,3 +84,5 @@ void PeopleGridPage::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

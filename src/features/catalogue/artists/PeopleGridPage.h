@@ -5,6 +5,8 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 class ArtistCard;
 class ArtistsListController;
 
@@ -29,3 +31,5 @@ private:
     QString role_, title_, emptyText_;
     ArtistsListController* controller_;
 };
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 CategoriesData CategoriesData::fromJson(const json& object) {
@@ -37,3 +39,5 @@ json CategoriesData::toJson() const {
         popular.push_back({{"title", p.title.toStdString()}, {"image", p.image.toStdString()}});
     return {{"all_genres", genres}, {"popular_items", popular}};
 }
+
+}  // namespace catalogue

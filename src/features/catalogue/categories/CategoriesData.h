@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace catalogue {
+
 // A popular entry of a media type's categories; its title is used as a genre name.
 struct PopularItem {
     QString title;
@@ -27,3 +29,5 @@ struct CategoriesData {
 
     bool operator==(const CategoriesData&) const = default;
 };
+
+}  // namespace catalogue

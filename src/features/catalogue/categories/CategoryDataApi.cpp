@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 QFuture<CategoriesData> CategoryDataApi::fetchCategoriesData(const QString& type) const {
@@ -27,3 +29,5 @@ QFuture<FilterData> CategoryDataApi::fetchFilterData() const {
         return FilterData::fromJson(*data);
     });
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 
 #include <QFuture>
 
+namespace catalogue {
+
 inline const QString kCategoriesDataPath = QStringLiteral("/api/v2/api_categories_data.php");
 inline const QString kFilterDataPath = QStringLiteral("/api/v2/api_filter_data.php");
 
@@ -24,3 +26,5 @@ public:
     // status: "Filter data request failed".
     QFuture<FilterData> fetchFilterData() const;
 };
+
+}  // namespace catalogue

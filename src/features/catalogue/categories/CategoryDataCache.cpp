@@ -2,6 +2,8 @@
 
 #include <QPromise>
 
+namespace catalogue {
+
 QFuture<std::optional<CategoriesData>> CategoryDataCache::readCategoriesCache(const QString& type) const {
     const std::optional<CategoriesData> data =
         entryFor(type).read<CategoriesData>([](const nlohmann::json& d) { return CategoriesData::fromJson(d); });
@@ -15,3 +17,5 @@ QFuture<void> CategoryDataCache::writeCategoriesCache(const QString& type, const
     promise.finish();
     return promise.future();
 }
+
+}  // namespace catalogue

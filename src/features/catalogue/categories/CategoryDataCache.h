@@ -6,6 +6,8 @@
 #include <optional>
 #include <QFuture>
 
+namespace catalogue {
+
 // The categories of each media type in the preference store for one day, under
 // "category_data_cache_v1_" + the type's wire name.
 class CategoryDataCache {
@@ -28,3 +30,5 @@ private:
     DatedCacheEntry::Clock clock_;
     Preferences* store_;
 };
+
+}  // namespace catalogue

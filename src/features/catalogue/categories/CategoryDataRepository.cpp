@@ -5,6 +5,8 @@
 #include "features/catalogue/categories/CategoryDataCache.h"
 #include "features/catalogue/filter/FilterDataCache.h"
 
+namespace catalogue {
+
 namespace {
 // Waits for a cache write; its failure is only logged so the fetched data still shows.
 template <typename T>
@@ -44,3 +46,5 @@ QFuture<FilterData> CategoryDataRepository::loadFilterData(bool force) const {
 QFuture<QStringList> CategoryDataRepository::loadFilterGenres() const {
     return loadFilterData(false).then([](const FilterData& data) { return data.genres; });
 }
+
+}  // namespace catalogue

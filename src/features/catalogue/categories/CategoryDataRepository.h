@@ -6,6 +6,8 @@
 #include <QFuture>
 #include <QStringList>
 
+namespace catalogue {
+
 class CategoryDataApi;
 class CategoryDataCache;
 class FilterDataCache;
@@ -32,3 +34,5 @@ private:
     CategoryDataCache* categoryCache_;
     FilterDataCache* filterCache_;
 };
+
+}  // namespace catalogue

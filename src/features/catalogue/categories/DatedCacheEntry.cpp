@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 json parseStoredJson(const QString& text) {
@@ -79,3 +81,5 @@ bool DatedCacheEntry::write(const json& data) const {
 }
 
 void DatedCacheEntry::remove() const { store().remove(key_); }
+
+}  // namespace catalogue

@@ -10,6 +10,8 @@
 
 class Preferences;
 
+namespace catalogue {
+
 // The catalogue's day caches in the preference store: one text per key holding
 // {"storedAt": local time of writing, ISO-8601 without zone and with
 // microseconds, "data": object}.
@@ -81,3 +83,5 @@ private:
     QString key_;
     QByteArray what_;
 };
+
+}  // namespace catalogue

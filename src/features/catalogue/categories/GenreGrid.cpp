@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 class GenreCell : public GenreTapTarget {
 public:
@@ -116,3 +118,5 @@ void GenreGrid::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     relayout();
 }
+
+}  // namespace catalogue

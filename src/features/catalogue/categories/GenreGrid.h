@@ -6,6 +6,8 @@
 
 class QGridLayout;
 
+namespace catalogue {
+
 // The grid of a type's genres; the highlighted one in accent red.
 class GenreGrid : public QWidget {
     Q_OBJECT
@@ -29,3 +31,5 @@ private:
     QList<QWidget*> cells_;
     int columns_ = 0;
 };
+
+}  // namespace catalogue

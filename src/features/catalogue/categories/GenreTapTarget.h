@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace catalogue {
+
 // A widget that reports a left click released inside it.
 class GenreTapTarget : public QWidget {
 public:
@@ -26,3 +28,5 @@ private:
     std::function<void()> onTap_;
     bool pressed_ = false;
 };
+
+}  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include "features/catalogue/categories/CategoryDataRepository.h"
 
+namespace catalogue {
+
 GenresController::GenresController(CategoryDataRepository* repository, QObject* parent)
     : QObject(parent), repository_(repository) {
     loadCategories(typeKeys_.first());
@@ -42,3 +44,5 @@ void GenresController::selectGenre(int index) {
 QString GenresController::listingTitleFor(const QString& genre) const {
     return selectedTypeLabel() + QStringLiteral(" های ") + genre;
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+namespace catalogue {
+
 class CategoryDataRepository;
 
 // The categories page's state: the media type chosen on the switch, its genres
@@ -48,3 +50,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 void openGenreListing(const GenresController& controller, const QString& genre) {
     PageArgs args;
     args.text = controller.listingTitleFor(genre);
@@ -154,3 +156,5 @@ QWidget* GenresScreen::buildBody() {
     }
     return body;
 }
+
+}  // namespace catalogue

@@ -2,12 +2,15 @@
 
 #include "ui/navigation/TrackedScreenState.h"
 
+class QScrollArea;
+class QVBoxLayout;
+
+namespace catalogue {
+
 class CategoryDataRepository;
 class GenreGrid;
 class GenresController;
 class MediaTypeTabs;
-class QScrollArea;
-class QVBoxLayout;
 
 // Root tab 3: the media type switch, the type's popular items and its genres.
 class GenresScreen : public TrackedScreenState {
@@ -41,3 +44,5 @@ private:
 
 // Opens the listing of one genre of the controller's selected type (150 ms).
 void openGenreListing(const GenresController& controller, const QString& genre);
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace catalogue {
+
 MediaTypeTabs::MediaTypeTabs(QStringList labels, int selected, std::function<void(int)> onSelect, QWidget* parent)
     : QWidget(parent), labels_(std::move(labels)), selected_(selected), onSelect_(std::move(onSelect)) {
     setFixedHeight(45);
@@ -63,3 +65,5 @@ void MediaTypeTabs::mouseReleaseEvent(QMouseEvent* e) {
         f(part);
     }
 }
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace catalogue {
+
 // The three-part media type switch of the categories page.
 class MediaTypeTabs : public QWidget {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     std::function<void(int)> onSelect_;
     int pressed_ = -1;
 };
+
+}  // namespace catalogue

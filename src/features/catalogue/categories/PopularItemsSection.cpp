@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 class PopularCard : public GenreTapTarget {
 public:
@@ -108,3 +110,5 @@ PopularItemsSection::PopularItemsSection(const QList<PopularItem>& items, std::f
     }
     column->addWidget(rail);
 }
+
+}  // namespace catalogue

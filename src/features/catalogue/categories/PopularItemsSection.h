@@ -5,6 +5,8 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 // The strip of a type's popular items; a tap opens the item as a genre.
 class PopularItemsSection : public QWidget {
     Q_OBJECT
@@ -16,3 +18,5 @@ public:
 private:
     QList<QWidget*> cards_;
 };
+
+}  // namespace catalogue

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 constexpr int kPageStep = 5;
@@ -768,7 +770,7 @@ void TitleCommentsSection::submitFromComposer() {
 void TitleCommentsSection::showRatingSheet() {
     QPointer<TitleCommentsSection> self(this);
     QPointer<TitleCommentsController> controller(controller_);
-    ::showRatingSheet([self, controller](RatingSheet* sheet, int score) {
+    catalogue::showRatingSheet([self, controller](RatingSheet* sheet, int score) {
         QPointer<RatingSheet> open(sheet);
         if (!controller) return;
         controller->rateFromComments(score).then(controller, [self, open, controller](const CommentFlowResult& r) {
@@ -785,3 +787,5 @@ void TitleCommentsSection::showRatingSheet() {
         });
     });
 }
+
+}  // namespace catalogue

@@ -16,6 +16,8 @@ class QPushButton;
 class QAbstractButton;
 class ButtonBusyRing;
 
+namespace catalogue {
+
 // "حاوی اسپویل" and an on/off switch at 0.8 of its size (accent red when on).
 QWidget* buildSpoilerSwitch(bool value, std::function<void(bool)> onChange, QWidget* parent = nullptr);
 
@@ -189,3 +191,5 @@ private:
     QHash<QString, TitleCommentItem*> itemsByKey_;
     QList<TitleCommentItem*> shownItems_;
 };
+
+}  // namespace catalogue

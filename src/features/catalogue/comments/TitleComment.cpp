@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 qint64 commentInteger(const json& value) { return parseIntOrZero(value); }
@@ -58,3 +60,5 @@ QString commentAvatarAsset(const QString& avatar, const QString& gender) {
     return gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
                                            : QStringLiteral("assets/images/profilewoman.png");
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 // A reply inside a comment (one level only).
 struct TitleCommentReply {
     qint64 id = 0;
@@ -45,3 +47,5 @@ std::optional<QString> commentUserAction(const nlohmann::json& value);
 // The picture of a comment's author: the avatar when there is one, else the
 // male picture for the exact gender "male" and the female one otherwise.
 QString commentAvatarAsset(const QString& avatar, const QString& gender);
+
+}  // namespace catalogue

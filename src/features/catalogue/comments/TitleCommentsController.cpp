@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace catalogue {
+
 namespace {
 
 // A promise that settles once, whatever path ends the flow.
@@ -187,3 +189,5 @@ QFuture<CommentFlowResult> TitleCommentsController::rateFromComments(int score) 
         });
     return settle.future();
 }
+
+}  // namespace catalogue

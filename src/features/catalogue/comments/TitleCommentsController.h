@@ -10,8 +10,11 @@
 #include <QObject>
 
 class AccountStatusService;
-class MediaService;
 class WatchlistRepository;
+
+namespace catalogue {
+
+class MediaService;
 
 // What one comment flow came to: whether the server took it, and the status
 // this flow itself produced (needsLogin only when its own call lacked a session).
@@ -87,3 +90,5 @@ inline const QString kReplyFailed = QStringLiteral("خطا در ثبت پاسخ�
 inline const QString kRateNeedsLogin = QStringLiteral("برای ثبت امتیاز ابتدا وارد حساب کاربری خود شوید.");
 inline const QString kRated = QStringLiteral("امتیاز شما با موفقیت ثبت شد!");
 }  // namespace commenttexts
+
+}  // namespace catalogue

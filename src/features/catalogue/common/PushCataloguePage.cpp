@@ -2,7 +2,11 @@
 
 #include "ui/navigation/NavigationService.h"
 
+namespace catalogue {
+
 void pushCataloguePage(QWidget* page) {
     if (!page) return;
     appNavigation().pushPage(page);
 }
+
+}  // namespace catalogue

@@ -4,7 +4,6 @@
 #include "core/DeviceType.h"
 #include "features/catalogue/detail/DetailHeaderState.h"
 #include "features/catalogue/detail/TitlePageServices.h"
-#include "ui/components/StyledButton.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -14,6 +13,8 @@ class QSpacerItem;
 class QVBoxLayout;
 class RemotePicture;
 class PageLoadingIndicator;
+
+namespace catalogue {
 
 // The backdrop height: 550 on mobile; elsewhere 85 % of the window width kept
 // within 550..900; rounded to whole physical pixels.
@@ -45,9 +46,8 @@ private:
     PageLoadingIndicator* spinner_;
 };
 
-// The square watchlist button: an accent ring while the watchlist is being checked, a
-// red bookmark once the title is in it.
-class WatchlistButton : public StyledButton {
+// The square watchlist button.
+class WatchlistButton : public QAbstractButton {
     Q_OBJECT
 public:
     WatchlistButton(bool compact, QWidget* parent = nullptr);
@@ -55,9 +55,13 @@ public:
     bool inWatchlist() const { return inWatchlist_; }
     bool checking() const { return checking_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     bool inWatchlist_ = false;
     bool checking_ = true;
+    PageLoadingIndicator* spinner_;
 };
 
 // The top of the title page: backdrop, poster, titles, rank, summary,
@@ -117,3 +121,5 @@ private:
     QList<QWidget*> badges_;
     QList<QWidget*> chips_;
 };
+
+}  // namespace catalogue

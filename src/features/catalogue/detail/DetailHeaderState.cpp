@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 namespace {
@@ -187,3 +189,5 @@ QFuture<HeaderRateOutcome> DetailHeaderState::rateTitleFromHeader(int value) {
         .onCanceled([settle] { settle(HeaderRateOutcome::failed); });
     return done;
 }
+
+}  // namespace catalogue

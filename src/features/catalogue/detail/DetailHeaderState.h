@@ -10,6 +10,8 @@
 class AccountStatusService;
 class WatchlistRepository;
 
+namespace catalogue {
+
 // The trailer of a title as the header shows it, in this order.
 enum class TrailerState { unavailable, playable, locked };
 
@@ -89,3 +91,5 @@ struct DetailHeaderTimings {
     int loginMessageMs = 4000;
     int resultMessageMs = 2000;
 };
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+namespace catalogue {
+
 namespace {
 constexpr int kPushMs = 150;
 }
@@ -17,3 +19,5 @@ void openTitleDetail(const ContentRef& content) {
 }
 
 void openTitleDetailFromCard(const MediaCard& card) { openTitleDetail(contentRefFromCard(card)); }
+
+}  // namespace catalogue

@@ -16,6 +16,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 constexpr int kButtonHeight = 48;
 constexpr int kRadius = 24;
@@ -116,3 +118,5 @@ RatingSheet* showRatingSheet(RatingSheet::SubmitHandler onSubmit) {
         QColor(Qt::transparent));
     return built.data();
 }
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
+namespace catalogue {
+
 // The bottom sheet in which a user picks a score from 1 to 10 for a title.
 // It opens at 5 every time; "ثبت امتیاز" hands the whole-number score to the
 // sender, which puts the sheet into its busy state and closes it or lets the
@@ -50,3 +52,5 @@ private:
 // sheet draws its own surface); answers the sheet, or nullptr when no window
 // can hold it.
 RatingSheet* showRatingSheet(RatingSheet::SubmitHandler onSubmit);
+
+}  // namespace catalogue

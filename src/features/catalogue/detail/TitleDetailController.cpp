@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "features/catalogue/media/MediaService.h"
 
+namespace catalogue {
+
 TitleDetailController::TitleDetailController(qint64 contentId, ContentRef content, MediaService* media,
                                              AccountStatusService* account, QObject* parent)
     : QObject(parent), contentId_(contentId), content_(std::move(content)), media_(media), account_(account) {}
@@ -45,3 +47,5 @@ void TitleDetailController::selectDetailTab(int index) {
     selectedTab_ = index;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

@@ -7,6 +7,9 @@
 #include <QString>
 
 class AccountStatusService;
+
+namespace catalogue {
+
 class MediaService;
 
 // The title page's state: the title (first the card's, then the server's
@@ -47,3 +50,5 @@ private:
     int selectedTab_ = 0;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

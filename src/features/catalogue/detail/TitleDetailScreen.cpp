@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 constexpr int kColumnMaxWidth = 1100;
 }
@@ -164,3 +166,5 @@ QWidget* TitleDetailScreen::makeTabBody(int index) {
     default: return new QWidget;
     }
 }
+
+}  // namespace catalogue

@@ -4,10 +4,13 @@
 #include "features/catalogue/detail/TitlePageServices.h"
 #include "ui/navigation/TrackedScreenState.h"
 
-class DetailHeader;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
+
+namespace catalogue {
+
+class DetailHeader;
 class TitleDetailController;
 class TitleDetailTabBar;
 
@@ -55,3 +58,5 @@ private:
     int bodyIndex_ = -1;
     int shownTab_ = -1;
 };
+
+}  // namespace catalogue

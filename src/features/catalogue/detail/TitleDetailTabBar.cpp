@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+namespace catalogue {
+
 namespace {
 constexpr int kHeight = 55;
 constexpr int kIcon = 18;
@@ -125,3 +127,5 @@ void TitleDetailTabBar::paintEvent(QPaintEvent*) {
     p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
+
+}  // namespace catalogue

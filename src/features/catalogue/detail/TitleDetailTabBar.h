@@ -7,6 +7,8 @@
 
 class QScrollArea;
 
+namespace catalogue {
+
 // The four tabs of the title page, in order; each entry has "title", "icon" and "activeIcon".
 const QList<QVariantMap>& titleDetailTabs();
 
@@ -32,3 +34,5 @@ private:
     int selected_ = 0;
     QList<QWidget*> tabs_;
 };
+
+}  // namespace catalogue

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 class Card : public QWidget {
 public:
@@ -95,3 +97,5 @@ QWidget* titleDetailErrorView(std::function<void()> onRetry) {
     col->addStretch(1);
     return view;
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace catalogue {
+
 // The box free accounts see in place of the two links tabs; its button opens the plans page.
 QWidget* vipRequiredBox(QWidget* context);
 
@@ -13,3 +15,5 @@ QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName
 
 // The page's error view: an icon, the text and a retry button.
 QWidget* titleDetailErrorView(std::function<void()> onRetry);
+
+}  // namespace catalogue

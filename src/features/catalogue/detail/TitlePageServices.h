@@ -1,8 +1,11 @@
 #pragma once
 
 class AccountStatusService;
-class MediaService;
 class WatchlistRepository;
+
+namespace catalogue {
+
+class MediaService;
 class WatchProgressService;
 
 // What the title page and its sections build their controllers over; the
@@ -13,3 +16,5 @@ struct TitlePageServices {
     WatchlistRepository* watchlist = nullptr;
     WatchProgressService* watchProgress = nullptr;
 };
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include "ui/navigation/PageRegistry.h"
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 QWidget* registeredOr(const QString& route, const PageArgs& args, const QString& title, const QString& name) {
     if (hasPage(route))
@@ -54,3 +56,5 @@ QWidget* watchOnlineTab(const ContentRef& content) {
     return registeredOr(routes::watchOnlineTab, titleArgs(content), QStringLiteral("تماشای آنلاین"),
                         QStringLiteral("watch-online"));
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace catalogue {
+
 // The sections of the title page around the tab bar. Those that other parts
 // of the client own are reached through the page registry by their route;
 // until one is registered a titled placeholder stands in.
@@ -13,3 +15,5 @@ QWidget* titleCommentsSection(qint64 contentId, const TitlePageServices& service
 QWidget* titleListsSection(qint64 contentId, QWidget* parent);
 QWidget* downloadLinksTab(const ContentRef& content);
 QWidget* watchOnlineTab(const ContentRef& content);
+
+}  // namespace catalogue

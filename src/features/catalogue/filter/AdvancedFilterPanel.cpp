@@ -23,6 +23,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 QColor mix(const QColor& a, const QColor& b, double t) {
@@ -470,3 +472,5 @@ void AdvancedFilterPanel::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
+
+}  // namespace catalogue

@@ -9,12 +9,15 @@
 #include <QStringList>
 #include <QWidget>
 
-class AdvancedFilterPanelController;
 class AnchoredDropdown;
-class CategoryDataRepository;
 class QLineEdit;
 class QVBoxLayout;
 class QVariantAnimation;
+
+namespace catalogue {
+
+class AdvancedFilterPanelController;
+class CategoryDataRepository;
 
 // A dropdown of the filter form: 38 px high, its choice (red, bold) or its
 // label (grey) right-aligned beside a down arrow; the list opens 40 px below
@@ -114,3 +117,5 @@ private:
     int shownState_ = -1;
     int actionPadding_ = -1;
 };
+
+}  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include "features/catalogue/categories/CategoryDataRepository.h"
 
+namespace catalogue {
+
 namespace {
 const QString kSeries = QStringLiteral("سریال");
 const QString kAnime = QStringLiteral("انیمه");
@@ -152,3 +154,5 @@ AdvancedFilterPanelController::Pairs AdvancedFilterPanelController::buildFilterQ
         {QStringLiteral("sub"), flag(kSub)},
     };
 }
+
+}  // namespace catalogue

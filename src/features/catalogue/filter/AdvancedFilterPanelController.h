@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace catalogue {
+
 class CategoryDataRepository;
 
 // The advanced filter form's state: its lists from the filter data, the
@@ -71,3 +73,5 @@ private:
     QString director_;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 constexpr QRgb kPanel = theme::kSurfaceRaised;
 constexpr double kTopRadius = 20;
@@ -368,3 +370,5 @@ void showAdvancedFilterSheetOver(QWidget* anyWidget, const QString& initialGenre
     if (!anyWidget) return;
     present(anyWidget, makeSheet(initialGenre, initialMinImdb, std::move(onApply), showGenres));
 }
+
+}  // namespace catalogue

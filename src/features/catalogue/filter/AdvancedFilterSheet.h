@@ -8,12 +8,15 @@
 #include <QString>
 #include <QWidget>
 
-class AdvancedFilterSheetController;
-class CategoryDataRepository;
-class FilterChip;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace catalogue {
+
+class AdvancedFilterSheetController;
+class CategoryDataRepository;
+class FilterChip;
 
 // The filter sheet: "فیلتر پیشرفته" with "پاک کردن", the IMDb chips and, when
 // genres are shown, the genre search and grid (3 / 4 / 5 columns on mobile /
@@ -87,3 +90,5 @@ private:
     std::function<void()> onTap_;
     bool pressed_ = false;
 };
+
+}  // namespace catalogue

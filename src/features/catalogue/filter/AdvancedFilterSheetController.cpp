@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 QList<QPair<int, QString>> imdbChoices() {
     return {{0, QStringLiteral("پیش\u200cفرض")}, {5, QStringLiteral("بالای ۵")}, {6, QStringLiteral("بالای ۶")},
             {7, QStringLiteral("بالای ۷")},      {8, QStringLiteral("بالای ۸")}, {9, QStringLiteral("بالای ۹")}};
@@ -65,3 +67,5 @@ void AdvancedFilterSheetController::refilter() {
     for (const QString& g : genreList_)
         if (g.toLower().contains(needle)) visibleGenres_.append(g);
 }
+
+}  // namespace catalogue

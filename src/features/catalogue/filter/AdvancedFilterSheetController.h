@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace catalogue {
+
 class CategoryDataRepository;
 
 // The IMDb minimums the filter sheet offers, in order, with their labels.
@@ -56,3 +58,5 @@ private:
     bool genresLoading_ = true;
     QString search_;
 };
+
+}  // namespace catalogue

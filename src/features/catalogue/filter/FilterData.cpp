@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 namespace {
@@ -60,3 +62,5 @@ json FilterData::toJson() const {
     o["statuses"] = list(statuses);
     return o;
 }
+
+}  // namespace catalogue

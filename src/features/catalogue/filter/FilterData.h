@@ -3,6 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <QStringList>
 
+namespace catalogue {
+
 // A list of the filter data read leniently from any JSON value:
 // null: empty; a text: split at ",", pieces trimmed; an object: its values in
 // order (null as ""); an array: each element, an object replaced by the first
@@ -25,3 +27,5 @@ struct FilterData {
 
     bool operator==(const FilterData&) const = default;
 };
+
+}  // namespace catalogue

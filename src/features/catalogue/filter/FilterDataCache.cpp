@@ -2,6 +2,8 @@
 
 #include <QPromise>
 
+namespace catalogue {
+
 QFuture<std::optional<FilterData>> FilterDataCache::readFilterDataCache() const {
     return QtFuture::makeReadyFuture(
         entry().read<FilterData>([](const nlohmann::json& d) { return FilterData::fromJson(d); }));
@@ -14,3 +16,5 @@ QFuture<void> FilterDataCache::writeFilterDataCache(const FilterData& data) cons
     promise.finish();
     return promise.future();
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <optional>
 #include <QFuture>
 
+namespace catalogue {
+
 // The filter lists in the preference "filter_data_cache_v1" for one day.
 class FilterDataCache {
 public:
@@ -27,3 +29,5 @@ private:
     DatedCacheEntry::Clock clock_;
     Preferences* store_;
 };
+
+}  // namespace catalogue

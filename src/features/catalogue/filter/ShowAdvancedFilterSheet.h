@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace catalogue {
+
 // What the filter sheet hands back on apply and clear: the genre ("" for all) and the IMDb minimum.
 using FilterSheetApply = std::function<void(const QString& genre, int minImdb)>;
 
@@ -16,3 +18,5 @@ void showAdvancedFilterSheet(const QString& initialGenre, int initialMinImdb, Fi
 // The same over the window of `anyWidget` (screens outside the navigators, tests).
 void showAdvancedFilterSheetOver(QWidget* anyWidget, const QString& initialGenre, int initialMinImdb,
                                  FilterSheetApply onApply, bool showGenres = true);
+
+}  // namespace catalogue

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace catalogue {
+
 ClampedText::ClampedText(QString text, QFont font, QColor colour, int maxLines, double lineHeight,
                          Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), font_(std::move(font)), colour_(std::move(colour)),
@@ -118,3 +120,5 @@ void ClampedText::paintEvent(QPaintEvent*) {
         y += step;
     }
 }
+
+}  // namespace catalogue

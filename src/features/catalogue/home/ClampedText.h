@@ -6,6 +6,8 @@
 
 class QPainter;
 
+namespace catalogue {
+
 // Plain text wrapped to its width in at most `maxLines` lines, the last one
 // cut with an ellipsis; its height follows the width. Lays out right to left
 // when the text is Persian.
@@ -42,3 +44,5 @@ private:
     double lineHeight_;
     Qt::Alignment alignment_;
 };
+
+}  // namespace catalogue

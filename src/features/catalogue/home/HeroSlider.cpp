@@ -23,6 +23,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 constexpr QRgb kRatingAmber = theme::kRatingGold;
 constexpr int kNarrowPanelWidth = 320;
@@ -434,3 +436,5 @@ void HeroSliderDots::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
 }
+
+}  // namespace catalogue

@@ -11,6 +11,9 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVariantAnimation;
+
+namespace catalogue {
+
 class ClampedText;
 class HeroSliderDots;
 class HeroTitleLine;
@@ -107,3 +110,5 @@ private:
     double progress_ = 1;
     QVariantAnimation* anim_;
 };
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 json unwrapHomeList(const ApiResponse& response, const QString& failureText) {
@@ -42,3 +44,5 @@ QFuture<QList<MediaCard>> HomeApi::fetchTopWeekly() const {
         return cardsOf(unwrapHomeList(r, QStringLiteral("Weekly top request failed")));
     });
 }
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 inline const QString kHomeMoviesPath = QStringLiteral("/api/v2/api_movies.php");
 inline const QString kTopWeeklyPath = QStringLiteral("/api/v2/api_top_weekly.php");
 
@@ -29,3 +31,5 @@ public:
     // Failure text "Weekly top request failed".
     QFuture<QList<MediaCard>> fetchTopWeekly() const;
 };
+
+}  // namespace catalogue

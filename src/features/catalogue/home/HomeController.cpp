@@ -2,6 +2,8 @@
 
 #include "features/catalogue/home/HomeService.h"
 
+namespace catalogue {
+
 HomeController::HomeController(HomeService* service, QObject* parent) : QObject(parent), service_(service) {
     loadHomeFeed(false);
 }
@@ -23,3 +25,5 @@ void HomeController::loadHomeFeed(bool force) {
             Q_EMIT changed();
         });
 }
+
+}  // namespace catalogue

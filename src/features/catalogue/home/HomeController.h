@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+namespace catalogue {
+
 class HomeService;
 
 // The home page's state: the feed and whether it is loading or failed. Starts
@@ -31,3 +33,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <optional>
 #include <QList>
 
+namespace catalogue {
+
 // Everything the home page shows; built once per successful load.
 struct HomeFeed {
     static constexpr int kMaxSlides = 10;
@@ -30,3 +32,5 @@ public:
 private:
     std::optional<HomeFeed> feed_;
 };
+
+}  // namespace catalogue

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 HomeNewsCard::HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), item_(std::move(item)), onTap_(std::move(onTap)) {
     setFixedSize(kWidth, HomeNewsRow::kHeight);
@@ -89,3 +91,5 @@ void HomeNewsCard::mouseReleaseEvent(QMouseEvent* event) {
         f();
     }
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 // One news card of the home page: the cover under a dark shade, the title and
 // date in accent red, then up to four lines of the text.
 class HomeNewsCard : public QWidget {
@@ -29,3 +31,5 @@ private:
     bool requested_ = false;
     bool pressed_ = false;
 };
+
+}  // namespace catalogue

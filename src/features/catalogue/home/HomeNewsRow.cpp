@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 HomeNewsRow::HomeNewsRow(const QList<NewsItem>& items, std::function<void(const NewsItem&)> onTap, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -30,3 +32,5 @@ HomeNewsRow::HomeNewsRow(const QList<NewsItem>& items, std::function<void(const 
     }
     column->addWidget(rail);
 }
+
+}  // namespace catalogue

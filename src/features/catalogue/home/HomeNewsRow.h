@@ -6,8 +6,11 @@
 #include <QList>
 #include <QWidget>
 
-class HomeNewsCard;
 class QLabel;
+
+namespace catalogue {
+
+class HomeNewsCard;
 
 // The news rail: a 180 px high row of news cards (all the feed holds, at most 10).
 class HomeNewsRow : public QWidget {
@@ -23,3 +26,5 @@ private:
     QList<HomeNewsCard*> cards_;
     QLabel* empty_ = nullptr;
 };
+
+}  // namespace catalogue

@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 // The listing of one media type, as the home page's see-all buttons open it.
 void openTypeListing(const QString& type, const QString& title, const QString& emptyText) {
@@ -170,3 +172,5 @@ QWidget* HomeScreen::buildFeed() {
             news_, 100);
     return page;
 }
+
+}  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include "ui/components/CataloguePage.h"
 
+namespace catalogue {
+
 class HeroSlider;
 class HomeController;
 class HomeNewsRow;
@@ -51,3 +53,5 @@ private:
     HomeNewsRow* news_ = nullptr;
     QWidget* error_ = nullptr;
 };
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <memory>
 #include <QPromise>
 
+namespace catalogue {
+
 namespace {
 // The six answers of one load, gathered as they arrive.
 struct FeedJoin {
@@ -72,3 +74,5 @@ QFuture<HomeFeed> HomeService::loadFeed(bool force) const {
     collect(join, top, FeedJoin::topWeekly, [](FeedJoin& j, const QList<MediaCard>& v) { j.feed.topWeekly = v; });
     return result;
 }
+
+}  // namespace catalogue

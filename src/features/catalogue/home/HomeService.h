@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+namespace catalogue {
+
 class HomeApi;
 class HomeFeedCache;
 class NewsApi;
@@ -28,3 +30,5 @@ private:
     NewsApi* newsApi_;
     HomeFeedCache* cache_;
 };
+
+}  // namespace catalogue

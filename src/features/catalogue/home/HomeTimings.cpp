@@ -1,6 +1,10 @@
 #include "features/catalogue/home/HomeTimings.h"
 
+namespace catalogue {
+
 HeroSliderTimings& heroSliderTimings() {
     static HeroSliderTimings timings;
     return timings;
 }
+
+}  // namespace catalogue

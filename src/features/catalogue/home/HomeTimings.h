@@ -2,6 +2,8 @@
 
 #include "core/ScopedOverride.h"
 
+namespace catalogue {
+
 // Every interval of the home feed's views, in one place; tests shorten them.
 struct HeroSliderTimings {
     int rotationMs = 5000;  // one slide to the next
@@ -12,3 +14,5 @@ struct HeroSliderTimings {
 // The process-wide values the sliders are built with.
 HeroSliderTimings& heroSliderTimings();
 using ScopedHeroSliderTimings = ScopedOverride<HeroSliderTimings, heroSliderTimings>;
+
+}  // namespace catalogue

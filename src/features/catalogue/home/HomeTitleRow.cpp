@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 HomeTitleRow::HomeTitleRow(const QList<MediaCard>& cards, QWidget* parent) : HomeTitleRow(cards, false, parent) {}
 
 HomeTitleRow::HomeTitleRow(const QList<MediaCard>& cards, bool ranked, QWidget* parent) : QWidget(parent) {
@@ -37,3 +39,5 @@ HomeTitleRow::HomeTitleRow(const QList<MediaCard>& cards, bool ranked, QWidget* 
     }
     column->addWidget(rail_);
 }
+
+}  // namespace catalogue

@@ -10,6 +10,8 @@ class HorizontalRail;
 class MediaPosterCard;
 class QLabel;
 
+namespace catalogue {
+
 // A home rail of poster cards: its first 10 titles (the rest only through the
 // see-all button), each opening its title page; "آیتمی یافت نشد" when empty.
 class HomeTitleRow : public QWidget {
@@ -32,3 +34,5 @@ private:
     HorizontalRail* rail_ = nullptr;
     QLabel* empty_ = nullptr;
 };
+
+}  // namespace catalogue

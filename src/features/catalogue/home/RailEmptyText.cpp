@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+namespace catalogue {
+
 QLabel* railEmptyText(const QString& text, int height, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -14,3 +16,5 @@ QLabel* railEmptyText(const QString& text, int height, QWidget* parent) {
     label->setFixedHeight(height);
     return label;
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 SlideItem SlideItem::fromJson(const json& object) {
@@ -36,3 +38,5 @@ QList<SlideItem> parseSlides(const json& list, int limit) {
     }
     return out;
 }
+
+}  // namespace catalogue

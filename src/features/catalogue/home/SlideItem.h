@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace catalogue {
+
 // One featured title of the home page's hero slider.
 struct SlideItem {
     qint64 id = 0;
@@ -23,3 +25,5 @@ struct SlideItem {
 
 // The first `limit` elements of a slides list.
 QList<SlideItem> parseSlides(const nlohmann::json& list, int limit);
+
+}  // namespace catalogue

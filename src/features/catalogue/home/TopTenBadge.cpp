@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+namespace catalogue {
+
 TopTenBadge::TopTenBadge(int rank, QWidget* card) : QWidget(card), text_(toPersianDigits(QString::number(rank))) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(kSize + 2 * kShadowMargin, kSize + 2 * kShadowMargin);
@@ -26,3 +28,5 @@ void TopTenBadge::paintEvent(QPaintEvent*) {
     p.setFont(uiFont(15, 700));
     p.drawText(disc, Qt::AlignCenter, text_);
 }
+
+}  // namespace catalogue

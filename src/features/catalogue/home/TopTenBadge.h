@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace catalogue {
+
 // The rank of a top-ten card: an accent-red disc with a soft shadow and the
 // 1-based position in Persian digits; it never takes a tap.
 class TopTenBadge : public QWidget {
@@ -19,3 +21,5 @@ protected:
 private:
     QString text_;
 };
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <QLabel>
 
+namespace catalogue {
+
 TopTenRow::TopTenRow(const QList<MediaCard>& cards, QWidget* parent) : HomeTitleRow(cards, true, parent) {}
 
 QStringList TopTenRow::rankTexts() const {
@@ -17,3 +19,5 @@ QStringList TopTenRow::rankTexts() const {
     }
     return out;
 }
+
+}  // namespace catalogue

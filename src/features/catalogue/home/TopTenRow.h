@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace catalogue {
+
 // The week's top ten: the rail of HomeTitleRow with a rank badge (۱ to ۱۰) on
 // each card; the badge lets taps through to the card.
 class TopTenRow : public HomeTitleRow {
@@ -13,3 +15,5 @@ public:
     // The rank texts as the badges show them, in card order.
     QStringList rankTexts() const;
 };
+
+}  // namespace catalogue

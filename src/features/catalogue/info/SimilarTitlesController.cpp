@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "features/catalogue/media/MediaService.h"
 
+namespace catalogue {
+
 SimilarTitlesController::SimilarTitlesController(qint64 contentId, MediaService* media, QObject* parent)
     : QObject(parent), contentId_(contentId), media_(media) {}
 
@@ -24,3 +26,5 @@ void SimilarTitlesController::loadSimilarTitles() {
             Q_EMIT changed();
         });
 }
+
+}  // namespace catalogue

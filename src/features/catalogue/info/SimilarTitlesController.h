@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+namespace catalogue {
+
 class MediaService;
 
 // The similar-titles tab's state; it loads once when created by its section.
@@ -32,3 +34,5 @@ private:
     bool hasError_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 SimilarTitlesSection::SimilarTitlesSection(qint64 contentId, const TitlePageServices& services, QWidget* parent)
     : SimilarTitlesSection(contentId, nullptr, services, parent) {}
 
@@ -73,3 +75,5 @@ void SimilarTitlesSection::refresh() {
     }
     layout()->addWidget(body_);
 }
+
+}  // namespace catalogue

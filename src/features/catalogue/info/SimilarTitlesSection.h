@@ -4,8 +4,12 @@
 
 #include <QWidget>
 
-class SimilarTitlesController;
 class QStackedLayout;
+class MediaPosterCard;
+
+namespace catalogue {
+
+class SimilarTitlesController;
 
 // The similar-titles tab: a spinner, the empty text, or a rail of poster
 // cards that open their own title pages.
@@ -19,7 +23,7 @@ public:
     SimilarTitlesController* controller() const { return controller_; }
     // What shows: "loading", "empty" or "list".
     QString shownState() const { return shown_; }
-    QList<class MediaPosterCard*> cards() const;
+    QList<MediaPosterCard*> cards() const;
 
 private:
     SimilarTitlesSection(qint64 contentId, SimilarTitlesController* controller, const TitlePageServices& services,
@@ -29,3 +33,5 @@ private:
     QWidget* body_ = nullptr;
     QString shown_;
 };
+
+}  // namespace catalogue

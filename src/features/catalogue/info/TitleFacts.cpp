@@ -1,5 +1,7 @@
 #include "features/catalogue/info/TitleFacts.h"
 
+namespace catalogue {
+
 namespace {
 QString orDash(const QString& value) { return value.isEmpty() ? QStringLiteral("-") : value; }
 }  // namespace
@@ -36,3 +38,5 @@ FactHeadings factHeadingsFor(const QString& type) {
     return {QStringLiteral("مشخصات فیلم"), QStringLiteral("بازیگران"), QStringLiteral("بازیگر"),
             QStringLiteral("کارگردان")};
 }
+
+}  // namespace catalogue

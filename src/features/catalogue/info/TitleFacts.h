@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 // One row of a title's details.
 struct FactRow {
     QString label;
@@ -25,3 +27,5 @@ struct FactHeadings {
     QString directorRole;
 };
 FactHeadings factHeadingsFor(const QString& contentType);
+
+}  // namespace catalogue

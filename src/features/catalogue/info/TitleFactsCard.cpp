@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 namespace {
@@ -143,3 +145,5 @@ void TitleFactsCard::paintEvent(QPaintEvent*) {
     p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(QRectF(rect()), 16, 16);
 }
+
+}  // namespace catalogue

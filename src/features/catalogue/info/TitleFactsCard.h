@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class QLabel;
+class RemotePicture;
+
+namespace catalogue {
 
 // A cast member's tile: a round portrait (the placeholder picture when there
 // is none) and the name under it; a tap opens the artist page with the role.
@@ -25,7 +28,7 @@ protected:
 private:
     PersonRef person_;
     QLabel* name_;
-    class RemotePicture* picture_;
+    RemotePicture* picture_;
 };
 
 // A horizontal rail of cast tiles, 110 high, 15 apart, in the array's order.
@@ -52,3 +55,5 @@ private:
     bool directors_ = false;
     bool actors_ = false;
 };
+
+}  // namespace catalogue

@@ -1,5 +1,7 @@
 #include "features/catalogue/listing/FilterParams.h"
 
+namespace catalogue {
+
 size_t qHash(const FilterParams& params, size_t seed) noexcept {
     QtPrivate::QHashCombine combine;
     seed = combine(seed, int(params.type));
@@ -27,3 +29,5 @@ FilterParams buildFilterParams(const ListingChoice& choice) {
     params.minImdb = choice.minImdb;
     return params;
 }
+
+}  // namespace catalogue

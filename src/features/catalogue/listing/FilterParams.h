@@ -9,6 +9,8 @@
 #include <QHashFunctions>
 #include <QString>
 
+namespace catalogue {
+
 // The parameters of one server listing, and the key of its cached answer.
 struct FilterParams {
     MediaType type = MediaType::movie;
@@ -20,11 +22,6 @@ struct FilterParams {
 };
 
 size_t qHash(const FilterParams& params, size_t seed = 0) noexcept;
-
-template <>
-struct std::hash<FilterParams> {
-    size_t operator()(const FilterParams& params) const noexcept { return qHash(params); }
-};
 
 // The query of api_filter, exactly in this order: type, sort, genre ("" for
 // every genre, still sent) and min_imdb (in decimal, "0" included).
@@ -41,3 +38,10 @@ struct ListingChoice {
     int minImdb = 0;
 };
 FilterParams buildFilterParams(const ListingChoice& choice);
+
+}  // namespace catalogue
+
+template <>
+struct std::hash<catalogue::FilterParams> {
+    size_t operator()(const catalogue::FilterParams& params) const noexcept { return qHash(params); }
+};

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace catalogue {
+
 qint64 FilterResultCache::nowUs() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch() * 1000; }
 
 std::optional<QList<MediaCard>> FilterResultCache::lookup(const FilterParams& params) {
@@ -20,3 +22,5 @@ std::optional<QList<MediaCard>> FilterResultCache::lookup(const FilterParams& pa
 void FilterResultCache::store(const FilterParams& params, const QList<MediaCard>& items) {
     entries_.insert(params, FilterCacheEntry{items, nowUs()});
 }
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QList>
 
+namespace catalogue {
+
 // One stored listing answer.
 struct FilterCacheEntry {
     QList<MediaCard> items;
@@ -34,3 +36,5 @@ private:
     Clock clock_;
     QHash<FilterParams, FilterCacheEntry> entries_;
 };
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/media/MediaService.h"
 
+namespace catalogue {
+
 FilteredListingController::FilteredListingController(MediaType type, MediaService* media, QObject* parent)
     : ServerListingController(type, allGenresLabel(), media, parent) {
     load();
@@ -17,3 +19,5 @@ int FilteredListingController::pageSize() const {
 QFuture<QList<MediaCard>> FilteredListingController::request(const FilterParams& params, bool force) const {
     return media()->filterCached(params, force);
 }
+
+}  // namespace catalogue

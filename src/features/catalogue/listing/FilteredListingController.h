@@ -2,6 +2,8 @@
 
 #include "features/catalogue/listing/ServerListingController.h"
 
+namespace catalogue {
+
 class MediaService;
 
 // Every title of one media type (the home feed's see-all lists), answered
@@ -17,3 +19,5 @@ public:
 protected:
     QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
 };
+
+}  // namespace catalogue

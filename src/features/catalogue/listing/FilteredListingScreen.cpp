@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 FilteredListingScreen::FilteredListingScreen(MediaType type, QString title, QString emptyText,
                                              FilteredListingController* controller, QWidget* parent)
     : CataloguePage(parent), type_(type), title_(std::move(title)), emptyText_(std::move(emptyText)),
@@ -44,3 +46,5 @@ void FilteredListingScreen::refresh() {
     };
     showContent(buildListingPage(v, this));
 }
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "core/ContentRef.h"
 #include "ui/components/CataloguePage.h"
 
+namespace catalogue {
+
 class FilteredListingController;
 
 // Every title of one media type, opened by the home feed's see-all arrows.
@@ -28,3 +30,5 @@ private:
     QString emptyText_;
     FilteredListingController* controller_;
 };
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "features/catalogue/listing/ListingPageSize.h"
 #include "features/catalogue/media/MediaService.h"
 
+namespace catalogue {
+
 GenreListingController::GenreListingController(const QString& typeKey, QString genre, MediaService* media,
                                                QObject* parent)
     : ServerListingController(typeFromKey(typeKey), std::move(genre), media, parent) {
@@ -23,3 +25,5 @@ int GenreListingController::pageSize() const {
 QFuture<QList<MediaCard>> GenreListingController::request(const FilterParams& params, bool) const {
     return media()->filterTitles(params);
 }
+
+}  // namespace catalogue

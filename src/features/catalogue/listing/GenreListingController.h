@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace catalogue {
+
 class MediaService;
 
 // The titles of one genre and one media type (the category page's genres); no cache.
@@ -19,3 +21,5 @@ public:
 protected:
     QFuture<QList<MediaCard>> request(const FilterParams& params, bool force) const override;
 };
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 GenreListingScreen::GenreListingScreen(QString title, QString typeKey, QString genre,
                                        GenreListingController* controller, QWidget* parent)
     : CataloguePage(parent), title_(std::move(title)), typeKey_(std::move(typeKey)), genre_(std::move(genre)),
@@ -33,3 +35,5 @@ void GenreListingScreen::refresh() {
     };
     showContent(buildListingPage(v, this));
 }
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "core/ContentRef.h"
 #include "ui/components/CataloguePage.h"
 
+namespace catalogue {
+
 class GenreListingController;
 
 // The titles of one genre and media type, opened from the category page.
@@ -27,3 +29,5 @@ private:
     QString genre_;
     GenreListingController* controller_;
 };
+
+}  // namespace catalogue

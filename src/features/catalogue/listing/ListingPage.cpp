@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 
@@ -70,3 +72,5 @@ QWidget* buildListingPage(const ListingPageView& view, QWidget* sizing) {
     col->addStretch(1);
     return page;
 }
+
+}  // namespace catalogue

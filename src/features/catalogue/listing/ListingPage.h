@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace catalogue {
+
 // What the three listing pages show, read from their controllers.
 struct ListingPageView {
     QString title;
@@ -31,3 +33,5 @@ struct ListingPageView {
 // empty text or the grid of this page), the page bar and 120 px of space.
 // `sizing` is the screen the page goes into (its columns and insets).
 QWidget* buildListingPage(const ListingPageView& view, QWidget* sizing);
+
+}  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include "core/PlatformInfo.h"
 
+namespace catalogue {
+
 std::optional<int>& listingPageSizeOverride() {
     static std::optional<int> value;
     return value;
@@ -19,3 +21,5 @@ int listingPageSize() {
     static ListingPageSizeSlot shared;
     return shared.value();
 }
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace catalogue {
+
 // How many titles one page of a listing holds: 30 when the device type is
 // desktop the first time a slot is read, otherwise 10; the slot keeps that
 // value for the rest of the run. Each listing controller class has its own slot.
@@ -23,3 +25,5 @@ int listingPageSize();
 // Tests fix the page size of every slot while the override lives.
 std::optional<int>& listingPageSizeOverride();
 using ScopedListingPageSize = ScopedOverride<std::optional<int>, listingPageSizeOverride>;
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWidget* parent) : QWidget(parent) {
@@ -39,3 +41,5 @@ ListingResultsHeader::ListingResultsHeader(const QString& title, int count, QWid
 
 QString ListingResultsHeader::title() const { return title_->text(); }
 QString ListingResultsHeader::countText() const { return count_->text(); }
+
+}  // namespace catalogue

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
+namespace catalogue {
+
 // The header card of the listings: the title at the start (accent red, bold,
 // 16) and the count with " نتیجه" at the end (none for a negative count: the
 // list could not be loaded); 20 px from the page's sides.
@@ -15,6 +19,8 @@ public:
     QString countText() const;
 
 private:
-    class QLabel* title_;
-    class QLabel* count_;
+    QLabel* title_;
+    QLabel* count_;
 };
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+namespace catalogue {
+
 // Every interval of the listings, the search and the filters, in one place; tests shorten them.
 struct ListingTimings {
     qint64 filterCacheLifetimeUs = 300ll * 1000 * 1000;  // a stored listing answer stays fresh
@@ -13,3 +15,5 @@ struct ListingTimings {
 
 ListingTimings& listingTimings();
 using ScopedListingTimings = ScopedOverride<ListingTimings, listingTimings>;
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QLabel>
 
+namespace catalogue {
+
 namespace {
 constexpr int kRowGap = 20;
 constexpr int kColumnGap = 15;
@@ -75,3 +77,5 @@ bool PosterGrid::event(QEvent* e) {
     }
     return QWidget::event(e);
 }
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 
 class MediaPosterCard;
 
+namespace catalogue {
+
 // The grid of one listing page: a poster card per item, gridColumnsOf columns,
 // the page's centring inset at the sides, 20 px between rows, 15 between
 // columns, cells 1.61875 times as high as wide. A tap calls onTap(item).
@@ -34,3 +36,5 @@ private:
     QList<MediaPosterCard*> cards_;
     int lastColumns_ = -1;
 };
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/media/MediaService.h"
 
+namespace catalogue {
+
 ServerListingController::ServerListingController(MediaType type, QString genre, MediaService* media, QObject* parent)
     : QObject(parent), media_(media), type_(type), sort_(defaultSortLabel()), genre_(std::move(genre)) {}
 
@@ -46,3 +48,5 @@ void ServerListingController::startLoad(bool force) {
             Q_EMIT changed();
         });
 }
+
+}  // namespace catalogue

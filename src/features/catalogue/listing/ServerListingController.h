@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+namespace catalogue {
+
 class MediaService;
 
 // A title listing the server orders and filters: one request per load, the
@@ -61,3 +63,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

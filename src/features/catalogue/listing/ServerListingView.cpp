@@ -2,6 +2,10 @@
 
 #include "features/catalogue/listing/ServerListingController.h"
 
+namespace catalogue {
+
 ListingPageView serverListingView(ServerListingController* c, QString title, QString emptyText, bool showGenres) {
     return listingPageViewOf(c, std::move(title), std::move(emptyText), showGenres);
 }
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+namespace catalogue {
+
 class ServerListingController;
 
 // The view of a listing a controller pages, filters and sorts (a server listing, the
@@ -50,3 +52,5 @@ ListingPageView listingPageViewOf(Listing* c, QString title, QString emptyText, 
 }
 
 ListingPageView serverListingView(ServerListingController* c, QString title, QString emptyText, bool showGenres);
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "core/ApiException.h"
 #include "core/TextUtils.h"
 
+namespace catalogue {
+
 using nlohmann::json;
 
 QList<MediaCard> unwrapMediaList(const std::optional<json>& body) {
@@ -124,3 +126,5 @@ QFuture<QList<LiveSearchResult>> MediaApi::fetchLiveSearch(const QString& query)
         return results;
     });
 }
+
+}  // namespace catalogue

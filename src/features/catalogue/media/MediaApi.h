@@ -12,6 +12,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 inline const QString kDetailPath = QStringLiteral("/api/v2/api_detail.php");
 inline const QString kSimilarPath = QStringLiteral("/api/v2/api_similar.php");
 inline const QString kBoxOfficePath = QStringLiteral("/api/v2/api_boxoffice.php");
@@ -71,3 +73,5 @@ public:
 
 // The query pairs fetchSearchResults sends to api_filter for a filter.
 QueryParams searchFilterQuery(const SearchFilter& filter, const QString& query);
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <QPromise>
 
+namespace catalogue {
+
 MediaService::MediaService(MediaApi* api, BoxOfficeCache* boxOffice, FilterResultCache* filterResults)
     : api_(api), boxOffice_(boxOffice ? boxOffice : new BoxOfficeCache),
       filterResults_(filterResults ? filterResults : new FilterResultCache) {}
@@ -65,3 +67,5 @@ QFuture<QList<MediaCard>> MediaService::searchTitles(const SearchRequest& reques
 QFuture<QList<LiveSearchResult>> MediaService::liveSearch(const QString& query) const {
     return api_->fetchLiveSearch(query);
 }
+
+}  // namespace catalogue

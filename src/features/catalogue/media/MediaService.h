@@ -11,6 +11,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 class BoxOfficeCache;
 class FilterResultCache;
 class MediaApi;
@@ -49,3 +51,5 @@ private:
     BoxOfficeCache* boxOffice_;
     FilterResultCache* filterResults_;
 };
+
+}  // namespace catalogue

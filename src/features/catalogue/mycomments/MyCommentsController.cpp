@@ -7,7 +7,10 @@
 
 #include <QPointer>
 
-MyCommentsController::MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent)
+namespace catalogue {
+
+MyCommentsController::MyCommentsController(account::ProfileService* profile, AccountStatusService* account,
+                                           QObject* parent)
     : QObject(parent), profile_(profile), account_(account) {
     loadMyComments();
 }
@@ -58,3 +61,5 @@ void MyCommentsController::setPage(int n) {
     if (list_.page() == before) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

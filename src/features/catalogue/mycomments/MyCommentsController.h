@@ -8,7 +8,11 @@
 #include <QString>
 
 class AccountStatusService;
+namespace account {
 class ProfileService;
+}  // namespace account
+
+namespace catalogue {
 
 // The user's comments, five a page.
 class MyCommentsController : public QObject {
@@ -16,7 +20,8 @@ class MyCommentsController : public QObject {
 public:
     static constexpr int kPageSize = 5;
     // Starts the load at once.
-    explicit MyCommentsController(ProfileService* profile, AccountStatusService* account, QObject* parent = nullptr);
+    explicit MyCommentsController(account::ProfileService* profile, AccountStatusService* account,
+                                  QObject* parent = nullptr);
 
     const QList<MyCommentItem>& items() const { return list_.items(); }
     bool loading() const { return loading_; }
@@ -33,9 +38,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    ProfileService* profile_;
+    account::ProfileService* profile_;
     AccountStatusService* account_;
     ClientPager<MyCommentItem> list_{kPageSize};
     bool loading_ = true;
     bool error_ = false;
 };
+
+}  // namespace catalogue

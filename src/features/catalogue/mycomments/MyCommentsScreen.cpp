@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 // The panel with its caption sitting on the top border near the right edge.
@@ -180,3 +182,5 @@ void MyCommentsScreen::refresh() {
     outer->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 // One of the user's comments: poster, status chip, title and the text; one tap area.
 class MyCommentTile : public QWidget {
     Q_OBJECT
@@ -41,3 +43,5 @@ private:
     void refresh();
     MyCommentsController* controller_;
 };
+
+}  // namespace catalogue

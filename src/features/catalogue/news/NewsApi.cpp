@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 nlohmann::json unwrapNewsList(const ApiResponse& response, const QString& failureText) {
     if (!response.hasBody()) throw ApiException(QStringLiteral("Empty response"));
     if (!isSuccessEnvelope(response)) throw ApiException(failureText);
@@ -66,3 +68,5 @@ QFuture<bool> NewsApi::postNewsComment(qint64 newsId, bool spoiler, std::optiona
         return isSuccessEnvelope(r);
     });
 }
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 inline const QString kNewsPath = QStringLiteral("/api/v2/api_news.php");
 
 // Opens the envelope of the news list calls: no body throws ApiException
@@ -45,3 +47,5 @@ public:
     QFuture<bool> postNewsComment(qint64 newsId, bool spoiler, std::optional<qint64> parentId,
                                   const QString& text) const;
 };
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace catalogue {
+
 QString newsActionStatusName(NewsActionStatus status) {
     switch (status) {
     case NewsActionStatus::idle: return QStringLiteral("NewsActionStatus.idle");
@@ -114,3 +116,5 @@ QFuture<NewsActionStatus> NewsDetailController::rateNews(const QString& type) {
         .onCanceled([settle] { settle(NewsActionStatus::idle); });
     return promise->future();
 }
+
+}  // namespace catalogue

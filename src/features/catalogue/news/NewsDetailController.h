@@ -7,6 +7,9 @@
 #include <QString>
 
 class AccountStatusService;
+
+namespace catalogue {
+
 class MediaService;
 class NewsService;
 class TitleCommentsController;
@@ -59,3 +62,5 @@ private:
     NewsActionStatus status_ = NewsActionStatus::idle;
     TitleCommentsController* comments_ = nullptr;
 };
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 namespace {
 // The value's text form, or the fallback when it is missing or null.
 QString textOr(const nlohmann::json& value, const QString& fallback) {
@@ -51,3 +53,5 @@ QList<NewsItem> parseNewsItems(const nlohmann::json& list) {
     for (const auto& element : list) out.push_back(NewsItem::fromJson(element));
     return out;
 }
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 // One news or blog item as the news rail and the news pages show it.
 // Every key is optional; numbers and texts read alike where a text is kept.
 struct NewsItem {
@@ -27,3 +29,5 @@ struct NewsItem {
 
 // Each element of a news list, which must be a JSON object, as a NewsItem.
 QList<NewsItem> parseNewsItems(const nlohmann::json& list);
+
+}  // namespace catalogue

@@ -3,6 +3,8 @@
 #include "core/ClientPaging.h"
 #include "features/catalogue/news/NewsService.h"
 
+namespace catalogue {
+
 NewsListController::NewsListController(NewsService* news, QObject* parent)
     : QObject(parent), news_(news), sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"),
                                                 QStringLiteral("پربازدید ترین ها"), QStringLiteral("پر لایک ترین ها"),
@@ -60,3 +62,5 @@ void NewsListController::setPage(int n) {
     if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+namespace catalogue {
+
 class NewsService;
 
 // The news list: category, sort and ten items a page over a list fetched whole.
@@ -52,3 +54,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

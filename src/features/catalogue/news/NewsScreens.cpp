@@ -34,6 +34,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 using theme::whiteAt;
 
@@ -464,3 +466,5 @@ void NewsDetailScreen::initScreen() {
     outer->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractButton;
+
+namespace catalogue {
+
 class NewsDetailController;
 class NewsListController;
 class TitleCommentsSection;
-class QAbstractButton;
 
 // A news card: cover, counts and date, title (2 lines) and text (3 lines); one tap area.
 class NewsCard : public QWidget {
@@ -91,3 +94,5 @@ private:
 void openNewsDetail(const NewsItem& news);
 // The news comments section over a news page's controller.
 TitleCommentsSection* newsCommentsSection(NewsDetailController* controller, QWidget* parent = nullptr);
+
+}  // namespace catalogue

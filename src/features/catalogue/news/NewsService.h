@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace catalogue {
+
 // The news controllers' way to the news endpoints: forwards each call to its NewsApi unchanged.
 class NewsService {
 public:
@@ -23,3 +25,5 @@ public:
 private:
     NewsApi* api_;
 };
+
+}  // namespace catalogue

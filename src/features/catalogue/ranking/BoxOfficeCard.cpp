@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 namespace {
@@ -63,3 +65,5 @@ QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
     row->addLayout(col, 1);
     return card;
 }
+
+}  // namespace catalogue

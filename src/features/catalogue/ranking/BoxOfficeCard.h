@@ -5,5 +5,9 @@
 #include <functional>
 #include <QWidget>
 
+namespace catalogue {
+
 // One box-office row (no taps).
 QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent = nullptr);
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 BoxOfficeController::BoxOfficeController(MediaService* media, QObject* parent) : QObject(parent), media_(media) {
     loadBoxOffice();
 }
@@ -29,3 +31,5 @@ void BoxOfficeController::loadBoxOffice() {
             Q_EMIT self->changed();
         });
 }
+
+}  // namespace catalogue

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace catalogue {
+
 class MediaService;
 
 // The box-office page's state: one load when created.
@@ -25,3 +27,5 @@ private:
     bool loading_ = true;
     bool error_ = false;
 };
+
+}  // namespace catalogue

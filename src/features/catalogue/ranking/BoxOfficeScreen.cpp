@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 BoxOfficeScreen::BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent)
@@ -59,3 +61,5 @@ void BoxOfficeScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

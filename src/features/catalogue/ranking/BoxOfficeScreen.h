@@ -2,6 +2,8 @@
 
 #include "ui/components/CataloguePage.h"
 
+namespace catalogue {
+
 class BoxOfficeController;
 
 class BoxOfficeScreen : public CataloguePage {
@@ -20,3 +22,5 @@ private:
     void refresh();
     BoxOfficeController* controller_;
 };
+
+}  // namespace catalogue

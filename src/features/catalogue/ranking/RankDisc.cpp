@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+namespace catalogue {
+
 RankDisc::RankDisc(qint64 rank, int size, int fontPx, QWidget* parent) : QWidget(parent), rank_(rank), font_(fontPx) {
     setFixedSize(size, size);
 }
@@ -22,3 +24,5 @@ void RankDisc::paintEvent(QPaintEvent*) {
     p.setPen(theme::color(theme::kOnSurface));
     p.drawText(rect(), Qt::AlignCenter, QString::number(rank_));
 }
+
+}  // namespace catalogue

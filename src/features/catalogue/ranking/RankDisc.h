@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace catalogue {
+
 // A red disc holding a rank in Western digits.
 class RankDisc : public QWidget {
 public:
@@ -14,3 +16,5 @@ private:
     qint64 rank_;
     int font_;
 };
+
+}  // namespace catalogue

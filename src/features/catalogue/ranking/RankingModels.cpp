@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 namespace {
@@ -41,3 +43,5 @@ ContentRef Top250Item::toContentRef() const {
                            {"app_rating", siteScore.toStdString()},
                            {"imdb_rating", imdbScore.toStdString()}});
 }
+
+}  // namespace catalogue

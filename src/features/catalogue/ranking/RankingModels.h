@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 // One row of the worldwide box office.
 struct BoxOfficeItem {
     qint64 rank = 0;
@@ -45,3 +47,5 @@ public:
 private:
     std::optional<QList<BoxOfficeItem>> items_;
 };
+
+}  // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 Top250Controller::Top250Controller(MediaType type, MediaService* media, QObject* parent)
     : QObject(parent), type_(type), media_(media) {
     loadTop250();
@@ -40,3 +42,5 @@ void Top250Controller::setPage(int n) {
     if (!list_.setPage(n)) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

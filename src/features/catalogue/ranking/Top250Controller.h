@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+namespace catalogue {
+
 class MediaService;
 
 // The top-250 page's state: one load when created, ten rows a page.
@@ -36,3 +38,5 @@ private:
     bool loading_ = true;
     bool error_ = false;
 };
+
+}  // namespace catalogue

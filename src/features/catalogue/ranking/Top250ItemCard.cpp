@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 namespace {
@@ -117,3 +119,5 @@ QWidget* top250Heading(const QString& title, QWidget* parent) {
     row->addWidget(pill);
     return holder;
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace catalogue {
+
 // One top-250 row; a tap runs onTap.
 class Top250ItemCard : public QWidget {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
 
 // The heading pill of the top-250 page.
 QWidget* top250Heading(const QString& title, QWidget* parent = nullptr);
+
+}  // namespace catalogue

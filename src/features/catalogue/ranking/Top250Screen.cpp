@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 using theme::whiteAt;
 
 Top250Screen::Top250Screen(MediaType type, QString title, QString emptyText, Top250Controller* controller,
@@ -77,3 +79,5 @@ void Top250Screen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace catalogue

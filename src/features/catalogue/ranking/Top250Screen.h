@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 class Top250Controller;
 class Top250ItemCard;
 
@@ -30,3 +32,5 @@ private:
     QString emptyText_;
     Top250Controller* controller_;
 };
+
+}  // namespace catalogue

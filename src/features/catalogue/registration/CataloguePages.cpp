@@ -40,6 +40,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+namespace catalogue {
+
 namespace {
 qint64 idOf(const PageArgs& args) {
     qint64 id = 0;
@@ -185,3 +187,5 @@ void registerCataloguePages() {
         return createTrackedScreen<GenresScreen>(&*AppServices::instance().categoryDataRepository);
     });
 }
+
+}  // namespace catalogue

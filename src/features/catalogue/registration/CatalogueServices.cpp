@@ -16,6 +16,8 @@
 #include "features/catalogue/ranking/RankingModels.h"
 #include "features/catalogue/watch/WatchProgressApi.h"
 
+namespace catalogue {
+
 void registerCatalogueServices(AppServices& s) {
     s.boxOfficeCache.set(new BoxOfficeCache);
     s.mediaApi.set(new MediaApi(&*s.httpClient));
@@ -35,3 +37,5 @@ void registerCatalogueServices(AppServices& s) {
     s.artistsApi.set(new ArtistsApi(&*s.httpClient));
     s.artistsRepository.set(new ArtistsRepository(&*s.artistsApi));
 }
+
+}  // namespace catalogue

@@ -7,6 +7,8 @@
 #include <exception>
 #include <QTimer>
 
+namespace catalogue {
+
 LiveSearchController::LiveSearchController(MediaService* media, QObject* parent)
     : QObject(parent), media_(media), debounce_(new QTimer(this)) {
     debounce_->setSingleShot(true);
@@ -74,3 +76,5 @@ void LiveSearchController::stopPending() {
     loading_ = false;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

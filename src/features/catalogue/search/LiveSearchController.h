@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 
-class MediaService;
 class QTimer;
+
+namespace catalogue {
+
+class MediaService;
 
 // Search as you type: an edit waits for the listing timings' quiet time
 // (500 ms) before it asks the service; the latest answer is kept for the
@@ -53,3 +56,5 @@ private:
     bool failed_ = false;
     LatestRequest searches_;
 };
+
+}  // namespace catalogue

@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 QColor red() { return theme::color(theme::kAccent); }
 using theme::whiteAt;
@@ -247,3 +249,5 @@ void LiveSearchPanel::paintEvent(QPaintEvent*) {
     p.setBrush(theme::color(theme::kSurfaceRaised));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
 }
+
+}  // namespace catalogue

@@ -6,9 +6,12 @@
 #include <QList>
 #include <QPointer>
 
+class QVBoxLayout;
+
+namespace catalogue {
+
 class LiveSearchController;
 class MediaService;
-class QVBoxLayout;
 
 // The live search's results under the top bar's search field: a spinner while
 // a request runs, up to five matches, or "نتیجه‌ای یافت نشد"; and, while
@@ -53,3 +56,5 @@ private:
     QWidget* showAll_ = nullptr;
     QList<QWidget*> rows_;
 };
+
+}  // namespace catalogue

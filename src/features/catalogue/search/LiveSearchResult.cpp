@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 namespace {
@@ -44,3 +46,5 @@ ContentRef contentRefFromLiveResult(const LiveSearchResult& result) {
                            {"imdb_rating", result.rating.toStdString()},
                            {"release_year", result.year.toStdString()}});
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace catalogue {
+
 // One match of the live search.
 struct LiveSearchResult {
     qint64 id = 0;
@@ -23,3 +25,5 @@ struct LiveSearchResult {
 
 // The small title the detail page starts from; it loads the full title by id.
 ContentRef contentRefFromLiveResult(const LiveSearchResult& result);
+
+}  // namespace catalogue

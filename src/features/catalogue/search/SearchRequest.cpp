@@ -1,5 +1,7 @@
 #include "features/catalogue/search/SearchRequest.h"
 
+namespace catalogue {
+
 QString filterValueText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -26,3 +28,5 @@ SearchFilter searchFilterFromPairs(const QList<QPair<QString, QString>>& pairs) 
     for (const auto& [k, v] : pairs) filter.append({k, v});
     return filter;
 }
+
+}  // namespace catalogue

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace catalogue {
+
 // An advanced-filter query: ordered keys with their values ("type", "genre", ...).
 using SearchFilter = QueryParams;
 
@@ -25,3 +27,5 @@ QVariant filterValue(const SearchFilter& filter, const QString& key);
 void setFilterValue(SearchFilter& filter, const QString& key, const QVariant& value);
 // A filter handed over as text pairs.
 SearchFilter searchFilterFromPairs(const QList<QPair<QString, QString>>& pairs);
+
+}  // namespace catalogue

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace catalogue {
+
 namespace {
 // The label of a wire value the filter carries; the default label for any other.
 QString sortLabelOfWireValue(const QString& wire) {
@@ -115,3 +117,5 @@ void SearchResultsController::setPage(int page) {
     if (!list_.setPage(page)) return;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+namespace catalogue {
+
 class MediaService;
 
 // The titles matching a text, a filter or both: one request per load, sorted
@@ -68,3 +70,5 @@ private:
     bool error_ = false;
     LatestRequest loads_;
 };
+
+}  // namespace catalogue

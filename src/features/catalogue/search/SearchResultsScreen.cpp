@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 SearchResultsScreen::SearchResultsScreen(QString query, std::optional<SearchFilter> filter,
                                          SearchResultsController* controller, QWidget* parent)
     : CataloguePage(parent), query_(std::move(query)), filter_(std::move(filter)), controller_(controller) {
@@ -31,3 +33,5 @@ void SearchResultsScreen::refresh() {
     };
     showContent(buildListingPage(v, this));
 }
+
+}  // namespace catalogue

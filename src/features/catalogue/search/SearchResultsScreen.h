@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace catalogue {
+
 class SearchResultsController;
 
 // The titles matching a text, an advanced filter or both.
@@ -27,3 +29,5 @@ private:
     std::optional<SearchFilter> filter_;
     SearchResultsController* controller_;
 };
+
+}  // namespace catalogue

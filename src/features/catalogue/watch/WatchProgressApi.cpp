@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace catalogue {
+
 using nlohmann::json;
 
 WatchedEpisode WatchedEpisode::fromJson(const json& object) {
@@ -58,3 +60,5 @@ QFuture<void> WatchProgressApi::postToggleBulk(qint64 contentId, const QList<qin
         .add(QStringLiteral("state"), state ? QStringLiteral("1") : QStringLiteral("0"));
     return postWatchProgress(QStringLiteral("toggle_bulk"), form);
 }
+
+}  // namespace catalogue

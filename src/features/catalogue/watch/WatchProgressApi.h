@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 inline const QString kWatchProgressPath = QStringLiteral("/api/v2/api_watch_progress.php");
 
 // One watched mark: a season and an episode (0 and 0 for a whole movie).
@@ -54,3 +56,5 @@ public:
 private:
     WatchProgressApi* api_;
 };
+
+}  // namespace catalogue

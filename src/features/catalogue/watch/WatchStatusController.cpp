@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+namespace catalogue {
+
 WatchStatusController::WatchStatusController(ContentRef content, WatchProgressService* service,
                                              AccountStatusService* account, QObject* parent)
     : QObject(parent), content_(std::move(content)), service_(service), account_(account) {
@@ -133,3 +135,5 @@ void WatchStatusController::toggleSeasonExpanded(qint64 season) {
         selectedSeason_ = season;
     Q_EMIT changed();
 }
+
+}  // namespace catalogue

@@ -9,6 +9,9 @@
 #include <QSet>
 
 class AccountStatusService;
+
+namespace catalogue {
+
 class WatchProgressService;
 
 // The watched marks of one title: a movie's single mark, or the seasons and
@@ -60,3 +63,5 @@ private:
     DetailActionStatus status_ = DetailActionStatus::idle;
     bool loggedIn_ = false;
 };
+
+}  // namespace catalogue

@@ -17,6 +17,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace catalogue {
+
 namespace {
 WatchStatusTimings g_timings;
 using theme::whiteAt;
@@ -327,3 +329,5 @@ void WatchStatusSection::rebuildPanel() {
     });
     panelAnimation_->start();
 }
+
+}  // namespace catalogue

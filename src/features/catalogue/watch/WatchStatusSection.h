@@ -8,6 +8,9 @@
 
 class CentredFlowLayout;
 class QVariantAnimation;
+
+namespace catalogue {
+
 class WatchStatusController;
 
 // How long the episode panel takes to open or close.
@@ -59,3 +62,5 @@ private:
     std::optional<qint64> panelSeason_;
     bool panelBuilt_ = false;
 };
+
+}  // namespace catalogue

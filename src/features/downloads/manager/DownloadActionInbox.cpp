@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace downloads {
+
 AppLifecycleInput applicationLifecycleInput() {
     AppLifecycleInput input;
     input.stateChanged = [](QObject* context, std::function<void(Qt::ApplicationState)> handler) {
@@ -74,3 +76,5 @@ QFuture<void> DownloadActionInbox::drainPendingDownloadActions() {
 void DownloadActionInbox::onAppLifecycleChanged(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) drainPendingDownloadActions();
 }
+
+}  // namespace downloads

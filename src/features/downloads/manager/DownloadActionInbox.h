@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace downloads {
+
 class ReceivePort;
 
 // What the downloads hear of the application's lifecycle. Each member connects a
@@ -46,3 +48,5 @@ private:
     ActionHandler handler_;
     std::unique_ptr<ReceivePort> port_;
 };
+
+}  // namespace downloads

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace downloads {
+
 namespace {
 const QString kActionId = QStringLiteral("actionId");
 const QString kTaskId = QStringLiteral("taskId");
@@ -112,3 +114,5 @@ std::optional<std::vector<PendingDownloadAction>> decodePendingDownloadActions(c
     }
     return out;
 }
+
+}  // namespace downloads

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <vector>
 
+namespace downloads {
+
 // Notification actions of downloads. A press reaches the manager either on the
 // main thread or, from the notification facility's own thread, through the port
 // registered under kDownloadActionPortName; when that port is missing the action
@@ -48,3 +50,5 @@ QFuture<void> persistPendingDownloadAction(const QString& actionId, const std::o
 
 // The stored pending list, oldest first; throws on unreadable JSON, none when it is no array.
 std::optional<std::vector<PendingDownloadAction>> decodePendingDownloadActions(const QString& text);
+
+}  // namespace downloads

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace downloads {
+
 void DownloadNotifications::showOrUpdate(const DownloadTask&) {}
 
 void DownloadNotifications::removeTaskNotification(const QString& taskId) { ids_.remove(taskId); }
@@ -26,3 +28,5 @@ QFuture<bool> downloadBackgroundServiceHandler(BackgroundServiceInstance& servic
     });
     return QtFuture::makeReadyFuture(true);
 }
+
+}  // namespace downloads

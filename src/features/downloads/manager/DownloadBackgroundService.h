@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace downloads {
+
 struct DownloadTask;
 
 // Per-task download notifications. This build shows none: both operations keep
@@ -45,3 +47,5 @@ public:
 // Entry point of the background service: stops on "download_service_stop",
 // updates its foreground notification on "download_service_update"; answers true.
 QFuture<bool> downloadBackgroundServiceHandler(BackgroundServiceInstance& service);
+
+}  // namespace downloads

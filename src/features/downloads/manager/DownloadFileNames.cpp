@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace downloads {
+
 namespace {
 
 bool isDroppedCharacter(char32_t u) {
@@ -113,3 +115,5 @@ const QStringList& videoExtensions() {
                                      QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
     return exts;
 }
+
+}  // namespace downloads

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace downloads {
+
 // The largest file name in bytes (UTF-8) that the file systems take.
 inline constexpr int kMaxFileNameBytes = 255;
 // The longest suffix a download adds to its target's name (".part7"; ".kvdl" is shorter).
@@ -39,3 +41,5 @@ QString freeDownloadPath(const QString& folder, const QString& name, const QStri
                          const std::function<bool(const QString& path)>& taken);
 // Whether a file of a download lies at path: the target, its plan file or a part.
 bool downloadFilesExist(const QString& savePath);
+
+}  // namespace downloads

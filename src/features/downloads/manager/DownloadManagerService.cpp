@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace downloads {
+
 namespace {
 const QString kFailStartText = QStringLiteral("اجرای دانلود ممکن نشد");
 const QString kInternalErrorText = QStringLiteral("خطای داخلی دانلود");
@@ -154,7 +156,9 @@ void DownloadManagerService::scheduleRegistrySave() {
 
 // ---- tasks ------------------------------------------------------------------
 
-QString DownloadManagerService::sanitizeDownloadName(const QString& title) { return ::sanitizeDownloadName(title); }
+QString DownloadManagerService::sanitizeDownloadName(const QString& title) {
+    return downloads::sanitizeDownloadName(title);
+}
 
 QString DownloadManagerService::videoExtensionFromUrl(const QString& url) {
     const QUrl parsed(url);
@@ -208,11 +212,11 @@ bool DownloadManagerService::addDownloadTask(const QString& url, const QString& 
 }
 
 QFuture<QString> DownloadManagerService::resolveDownloadFolder() {
-    return QtFuture::makeReadyFuture(::resolveDownloadFolder());
+    return QtFuture::makeReadyFuture(downloads::resolveDownloadFolder());
 }
 
 QFuture<QString> DownloadManagerService::defaultDownloadFolder() {
-    return QtFuture::makeReadyFuture(::defaultDownloadFolder());
+    return QtFuture::makeReadyFuture(downloads::defaultDownloadFolder());
 }
 
 DownloadManagerService::TaskPtr DownloadManagerService::findTask(const QString& taskId) const {
@@ -686,3 +690,5 @@ QFuture<void> DownloadManagerService::handleDownloadNotificationAction(const QSt
 QFuture<void> DownloadManagerService::drainPendingDownloadActions() { return inbox_->drainPendingDownloadActions(); }
 
 void DownloadManagerService::onAppLifecycleChanged(Qt::ApplicationState state) { inbox_->onAppLifecycleChanged(state); }
+
+}  // namespace downloads

@@ -17,8 +17,11 @@
 #include <optional>
 #include <vector>
 
-class DownloadRegistry;
 class QTimer;
+
+namespace downloads {
+
+class DownloadRegistry;
 
 // Timing constants of the manager.
 struct DownloadManagerTimings {
@@ -181,3 +184,5 @@ private:
 // The start-up sequence's call: initialises the process's manager and applies
 // the stored download settings, without reporting anything.
 void startDownloadManager();
+
+}  // namespace downloads

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+namespace downloads {
+
 QString defaultDownloadFolderFrom(const QString& downloadsDir, const QString& documentsDir, QChar separator) {
     QString base = downloadsDir.isEmpty() ? documentsDir : downloadsDir;
     if (base.isEmpty()) base = QDir::homePath();
@@ -38,3 +40,5 @@ QString resolveDownloadFolder() {
     ensureFolderExists(folder);
     return folder;
 }
+
+}  // namespace downloads

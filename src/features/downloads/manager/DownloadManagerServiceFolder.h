@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace downloads {
+
 // Where the built-in downloader puts new files.
 
 // The folder under downloadsDir (documentsDir when downloadsDir is empty),
@@ -14,3 +16,5 @@ QString defaultDownloadFolder();
 QString resolveDownloadFolder();
 // Creates the folder with its missing parents; errors are ignored.
 void ensureFolderExists(const QString& folder);
+
+}  // namespace downloads

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace downloads {
+
 namespace {
 QFuture<void> readyFuture() {
     QPromise<void> p;
@@ -262,3 +264,5 @@ void DownloadRegistry::finishPendingRestore() {
     applyDecoded(pending->decoding.takeResult());
     pending->applied.finish();
 }
+
+}  // namespace downloads

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace downloads {
+
 inline constexpr const char* kDownloadRegistryKey = "download_tasks_registry_v2";
 // A stored registry that could not be read is copied under this prefix followed
 // by the time in milliseconds, so the next save cannot destroy it.
@@ -95,3 +97,5 @@ private:
     bool saveScheduled_ = false;
     std::shared_ptr<Pending> pending_;
 };
+
+}  // namespace downloads

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace downloads {
+
 DownloadRetryPolicy::DownloadRetryPolicy(int delayMs, QObject* parent) : QObject(parent), delayMs_(delayMs) {}
 
 DownloadRetryPolicy::~DownloadRetryPolicy() {
@@ -50,3 +52,5 @@ void DownloadRetryPolicy::cancelAll() {
     for (QTimer* t : std::as_const(timers_)) delete t;
     timers_.clear();
 }
+
+}  // namespace downloads

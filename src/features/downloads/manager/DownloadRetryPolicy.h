@@ -12,6 +12,8 @@
 
 class QTimer;
 
+namespace downloads {
+
 class DownloadRetryPolicy : public QObject {
 public:
     static constexpr int kMaxRetries = 3;
@@ -34,3 +36,5 @@ private:
     int delayMs_;
     QHash<QString, QTimer*> timers_;
 };
+
+}  // namespace downloads

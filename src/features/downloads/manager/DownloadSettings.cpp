@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace downloads {
+
 QString builtInChoiceLabel() { return QStringLiteral("کاورو"); }
 QString storedDownloaderChoice() {
     return Preferences::instance()
@@ -125,3 +127,5 @@ QString formatSpeedLimit(int kbps) {
     }
     return number + QStringLiteral(" مگابایت بر ثانیه");
 }
+
+}  // namespace downloads

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace downloads {
+
 // Label of the built-in downloader and of the built-in player; the default of
 // pref_downloader and pref_player.
 QString builtInChoiceLabel();
@@ -71,3 +73,5 @@ QString speedTextForSlider(double x);  // "۱۲۸kb" or unlimitedSpeedText()
 
 // A speed limit in KB/s for display: "نامحدود", "896 کیلوبایت بر ثانیه", "1.3 مگابایت بر ثانیه".
 QString formatSpeedLimit(int kbps);
+
+}  // namespace downloads

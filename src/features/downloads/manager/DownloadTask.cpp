@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace downloads {
+
 using nlohmann::json;
 
 namespace {
@@ -188,3 +190,5 @@ void updateDownloadProgress(DownloadTask& task, qint64 received, qint64 total, c
     }
     task.receivedBytes = received;
 }
+
+}  // namespace downloads

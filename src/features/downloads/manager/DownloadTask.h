@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace downloads {
+
 enum class DownloadStatus {
     queued = 0,
     connecting = 1,
@@ -77,3 +79,5 @@ void resetSpeedSampling(DownloadTask& task, qint64 bytes, const QDateTime& now =
 // (0.6 old + 0.4 new), receivedBytes always.
 void updateDownloadProgress(DownloadTask& task, qint64 received, qint64 total,
                             const QDateTime& now = QDateTime::currentDateTime());
+
+}  // namespace downloads

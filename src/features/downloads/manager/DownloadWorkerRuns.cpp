@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace downloads {
+
 DownloadWorkerRuns::DownloadWorkerRuns(std::unique_ptr<WorkerFactory> factory, QObject* context)
     : factory_(std::move(factory)), context_(context) {}
 
@@ -136,3 +138,5 @@ void DownloadWorkerRuns::setSpeedLimit(qint64 bytesPerSecond) {
         h->spawnedSpeedLimit = speedLimit_;
     }
 }
+
+}  // namespace downloads

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+namespace downloads {
+
 // The manager's record of one running worker.
 struct DownloadWorkerHandle {
     std::shared_ptr<DownloadTask> task;
@@ -83,3 +85,5 @@ private:
     qint64 speedLimit_ = 0;
     quint64 nextSerial_ = 1;
 };
+
+}  // namespace downloads

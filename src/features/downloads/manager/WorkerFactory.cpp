@@ -2,6 +2,8 @@
 
 #include "features/downloads/worker/DownloadWorkerThread.h"
 
+namespace downloads {
+
 namespace {
 class ThreadHandle final : public WorkerThreadHandle {
 public:
@@ -24,3 +26,5 @@ public:
 }  // namespace
 
 std::unique_ptr<WorkerFactory> makeThreadWorkerFactory() { return std::make_unique<ThreadWorkerFactory>(); }
+
+}  // namespace downloads

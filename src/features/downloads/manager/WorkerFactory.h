@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace downloads {
+
 // A started worker thread as the manager sees it.
 class WorkerThreadHandle {
 public:
@@ -27,3 +29,5 @@ public:
 
 // The real factory: one DownloadWorkerThread per spawn.
 std::unique_ptr<WorkerFactory> makeThreadWorkerFactory();
+
+}  // namespace downloads

@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+namespace downloads {
+
 // Lives on the listener's thread; a posted call to it drains the channel there. Not in an anonymous
 // namespace: PortChannel, declared in the header, holds one.
 class PortDispatcher : public QObject {
@@ -186,3 +188,5 @@ bool ReceivePort::isClosed() const {
     std::lock_guard lock(channel_->mutex);
     return channel_->closed;
 }
+
+}  // namespace downloads

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace downloads {
+
 class PortChannel;
 
 class SendPort {
@@ -30,7 +32,6 @@ private:
     explicit SendPort(std::shared_ptr<PortChannel> channel) : channel_(std::move(channel)) {}
     std::shared_ptr<PortChannel> channel_;
 };
-Q_DECLARE_METATYPE(SendPort)
 
 class ReceivePort {
 public:
@@ -66,3 +67,7 @@ QVariant copyPortMessage(const QVariant& message);
 bool isSendPort(const QVariant& message);
 SendPort toSendPort(const QVariant& message);
 QVariant fromSendPort(const SendPort& port);
+
+}  // namespace downloads
+
+Q_DECLARE_METATYPE(downloads::SendPort)

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+namespace downloads {
+
 namespace {
 std::mutex& registryMutex() {
     static std::mutex m;
@@ -38,3 +40,5 @@ std::optional<SendPort> lookupPortByName(const QString& name) {
 }
 
 }  // namespace PortRegistry
+
+}  // namespace downloads

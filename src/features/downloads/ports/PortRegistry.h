@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace downloads {
+
 namespace PortRegistry {
 // false when the name is already taken (the older registration stays).
 bool registerPortWithName(const SendPort& port, const QString& name);
@@ -16,3 +18,5 @@ bool registerPortWithName(const SendPort& port, const QString& name);
 bool removePortNameMapping(const QString& name);
 std::optional<SendPort> lookupPortByName(const QString& name);
 }  // namespace PortRegistry
+
+}  // namespace downloads

@@ -3,4 +3,8 @@
 #include "core/AppServices.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 
+namespace downloads {
+
 void registerDownloadsServices(AppServices& s) { s.downloadManagerService.set(&DownloadManagerService::instance()); }
+
+}  // namespace downloads

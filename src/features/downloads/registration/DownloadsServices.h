@@ -2,5 +2,9 @@
 
 class AppServices;
 
+namespace downloads {
+
 // Puts the process's one download manager into the container.
 void registerDownloadsServices(AppServices& services);
+
+}  // namespace downloads

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace downloads {
+
 namespace {
 // Fixed decimals with the last digit rounded to nearest, halves away from zero.
 QString fixed(double value, int decimals) {
@@ -89,3 +91,5 @@ QString downloadSizeLine(const DownloadTask& task) {
 bool downloadProgressIndeterminate(const DownloadTask& task) {
     return isActiveDownloadStatus(task.status) && task.totalBytes < 1;
 }
+
+}  // namespace downloads

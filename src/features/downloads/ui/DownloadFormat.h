@@ -6,6 +6,8 @@
 #include <optional>
 #include <QString>
 
+namespace downloads {
+
 // Texts of the downloads list: Persian with ASCII digits; sizes and speeds are
 // wrapped in left-to-right isolates inside the right-to-left lines.
 
@@ -25,3 +27,5 @@ QString downloadStatusLine(const DownloadTask& task);
 QString downloadSizeLine(const DownloadTask& task);
 // True when the bar runs without a value (active, size unknown).
 bool downloadProgressIndeterminate(const DownloadTask& task);
+
+}  // namespace downloads

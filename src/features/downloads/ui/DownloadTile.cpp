@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace downloads {
+
 namespace {
 constexpr int kPadV = 12;
 constexpr int kIcon = 28;
@@ -315,3 +317,5 @@ void DownloadTile::paintEvent(QPaintEvent*) {
                    sm.elidedText(sizeLine_, Qt::ElideRight, width()));
     }
 }
+
+}  // namespace downloads

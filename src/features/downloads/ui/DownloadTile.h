@@ -9,6 +9,8 @@
 
 class QToolButton;
 
+namespace downloads {
+
 // Icon and colour of a status (shared by the status icon and the progress bar).
 DownloadIcon downloadStatusIcon(DownloadStatus status);
 QColor downloadStatusColor(DownloadStatus status);
@@ -72,3 +74,5 @@ private:
     std::function<void(const QString&)> onToggle_;
     std::function<void(const QString&)> onCancel_;
 };
+
+}  // namespace downloads

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+namespace downloads {
+
 namespace {
 // Shapes on a 24 x 24 grid, the layout of the usual icon sets.
 void paintOn24(QPainter& p, DownloadIcon kind, const QColor& c) {
@@ -170,3 +172,5 @@ QIcon downloadIconSet(DownloadIcon kind, const QColor& color, int size) {
     icon.addPixmap(downloadIconPixmap(kind, color, size, 2.0));
     return icon;
 }
+
+}  // namespace downloads

@@ -7,6 +7,8 @@
 class QPainter;
 class QRectF;
 
+namespace downloads {
+
 // The downloads screen's icons, drawn in code in one colour (cached per kind, size and colour).
 enum class DownloadIcon {
     schedule,
@@ -28,3 +30,5 @@ enum class DownloadIcon {
 void paintDownloadIcon(QPainter& p, const QRectF& box, DownloadIcon kind, const QColor& color);
 QPixmap downloadIconPixmap(DownloadIcon kind, const QColor& color, int size, qreal dpr = 1.0);
 QIcon downloadIconSet(DownloadIcon kind, const QColor& color, int size);
+
+}  // namespace downloads

@@ -2,6 +2,8 @@
 
 #include "features/downloads/manager/DownloadManagerService.h"
 
+namespace downloads {
+
 DownloadsController::DownloadsController(const Dependencies& deps, QObject* parent)
     : QObject(parent), manager_(deps.manager) {
     connection_ = connect(manager_, &DownloadManagerService::changed, this, [this] {
@@ -34,3 +36,5 @@ void DownloadsController::toggleDownload(const QString& taskId) {
 }
 
 void DownloadsController::cancelDownload(const QString& taskId) { manager_->cancelDownload(taskId); }
+
+}  // namespace downloads

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+namespace downloads {
+
 class DownloadManagerService;
 
 // The downloads screen's controller: passes on every change of the manager
@@ -35,3 +37,5 @@ private:
     QMetaObject::Connection connection_;
     bool disposed_ = false;
 };
+
+}  // namespace downloads

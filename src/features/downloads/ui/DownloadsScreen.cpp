@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace downloads {
+
 namespace {
 // A rounded box filled in one colour: the panel behind the list, the confirmation card.
 class RoundedFill : public QWidget {
@@ -253,3 +255,5 @@ void DownloadsScreen::openDownloadSettings() {
     if (!hasAppNavigation()) return;
     if (QWidget* page = createPage(routes::downloadSettings)) appNavigation().pushPage(page);
 }
+
+}  // namespace downloads

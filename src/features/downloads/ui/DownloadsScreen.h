@@ -5,11 +5,14 @@
 
 #include <QList>
 
-class DownloadTile;
 class QLabel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+
+namespace downloads {
+
+class DownloadTile;
 
 // Root tab 1: the built-in downloader's tasks with pause, resume, retry,
 // cancel, pause all, resume all, clear history and the settings entry. Its
@@ -59,3 +62,5 @@ private:
     QList<DownloadTile*> tiles_;
     int shown_ = 0;
 };
+
+}  // namespace downloads

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace downloads {
+
 BackgroundFsync::BackgroundFsync(int fd) {
     try {
         thread_ = std::thread([fd] {
@@ -19,3 +21,5 @@ BackgroundFsync::BackgroundFsync(int fd) {
 BackgroundFsync::~BackgroundFsync() {
     if (thread_.joinable()) thread_.join();
 }
+
+}  // namespace downloads

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace downloads {
+
 class BackgroundFsync {
 public:
     // Takes fd over; from here on only this object closes it.
@@ -17,3 +19,5 @@ public:
 private:
     std::thread thread_;
 };
+
+}  // namespace downloads

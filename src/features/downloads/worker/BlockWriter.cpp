@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace downloads {
+
 namespace {
 
 int writeWhole(int fd, const char* p, size_t left) {
@@ -85,3 +87,5 @@ void BlockWriter::run() {
         changed_.notify_all();
     }
 }
+
+}  // namespace downloads

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace downloads {
+
 class BlockWriter {
 public:
     // What is still to be written into one file, and how writing it went.
@@ -68,3 +70,5 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+
+}  // namespace downloads

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace downloads {
+
 QString describeDownloadError(const DownloadError& e) {
     switch (e.kind()) {
     case DownloadErrorKind::connectionTimeout: return DownloadTexts::connectFailed;
@@ -36,3 +38,5 @@ QString describeDownloadError(const std::exception& error) {
     if (dynamic_cast<const std::filesystem::filesystem_error*>(&error)) return DownloadTexts::diskError;
     return DownloadTexts::generic;
 }
+
+}  // namespace downloads

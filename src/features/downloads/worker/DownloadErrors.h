@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace downloads {
+
 enum class DownloadErrorKind {
     connectionTimeout,
     sendTimeout,
@@ -58,3 +60,5 @@ inline const QString mergeFailed = QStringLiteral("ادغام بخش‌های د
 QString describeDownloadError(const DownloadError& error);
 // A DownloadError by its kind, a file-system error as the disk text, anything else generic.
 QString describeDownloadError(const std::exception& error);
+
+}  // namespace downloads

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace downloads {
+
 // A lane runs the transfers of the segments given to it: libcurl receives and
 // decrypts their bytes on the lane's thread and calls pumpChunk there. What the
 // lane touches of the worker is safe from two threads: the stop flag, the
@@ -88,3 +90,5 @@ void DownloadWorker::takeBackLaneRequests() {
         if (r->http->onFinished) r->http->onFinished(*r->http);
     }
 }
+
+}  // namespace downloads

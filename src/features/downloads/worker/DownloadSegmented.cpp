@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace downloads {
+
 namespace {
 
 // Whether a 206 answer carries exactly the bytes from `start` of a file of `total` bytes.
@@ -347,3 +349,5 @@ void DownloadWorker::SegmentedDownload::finishFile(qint64 sum) {
     }
     w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::mergeFailed});
 }
+
+}  // namespace downloads

@@ -16,6 +16,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+namespace downloads {
+
 namespace {
 
 std::optional<qint64> parseInteger(const std::string& text) {
@@ -1096,3 +1098,5 @@ void DownloadWorker::concludeStream(Request& r) {
     deleteMetaFile(savePath_);
     sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, 1});
 }
+
+}  // namespace downloads

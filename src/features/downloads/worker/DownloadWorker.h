@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace downloads {
+
 enum class PumpOutcome { stopped, completed };
 
 // Thrown inside a killed worker to unwind it without sending anything.
@@ -255,3 +257,5 @@ std::optional<VolumeSpace> readVolumeSpace(const std::string& folder);
 qint64 diskReserveBytes(const DownloadDiskReserve& reserve, qint64 volumeBytes);
 // Whether the volume holding path has less free space than the reserve plus `pending` bytes.
 bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);
+
+}  // namespace downloads

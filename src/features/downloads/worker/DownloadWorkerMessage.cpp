@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+namespace downloads {
+
 namespace {
 std::mutex timingsMutex;
 DownloadWorkerTimings currentTimings;
@@ -67,3 +69,5 @@ QVariantMap makeWorkerSpawnMessage(const WorkerSpawnParams& p) {
         {workerkeys::headers, p.headers},
     };
 }
+
+}  // namespace downloads

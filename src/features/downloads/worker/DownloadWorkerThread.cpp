@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace downloads {
+
 namespace {
 
 thread_local DownloadWorkerThread::Control* tlsControl = nullptr;
@@ -213,3 +215,5 @@ bool joinFinishedDownloadWorkers(int ms) { return workerPool().joinFinished(ms);
 DownloadWorkerPoolStats downloadWorkerPoolStats() { return workerPool().stats(); }
 
 void closeIdleDownloadConnections() { closeIdleTransferConnections(); }
+
+}  // namespace downloads

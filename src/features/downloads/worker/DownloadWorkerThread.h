@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 
+namespace downloads {
+
 // Timing constants of the worker. Tests shorten them; every spawn copies the
 // values in force at that moment into the new thread.
 struct DownloadWorkerTimings {
@@ -129,3 +131,5 @@ DownloadWorkerPoolStats downloadWorkerPoolStats();
 // Closes the connections that finished workers left open for the next download
 // from the same server (a server stopping now need not wait for them to time out).
 void closeIdleDownloadConnections();
+
+}  // namespace downloads

@@ -10,6 +10,8 @@
 #include <functional>
 #include <mutex>
 
+namespace downloads {
+
 struct DownloadWorkerThread::Control {
     std::atomic<bool> killed{false};
     std::atomic<bool> ended{false};
@@ -32,3 +34,5 @@ inline bool currentWorkerKilled() {
     auto* c = currentWorkerControl();
     return c && c->killed.load(std::memory_order_relaxed);
 }
+
+}  // namespace downloads

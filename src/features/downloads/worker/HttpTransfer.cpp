@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+namespace downloads {
+
 namespace {
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -286,3 +288,5 @@ void TransferLoop::perform() {
             t->onFinished(*t);
     }
 }
+
+}  // namespace downloads

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace downloads {
+
 struct HttpTransfer {
     // bufferBytes: the largest chunk handed on at once (small under a low speed limit).
     HttpTransfer(const std::string& url, const std::vector<std::string>& headerLines, int connectTimeoutMs,
@@ -93,3 +95,5 @@ private:
     std::vector<HttpTransfer*> running_;
     std::vector<HttpTransfer*> cancelledPending_;
 };
+
+}  // namespace downloads

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace downloads {
+
 std::string nativePath(const QString& p) { return p.toStdString(); }
 
 namespace {
@@ -369,3 +371,5 @@ void deleteSegmentArtifacts(const QString& savePath) {
     deleteMetaFile(savePath);
     for (int i = 0; i < kMaxSegments; ++i) deleteRegularFile(partPathFor(savePath, i));
 }
+
+}  // namespace downloads

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace downloads {
+
 struct ProbeResult {
     qint64 totalBytes = -1;  // -1 unknown
     bool supportsRanges = false;
@@ -85,3 +87,5 @@ std::optional<FileStamp> leftTargetRecord(const QString& savePath);
 qint64 regularFileLength(const QString& path);
 // Deletes path when it is a regular file or a link (never a folder); false on failure.
 bool deleteRegularFile(const QString& path);
+
+}  // namespace downloads

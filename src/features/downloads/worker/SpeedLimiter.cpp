@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+namespace downloads {
+
 SpeedLimiter::SpeedLimiter(qint64 bytesPerSecond) : lastRefill_(Clock::now()) {
     limitBytesPerSecond_ = std::max<qint64>(0, bytesPerSecond);
 }
@@ -40,3 +42,5 @@ void SpeedLimiter::acquireBytes(qint64 n) {
     int waitMs = 0;
     while (!tryAcquire(n, &waitMs)) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
 }
+
+}  // namespace downloads

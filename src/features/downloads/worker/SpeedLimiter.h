@@ -9,6 +9,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace downloads {
+
 class SpeedLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -31,3 +33,5 @@ private:
     double availableBytes_ = 0;
     Clock::time_point lastRefill_;
 };
+
+}  // namespace downloads

@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+namespace downloads {
+
 namespace {
 
 namespace types {
@@ -128,3 +130,5 @@ std::optional<WorkerCommand> workerCommandFromMessage(const QVariant& message) {
     }
     return std::nullopt;
 }
+
+}  // namespace downloads

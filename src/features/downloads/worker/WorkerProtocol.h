@@ -18,6 +18,8 @@
 #include <optional>
 #include <variant>
 
+namespace downloads {
+
 namespace workerkeys {
 // Spawn message.
 inline const QString taskId = QStringLiteral("taskId");
@@ -103,3 +105,5 @@ QVariant toMessage(const SpeedCommand& c);
 QVariant toMessage(const WorkerCommand& c);
 // "speed:" with a rest that is not an integer gives a limit of 0; other texts give none.
 std::optional<WorkerCommand> workerCommandFromMessage(const QVariant& message);
+
+}  // namespace downloads

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+namespace lists {
+
 AiChatController::AiChatController(Dependencies deps, MessageSink onMessage, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
@@ -106,3 +108,5 @@ void AiChatController::clearChat() {
     deps_.chat->saveChatHistory(messages_);
     Q_EMIT changed();
 }
+
+}  // namespace lists

@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QObject>
 
+namespace lists {
+
 class AiChatService;
 
 // The assistant conversation of a VIP account: the stored messages (newest
@@ -56,3 +58,5 @@ private:
     int conversation_ = 0;  // raised by every clear: replies to an earlier conversation are dropped
     LatestRequest inits_;
 };
+
+}  // namespace lists

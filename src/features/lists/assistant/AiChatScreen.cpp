@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+namespace lists {
+
 namespace {
 // Room under the input bar for the floating bottom navigation (97 plus 20).
 constexpr int kBottomRoom = 117;
@@ -343,3 +345,5 @@ void AiChatScreen::resizeEvent(QResizeEvent* event) {
     chatLayout_->setContentsMargins(pad, 120, pad, kBottomRoom);
     for (ChatBubble* b : bubbles_) b->fitTo(window()->width());
 }
+
+}  // namespace lists

@@ -7,13 +7,16 @@
 #include <QList>
 
 class AccountButton;
-class AssistantVipCard;
-class ChatBubble;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace lists {
+
+class AssistantVipCard;
+class ChatBubble;
 
 // The assistant conversation of a VIP account. Others see the invitation to
 // buy VIP; a failed account read shows an error with a retry.
@@ -77,3 +80,5 @@ private:
     QPushButton* send_ = nullptr;
     QVBoxLayout* chatLayout_ = nullptr;
 };
+
+}  // namespace lists

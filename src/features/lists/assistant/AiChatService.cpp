@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 QFuture<QString> AiChatApi::postChatMessage(const QString& message) const {
     return apiPost(kAiChatPath, FormData({{QStringLiteral("message"), message}})).then([](const ApiResponse& r) {
         const nlohmann::json* body = r.map();
@@ -55,3 +57,5 @@ QFuture<void> AiChatService::removeChatHistory() const {
     Preferences::instance().remove(kAiChatHistoryKey);
     return QtFuture::makeReadyFuture();
 }
+
+}  // namespace lists

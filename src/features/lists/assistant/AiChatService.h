@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QObject>
 
+namespace lists {
+
 inline const QString kAiChatPath = QStringLiteral("/api/v2/api_ai_chat.php");
 inline const QString kAiChatHistoryKey = QStringLiteral("ai_chat_history");
 
@@ -46,3 +48,5 @@ public:
 private:
     AiChatApi* api_;
 };
+
+}  // namespace lists

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace lists {
+
 AssistantVipCard::AssistantVipCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("assistant-vip-card"));
     auto* col = new QVBoxLayout(this);
@@ -30,7 +32,7 @@ AssistantVipCard::AssistantVipCard(QWidget* parent) : QWidget(parent) {
     buy_->setObjectName(QStringLiteral("assistant-buy-vip"));
     buy_->setFixedHeight(48);
     col->addWidget(buy_);
-    connect(buy_, &QPushButton::clicked, this, [] { pushAccountRoute(routes::subscription); });
+    connect(buy_, &QPushButton::clicked, this, [] { account::pushAccountRoute(routes::subscription); });
 }
 
 void AssistantVipCard::paintEvent(QPaintEvent*) {
@@ -42,3 +44,5 @@ void AssistantVipCard::paintEvent(QPaintEvent*) {
     p.setBrush(theme::color(theme::kSurfaceContainer));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
+
+}  // namespace lists

@@ -4,6 +4,8 @@
 
 class AccountButton;
 
+namespace lists {
+
 // The invitation to buy a VIP subscription, shown to everyone who may not use
 // the assistant; its button opens the plans page.
 class AssistantVipCard : public QWidget {
@@ -18,3 +20,5 @@ protected:
 private:
     AccountButton* buy_;
 };
+
+}  // namespace lists

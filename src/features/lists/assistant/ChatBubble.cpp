@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 constexpr int kPadH = 16;
 constexpr int kPadV = 10;
@@ -63,3 +65,5 @@ void ChatBubble::paintEvent(QPaintEvent*) {
     }
     p.drawPath(path);
 }
+
+}  // namespace lists

@@ -6,6 +6,8 @@
 
 class ParagraphView;
 
+namespace lists {
+
 // One message of the conversation: the user's on the accent red at the right
 // edge, the assistant's on dark grey at the left; plain text that wraps within
 // at most 75 % of the window's width.
@@ -28,3 +30,5 @@ private:
     QString text_;
     ParagraphView* paragraph_;
 };
+
+}  // namespace lists

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 nlohmann::json ChatMessage::toJson() const { return {{"sender", sender.toStdString()}, {"text", text.toStdString()}}; }
 
 ChatMessage ChatMessage::fromJson(const nlohmann::json& object) {
@@ -30,4 +32,6 @@ const QStringList& aiChatSuggestions() {
     return suggestions;
 }
 
-QString cleanChatErrorText(const QString& errorText) { return textAfterLastColon(errorText); }
+QString cleanChatErrorText(const QString& errorText) { return account::textAfterLastColon(errorText); }
+
+}  // namespace lists

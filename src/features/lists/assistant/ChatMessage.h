@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace lists {
+
 // One message of the assistant conversation.
 struct ChatMessage {
     QString sender;  // "user", or "ai" (any other value shows as the assistant's)
@@ -26,3 +28,5 @@ QString assistantGreeting();
 const QStringList& aiChatSuggestions();
 // The text after the last ":" of an error's text form, trimmed.
 QString cleanChatErrorText(const QString& errorText);
+
+}  // namespace lists

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QWidget>
 
+namespace lists {
+
 void clearLayoutLater(QLayout* layout) {
     if (!layout) return;
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -15,3 +17,5 @@ void clearLayoutLater(QLayout* layout) {
         delete item;
     }
 }
+
+}  // namespace lists

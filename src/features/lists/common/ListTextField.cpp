@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+namespace lists {
+
 void styleListTextField(QLineEdit* field, int height) {
     field->setLayoutDirection(Qt::RightToLeft);
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);  // the right edge, not the trailing one
@@ -15,3 +17,5 @@ void styleListTextField(QLineEdit* field, int height) {
         "padding:0 14px;selection-background-color:@accent;}"
         "QLineEdit:focus{border:1px solid @accent;}"));
 }
+
+}  // namespace lists

@@ -1,6 +1,10 @@
 #include "features/lists/common/ListTimings.h"
 
+namespace lists {
+
 ListTimings& listTimings() {
     static ListTimings timings;
     return timings;
 }
+
+}  // namespace lists

@@ -2,6 +2,8 @@
 
 #include "core/ScopedOverride.h"
 
+namespace lists {
+
 // Every duration of the watchlist and playlist pages in one place; the
 // defaults are the real values, tests shorten them.
 struct ListTimings {
@@ -19,3 +21,5 @@ struct ListTimings {
 ListTimings& listTimings();
 
 using ScopedListTimings = ScopedOverride<ListTimings, listTimings>;
+
+}  // namespace lists

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace lists {
+
 namespace {
 const QColor kHint(theme::color(theme::kOnSurface, 77));
 const QString kFieldCss =
@@ -137,3 +139,5 @@ BackArrowBar::BackArrowBar(QWidget* parent) : QWidget(parent) {
     row->addStretch(1);
     connect(back_, &QPushButton::clicked, this, [this] { popListsPage(this); });
 }
+
+}  // namespace lists

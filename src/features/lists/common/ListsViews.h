@@ -9,6 +9,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace lists {
+
 // Views shared by the support, request, help and assistant screens.
 
 // A rounded card: a fill and a 1 px border (transparent: none).
@@ -66,3 +68,5 @@ public:
 private:
     QPushButton* back_;
 };
+
+}  // namespace lists

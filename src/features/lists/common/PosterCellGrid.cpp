@@ -4,6 +4,8 @@
 #include <QResizeEvent>
 #include <QSizePolicy>
 
+namespace lists {
+
 PosterCellGrid::PosterCellGrid(const QList<QWidget*>& cells, int columns, int rowGap, int columnGap, QWidget* parent)
     : QWidget(parent), cells_(cells), columns_(std::max(1, columns)), rowGap_(rowGap), columnGap_(columnGap) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -43,3 +45,5 @@ void PosterCellGrid::resizeEvent(QResizeEvent* event) {
     for (int i = 0; i < cells_.size(); ++i) cells_[i]->setGeometry(cellRect(i, width()));
     if (minimumHeight() != heightForWidth(width())) setMinimumHeight(heightForWidth(width()));
 }
+
+}  // namespace lists

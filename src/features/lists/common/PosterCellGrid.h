@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace lists {
+
 // A grid of poster cells sized to its content (it sits in the page's scroll
 // view and does not scroll itself): `columns` equal columns, each cell as high
 // as its width times the poster ratio (1.61875), with the given gaps. Places
@@ -32,3 +34,5 @@ private:
     int rowGap_;
     int columnGap_;
 };
+
+}  // namespace lists

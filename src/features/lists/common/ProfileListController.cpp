@@ -3,6 +3,8 @@
 #include "core/Session.h"
 #include "features/account/profile/ProfileService.h"
 
+namespace lists {
+
 ProfileListController::ProfileListController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
@@ -25,3 +27,5 @@ void ProfileListController::setSubmitting(bool on) {
     submitting_ = on;
     Q_EMIT changed();
 }
+
+}  // namespace lists

@@ -13,7 +13,11 @@
 #include <QPromise>
 #include <QString>
 
+namespace account {
 class ProfileService;
+}  // namespace account
+
+namespace lists {
 
 // What the lists of the user's own items on the profile service (movie
 // requests, support tickets) share: a load under the session, its retry and
@@ -23,7 +27,7 @@ class ProfileListController : public QObject {
 public:
     static constexpr int kPageSize = 5;
     struct Dependencies {
-        ProfileService* profile = nullptr;
+        account::ProfileService* profile = nullptr;
         std::function<bool()> isLoggedIn;  // empty: the held session
     };
 
@@ -85,7 +89,8 @@ protected:
 
     // Only the latest load applies: an older answer would bring back a list
     // the user has moved past. A failure is logged after `failureLog`.
-    QFuture<void> loadList(const std::function<QFuture<QList<T>>(ProfileService&)>& fetch, const QString& failureLog) {
+    QFuture<void> loadList(const std::function<QFuture<QList<T>>(account::ProfileService&)>& fetch,
+                           const QString& failureLog) {
         if (!canAsk()) {
             loads_.drop();
             endLoading();
@@ -107,3 +112,5 @@ protected:
 
     ClientPager<T> list_{kPageSize};
 };
+
+}  // namespace lists

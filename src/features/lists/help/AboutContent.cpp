@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+namespace lists {
+
 const QStringList& aboutParagraphs() {
     static const QStringList paragraphs = {
         QStringLiteral(
@@ -82,9 +84,11 @@ QString aboutQuote() {
 
 QString aboutQuoteAuthor() { return ClientSettings::aboutQuoteAuthor(); }
 
-void openContactLink(const QString& url, UrlLauncher& launcher) {
+void openContactLink(const QString& url, account::UrlLauncher& launcher) {
     if (!isHttpAddress(url)) return;
     launcher.openExternally(QUrl(url));
 }
 
-void openContactLink(const QString& url) { openContactLink(url, desktopUrlLauncher()); }
+void openContactLink(const QString& url) { openContactLink(url, account::desktopUrlLauncher()); }
+
+}  // namespace lists

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace account {
 class UrlLauncher;
+}  // namespace account
+
+namespace lists {
 
 // The built-in texts and links of the About page.
 
@@ -33,5 +37,7 @@ QString aboutQuoteAuthor();
 
 // Opens a contact link in the browser or the chat application. Only an http(s)
 // address is handed on; the outcome is not looked at and nothing is shown.
-void openContactLink(const QString& url, UrlLauncher& launcher);
+void openContactLink(const QString& url, account::UrlLauncher& launcher);
 void openContactLink(const QString& url);  // the desktop's launcher
+
+}  // namespace lists

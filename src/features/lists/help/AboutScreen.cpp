@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace lists {
+
 namespace {
 // Empties a layout without deleting its widgets.
 void takeAll(QLayout* layout) {
@@ -22,8 +24,8 @@ void takeAll(QLayout* layout) {
 }
 }  // namespace
 
-AboutScreen::AboutScreen(UrlLauncher* launcher, QWidget* parent)
-    : TrackedScreenState(parent), launcher_(launcher ? launcher : &desktopUrlLauncher()) {
+AboutScreen::AboutScreen(account::UrlLauncher* launcher, QWidget* parent)
+    : TrackedScreenState(parent), launcher_(launcher ? launcher : &account::desktopUrlLauncher()) {
     setObjectName(QStringLiteral("about-screen"));
     setLayoutDirection(Qt::RightToLeft);
     fillWithPageBackground(this);
@@ -68,7 +70,7 @@ AboutScreen::AboutScreen(UrlLauncher* launcher, QWidget* parent)
     col->addWidget(new AboutSectionTitle(QStringLiteral("ارتباط با ما"), column_));
     col->addSpacing(20);
     contactsBox_ = new QWidget(column_);
-    UrlLauncher* launch = launcher_;
+    account::UrlLauncher* launch = launcher_;
     for (const ContactLink& link : contactLinks())
         contacts_.append(new ContactLinkCard(
             link, [launch](const QString& url) { openContactLink(url, *launch); }, contactsBox_));
@@ -118,3 +120,5 @@ void AboutScreen::layoutForDevice() {
     for (int i = 0; i < contacts_.size(); ++i) grid->addWidget(contacts_[i], i / contactColumns_, i % contactColumns_);
     for (int c = 0; c < contactColumns_; ++c) grid->setColumnStretch(c, 1);
 }
+
+}  // namespace lists

@@ -6,12 +6,17 @@
 #include <optional>
 #include <QList>
 
-class ContactLinkCard;
-class FeatureCard;
 class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
+namespace account {
 class UrlLauncher;
+}  // namespace account
+
+namespace lists {
+
+class ContactLinkCard;
+class FeatureCard;
 
 // The page about the service: its mission, its promises, a quote and the
 // contact links, which open in the browser or the chat application.
@@ -19,7 +24,7 @@ class AboutScreen : public TrackedScreenState {
     Q_OBJECT
 public:
     // Without a launcher the links go to the desktop's.
-    explicit AboutScreen(UrlLauncher* launcher = nullptr, QWidget* parent = nullptr);
+    explicit AboutScreen(account::UrlLauncher* launcher = nullptr, QWidget* parent = nullptr);
     PageDescriptor pageDescriptor() const override;
 
     const QList<FeatureCard*>& featureCards() const { return features_; }
@@ -36,7 +41,7 @@ protected:
 private:
     void layoutForDevice();
 
-    UrlLauncher* launcher_;
+    account::UrlLauncher* launcher_;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QWidget* featuresBox_ = nullptr;
@@ -47,3 +52,5 @@ private:
     int contactColumns_ = 0;
     bool featuresInRow_ = false;
 };
+
+}  // namespace lists

@@ -13,6 +13,8 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 const QColor kCard = theme::color(theme::kSurfaceTinted);
 const QColor kRedPink = theme::color(theme::kAccentBright);
@@ -233,3 +235,5 @@ void ContactLinkCard::mouseReleaseEvent(QMouseEvent* event) {
 void ContactLinkCard::enterEvent(QEnterEvent*) { setColours(kCard.lighter(130), border()); }
 
 void ContactLinkCard::leaveEvent(QEvent*) { setColours(kCard, border()); }
+
+}  // namespace lists

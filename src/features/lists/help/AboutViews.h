@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace lists {
+
 // The pieces of the About page.
 
 // The page's head: a faint glow from the top, a red halo, the name and the tagline.
@@ -74,3 +76,5 @@ private:
     std::function<void(const QString&)> onOpen_;
     QLabel* handle_;
 };
+
+}  // namespace lists

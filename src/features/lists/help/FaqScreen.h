@@ -2,6 +2,8 @@
 
 #include "features/lists/help/HelpTextScreen.h"
 
+namespace lists {
+
 // The frequently asked questions.
 class FaqScreen : public HelpTextScreen {
     Q_OBJECT
@@ -13,3 +15,5 @@ protected:
     const QList<HelpItem>& itemsOf(const HelpContentService& help) const override { return help.faqItems(); }
     QString title() const override { return QStringLiteral("سوالات پر تکرار"); }
 };
+
+}  // namespace lists

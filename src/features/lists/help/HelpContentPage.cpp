@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace lists {
+
 HelpContentPage::HelpContentPage(HelpItemsController* controller, ScrollController* scrollController,
                                  const QString& title, QWidget* parent)
     : QWidget(parent), controller_(controller) {
@@ -53,3 +55,5 @@ HelpContentPage::HelpContentPage(HelpItemsController* controller, ScrollControll
 void HelpContentPage::refresh() {
     for (int i = 0; i < tiles_.size(); ++i) tiles_[i]->setExpanded(controller_->isHelpItemExpanded(i));
 }
+
+}  // namespace lists

@@ -3,10 +3,13 @@
 #include <QList>
 #include <QWidget>
 
-class HelpItemTile;
-class HelpItemsController;
 class QScrollArea;
 class ScrollController;
+
+namespace lists {
+
+class HelpItemTile;
+class HelpItemsController;
 
 // The shared layout of the FAQ and the rules: the page title and one tile per
 // item, each opening and closing on a tap.
@@ -25,3 +28,5 @@ private:
     QScrollArea* scroll_;
     QList<HelpItemTile*> tiles_;
 };
+
+}  // namespace lists

@@ -1,5 +1,7 @@
 #include "features/lists/help/HelpContentService.h"
 
+namespace lists {
+
 const QList<HelpItem>& HelpContentService::faqItems() const {
     static const QList<HelpItem> items = {
         {QStringLiteral("آیا فیلم ها و سریال ها دارای سانسور می‌باشند؟"),
@@ -88,3 +90,5 @@ void HelpItemsController::toggleHelpItem(int index) {
     if (!expanded_.remove(index)) expanded_.insert(index);
     Q_EMIT changed();
 }
+
+}  // namespace lists

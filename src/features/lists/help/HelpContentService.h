@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+namespace lists {
+
 // One question of the FAQ, or one rule of the service.
 struct HelpItem {
     QString heading;
@@ -34,3 +36,5 @@ private:
     QList<HelpItem> items_;
     QSet<int> expanded_;
 };
+
+}  // namespace lists

@@ -16,6 +16,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 const QColor kTileGrey(theme::color(theme::kNeutralLight));
 constexpr int kTilePadding = 15;
@@ -140,3 +142,5 @@ void HelpItemTile::paintEvent(QPaintEvent*) {
     p.setBrush(theme::color(theme::kSurfaceContainer));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
 }
+
+}  // namespace lists

@@ -10,6 +10,8 @@ class ParagraphView;
 class QLabel;
 class QVariantAnimation;
 
+namespace lists {
+
 // One question or rule: a card whose heading opens and closes its answer on a
 // tap. The card's border and the answer's height follow over a short ease-out.
 class HelpItemTile : public QWidget {
@@ -43,3 +45,5 @@ private:
     ParagraphView* body_;
     QPointer<QVariantAnimation> animation_;
 };
+
+}  // namespace lists

@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+namespace lists {
+
 HelpTextScreen::HelpTextScreen(const HelpContentService& help, const QString& objectName, QWidget* parent)
     : TrackedScreenState(parent), help_(help) {
     setObjectName(objectName);
@@ -18,3 +20,5 @@ void HelpTextScreen::initScreen() {
     page_ = new HelpContentPage(controller_, scrollController(), title(), this);
     outer->addWidget(page_);
 }
+
+}  // namespace lists

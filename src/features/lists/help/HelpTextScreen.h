@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace lists {
+
 class HelpContentPage;
 
 // A page of help texts (the questions, the rules): its items under a title.
@@ -26,3 +28,5 @@ private:
     HelpItemsController* controller_ = nullptr;
     HelpContentPage* page_ = nullptr;
 };
+
+}  // namespace lists

@@ -2,6 +2,8 @@
 
 #include "features/lists/help/HelpTextScreen.h"
 
+namespace lists {
+
 // The rules of the service.
 class RulesScreen : public HelpTextScreen {
     Q_OBJECT
@@ -13,3 +15,5 @@ protected:
     const QList<HelpItem>& itemsOf(const HelpContentService& help) const override { return help.rulesItems(); }
     QString title() const override { return QStringLiteral("قوانین و مقررات"); }
 };
+
+}  // namespace lists

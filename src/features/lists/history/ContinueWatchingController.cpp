@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <stdexcept>
 
+namespace lists {
+
 QString formatWatchedDuration(qint64 seconds) {
     if (seconds < 60) return QString::number(seconds) + QStringLiteral(" ثانیه");
     const qint64 hours = seconds / 3600;
@@ -23,7 +25,7 @@ QString formatWatchedDuration(qint64 seconds) {
 }
 
 namespace {
-void openPlayerPage(const PlayerArgs& args) {
+void openPlayerPage(const player::PlayerArgs& args) {
     PageArgs page;
     page.data = args.toJson();
     QWidget* screen = createPage(routes::player, page);
@@ -37,7 +39,7 @@ void openPlayerPage(const PlayerArgs& args) {
 ContinueWatchingController::ContinueWatchingController(Deps deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.openPlayer) deps_.openPlayer = openPlayerPage;
-    connect(&WatchHistoryRevision::instance(), &WatchHistoryRevision::changed, this,
+    connect(&player::WatchHistoryRevision::instance(), &player::WatchHistoryRevision::changed, this,
             [this] { loadContinueWatching(); });
 }
 
@@ -45,7 +47,7 @@ void ContinueWatchingController::loadContinueWatching() {
     loadPending_ = true;
     loads_.run(
         this, deps_.store->loadWatchHistory(),
-        [this](const QList<WatchHistoryEntry>& entries) {
+        [this](const QList<player::WatchHistoryEntry>& entries) {
             loadPending_ = false;
             entries_ = entries;
             Q_EMIT changed();
@@ -54,7 +56,7 @@ void ContinueWatchingController::loadContinueWatching() {
         [this] { loadPending_ = false; });
 }
 
-void ContinueWatchingController::resumeFromHistory(const WatchHistoryEntry& entry) {
+void ContinueWatchingController::resumeFromHistory(const player::WatchHistoryEntry& entry) {
     if (loading_) return;  // one link at a time; the cards are hidden meanwhile
     QPointer<ContinueWatchingController> self(this);
     deps_.isLoggedIn()
@@ -73,7 +75,7 @@ void ContinueWatchingController::resumeFromHistory(const WatchHistoryEntry& entr
                                 if (!self) return;
                                 // Only an http(s) address ever reaches the player.
                                 if (!isHttpAddress(url)) throw std::runtime_error("not a playable address");
-                                PlayerArgs args;
+                                player::PlayerArgs args;
                                 args.url = url;
                                 args.title = entry.title;
                                 args.backdropUrl = entry.backdropUrl;
@@ -109,3 +111,5 @@ void ContinueWatchingController::deleteHistoryEntry(int index) {
     // card back: read again, after it.
     if (loadPending_) loadContinueWatching();
 }
+
+}  // namespace lists

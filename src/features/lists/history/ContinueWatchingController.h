@@ -9,9 +9,13 @@
 #include <QObject>
 #include <QString>
 
+namespace player {
 class DownloadLinksService;
 class WatchHistoryStore;
 struct PlayerArgs;
+}  // namespace player
+
+namespace lists {
 
 // "45 ثانیه", "2 دقیقه", "2 دقیقه و 5 ثانیه", "1 ساعت و 2 دقیقه" (ASCII digits;
 // with hours the seconds are dropped and the minutes always written).
@@ -19,11 +23,11 @@ QString formatWatchedDuration(qint64 seconds);
 
 // What the rail works with; every empty field takes the application's own.
 struct ContinueWatchingDeps {
-    WatchHistoryStore* store = nullptr;
-    DownloadLinksService* links = nullptr;
+    player::WatchHistoryStore* store = nullptr;
+    player::DownloadLinksService* links = nullptr;
     std::function<QFuture<bool>()> isLoggedIn;
     // Opens the player on the root navigator; empty: the page registry's player route.
-    std::function<void(const PlayerArgs&)> openPlayer;
+    std::function<void(const player::PlayerArgs&)> openPlayer;
 };
 
 // The continue-watching rail's state: the history entries it shows, newest
@@ -39,7 +43,7 @@ public:
 
     explicit ContinueWatchingController(Deps deps, QObject* parent = nullptr);
 
-    const QList<WatchHistoryEntry>& entries() const { return entries_; }
+    const QList<player::WatchHistoryEntry>& entries() const { return entries_; }
     bool loading() const { return loading_; }
 
     // Reads the history; only the latest read applies, and a failed one keeps
@@ -47,7 +51,7 @@ public:
     void loadContinueWatching();
     // Logged in: resolves the entry's link and opens the player at its place;
     // a link that fails, or is not an http(s) address, reports the link error.
-    void resumeFromHistory(const WatchHistoryEntry& entry);
+    void resumeFromHistory(const player::WatchHistoryEntry& entry);
     // Drops the card at once, then the stored entry at the same index (saved
     // without notification, so no rail reloads).
     void deleteHistoryEntry(int index);
@@ -59,8 +63,10 @@ Q_SIGNALS:
 
 private:
     Deps deps_;
-    QList<WatchHistoryEntry> entries_;
+    QList<player::WatchHistoryEntry> entries_;
     bool loading_ = false;
     LatestRequest loads_;
     bool loadPending_ = false;
 };
+
+}  // namespace lists

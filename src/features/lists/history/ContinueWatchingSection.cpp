@@ -20,6 +20,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 constexpr int kCardPadding = 10;
 constexpr int kPictureWidth = 140;
@@ -80,7 +82,7 @@ QStringList clampLines(const QString& text, const QFont& font, double width, int
 
 // --- ContinueWatchingCard
 
-ContinueWatchingCard::ContinueWatchingCard(WatchHistoryEntry entry, std::function<void()> onResume,
+ContinueWatchingCard::ContinueWatchingCard(player::WatchHistoryEntry entry, std::function<void()> onResume,
                                            std::function<void()> onDelete, QWidget* parent)
     : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(roundDeleteButton(this)) {
     setFixedSize(kWidth, kHeight);
@@ -247,7 +249,7 @@ void ContinueWatchingSection::render() {
     body_ = nullptr;
     spinner_ = nullptr;
     cards_.clear();
-    const QList<WatchHistoryEntry>& entries = controller_->entries();
+    const QList<player::WatchHistoryEntry>& entries = controller_->entries();
     if (entries.isEmpty()) {
         setFixedHeight(0);  // no space at all, also while a link is resolved
         return;
@@ -271,7 +273,7 @@ void ContinueWatchingSection::render() {
         auto* rail = new HorizontalRail(kBandHeight, 15, std::nullopt, body_);
         QPointer<ContinueWatchingController> controller(controller_);
         for (int i = 0; i < entries.size(); ++i) {
-            const WatchHistoryEntry entry = entries.at(i);
+            const player::WatchHistoryEntry entry = entries.at(i);
             auto* card = new ContinueWatchingCard(
                 entry,
                 [controller, entry] {
@@ -292,3 +294,5 @@ void ContinueWatchingSection::render() {
     setMaximumHeight(QWIDGETSIZE_MAX);
     body_->show();
 }
+
+}  // namespace lists

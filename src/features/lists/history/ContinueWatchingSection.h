@@ -9,6 +9,8 @@
 class QAbstractButton;
 class QVBoxLayout;
 
+namespace lists {
+
 // One card of the continue-watching rail: the poster with a play badge, the
 // title, the episode and the time watched, a progress bar, and a delete
 // control in the top left corner. A tap anywhere else resumes.
@@ -18,10 +20,10 @@ public:
     static constexpr int kWidth = 260;
     static constexpr int kHeight = 140;
 
-    ContinueWatchingCard(WatchHistoryEntry entry, std::function<void()> onResume, std::function<void()> onDelete,
-                         QWidget* parent = nullptr);
+    ContinueWatchingCard(player::WatchHistoryEntry entry, std::function<void()> onResume,
+                         std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    const WatchHistoryEntry& entry() const { return entry_; }
+    const player::WatchHistoryEntry& entry() const { return entry_; }
     QAbstractButton* deleteButton() const { return delete_; }
     // The text under the title: the episode line (series only) and the time watched.
     QString detailText() const;
@@ -39,7 +41,7 @@ private:
     QRectF pictureRect() const;
     QRectF textRect() const;
 
-    WatchHistoryEntry entry_;
+    player::WatchHistoryEntry entry_;
     std::function<void()> onResume_;
     QAbstractButton* delete_;
     QPixmap pixmap_;
@@ -75,3 +77,5 @@ private:
     QWidget* spinner_ = nullptr;
     QList<ContinueWatchingCard*> cards_;
 };
+
+}  // namespace lists

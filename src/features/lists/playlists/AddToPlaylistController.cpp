@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 AddToPlaylistController::AddToPlaylistController(qint64 playlistId, std::function<void(const QString&)> onMessage,
                                                  Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), playlistId_(playlistId), onMessage_(std::move(onMessage)) {}
@@ -56,3 +58,5 @@ QFuture<void> AddToPlaylistController::addToPlaylist(qint64 contentId) {
         });
     return promise->future();
 }
+
+}  // namespace lists

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 class PlaylistService;
 
 // The add page of one playlist: a catalogue search whose result cards each add
@@ -47,3 +49,5 @@ private:
     bool hasSearched_ = false;
     LatestRequest searches_;
 };
+
+}  // namespace lists

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 AddToPlaylistScreen::AddToPlaylistScreen(qint64 playlistId, AddToPlaylistController::Dependencies deps, QWidget* parent)
     : TextFieldScreenState(parent), playlistId_(playlistId), deps_(std::move(deps)) {
     setObjectName(QStringLiteral("playlist-search"));
@@ -136,3 +138,5 @@ void AddToPlaylistScreen::refreshResults() {
         resultsLayout_->addWidget(centredMessage(QStringLiteral("نتیجه‌ای یافت نشد."), 14, faint, 40));
     }
 }
+
+}  // namespace lists

@@ -7,6 +7,8 @@ class StyledButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace lists {
+
 // The add page of one playlist: a title search whose result cards each carry
 // a plus button that adds the title; the cards themselves open nothing.
 class AddToPlaylistScreen : public TextFieldScreenState {
@@ -36,3 +38,5 @@ private:
     QVBoxLayout* resultsLayout_ = nullptr;
     QWidget* content_ = nullptr;
 };
+
+}  // namespace lists

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 FollowedPlaylistSummary FollowedPlaylistSummary::fromJson(const nlohmann::json& object) {
     if (!object.is_object()) throwMalformed(QStringLiteral("a playlist summary was expected"));
     FollowedPlaylistSummary s;
@@ -17,3 +19,5 @@ FollowedPlaylistSummary FollowedPlaylistSummary::fromJson(const nlohmann::json& 
     s.itemsPreview = playlistCardsFromJson(jsonMember(object, "items_preview"));
     return s;
 }
+
+}  // namespace lists

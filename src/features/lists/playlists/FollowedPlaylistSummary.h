@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace lists {
+
 // A playlist of another user that the user follows.
 struct FollowedPlaylistSummary {
     qint64 playlistId = 0;  // an integer or its text; a fractional number reads as 0
@@ -17,3 +19,5 @@ struct FollowedPlaylistSummary {
 
     static FollowedPlaylistSummary fromJson(const nlohmann::json& object);
 };
+
+}  // namespace lists

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 FollowedPlaylistsController::FollowedPlaylistsController(std::function<void(const QString&)> onMessage,
                                                          Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), onMessage_(std::move(onMessage)) {
@@ -85,3 +87,5 @@ void FollowedPlaylistsController::goToListPage(int page) {
     list_.clampToPage(page);
     Q_EMIT changed();
 }
+
+}  // namespace lists

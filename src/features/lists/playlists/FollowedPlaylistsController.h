@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QSet>
 
+namespace lists {
+
 class PlaylistService;
 
 // The playlists the user follows, five to a page, and unfollowing one.
@@ -51,3 +53,5 @@ private:
     LatestRequest loads_;
     QSet<qint64> toggling_;
 };
+
+}  // namespace lists

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 void openPublicPlaylist(qint64 playlistId, const QString& name) {
     PageArgs args;
     args.id = QString::number(playlistId);
@@ -79,7 +81,7 @@ void FollowedPlaylistsScreen::refresh() {
             const qint64 id = s.playlistId;
             const QString name = s.playlistName;
             col->addWidget(new PlaylistHeaderCard(
-                s, [](const MediaCard& card) { openTitleDetailFromCard(card); },
+                s, [](const MediaCard& card) { catalogue::openTitleDetailFromCard(card); },
                 [id, name] { openPublicPlaylist(id, name); },
                 [ctl, id] {
                     if (ctl) ctl->unfollowPlaylist(id);
@@ -97,3 +99,5 @@ void FollowedPlaylistsScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace lists

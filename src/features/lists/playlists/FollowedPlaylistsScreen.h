@@ -3,6 +3,8 @@
 #include "features/lists/playlists/FollowedPlaylistsController.h"
 #include "ui/components/CataloguePage.h"
 
+namespace lists {
+
 class PlaylistHeaderCard;
 
 // The playlists the user follows, five cards to a page.
@@ -27,3 +29,5 @@ private:
 
 // Pushes the public page of a playlist on the nested navigator.
 void openPublicPlaylist(qint64 playlistId, const QString& name);
+
+}  // namespace lists

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 MyPlaylistsController::MyPlaylistsController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
@@ -119,3 +121,5 @@ QFuture<bool> MyPlaylistsController::createPlaylist(const QString& name) {
         });
     return promise->future();
 }
+
+}  // namespace lists

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 class PlaylistService;
 
 // The user's own playlists, five to a page, narrowed by a search on their
@@ -58,3 +60,5 @@ private:
     int page_ = 1;
     LatestRequest loads_;
 };
+
+}  // namespace lists

@@ -37,6 +37,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 class CreatePlaylistDialog : public QWidget {
 public:
@@ -229,8 +231,8 @@ void MyPlaylistsScreen::refreshList() {
             col->setContentsMargins(0, 0, 0, 0);
             col->setSpacing(0);
             auto* preview = new PlaylistPreviewRow(
-                playlist.items, [](const MediaCard& card) { openTitleDetailFromCard(card); }, 5, kPreviewEmpty,
-                listArea_);
+                playlist.items, [](const MediaCard& card) { catalogue::openTitleDetailFromCard(card); }, 5,
+                kPreviewEmpty, listArea_);
             preview->setParent(body);
             col->addWidget(preview);
             col->addSpacing(15);
@@ -335,3 +337,5 @@ QFuture<void> MyPlaylistsScreen::openPlaylistDetail(const UserPlaylist& playlist
                 self->controller_->loadMyPlaylists();
         });
 }
+
+}  // namespace lists

@@ -16,6 +16,8 @@ class QVBoxLayout;
 class QVariantAnimation;
 class QWidget;
 
+namespace lists {
+
 // The user's own playlists, five to a page: a new-playlist button and a name
 // search that cross-fade in one bar, then a panel per playlist with its first
 // titles and a button to its own page.
@@ -77,3 +79,5 @@ private:
     double searchShown_ = 0;
     QPointer<QVariantAnimation> fade_;
 };
+
+}  // namespace lists

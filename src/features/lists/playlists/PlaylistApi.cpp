@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 using nlohmann::json;
 
 namespace {
@@ -103,3 +105,5 @@ QFuture<QString> PlaylistApi::toggleFollowRequest(qint64 playlistId) const {
                             FormData{{{QStringLiteral("playlist_id"), QString::number(playlistId)}}})
         .then([](const json& body) { return jsonText(jsonMember(body, "state")); });
 }
+
+}  // namespace lists

@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace lists {
+
 inline const QString kPlaylistsPath = QStringLiteral("/api/v2/api_playlists.php");
 inline const QString kPlaylistsFeedPath = QStringLiteral("/api/v2/api_user_playlists_feed.php");
 
@@ -36,3 +38,5 @@ public:
     // The answer's `state` as text ("followed", "unfollowed"), "" when it has none.
     QFuture<QString> toggleFollowRequest(qint64 playlistId) const;
 };
+
+}  // namespace lists

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 PlaylistDetailController::PlaylistDetailController(qint64 playlistId, QList<MediaCard> items,
                                                    std::function<void()> onDeleted, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(deps), playlistId_(playlistId), items_(std::move(items)),
@@ -83,3 +85,5 @@ QFuture<void> PlaylistDetailController::reloadItems() {
         });
     return promise->future();
 }
+
+}  // namespace lists

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 class PlaylistService;
 
 // One own playlist's titles as My playlists handed them over, edited locally:
@@ -46,3 +48,5 @@ private:
     bool editing_ = false;
     int reloadSeq_ = 0;
 };
+
+}  // namespace lists

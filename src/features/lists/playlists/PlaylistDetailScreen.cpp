@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // The delete confirmation: a dark panel, a red warning icon, the playlist's
 // name, the question and two equal buttons.
@@ -208,3 +210,5 @@ void PlaylistDetailScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace lists

@@ -7,6 +7,9 @@
 #include <QList>
 
 class StyledButton;
+
+namespace lists {
+
 class PlaylistPosterGrid;
 
 // The page of one own playlist: add, delete and edit in its toolbar, then the
@@ -49,3 +52,5 @@ private:
     StyledButton* delete_ = nullptr;
     StyledButton* edit_ = nullptr;
 };
+
+}  // namespace lists

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace lists {
+
 QString creatorAvatarSource(const QString& avatar, const QString& gender) {
     if (!avatar.isEmpty()) return avatar;
     return gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
@@ -79,3 +81,5 @@ PlaylistHeaderCard::PlaylistHeaderCard(const FollowedPlaylistSummary& summary,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 }
+
+}  // namespace lists

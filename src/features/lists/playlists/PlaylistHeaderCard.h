@@ -6,8 +6,11 @@
 #include <QWidget>
 
 class StyledButton;
-class PlaylistPreviewRow;
 class RemotePicture;
+
+namespace lists {
+
+class PlaylistPreviewRow;
 
 // The framed card of one followed playlist: its creator, a row of its titles,
 // "مشاهده همه" and the unfollow button.
@@ -35,3 +38,5 @@ private:
 // The creator's picture: the avatar address when there is one, else the man's
 // picture for "male" and the woman's for any other gender.
 QString creatorAvatarSource(const QString& avatar, const QString& gender);
+
+}  // namespace lists

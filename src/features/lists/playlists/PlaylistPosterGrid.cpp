@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // Covers a cell: black at 85 %, a round red badge with the delete icon and the caption.
 class RemoveOverlay : public TapBox {
@@ -72,3 +74,5 @@ PlaylistPosterGrid::PlaylistPosterGrid(const QList<MediaCard>& items, CardAction
     grid_ = new PosterCellGrid(cells, gridColumnsOf(parent ? parent : this), 20, 15, this);
     layout->addWidget(grid_);
 }
+
+}  // namespace lists

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace lists {
+
 class PosterCellGrid;
 
 // The poster grid of a playlist's titles, columns from the responsive scope.
@@ -32,3 +34,5 @@ private:
 
 // The cell of a grid: a poster card of `card` (an empty genre list shown as "نامشخص").
 QWidget* playlistPosterCell(const MediaCard& card, std::function<void()> onTap, QWidget* parent = nullptr);
+
+}  // namespace lists

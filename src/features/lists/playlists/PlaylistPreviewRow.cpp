@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace lists {
+
 PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::function<void(const MediaCard&)> onOpen,
                                        std::optional<int> maxItems, const QString& emptyText, QWidget* parent)
     : QWidget(parent) {
@@ -77,3 +79,5 @@ PlaylistPreviewRow::PlaylistPreviewRow(const QList<MediaCard>& items, std::funct
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll);
 }
+
+}  // namespace lists

@@ -9,6 +9,8 @@
 
 class MediaPosterCard;
 
+namespace lists {
+
 // A horizontal row of a playlist's first titles (at most `maxItems` when
 // given), or, without titles, an empty notice with `emptyText`.
 class PlaylistPreviewRow : public QWidget {
@@ -23,3 +25,5 @@ public:
 private:
     QList<MediaPosterCard*> cards_;
 };
+
+}  // namespace lists

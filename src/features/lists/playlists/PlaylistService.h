@@ -2,6 +2,8 @@
 
 #include "features/lists/playlists/PlaylistApi.h"
 
+namespace lists {
+
 // Every playlist request of the client, forwarded to PlaylistApi unchanged:
 // no caching, no login check, no error handling (callers check the session).
 // The pages that change a playlist count their changes here, so that a page
@@ -37,3 +39,5 @@ private:
     PlaylistApi* api_;
     int changes_ = 0;
 };
+
+}  // namespace lists

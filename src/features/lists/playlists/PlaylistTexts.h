@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace lists {
+
 // Texts the playlist pages and their controllers share.
 namespace playlisttexts {
 inline const QString kLoginFirst = QStringLiteral("لطفاً ابتدا وارد حساب کاربری شوید.");
@@ -15,3 +17,5 @@ inline const QString kUnfollowedSnack = QStringLiteral("لیست از دنبال
 inline const QString kStateFollowed = QStringLiteral("followed");
 inline const QString kStateUnfollowed = QStringLiteral("unfollowed");
 }  // namespace playlisttexts
+
+}  // namespace lists

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 PublicPlaylistController::PublicPlaylistController(qint64 playlistId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(deps), playlistId_(playlistId), sortLabel_(defaultSortLabel()),
       genre_(cardsort::kAllGenres) {
@@ -70,3 +72,5 @@ void PublicPlaylistController::goToFilteredListPage(int page) {
 }
 
 QList<MediaCard> PublicPlaylistController::visiblePageItems() const { return list_.pageItems(); }
+
+}  // namespace lists

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 class PlaylistService;
 
 // All titles of one public playlist, filtered, sorted and paged by ten on the
@@ -54,3 +56,5 @@ private:
     int minImdb_ = 0;
     ClientPager<MediaCard> list_{kPageSize};
 };
+
+}  // namespace lists

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 PublicPlaylistScreen::PublicPlaylistScreen(qint64 playlistId, QString playlistName,
                                            PublicPlaylistController::Dependencies deps, QWidget* parent)
     : CataloguePage(parent), playlistId_(playlistId), playlistName_(std::move(playlistName)), deps_(std::move(deps)) {
@@ -42,7 +44,7 @@ void PublicPlaylistScreen::refresh() {
     bar_ = new FilterSortBar(
         [ctl] {
             if (!ctl) return;
-            showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minImdb) {
+            catalogue::showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minImdb) {
                 if (ctl) ctl->setPlaylistFilter(genre, minImdb);
             });
         },
@@ -62,7 +64,7 @@ void PublicPlaylistScreen::refresh() {
                               theme::color(theme::kOnSurfaceMuted), 250);
     } else {
         grid_ = new PlaylistPosterGrid(
-            c.visiblePageItems(), [](const MediaCard& card) { openTitleDetailFromCard(card); }, {}, this);
+            c.visiblePageItems(), [](const MediaCard& card) { catalogue::openTitleDetailFromCard(card); }, {}, this);
         body = grid_;
     }
     BoxConstraints atLeast;
@@ -79,3 +81,5 @@ void PublicPlaylistScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace lists

@@ -4,6 +4,9 @@
 #include "ui/components/CataloguePage.h"
 
 class FilterSortBar;
+
+namespace lists {
+
 class PlaylistPosterGrid;
 
 // All titles of one public playlist: the filter and sort row, the titles ten
@@ -32,3 +35,5 @@ private:
     FilterSortBar* bar_ = nullptr;
     PlaylistPosterGrid* grid_ = nullptr;
 };
+
+}  // namespace lists

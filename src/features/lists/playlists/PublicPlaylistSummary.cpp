@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 namespace {
 // The boolean true or the number 1 (1.0 too); texts never count.
 bool flagOf(const nlohmann::json& value) {
@@ -35,3 +37,5 @@ PublicPlaylistSummary PublicPlaylistSummary::withFollowState(qint64 followers, b
     copy.isFollowed = followed;
     return copy;
 }
+
+}  // namespace lists

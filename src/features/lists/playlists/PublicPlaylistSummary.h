@@ -3,6 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <QString>
 
+namespace lists {
+
 // A public playlist that holds a given title.
 struct PublicPlaylistSummary {
     qint64 playlistId = 0;  // loose: a fractional number is truncated
@@ -19,3 +21,5 @@ struct PublicPlaylistSummary {
     // A copy with another follower count and followed flag.
     PublicPlaylistSummary withFollowState(qint64 followers, bool followed) const;
 };
+
+}  // namespace lists

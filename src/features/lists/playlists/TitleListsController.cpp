@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPromise>
 
+namespace lists {
+
 TitleListsController::TitleListsController(qint64 contentId, Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), contentId_(contentId) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
@@ -98,3 +100,5 @@ QFuture<bool> TitleListsController::toggleTitleListFollow(int index) {
         fail);
     return promise->future();
 }
+
+}  // namespace lists

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSet>
 
+namespace lists {
+
 class PlaylistService;
 
 // The public playlists that hold one title, for the title page, and their
@@ -49,3 +51,5 @@ private:
     bool lastFollowed_ = false;
     QSet<qint64> toggling_;
 };
+
+}  // namespace lists

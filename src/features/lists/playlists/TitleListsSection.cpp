@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // The section's heading: a red-to-dark-red pill with the icon and the bold caption.
 class HeadingPill : public QWidget {
@@ -212,3 +214,5 @@ QFuture<void> TitleListsSection::onTitleListFollowTap(int index) {
         }
     });
 }
+
+}  // namespace lists

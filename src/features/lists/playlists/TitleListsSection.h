@@ -11,6 +11,8 @@ class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace lists {
+
 // One public playlist on the title page: its creator, name, followers, the
 // follow button (not on the user's own lists) and the items button.
 class TitleListCard : public QWidget {
@@ -62,3 +64,5 @@ private:
     QWidget* body_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
 };
+
+}  // namespace lists

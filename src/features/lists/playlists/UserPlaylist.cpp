@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace lists {
+
 QList<MediaCard> playlistCardsFromJson(const nlohmann::json& value) {
     QList<MediaCard> out;
     if (value.is_null()) return out;
@@ -40,3 +42,5 @@ UserPlaylist UserPlaylist::fromJson(const nlohmann::json& object) {
     p.items = playlistCardsFromJson(jsonMember(object, "items"));
     return p;
 }
+
+}  // namespace lists

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace lists {
+
 // One of the user's own playlists.
 struct UserPlaylist {
     qint64 id = 0;  // an integer or its text; a fractional number reads as 0
@@ -22,3 +24,5 @@ struct UserPlaylist {
 QList<MediaCard> playlistCardsFromJson(const nlohmann::json& value);
 // Cards as a list value that playlistCardsFromJson reads back (pages hand them over so).
 nlohmann::json playlistCardsToJson(const QList<MediaCard>& cards);
+
+}  // namespace lists

@@ -29,6 +29,8 @@
 #include <memory>
 #include <QWidget>
 
+namespace lists {
+
 namespace {
 // An id handed over as text; anything that is not a number names no playlist (0).
 qint64 idOf(const PageArgs& args) {
@@ -40,9 +42,9 @@ qint64 idOf(const PageArgs& args) {
 PlaylistService* playlists() { return &*AppServices::instance().playlistService; }
 
 AddToPlaylistController::Dependencies addToPlaylistDependencies() {
-    const MediaService* media = &*AppServices::instance().mediaService;
+    const catalogue::MediaService* media = &*AppServices::instance().mediaService;
     return {playlists(), [media](const QString& query) {
-                return media->searchTitles(SearchRequest{query, std::nullopt});
+                return media->searchTitles(catalogue::SearchRequest{query, std::nullopt});
             }};
 }
 
@@ -100,10 +102,12 @@ void registerListPages() {
         deps.repository = &*AppServices::instance().watchlistRepository;
         return createTrackedScreen<WatchlistScreen>(deps);
     });
-    profileTabSlots().watchlistRail = [](QWidget* parent) -> QWidget* {
+    account::profileTabSlots().watchlistRail = [](QWidget* parent) -> QWidget* {
         return new ProfileWatchlistRail(&*AppServices::instance().watchlistRepository, parent);
     };
-    profileTabSlots().supportCard = [](QWidget* parent) { return makeProfileSupportSlot(ticketsController(), parent); };
+    account::profileTabSlots().supportCard = [](QWidget* parent) {
+        return makeProfileSupportSlot(ticketsController(), parent);
+    };
     registerPage(routes::titleLists, [](const PageArgs& args) -> QWidget* {
         return new TitleListsSection(idOf(args), TitleListsController::Dependencies{playlists(), {}});
     });
@@ -126,3 +130,5 @@ void registerListPages() {
     registerPage(routes::aiChat,
                  [](const PageArgs&) -> QWidget* { return createTrackedScreen<AiChatScreen>(aiChatDependencies()); });
 }
+
+}  // namespace lists

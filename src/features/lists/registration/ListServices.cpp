@@ -6,6 +6,8 @@
 #include "features/lists/playlists/PlaylistApi.h"
 #include "features/lists/playlists/PlaylistService.h"
 
+namespace lists {
+
 void registerListServices(AppServices& s) {
     s.playlistApi.set(new PlaylistApi(&*s.httpClient));
     s.playlistService.set(new PlaylistService(&*s.playlistApi));
@@ -13,3 +15,5 @@ void registerListServices(AppServices& s) {
     s.aiChatService.set(new AiChatService(&*s.aiChatApi));
     s.helpContentService.set(new HelpContentService());
 }
+
+}  // namespace lists

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // A box of wrapped text on a fill.
 RoundedPanel* textBox(const QString& text, const QColor& fill, const QColor& colour, QWidget* parent, QLabel** label) {
@@ -89,3 +91,5 @@ MovieRequestDetailsDialog::MovieRequestDetailsDialog(const MovieRequest& request
 }
 
 void MovieRequestDetailsDialog::paintEvent(QPaintEvent*) { requestdialog::paintFrame(this); }
+
+}  // namespace lists

@@ -8,6 +8,8 @@
 class AccountButton;
 class QLabel;
 
+namespace lists {
+
 // The whole of one request: its subject, its text and the administrators' reply.
 class MovieRequestDetailsDialog : public QWidget {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
     QLabel* reply_ = nullptr;
     AccountButton* back_;
 };
+
+}  // namespace lists

@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // The 50 x 50 status circle: the colour at 20 % inside, outlined in it, the
 // label in it. The label is laid out inside the square the circle holds,
@@ -135,3 +137,5 @@ MovieRequestTile::MovieRequestTile(const MovieRequest& request, std::function<vo
         if (onOpen) onOpen();
     });
 }
+
+}  // namespace lists

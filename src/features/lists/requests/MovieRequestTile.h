@@ -8,6 +8,8 @@
 class AccountButton;
 class QLabel;
 
+namespace lists {
+
 // One request in the list: its status (icon, colour and label), its title and
 // the start of its text, and the button that shows the whole request.
 class MovieRequestTile : public RoundedPanel {
@@ -25,3 +27,5 @@ private:
     QColor colour_;
     AccountButton* open_;
 };
+
+}  // namespace lists

@@ -3,12 +3,14 @@
 #include "core/Log.h"
 #include "features/account/profile/ProfileService.h"
 
+namespace lists {
+
 MyRequestsController::MyRequestsController(Dependencies deps, QObject* parent) : ProfileList(std::move(deps), parent) {
     loadMovieRequests();
 }
 
 QFuture<void> MyRequestsController::loadMovieRequests() {
-    return loadList([](ProfileService& profile) { return profile.fetchMovieRequests(); },
+    return loadList([](account::ProfileService& profile) { return profile.fetchMovieRequests(); },
                     QStringLiteral("Error fetching requests: "));
 }
 
@@ -40,3 +42,5 @@ void MyRequestsController::goToListPage(int page) {
     list_.clampToPage(page);
     Q_EMIT changed();
 }
+
+}  // namespace lists

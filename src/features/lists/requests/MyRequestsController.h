@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 // The user's movie requests, paged by five on the client, and new requests,
 // which join the front of the list without a new fetch.
 class MyRequestsController : public ProfileList<MovieRequest> {
@@ -25,3 +27,5 @@ public:
     QFuture<CreateOutcome> createMovieRequest(const QString& description, const QString& title);
     void goToListPage(int page);
 };
+
+}  // namespace lists

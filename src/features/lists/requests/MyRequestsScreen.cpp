@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // While a request is being sent, a tap outside the dialog and Escape do nothing.
 class SubmitGuard : public QObject {
@@ -211,3 +213,5 @@ void MyRequestsScreen::submitMovieRequest() {
         },
         [](const QString&) {});
 }
+
+}  // namespace lists

@@ -10,12 +10,15 @@
 #include <QPointer>
 
 class AccountButton;
-class MovieRequestTile;
 class PaginationBarLite;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 struct MovieRequest;
+
+namespace lists {
+
+class MovieRequestTile;
 
 // The user's requests for titles the service does not carry yet, five to a
 // page, with their details and a dialog for a new one.
@@ -65,3 +68,5 @@ private:
     AccountButton* newRequest_ = nullptr;
     QPointer<NewMovieRequestDialog> dialog_;
 };
+
+}  // namespace lists

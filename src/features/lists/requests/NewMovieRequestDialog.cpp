@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace lists {
+
 // ---- NewMovieRequestDialog ----
 
 NewMovieRequestDialog::NewMovieRequestDialog(MyRequestsController* controller, std::function<void()> onSubmit,
@@ -66,3 +68,5 @@ void NewMovieRequestDialog::refresh() {
 }
 
 void NewMovieRequestDialog::paintEvent(QPaintEvent*) { requestdialog::paintFrame(this); }
+
+}  // namespace lists

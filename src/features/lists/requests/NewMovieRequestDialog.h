@@ -4,9 +4,12 @@
 #include <QWidget>
 
 class AccountButton;
-class MyRequestsController;
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace lists {
+
+class MyRequestsController;
 
 // Writing a new request: a subject, a text, cancel and submit. While a request
 // is being sent neither button works and the dialog cannot be dismissed.
@@ -31,3 +34,5 @@ private:
     AccountButton* cancel_;
     AccountButton* submit_;
 };
+
+}  // namespace lists

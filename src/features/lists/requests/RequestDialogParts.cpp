@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+namespace lists {
+
 namespace requestdialog {
 namespace {
 const QColor kDialog(theme::color(theme::kSurface));
@@ -43,3 +45,5 @@ QWidget* caption(const QString& text, const QString& icon, const QColor& colour,
     return box;
 }
 }  // namespace requestdialog
+
+}  // namespace lists

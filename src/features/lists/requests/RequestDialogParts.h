@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace lists {
+
 // The pieces the movie request dialogs share.
 namespace requestdialog {
 inline const QColor kCaptionGrey(theme::color(theme::kNeutral));
@@ -18,3 +20,5 @@ QWidget* heading(const QString& text, const QString& icon, QWidget* parent);
 // A caption, with an optional icon before it.
 QWidget* caption(const QString& text, const QString& icon, const QColor& colour, QWidget* parent);
 }  // namespace requestdialog
+
+}  // namespace lists

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 NewTicketForm::NewTicketForm(std::shared_ptr<TicketsController> controller, bool fromTicketsScreen, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)), fromTicketsScreen_(fromTicketsScreen) {
     setObjectName(QStringLiteral("new-ticket-form"));
@@ -98,3 +100,5 @@ void NewTicketForm::submitTicketForm() {
         },
         [](const QString&) {});
 }
+
+}  // namespace lists

@@ -4,10 +4,13 @@
 #include <QWidget>
 
 class AccountButton;
-class BackArrowBar;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
+
+namespace lists {
+
+class BackArrowBar;
 class TicketsController;
 
 // The page that writes a new ticket: a subject, a message and the send button.
@@ -44,3 +47,5 @@ private:
     QPlainTextEdit* message_;
     AccountButton* send_;
 };
+
+}  // namespace lists

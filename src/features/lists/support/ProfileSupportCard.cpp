@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace lists {
+
 ProfileSupportCard::ProfileSupportCard(std::shared_ptr<TicketsController> controller, QWidget* parent)
     : CaptionCard(QStringLiteral("پشتیبانی (تیکت)"), QStringLiteral("assets/icons/tickets.svg"), parent),
       controller_(std::move(controller)) {
@@ -89,3 +91,5 @@ QWidget* makeProfileSupportSlot(std::shared_ptr<TicketsController> controller, Q
     l->addWidget(new ProfileSupportCard(std::move(controller), holder));
     return holder;
 }
+
+}  // namespace lists

@@ -5,9 +5,12 @@
 #include <memory>
 
 class AccountButton;
+class QVBoxLayout;
+
+namespace lists {
+
 class TicketTile;
 class TicketsController;
-class QVBoxLayout;
 
 // The support panel of the profile tab: the newest ticket (or a note that there
 // is none) and the buttons to write a ticket and to see them all. It owns the
@@ -42,3 +45,5 @@ private:
 
 // The card as the profile tab's support slot holds it: inside the page's side margins.
 QWidget* makeProfileSupportSlot(std::shared_ptr<TicketsController> controller, QWidget* parent);
+
+}  // namespace lists

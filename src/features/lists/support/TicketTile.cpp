@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 const QColor kReplyGreen = theme::color(theme::kSuccessBright);
 }
@@ -60,3 +62,5 @@ TicketTile::TicketTile(const SupportTicket& ticket, QWidget* parent)
     bottom->addWidget(chip_);
     col->addLayout(bottom);
 }
+
+}  // namespace lists

@@ -6,6 +6,8 @@
 class ParagraphView;
 class QLabel;
 
+namespace lists {
+
 // One ticket, as the support card and the list of all tickets show it: the
 // subject and date, the message (at most four lines), the administrator's
 // reply when there is one, and the status chip.
@@ -28,3 +30,5 @@ private:
     QLabel* reply_ = nullptr;
     ChipLabel* chip_;
 };
+
+}  // namespace lists

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 
+namespace lists {
+
 TicketsController::TicketsController(Dependencies deps, QObject* parent) : ProfileList(std::move(deps), parent) {
     loadTickets();
 }
 
 QFuture<void> TicketsController::loadTickets() {
-    return loadList([](ProfileService& profile) { return profile.fetchTickets(); },
+    return loadList([](account::ProfileService& profile) { return profile.fetchTickets(); },
                     QStringLiteral("Error fetching tickets: "));
 }
 
@@ -46,3 +48,5 @@ QFuture<bool> TicketsController::createTicket(const QString& message, const QStr
 }
 
 QList<SupportTicket> TicketsController::ticketsOfPage(int page) const { return list_.itemsOfPage(std::max(1, page)); }
+
+}  // namespace lists

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+namespace lists {
+
 // The user's tickets and the sending of new ones. One controller serves the
 // profile tab's support card, the list of all tickets and the new-ticket form;
 // the pages share it (std::shared_ptr), so a page opened from the card keeps
@@ -32,3 +34,5 @@ public:
 private:
     TicketActionStatus status_ = TicketActionStatus::idle;
 };
+
+}  // namespace lists

@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
+namespace lists {
+
 TicketsPager::TicketsPager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("tickets-pager"));
@@ -146,3 +148,5 @@ void TicketsScreen::refresh() {
         page_, c.totalPages(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
     pagerBox_->addWidget(pager_);
 }
+
+}  // namespace lists

@@ -11,6 +11,9 @@ class PageNumberButton;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace lists {
+
 class TicketTile;
 class TicketsController;
 
@@ -69,3 +72,5 @@ private:
     TicketsPager* pager_ = nullptr;
     AccountButton* newTicket_ = nullptr;
 };
+
+}  // namespace lists

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lists {
+
 double cardRatingValue(const MediaCard& card) {
     bool ok = false;
     const double value = card.rating.trimmed().toDouble(&ok);
@@ -34,3 +36,5 @@ QList<MediaCard> filterAndSortCards(const QList<MediaCard>& cards, const QString
     }
     return out;
 }
+
+}  // namespace lists

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace lists {
+
 // The genre that means all genres.
 namespace cardsort {
 inline const QString kAllGenres = QStringLiteral("همه");
@@ -21,3 +23,5 @@ double cardRatingValue(const MediaCard& card);
 // (equal ratings keep the server's order); any other keeps the server's order.
 QList<MediaCard> filterAndSortCards(const QList<MediaCard>& cards, const QString& genre, int minImdb,
                                     const QString& sortLabel);
+
+}  // namespace lists

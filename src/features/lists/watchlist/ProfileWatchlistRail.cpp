@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace lists {
+
 ProfileWatchlistRail::ProfileWatchlistRail(WatchlistRepository* repository, QWidget* parent)
     : QWidget(parent), repository_(repository) {
     setObjectName(QStringLiteral("watchlist-rail"));
@@ -108,3 +110,5 @@ void ProfileWatchlistRail::refresh() {
             kMaxCards, QString(), band_));
     }
 }
+
+}  // namespace lists

@@ -10,6 +10,8 @@ class StyledButton;
 class QVBoxLayout;
 class WatchlistRepository;
 
+namespace lists {
+
 // The profile tab's watchlist panel: the first five cards of the watchlist
 // and a button to the whole list. Reloads on every invalidation of the
 // watchlist; a reload shows no spinner again and a failure keeps the cards
@@ -38,3 +40,5 @@ private:
     QVBoxLayout* bandLayout_ = nullptr;
     StyledButton* showAll_ = nullptr;
 };
+
+}  // namespace lists

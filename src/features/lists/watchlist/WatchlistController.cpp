@@ -11,6 +11,8 @@
 #include <memory>
 #include <QPromise>
 
+namespace lists {
+
 WatchlistController::WatchlistController(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)), sortLabel_(defaultSortLabel()), genre_(cardsort::kAllGenres) {
     if (!deps_.isLoggedIn) deps_.isLoggedIn = [] { return hasSessionToken(); };
@@ -73,3 +75,5 @@ void WatchlistController::goToFilteredListPage(int page) {
 }
 
 QList<MediaCard> WatchlistController::watchlistPageItems() const { return list_.pageItems(); }
+
+}  // namespace lists

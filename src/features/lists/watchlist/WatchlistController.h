@@ -11,6 +11,8 @@
 
 class WatchlistRepository;
 
+namespace lists {
+
 // The watchlist page's state: the list fetched whole through the repository,
 // filtered, sorted and paged on the client. Every invalidation of the
 // repository reloads it (keeping genre, score and sort); only the latest load
@@ -62,3 +64,5 @@ private:
     ClientPager<MediaCard> list_{[this] { return deps_.pageSize; }};
     LatestRequest loads_;
 };
+
+}  // namespace lists

@@ -19,10 +19,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace lists {
+
 namespace {
 // The watchlist keeps the page size it first saw for the rest of the run.
 int watchlistPageSize() {
-    static ListingPageSizeSlot slot;
+    static catalogue::ListingPageSizeSlot slot;
     return slot.value();
 }
 }  // namespace
@@ -63,7 +65,7 @@ void WatchlistScreen::refresh() {
     bar_ = new FilterSortBar(
         [ctl] {
             if (!ctl) return;
-            showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minImdb) {
+            catalogue::showAdvancedFilterSheet(ctl->genre(), ctl->minImdb(), [ctl](const QString& genre, int minImdb) {
                 if (ctl) ctl->setWatchlistFilter(genre, minImdb);
             });
         },
@@ -93,7 +95,7 @@ void WatchlistScreen::refresh() {
     } else {
         QList<QWidget*> cells;
         for (const MediaCard& card : c.watchlistPageItems())
-            cells.append(playlistPosterCell(card, [card] { openTitleDetailFromCard(card); }));
+            cells.append(playlistPosterCell(card, [card] { catalogue::openTitleDetailFromCard(card); }));
         grid_ = new PosterCellGrid(cells, gridColumnsOf(this), 20, 15);
         body = grid_;
     }
@@ -111,3 +113,5 @@ void WatchlistScreen::refresh() {
     col->addStretch(1);
     showContent(page);
 }
+
+}  // namespace lists

@@ -4,6 +4,9 @@
 #include "ui/components/CataloguePage.h"
 
 class FilterSortBar;
+
+namespace lists {
+
 class PosterCellGrid;
 
 // The whole watchlist: the filter and sort row, then a captioned panel with
@@ -34,3 +37,5 @@ private:
     PosterCellGrid* grid_ = nullptr;
     QString panelText_;
 };
+
+}  // namespace lists

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace player {
+
 namespace {
 constexpr int kTitleHeight = 28;
 constexpr int kChipHeight = 40;
@@ -151,3 +153,5 @@ void PlaybackSettingsPanel::paintEvent(QPaintEvent*) {
 }
 
 void PlaybackSettingsPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+}  // namespace player

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class PlayerController;
 class QVBoxLayout;
+
+namespace player {
+
+class PlayerController;
 
 // One labelled row of choices: icon, title and trailing text, then a bar of
 // chips sharing the width equally; the selected chip is filled with the accent.
@@ -47,3 +50,5 @@ private:
     QPointer<PlayerController> controller_;
     QList<PlaybackOptionRow*> rows_;
 };
+
+}  // namespace player

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace player {
+
 namespace {
 
 const QString kIcons = QStringLiteral("assets/icons/player/");
@@ -196,3 +198,5 @@ QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& c) {
     }
     return rows;
 }
+
+}  // namespace player

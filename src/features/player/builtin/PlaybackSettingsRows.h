@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace player {
+
 class PlayerController;
 struct MediaTrack;
 
@@ -30,3 +32,5 @@ QString audioTrackLabel(const MediaTrack& track, int realIndex);
 
 // The eight rows, built from the controller's state at this moment.
 QList<PlaybackOptionRowModel> playbackSettingsRows(PlayerController& controller);
+
+}  // namespace player

@@ -2,6 +2,8 @@
 
 #include "core/TextUtils.h"
 
+namespace player {
+
 using nlohmann::json;
 
 json PlayerArgs::toJson() const {
@@ -30,3 +32,5 @@ PlayerArgs PlayerArgs::fromJson(const json& data) {
     a.startPositionSeconds = parseIntLoose(jsonMember(data, "startPositionSeconds"));
     return a;
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace player {
+
 // What opens the internal player: the page's arguments.
 struct PlayerArgs {
     QString url;
@@ -20,3 +22,5 @@ struct PlayerArgs {
     nlohmann::json toJson() const;
     static PlayerArgs fromJson(const nlohmann::json& data);
 };
+
+}  // namespace player

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace player {
+
 namespace {
 
 QFuture<void> readyFuture() {
@@ -580,3 +582,5 @@ QString PlayerController::formatPlaybackTime(qint64 durationUs) {
     if (hours == 0) return two(minutes) + QStringLiteral(":") + two(seconds);
     return two(hours) + QStringLiteral(":") + two(minutes) + QStringLiteral(":") + two(seconds);
 }
+
+}  // namespace player

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace player {
+
 class PlayerService;
 class WatchHistoryStore;
 class ScreenBrightness;
@@ -212,3 +214,5 @@ private:
     bool disposed_ = false;
     bool playbackStarted_ = false;
 };
+
+}  // namespace player

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace player {
+
 namespace playergestures {
 
 bool isUsable(const PlayerController& c) {
@@ -96,3 +98,5 @@ void verticalDragUpdate(PlayerController& c, double y) {
 void verticalDragEnd(PlayerController& c) { c.scheduleOsdHide(); }
 
 }  // namespace playergestures
+
+}  // namespace player

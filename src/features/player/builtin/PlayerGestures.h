@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace player {
+
 class PlayerController;
 
 // The player page's pointer gestures as controller arithmetic (positions in
@@ -24,3 +26,5 @@ void verticalDragUpdate(PlayerController& c, double y);
 void verticalDragEnd(PlayerController& c);
 
 }  // namespace playergestures
+
+}  // namespace player

@@ -24,6 +24,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace player {
+
 namespace {
 
 PlayerKeyEvent keyEventFrom(const QKeyEvent* e, PlayerKeyEvent::Kind kind) {
@@ -443,3 +445,5 @@ void PlayerScreen::onStackDoubleClick(QMouseEvent* e) {
     pressPos_ = lastPos_ = e->position();
     playergestures::doubleTap(*controller_, e->position().x(), stack_->width());
 }
+
+}  // namespace player

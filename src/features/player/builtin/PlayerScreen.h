@@ -11,6 +11,12 @@
 #include <QWidget>
 
 class PageLoadingIndicator;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QVariantAnimation;
+
+namespace player {
+
 class PlaybackSettingsPanel;
 class PlayerControlsOverlay;
 class PlayerIconButton;
@@ -18,9 +24,6 @@ class PlayerOsdBadge;
 class PlayerWaitingLayer;
 class PlayerLoadFailedView;
 class PrerollAdView;
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
-class QVariantAnimation;
 class ShortcutHelpOverlay;
 class SubtitleView;
 class VideoOutputWidget;
@@ -137,3 +140,5 @@ private:
     QTimer tapTimer_;
     bool doubleTapped_ = false;
 };
+
+}  // namespace player

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QKeySequence>
 
+namespace player {
+
 namespace {
 
 using C = PlayerController;
@@ -252,3 +254,5 @@ bool handlePlayerKey(PlayerController& c, const PlayerKeyEvent& e, const std::fu
     match->action(c);
     return true;
 }
+
+}  // namespace player

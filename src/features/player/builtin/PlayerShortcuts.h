@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace player {
+
 class PlayerController;
 
 // One key event as the player's key handler sees it.
@@ -45,3 +47,5 @@ int shortcutLookupKey(const PlayerKeyEvent& event);
 void handlePlayerEscape(PlayerController& controller, const std::function<void()>& onExit);
 // The player's key handler; true when the event was handled (it goes no further).
 bool handlePlayerKey(PlayerController& controller, const PlayerKeyEvent& event, const std::function<void()>& onExit);
+
+}  // namespace player

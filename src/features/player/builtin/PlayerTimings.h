@@ -2,6 +2,8 @@
 
 #include "core/ScopedOverride.h"
 
+namespace player {
+
 // Every interval of the internal player, with its real value; tests shorten them.
 struct PlayerTimings {
     int adTickMs = 1000;  // advertisement count-down step
@@ -15,3 +17,5 @@ struct PlayerTimings {
 // The process-wide intervals a new player takes.
 PlayerTimings& playerTimings();
 using ScopedPlayerTimings = ScopedOverride<PlayerTimings, playerTimings>;
+
+}  // namespace player

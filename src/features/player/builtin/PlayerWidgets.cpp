@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace player {
+
 namespace {
 
 QString playerAsset(const char* name) { return QStringLiteral("assets/icons/player/%1.svg").arg(QLatin1String(name)); }
@@ -523,3 +525,5 @@ void PrerollAdView::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(pill.adjusted(16, 0, -44, 0), Qt::AlignCenter, text);
 }
+
+}  // namespace player

@@ -11,6 +11,8 @@
 class QLabel;
 class QSlider;
 
+namespace player {
+
 // The asset of an on-screen badge icon.
 QString playerIconAsset(PlayerIcon icon);
 
@@ -162,3 +164,5 @@ bool adLinkShown(const std::optional<QString>& linkUrl);
 // scheme (compared without case); only an http(s) address is opened. A failure
 // is logged ("خطا در باز کردن لینک: ").
 void openAdLink(const std::optional<QString>& linkUrl);
+
+}  // namespace player

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace player {
+
 // A left-to-right mark first, so that "[" and "]" are not mirrored inside the right-to-left page.
 KeyCapLabel::KeyCapLabel(const QString& text, QWidget* parent) : QLabel(QChar(0x200E) + text, parent) {
     setTextFormat(Qt::PlainText);
@@ -125,3 +127,5 @@ void ShortcutHelpOverlay::mouseReleaseEvent(QMouseEvent* e) {
         close();
     }
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
+namespace player {
+
 // A key-cap chip: at least 74 wide, the caption centred, left to right, in Arial.
 class KeyCapLabel : public QLabel {
     Q_OBJECT
@@ -33,3 +35,5 @@ private:
     std::function<void()> onClose_;
     QWidget* box_;
 };
+
+}  // namespace player

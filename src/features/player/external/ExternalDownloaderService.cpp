@@ -3,6 +3,8 @@
 #include "core/WebAddress.h"
 #include "features/downloads/manager/DownloadSettings.h"
 
+namespace player {
+
 namespace {
 LaunchPlatform nativeAs(bool windows) {
     LaunchPlatform p = LaunchPlatform::native();
@@ -22,12 +24,12 @@ QString ExternalDownloaderService::browserLabel() { return QStringLiteral("مر�
 QStringList ExternalDownloaderService::downloaderOptions() const {
     // The external download manager is a Windows program: elsewhere it is not
     // offered, and a stored choice of it reads as the built-in downloader.
-    if (!windows_) return {builtInChoiceLabel(), browserLabel()};
-    return {builtInChoiceLabel(), idmLabel(), browserLabel()};
+    if (!windows_) return {downloads::builtInChoiceLabel(), browserLabel()};
+    return {downloads::builtInChoiceLabel(), idmLabel(), browserLabel()};
 }
 
 QString ExternalDownloaderService::normalizeDownloader(const QString& label) const {
-    return downloaderOptions().contains(label) ? label : builtInChoiceLabel();
+    return downloaderOptions().contains(label) ? label : downloads::builtInChoiceLabel();
 }
 
 bool ExternalDownloaderService::isIdmSelected(const QString& label) const { return windows_ && label == idmLabel(); }
@@ -67,3 +69,5 @@ QFuture<ExternalLaunchResult> ExternalDownloaderService::launchIdm(const QString
         })
         .unwrap();
 }
+
+}  // namespace player

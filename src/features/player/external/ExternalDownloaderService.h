@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace player {
+
 // The choices of downloader: the built-in one, the external download manager
 // program (Windows only) and the browser, and the hand-off to that program.
 // Stateless; the platform pieces are constructor arguments.
@@ -52,3 +54,5 @@ private:
     bool windows_;
     ExternalLauncher launcher_;
 };
+
+}  // namespace player

@@ -1,5 +1,7 @@
 #include "features/player/external/ExternalLaunchResult.h"
 
+namespace player {
+
 QString toString(ExternalLaunchResult result) {
     switch (result) {
     case ExternalLaunchResult::launched: return QStringLiteral("ExternalLaunchResult.launched");
@@ -8,3 +10,5 @@ QString toString(ExternalLaunchResult result) {
     }
     return QStringLiteral("ExternalLaunchResult.notInstalled");
 }
+
+}  // namespace player

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace player {
+
 // The outcome of handing an address to an external program or the browser.
 enum class ExternalLaunchResult {
     launched,  // the program started, or the browser took the address
@@ -11,3 +13,5 @@ enum class ExternalLaunchResult {
 
 // "ExternalLaunchResult.launched" and so on.
 QString toString(ExternalLaunchResult result);
+
+}  // namespace player

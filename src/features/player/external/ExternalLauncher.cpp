@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace player {
+
 namespace {
 // Runs f and turns a synchronous throw into a failed future.
 template <typename T, typename F>
@@ -86,3 +88,5 @@ QFuture<ExternalLaunchResult> ExternalLauncher::launchInBrowser(const QString& a
     return openUrlExternally(address).then(
         [](bool opened) { return opened ? ExternalLaunchResult::launched : ExternalLaunchResult::notInstalled; });
 }
+
+}  // namespace player

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace player {
+
 // The launch steps both external-program services share.
 class ExternalLauncher {
 public:
@@ -33,3 +35,5 @@ private:
 
 // A thrown error as text: the API and HTTP errors in their own text form.
 QString describeLaunchError(const std::exception& e);
+
+}  // namespace player

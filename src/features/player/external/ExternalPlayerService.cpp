@@ -3,6 +3,8 @@
 #include "core/WebAddress.h"
 #include "features/downloads/manager/DownloadSettings.h"
 
+namespace player {
+
 const QList<ExternalPlayer>& externalPlayers() {
     static const QList<ExternalPlayer> table = {
         {"mx", "پلیر MX", "MX Player", QStringLiteral("com.mxtech.videoplayer.ad"), {}, {}, {}, {}, {}},
@@ -88,7 +90,7 @@ QString ExternalPlayerService::playerDisplayName(const QString& label) const {
     return p ? p->name : label;
 }
 
-bool ExternalPlayerService::isBuiltInPlayerName(const QString& name) { return name == builtInChoiceLabel(); }
+bool ExternalPlayerService::isBuiltInPlayerName(const QString& name) { return name == downloads::builtInChoiceLabel(); }
 
 QFuture<bool> ExternalPlayerService::startFirst(QStringList programs, QString address) const {
     if (programs.isEmpty()) return QtFuture::makeReadyFuture(false);
@@ -123,13 +125,13 @@ QFuture<ExternalLaunchResult> ExternalPlayerService::launchExternalPlayer(const 
 }
 
 QStringList ExternalPlayerService::playerOptions() const {
-    QStringList options{builtInChoiceLabel()};
+    QStringList options{downloads::builtInChoiceLabel()};
     for (const auto& p : supportedPlayers()) options.append(p.label);
     return options;
 }
 
 QString ExternalPlayerService::normalizePlayerChoice(const QString& label) const {
-    return isBuiltInPlayerName(label) || findPlayerByLabel(label) ? label : builtInChoiceLabel();
+    return isBuiltInPlayerName(label) || findPlayerByLabel(label) ? label : downloads::builtInChoiceLabel();
 }
 
 QString ExternalPlayerService::playerInfoText(const QString& label) const {
@@ -140,3 +142,5 @@ QString ExternalPlayerService::playerInfoText(const QString& label) const {
                " سپرده می‌شود. لازم است این برنامه روی سیستم شما نصب باشد، در غیر این صورت پیام خطا "
                "نمایش داده می‌شود.");
 }
+
+}  // namespace player

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace player {
+
 // One known video player program and where each system keeps it.
 struct ExternalPlayer {
     QString id;
@@ -56,3 +58,5 @@ private:
 
     ExternalLauncher launcher_;
 };
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace player {
+
 HostSystem currentHostSystem() {
 #ifdef Q_OS_WIN
     return HostSystem::windows;
@@ -43,3 +45,5 @@ LaunchPlatform LaunchPlatform::native() {
     p.urls = std::make_shared<DesktopUrlOpener>();
     return p;
 }
+
+}  // namespace player

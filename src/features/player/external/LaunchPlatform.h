@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace player {
+
 // The platform pieces behind starting external programs and opening the
 // browser. The services take them as constructor arguments so that the
 // Windows rules run (and are tested) on any machine.
@@ -52,3 +54,5 @@ struct LaunchPlatform {
     // the desktop's URL handler (which on Linux reports only that its helper started).
     static LaunchPlatform native();
 };
+
+}  // namespace player

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace player {
+
 namespace {
 QPushButton* sheetButton(const QString& text, const QString& icon, const QString& colour, const QString& hover,
                          QWidget* parent) {
@@ -92,3 +94,5 @@ void DownloadActionsSheet::paintEvent(QPaintEvent*) {
     path.closeSubpath();
     p.fillPath(path, theme::color(theme::kSurface));
 }
+
+}  // namespace player

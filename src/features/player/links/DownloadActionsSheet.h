@@ -5,6 +5,8 @@
 
 class QPushButton;
 
+namespace player {
+
 // The sheet offered once a link is resolved: download with the preferred
 // downloader, or copy the address. It closes with "download" or "copy".
 class DownloadActionsSheet : public QWidget {
@@ -25,3 +27,5 @@ private:
     QPushButton* download_;
     QPushButton* copy_;
 };
+
+}  // namespace player

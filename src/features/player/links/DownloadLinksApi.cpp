@@ -4,6 +4,8 @@
 #include "core/TextUtils.h"
 #include "core/WebAddress.h"
 
+namespace player {
+
 QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {
     return apiGet(QString::fromLatin1(kPath), {{QStringLiteral("link_id"), QString::number(linkId)}})
         .then([](const ApiResponse& r) {
@@ -18,3 +20,5 @@ QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {
             return *address;
         });
 }
+
+}  // namespace player

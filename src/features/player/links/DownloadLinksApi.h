@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QString>
 
+namespace player {
+
 // Resolves one link of a title to the address of its file.
 class DownloadLinksApi : public ApiClient {
 public:
@@ -30,3 +32,5 @@ public:
 private:
     DownloadLinksApi* api_;
 };
+
+}  // namespace player

@@ -12,6 +12,8 @@
 
 #include <QPromise>
 
+namespace player {
+
 namespace {
 template <typename T>
 QFuture<T> failedWith(const QException& e) {
@@ -25,7 +27,7 @@ QFuture<T> failedWith(const QException& e) {
 
 DownloadLinksController::DownloadLinksController(ContentRef content, LinkControllerServices services, QObject* parent)
     : QObject(parent), content_(std::move(content)), services_(services),
-      links_(parseMediaLinks(content_.value("downloads"))), preferredDownloaderName_(builtInChoiceLabel()),
+      links_(parseMediaLinks(content_.value("downloads"))), preferredDownloaderName_(downloads::builtInChoiceLabel()),
       selectedType_(linktypes::original()) {
     initDownloadFilters();
     loadPreferredDownloader();
@@ -47,10 +49,10 @@ void DownloadLinksController::loadPreferredDownloader() {
             try {
                 // As the settings page reads it: the Windows download manager,
                 // stored but not offered on this system, is the built-in downloader.
-                const QString stored = storedDownloaderChoice();
+                const QString stored = downloads::storedDownloaderChoice();
                 const bool idmElsewhere = stored == ExternalDownloaderService::idmLabel() &&
                     !(services_.downloaders && services_.downloaders->isIdmSelected(stored));
-                preferredDownloaderName_ = idmElsewhere ? builtInChoiceLabel() : stored;
+                preferredDownloaderName_ = idmElsewhere ? downloads::builtInChoiceLabel() : stored;
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading downloader settings: ") + describeLaunchError(e));
             }
@@ -94,7 +96,7 @@ QString DownloadLinksController::linkFileName(const MediaLink& link) const {
 }
 
 QString DownloadLinksController::linkSizeLabel(const QList<MediaLink>& links) const {
-    return ::linkSizeLabel(links, isSingleFileTitle());
+    return player::linkSizeLabel(links, isSingleFileTitle());
 }
 
 QFuture<std::optional<QString>> DownloadLinksController::fetchLinkDownloadUrl(const MediaLink& link) {
@@ -159,10 +161,12 @@ QFuture<bool> DownloadLinksController::addBuiltInDownload(const QString& address
                                                           const QString& versionText) {
     const auto checked = checkedHttpAddress(address);
     if (!checked) return failedWith<bool>(ApiException(QStringLiteral("Download request failed")));
-    DownloadManagerService* manager = services_.downloads;
+    downloads::DownloadManagerService* manager = services_.downloads;
     // The manager, not this tab, carries the step: a tab closed meanwhile still gets its file.
     return manager->resolveDownloadFolder().then(
         manager, [manager, address = *checked, fileName, versionText](const QString& folder) {
             return manager->addDownloadTask(address, fileName, versionText, folder);
         });
 }
+
+}  // namespace player

@@ -11,8 +11,13 @@
 #include <QStringList>
 
 class AccountStatusService;
-class DownloadLinksService;
+namespace downloads {
 class DownloadManagerService;
+}  // namespace downloads
+
+namespace player {
+
+class DownloadLinksService;
 class ExternalDownloaderService;
 class ExternalPlayerService;
 
@@ -20,7 +25,7 @@ class ExternalPlayerService;
 struct LinkControllerServices {
     DownloadLinksService* links = nullptr;
     AccountStatusService* account = nullptr;
-    DownloadManagerService* downloads = nullptr;
+    downloads::DownloadManagerService* downloads = nullptr;
     const ExternalDownloaderService* downloaders = nullptr;
     const ExternalPlayerService* players = nullptr;
 };
@@ -89,3 +94,5 @@ private:
     std::optional<QString> errorMessage_;
     bool preferenceLoaded_ = false;
 };
+
+}  // namespace player

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace player {
+
 namespace {
 DownloadLinksTimings& timingsStore() {
     static DownloadLinksTimings t;
@@ -136,3 +138,5 @@ void DownloadLinksTab::rebuildBody() {
         cards_.append(card);
     }
 }
+
+}  // namespace player

@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QVBoxLayout;
+
+namespace player {
+
 class LinkSeasonDropdown;
 class LinkTypeDropdown;
 class LinkVersionCard;
-class QLabel;
-class QVBoxLayout;
 class TextClipboard;
 
 // The title page's download tab: the preferred downloader, the type and season
@@ -51,3 +54,5 @@ private:
     QString shownType_;
     int shownSeason_ = -1;
 };
+
+}  // namespace player

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace player {
+
 // The intervals of the download-links tab. Tests shorten them.
 struct DownloadLinksTimings {
     int cardExpandMs = 300;  // a version card opening or closing
@@ -8,3 +10,5 @@ struct DownloadLinksTimings {
 
 const DownloadLinksTimings& downloadLinksTimings();
 void setDownloadLinksTimings(const DownloadLinksTimings& timings);
+
+}  // namespace player

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <set>
 
+namespace player {
+
 QList<MediaLink> filterLinks(const QList<MediaLink>& links, std::optional<int> season, std::optional<int> episode,
                              const std::optional<QString>& type) {
     QList<MediaLink> out;
@@ -191,3 +193,5 @@ QString buildLinkFileName(bool singleFile, const MediaLink& link, const QString&
     name.replace(dotRuns, QStringLiteral("."));
     return name + QStringLiteral(".mkv");
 }
+
+}  // namespace player

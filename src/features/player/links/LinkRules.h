@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace player {
+
 // Pure rules that turn a title's flat list of links into the choices of its
 // download and watch-online tabs.
 
@@ -50,3 +52,5 @@ double sizeInMegabytes(const QString& size);
 // A file name made of the Latin title, SxxEyy, quality, source, encoder and the
 // language mark, joined by dots, ending in ".mkv".
 QString buildLinkFileName(bool singleFile, const MediaLink& link, const QString& title);
+
+}  // namespace player

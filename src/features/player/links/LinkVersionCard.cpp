@@ -22,6 +22,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+namespace player {
+
 namespace {
 QLabel* redLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -262,3 +264,5 @@ void LinkVersionCard::downloadWithPreferredDownloader(const QString& address, co
               })
         .onFailed(this, [this] { snack(QStringLiteral("خطا")); });
 }
+
+}  // namespace player

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class DownloadLinksController;
-class LinkButton;
 class QLabel;
 class QVariantAnimation;
+
+namespace player {
+
+class DownloadLinksController;
+class LinkButton;
 class TextClipboard;
 
 // One version of the chosen type and season: a header with the version text,
@@ -56,3 +59,5 @@ private:
     QList<LinkButton*> buttons_;
     QVariantAnimation* animation_ = nullptr;
 };
+
+}  // namespace player

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace player {
+
 QString linkTypeIcon(const QString& type) {
     if (type.contains(QStringLiteral("دوبله"))) return QStringLiteral("assets/icons/microphone.svg");
     if (type.contains(QStringLiteral("زیرنویس"))) return QStringLiteral("assets/icons/closed-caption.svg");
@@ -183,3 +185,5 @@ void LinkButton::setLoading(bool loading) {
     setText(loading ? QString() : label_);
     spinner_->setBusy(loading);
 }
+
+}  // namespace player

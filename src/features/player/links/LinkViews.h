@@ -10,6 +10,10 @@
 
 class AnchoredDropdown;
 class ButtonBusyRing;
+class QLabel;
+class QColor;
+
+namespace player {
 
 // The small views of the links tabs.
 
@@ -20,12 +24,12 @@ QString linkTypeIcon(const QString& type);
 // A panel of the links tabs: dark, rounded, with a faint border.
 QWidget* linkPanel(QWidget* parent, const QString& objectName);
 // A plain-text label of the links tabs in the client's font.
-class QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour);
+QLabel* linkLabel(QWidget* parent, const QString& objectName, double px, int weight, const QString& colour);
 // A transparent label showing `asset` tinted `tint`, size x size.
-class QLabel* linkIconLabel(QWidget* parent, const QString& asset, int size, const class QColor& tint);
+QLabel* linkIconLabel(QWidget* parent, const QString& asset, int size, const QColor& tint);
 // The header panel of a links tab, `panelName`: the accent information icon and a
 // white label (the program that plays or downloads), which it answers.
-class QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName);
+QLabel* linkInfoHeader(QWidget* parent, const QString& panelName, const QString& labelName);
 
 // The largest font size (down to minPx) at which `text` fits `width` on one line.
 double fittedFontSize(const QString& text, int width, double maxPx, double minPx, int weight);
@@ -72,3 +76,5 @@ private:
     bool loading_ = false;
     ButtonBusyRing* spinner_;
 };
+
+}  // namespace player

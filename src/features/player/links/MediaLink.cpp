@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace player {
+
 namespace {
 int intField(const nlohmann::json& item, const char* key) {
     const qint64 v = parseIntLoose(jsonMember(item, key));
@@ -45,3 +47,5 @@ QList<MediaLink> parseMediaLinks(const nlohmann::json& downloads) {
         if (item.is_object()) links.append(MediaLink::fromJson(item));
     return links;
 }
+
+}  // namespace player

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace player {
+
 // One file a title offers: a language version, season, episode and quality.
 // Its address is not part of the title: it is resolved per link on demand.
 struct MediaLink {
@@ -37,3 +39,5 @@ QString unknown();  // "نامشخص", the one type of a title without links
 // The "downloads" value of a title: every element that is an object, in order;
 // nothing when the value is not a list.
 QList<MediaLink> parseMediaLinks(const nlohmann::json& downloads);
+
+}  // namespace player

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace player {
+
 namespace {
 class SystemClipboard : public TextClipboard {
 public:
@@ -13,3 +15,5 @@ public:
 }  // namespace
 
 std::shared_ptr<TextClipboard> TextClipboard::system() { return std::make_shared<SystemClipboard>(); }
+
+}  // namespace player

@@ -3,6 +3,8 @@
 #include <memory>
 #include <QString>
 
+namespace player {
+
 // The system clipboard as the links tab uses it: plain text only.
 class TextClipboard {
 public:
@@ -12,3 +14,5 @@ public:
     // The desktop's clipboard.
     static std::shared_ptr<TextClipboard> system();
 };
+
+}  // namespace player

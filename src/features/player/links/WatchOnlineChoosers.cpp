@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace player {
+
 namespace {
 const QString kDim = theme::styleSheet(u"@onSurface/140");
 
@@ -139,3 +141,5 @@ WatchOnlineTypeDropdown::WatchOnlineTypeDropdown(const QStringList& types, const
     l->addWidget(dropdown_);
     setFixedWidth(55);
 }
+
+}  // namespace player

@@ -8,6 +8,8 @@
 
 class AnchoredDropdown;
 
+namespace player {
+
 // A chooser of the watch-online bar: 45 high, the placeholder (dimmed) until
 // a value is chosen, then the value's label in bold. Items are QVariants, each
 // shown through `itemLabel`; the list is as wide as the field within 80 to 250.
@@ -38,3 +40,5 @@ public:
 private:
     AnchoredDropdown* dropdown_;
 };
+
+}  // namespace player

@@ -8,9 +8,11 @@
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/service/PlayerSetting.h"
 
+namespace player {
+
 WatchOnlineController::WatchOnlineController(ContentRef content, LinkControllerServices services, QObject* parent)
     : QObject(parent), content_(std::move(content)), services_(services),
-      links_(parseMediaLinks(content_.value("downloads"))), preferredPlayerName_(builtInChoiceLabel()),
+      links_(parseMediaLinks(content_.value("downloads"))), preferredPlayerName_(downloads::builtInChoiceLabel()),
       isSeries_(content_.contentType() != QLatin1String("movie")) {
     initWatchSelection();
     loadPreferredPlayer();
@@ -51,8 +53,8 @@ void WatchOnlineController::loadPreferredPlayer() {
         [this] {
             try {
                 const QString label = storedPlayerSetting().label;
-                preferredPlayerName_ =
-                    services_.players ? services_.players->normalizePlayerChoice(label) : builtInChoiceLabel();
+                preferredPlayerName_ = services_.players ? services_.players->normalizePlayerChoice(label)
+                                                         : downloads::builtInChoiceLabel();
             } catch (const std::exception& e) {
                 logLine(QStringLiteral("Error loading player settings: ") + describeLaunchError(e));
             }
@@ -153,3 +155,5 @@ QFuture<ExternalLaunchResult> WatchOnlineController::launchPreferredPlayer(const
     if (!services_.players) return QtFuture::makeReadyFuture(ExternalLaunchResult::unsupported);
     return services_.players->launchExternalPlayer(preferredPlayerName_, address);
 }
+
+}  // namespace player

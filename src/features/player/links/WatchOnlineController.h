@@ -3,6 +3,8 @@
 #include "features/player/external/ExternalLaunchResult.h"
 #include "features/player/links/DownloadLinksController.h"
 
+namespace player {
+
 // The watch-online tab's state: season, episode, version type and link
 // choices, and the resolution of the chosen link for playing.
 class WatchOnlineController : public QObject {
@@ -70,3 +72,5 @@ private:
     std::optional<QString> errorMessage_;
     bool preferenceLoaded_ = false;
 };
+
+}  // namespace player

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace player {
+
 // The 55 x 45 red play button; a small white spinner and no taps while the
 // address is being resolved.
 class LinkPlayButton : public QWidget {
@@ -235,3 +237,5 @@ QFuture<void> WatchOnlineTab::launchWithExternalPlayer(const QString& address) {
                         controller_->preferredPlayerDisplayName() + QStringLiteral(" نصب است؟"));
     });
 }
+
+}  // namespace player

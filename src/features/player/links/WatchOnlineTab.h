@@ -6,10 +6,13 @@
 #include <QFuture>
 #include <QWidget>
 
-class LinkPlayButton;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+
+namespace player {
+
+class LinkPlayButton;
 class WatchOnlineController;
 class WatchOnlineDropdown;
 class WatchOnlineTypeDropdown;
@@ -51,3 +54,5 @@ private:
     WatchOnlineDropdown* quality_ = nullptr;
     LinkPlayButton* play_ = nullptr;
 };
+
+}  // namespace player

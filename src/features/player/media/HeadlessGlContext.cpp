@@ -7,6 +7,8 @@
 #include <mutex>
 #include <QtGlobal>
 
+namespace player {
+
 namespace {
 
 // The EGL entry points, looked up once from the system's library (opened when the player first draws,
@@ -122,3 +124,5 @@ bool HeadlessGlContext::makeCurrent() {
 }
 
 void* HeadlessGlContext::procAddress(const char* name) { return reinterpret_cast<void*>(egl().getProcAddress(name)); }
+
+}  // namespace player

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace player {
+
 // An OpenGL context of the video renderer's own, with no window and no connection to the window
 // system (EGL on its surfaceless platform). Made, used and ended on one thread. Ending it ends the
 // driver's display with it, so its threads and memory go when the player closes; a context on the
@@ -28,3 +30,5 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
 };
+
+}  // namespace player

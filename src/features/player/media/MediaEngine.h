@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace player {
+
 class MediaRenderSource;
 
 // The media engine behind the internal player, as the controller sees it:
@@ -76,3 +78,5 @@ Q_SIGNALS:
     // The media could not be opened or played (a refused address, unreadable bytes).
     void failed(const QString& message);
 };
+
+}  // namespace player

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace player {
+
 // What a video view needs to draw an engine's frames, with OpenGL or into
 // memory, without knowing the engine. Every call except the update callback
 // happens on the view's render thread, with its GL context current when it
@@ -31,3 +33,5 @@ public:
     // callback runs after it returns.
     virtual void release() = 0;
 };
+
+}  // namespace player

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace player {
+
 // One audio or subtitle track as the media layer lists it. Two ids are special
 // and exist for audio and subtitles alike: "auto" (the engine chooses) and "no"
 // (none); every other id is a real track of the file.
@@ -19,3 +21,5 @@ struct MediaTrack {
 
 inline const QString kAutoTrackId = QStringLiteral("auto");
 inline const QString kNoTrackId = QStringLiteral("no");
+
+}  // namespace player

@@ -7,6 +7,8 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+namespace player {
+
 namespace {
 
 OnDemandLibrary& mpvLibrary() {
@@ -24,10 +26,13 @@ void preloadMpvLibrary() {
     (void)QtConcurrent::run([] { loadMpvLibrary(); });
 }
 
+}  // namespace player
+
+// The library's entry points keep their C names, outside our namespace.
 // Each forwarder looks its function up once; without the library it answers as the engine answers a
 // call it cannot serve (an error code, a null handle), which the player already handles.
-#define KAVORO_MPV_FORWARD(...) KAVORO_FORWARD(mpvSymbol, __VA_ARGS__)
-#define KAVORO_MPV_FORWARD_VOID(...) KAVORO_FORWARD_VOID(mpvSymbol, __VA_ARGS__)
+#define KAVORO_MPV_FORWARD(...) KAVORO_FORWARD(player::mpvSymbol, __VA_ARGS__)
+#define KAVORO_MPV_FORWARD_VOID(...) KAVORO_FORWARD_VOID(player::mpvSymbol, __VA_ARGS__)
 
 KAVORO_MPV_FORWARD(unsigned long, mpv_client_api_version, (void), (), 0)
 KAVORO_MPV_FORWARD(const char*, mpv_error_string, (int error), (error), "library not loaded")

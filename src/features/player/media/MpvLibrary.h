@@ -1,5 +1,7 @@
 #pragma once
 
+namespace player {
+
 // The media engine's library is opened when the player first needs it, not when the client starts: the
 // program is not linked against it, and the engine's functions (declared by its own headers) are defined
 // in MpvLibrary.cpp as forwarders that find the library's function on first call. A client that never
@@ -10,3 +12,5 @@ bool loadMpvLibrary();
 
 // Opens the library on a worker thread, so that the first player open finds it loaded.
 void preloadMpvLibrary();
+
+}  // namespace player

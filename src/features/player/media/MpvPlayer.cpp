@@ -19,6 +19,9 @@
 #include <stdexcept>
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+namespace player {
+
 #endif
 
 namespace {
@@ -710,3 +713,5 @@ void MpvPlayer::dispose() {
     core_.reset();  // the render source may still hold it; the last one destroys it off this thread
     pendingUrl_.clear();
 }
+
+}  // namespace player

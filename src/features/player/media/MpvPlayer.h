@@ -12,6 +12,13 @@
 #include <QVariant>
 #include <vector>
 
+struct mpv_handle;
+
+namespace player {
+
+struct MpvCore;
+struct MpvEvent;
+
 // Engine configuration applied before libmpv is initialised. The defaults draw
 // video through the render API into a video view; tests use "null" outputs.
 struct MpvPlayerConfig {
@@ -22,10 +29,6 @@ struct MpvPlayerConfig {
     // The client draws subtitles itself; libmpv only reports their text.
     bool engineDrawsSubtitles = false;
 };
-
-struct MpvCore;
-struct MpvEvent;
-struct mpv_handle;
 
 // The libmpv media layer: the only class that touches libmpv. The engine is
 // created and initialised on a worker thread (its first set-up loads codecs and
@@ -121,3 +124,5 @@ private:
     QString audioActual_ = kNoTrackId;  // what libmpv reports: an id or "no"
     QString subtitleActual_ = kNoTrackId;
 };
+
+}  // namespace player

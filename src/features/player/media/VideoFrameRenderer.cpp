@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+namespace player {
+
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
 #endif
@@ -288,3 +290,5 @@ void VideoFrameRenderer::shutDown() {
     deleteLater();
     thread->quit();
 }
+
+}  // namespace player

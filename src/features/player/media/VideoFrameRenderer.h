@@ -7,7 +7,14 @@
 #include <QObject>
 #include <QSize>
 
+class QOffscreenSurface;
+class QOpenGLContext;
+class QThread;
+
+namespace player {
+
 class HeadlessGlContext;
+class MediaRenderSource;
 
 // How the video is drawn: chosen by the machine, or fixed (tests take each way).
 struct VideoRenderChoice {
@@ -15,10 +22,6 @@ struct VideoRenderChoice {
     Way way = Way::byMachine;
 };
 VideoRenderChoice& videoRenderChoice();
-class MediaRenderSource;
-class QOffscreenSurface;
-class QOpenGLContext;
-class QThread;
 
 // Draws an engine's frames with OpenGL on a thread of its own into an offscreen framebuffer and hands
 // each new picture over as an image. The window's thread never waits for a frame to be drawn, and the
@@ -89,3 +92,5 @@ private:
     QImage latest_;
     quint64 latestSerial_ = 0;
 };
+
+}  // namespace player

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+namespace player {
+
 VideoOutputWidget::VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);  // the page's gestures lie above
     // Every pixel is painted: nothing below is drawn again for a new picture.
@@ -53,3 +55,5 @@ void VideoOutputWidget::paintEvent(QPaintEvent* e) {
         Q_EMIT frameDrawn();
     }
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace player {
+
 class MediaRenderSource;
 class VideoFrameRenderer;
 
@@ -39,3 +41,5 @@ private:
     quint64 drawnSerial_ = 0;
     int framesDrawn_ = 0;
 };
+
+}  // namespace player

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace player {
+
 ScreenBrightness& ScreenBrightness::instance() {
     static ScreenBrightness* brightness = new ScreenBrightness;  // lives to the end of the process
     return *brightness;
@@ -30,3 +32,5 @@ QFuture<void> ScreenBrightness::setBrightness(double value) {
 }
 
 QFuture<void> ScreenBrightness::reset() { return setBrightness(1.0); }
+
+}  // namespace player

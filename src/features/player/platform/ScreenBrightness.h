@@ -3,6 +3,8 @@
 #include <QFuture>
 #include <QObject>
 
+namespace player {
+
 // The application's screen brightness, 0 to 1. This desktop has no brightness
 // interface, so the application keeps the value itself and the player dims its
 // video with a black layer of opacity 1 - brightness; reset goes back to 1.
@@ -25,3 +27,5 @@ protected:
 private:
     double value_ = 1.0;
 };
+
+}  // namespace player

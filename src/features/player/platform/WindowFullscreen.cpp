@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace player {
+
 namespace {
 QWindow* defaultWindow() {
     if (QWindow* w = QGuiApplication::focusWindow()) return w;
@@ -103,3 +105,5 @@ QFuture<bool> WindowFullscreen::setWindowFullscreen(bool enter) {
     });
     return future;
 }
+
+}  // namespace player

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWindow>
 
+namespace player {
+
 // Full screen of the client's window for the player: the window service's
 // setWindowFullscreen. Remembers whether the window was maximised so that
 // leaving full screen maximises it again.
@@ -35,3 +37,5 @@ private:
     bool wasMaximized_ = false;  // the one record of the state to restore
     int entering_ = 0;  // requests to enter still settling
 };
+
+}  // namespace player

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace player {
+
 namespace {
 PlayerDependencies playerDependencies() {
     AppServices& s = AppServices::instance();
@@ -49,3 +51,5 @@ void registerPlayerPages() {
         return new PlayerScreen(PlayerArgs::fromJson(args.data), playerDependencies());
     });
 }
+
+}  // namespace player

@@ -8,6 +8,8 @@
 #include "features/player/service/PlayerService.h"
 #include "features/player/service/WatchHistoryStore.h"
 
+namespace player {
+
 void registerPlayerServices(AppServices& s) {
     s.downloadLinksApi.set(new DownloadLinksApi(&*s.httpClient));
     s.downloadLinksService.set(new DownloadLinksService(&*s.downloadLinksApi));
@@ -17,3 +19,5 @@ void registerPlayerServices(AppServices& s) {
     s.externalDownloaderService.set(new ExternalDownloaderService());
     s.watchHistoryStore.set(new WatchHistoryStore());
 }
+
+}  // namespace player

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace player {
+
 std::optional<PrerollAd> prerollAdFromResponse(const ApiResponse& response) {
     const nlohmann::json* body = response.map();
     if (!body || !isSuccessEnvelope(*body)) return std::nullopt;
@@ -13,3 +15,5 @@ std::optional<PrerollAd> prerollAdFromResponse(const ApiResponse& response) {
 QFuture<std::optional<PrerollAd>> AdApi::requestPrerollAd() const {
     return apiGet(kAdPath).then([](const ApiResponse& r) { return prerollAdFromResponse(r); });
 }
+
+}  // namespace player

@@ -6,6 +6,8 @@
 #include <optional>
 #include <QFuture>
 
+namespace player {
+
 inline const QString kAdPath = QStringLiteral("/api/v2/api_ad.php");
 
 // Reads the advertisement answer: an advertisement only when "status" is
@@ -21,3 +23,5 @@ public:
     // GET /api/v2/api_ad.php; network and HTTP failures pass to the caller.
     QFuture<std::optional<PrerollAd>> requestPrerollAd() const;
 };
+
+}  // namespace player

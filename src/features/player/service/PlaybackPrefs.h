@@ -3,6 +3,8 @@
 #include <optional>
 #include <QtGlobal>
 
+namespace player {
+
 // The internal player's subtitle look and playback rate.
 struct PlaybackPrefs {
     static constexpr double kDefaultSubtitleSize = 37.0;
@@ -31,3 +33,5 @@ struct PlaybackPrefs {
 
     bool operator==(const PlaybackPrefs&) const = default;
 };
+
+}  // namespace player

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace player {
+
 namespace {
 QFuture<void> written(bool ok, const QString& key) {
     QPromise<void> p;
@@ -53,3 +55,5 @@ QFuture<void> PlayerService::saveSubtitlePosition(bool atTop) const {
                                                      atTop ? QStringLiteral("top") : QStringLiteral("bottom")),
                    kSubAlignPreference);
 }
+
+}  // namespace player

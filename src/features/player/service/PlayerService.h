@@ -6,6 +6,8 @@
 #include <optional>
 #include <QFuture>
 
+namespace player {
+
 inline const QString kSubAlignPreference = QStringLiteral("sub_align");
 inline const QString kSubSizePreference = QStringLiteral("sub_size");
 inline const QString kSubColorPreference = QStringLiteral("sub_color");
@@ -34,3 +36,5 @@ public:
 private:
     const AdApi* api_;
 };
+
+}  // namespace player

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace player {
+
 // The chosen player: the built-in label or an external player's label.
 struct PlayerSetting {
     QString label;
@@ -13,3 +15,5 @@ inline constexpr const char* kPlayerPreference = "pref_player";
 
 // pref_player as stored, the built-in label when absent; callers normalise it.
 PlayerSetting storedPlayerSetting();
+
+}  // namespace player

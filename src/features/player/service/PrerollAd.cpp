@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace player {
+
 PrerollAd PrerollAd::fromJson(const nlohmann::json& object) {
     PrerollAd ad;
     const auto& image = jsonMember(object, "image");
@@ -24,3 +26,5 @@ PrerollAd PrerollAd::fromJson(const nlohmann::json& object) {
     if (!link.is_null()) ad.linkUrl = jsonText(link);
     return ad;
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <optional>
 #include <QString>
 
+namespace player {
+
 // One pre-roll advertisement, read leniently from the advertisement answer.
 struct PrerollAd {
     static constexpr int kDefaultDurationSeconds = 5;
@@ -16,3 +18,5 @@ struct PrerollAd {
     // it is, otherwise its text read as a decimal integer, else 5.
     static PrerollAd fromJson(const nlohmann::json& object);
 };
+
+}  // namespace player

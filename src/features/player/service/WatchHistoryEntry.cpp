@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace player {
+
 using nlohmann::json;
 
 namespace {
@@ -42,3 +44,5 @@ json WatchHistoryEntry::toJson() const {
 bool isSameHistoryEpisode(const WatchHistoryEntry& a, const WatchHistoryEntry& b) {
     return a.contentId == b.contentId && a.season == b.season && a.episode == b.episode;
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace player {
+
 // One remembered place in one title or episode of the built-in player.
 struct WatchHistoryEntry {
     qint64 contentId = 0;
@@ -29,3 +31,5 @@ struct WatchHistoryEntry {
 // Same title, season and episode; the link is not compared, so another quality or
 // source of the same episode replaces the older entry.
 bool isSameHistoryEpisode(const WatchHistoryEntry& a, const WatchHistoryEntry& b);
+
+}  // namespace player

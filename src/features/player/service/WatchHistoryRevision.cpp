@@ -1,5 +1,7 @@
 #include "features/player/service/WatchHistoryRevision.h"
 
+namespace player {
+
 WatchHistoryRevision& WatchHistoryRevision::instance() {
     static WatchHistoryRevision* revision = new WatchHistoryRevision;  // lives to the end of the process
     return *revision;
@@ -9,3 +11,5 @@ void WatchHistoryRevision::bump() {
     ++value_;
     Q_EMIT changed(value_);
 }
+
+}  // namespace player

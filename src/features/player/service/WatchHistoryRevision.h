@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace player {
+
 // The process-wide change counter of the watch history: every notified save
 // adds 1, and each shown continue-watching rail reloads on `changed`.
 class WatchHistoryRevision : public QObject {
@@ -19,3 +21,5 @@ private:
     WatchHistoryRevision() = default;
     int value_ = 0;
 };
+
+}  // namespace player

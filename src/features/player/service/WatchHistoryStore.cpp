@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace player {
+
 using nlohmann::json;
 
 namespace {
@@ -118,3 +120,5 @@ QList<WatchHistoryEntry> WatchHistoryStore::trimWatchHistory(const QList<WatchHi
 bool WatchHistoryStore::isFinished(const WatchHistoryEntry& entry) {
     return entry.totalSeconds > 1 && entry.totalSeconds - entry.progressSeconds < kFinishedWithinSeconds;
 }
+
+}  // namespace player

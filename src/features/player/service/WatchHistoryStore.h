@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QList>
 
+namespace player {
+
 inline const QString kWatchHistoryPreference = QStringLiteral("watch_history");
 
 // The watch history in the preference "watch_history": a JSON array of entry
@@ -40,3 +42,5 @@ private:
     QList<WatchHistoryEntry> readNow() const;
     void writeNow(const QList<WatchHistoryEntry>& entries, bool notify) const;
 };
+
+}  // namespace player

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+using namespace account;
+
 namespace {
 
 using nlohmann::json;
@@ -175,8 +177,8 @@ TEST_F(NotificationSettingsTest, SaveFailuresAreLoggedOnly) {
 class PlayerSettingsTest : public ::testing::Test {
 protected:
     ScopedPreferences prefs;
-    FakeLaunchPlatform windows{HostSystem::windows};
-    ExternalPlayerService players{windows.platform()};
+    FakeLaunchPlatform windows{player::HostSystem::windows};
+    player::ExternalPlayerService players{windows.platform()};
     SettingsService settings;
     QStringList messages;
     std::unique_ptr<PlayerSettingsController> make() {

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace account;
+
 namespace {
 
 // The columns of a shown widget (as the window paints it) that hold text or
@@ -73,8 +75,8 @@ protected:
     std::unique_ptr<NotificationSettingsApi> api;
     SettingsService settings;
     AccountStatusService account{nullptr};
-    FakeLaunchPlatform desktop{HostSystem::linuxDesktop};
-    ExternalPlayerService players{desktop.platform()};
+    FakeLaunchPlatform desktop{player::HostSystem::linuxDesktop};
+    player::ExternalPlayerService players{desktop.platform()};
     QWidget window;
     QWidget* screen = nullptr;
 };

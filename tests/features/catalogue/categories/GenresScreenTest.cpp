@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+using namespace catalogue;
+
 namespace {
 
 // A PNG of a view under build/pictures, for looking at.

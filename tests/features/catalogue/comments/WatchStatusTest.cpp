@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

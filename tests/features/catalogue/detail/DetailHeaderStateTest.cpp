@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

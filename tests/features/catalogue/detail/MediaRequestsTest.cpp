@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+using namespace catalogue;
+
 namespace {
 
 // Where on `slider` a user clicks to point at `value`: the middle of the

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QTimer>
 
+using namespace catalogue;
+
 namespace {
 
 QList<SlideItem> slides(int n) {

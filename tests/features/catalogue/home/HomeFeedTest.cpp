@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+using namespace catalogue;
+
 namespace {
 
 const std::string kMovies = "/api/v2/api_movies.php";

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

@@ -29,11 +29,13 @@
 #include <QStyle>
 #include <QTemporaryDir>
 
+using namespace catalogue;
+
 namespace {
 
-WatchHistoryEntry watched(qint64 contentId, qint64 linkId, const QString& title, const QString& poster, qint64 season,
-                          qint64 episode, qint64 progress, qint64 total) {
-    WatchHistoryEntry e;
+player::WatchHistoryEntry watched(qint64 contentId, qint64 linkId, const QString& title, const QString& poster,
+                                  qint64 season, qint64 episode, qint64 progress, qint64 total) {
+    player::WatchHistoryEntry e;
     e.contentId = contentId;
     e.linkId = linkId;
     e.title = title;
@@ -64,7 +66,7 @@ protected:
         images.cacheFolder = imageDir.path();
         loader = std::make_unique<NetworkImageLoader>(images);
         NetworkImageLoader::setShared(loader.get());
-        registerListPages();  // the real continue-watching rail, over the app's services
+        lists::registerListPages();  // the real continue-watching rail, over the app's services
     }
     void TearDown() override {
         NetworkImageLoader::setShared(nullptr);
@@ -89,7 +91,7 @@ protected:
     }
     void recordSample() {
         const QString base = QString::fromStdString(service.baseUrl());
-        WatchHistoryStore store;
+        player::WatchHistoryStore store;
         for (const auto& e : {watched(1003, 10031, "دشت‌های خاموش", base + "/media/posters/poster03.jpg",
                                       0, 0, 2520, 6000),
                               watched(2001, 200101, "خانه پژواک‌ها", base + "/media/posters/poster05.jpg",
@@ -111,11 +113,11 @@ protected:
 TEST_F(HomeTabsPicturesTest, HomeWithTheContinueWatchingRail) {
     for (int width : {1400, 420}) {
         SCOPED_TRACE(width);
-        Preferences::instance().remove(kWatchHistoryPreference);
+        Preferences::instance().remove(player::kWatchHistoryPreference);
         Harness h(QSize(width, 900));
         HomeScreen* screen = openHome(h, width);
         // Placed below the slider, and empty while the history is.
-        auto* rail = qobject_cast<ContinueWatchingSection*>(screen->continueWatching());
+        auto* rail = qobject_cast<lists::ContinueWatchingSection*>(screen->continueWatching());
         ASSERT_NE(rail, nullptr);
         EXPECT_EQ(rail->height(), 0);
         EXPECT_GT(rail->mapTo(screen->content(), QPoint()).y(),

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <QFontMetricsF>
 
+using namespace catalogue;
+
 namespace {
 const QString kLong = QStringLiteral(
     "یک خلاصه‌ی بلند که در چند خط می‌شکند تا فاصله‌ی میان خطها دیده شود و هر خط به اندازه‌ی قلم و ضریب "

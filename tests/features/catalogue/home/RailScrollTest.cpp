@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using namespace catalogue;
+
 namespace {
 
 // The home page opened by its route, with the application's scrolling, as the client runs it.

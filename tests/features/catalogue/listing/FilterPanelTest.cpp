@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+using namespace catalogue;
+
 namespace {
 
 using Pairs = AdvancedFilterPanelController::Pairs;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace catalogue;
+
 namespace {
 
 class FilterSheetTest : public CatalogueTest {};

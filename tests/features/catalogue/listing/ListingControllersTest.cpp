@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace catalogue;
+
 namespace {
 
 const std::string kFilter = "/api/v2/api_filter.php";

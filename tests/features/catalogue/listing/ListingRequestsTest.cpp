@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <QDebug>
 
+using namespace catalogue;
+
 namespace {
 
 TEST(MediaSortTest, LabelsOrdersAndWireValues) {

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

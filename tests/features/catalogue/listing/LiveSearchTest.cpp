@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace catalogue;
+
 namespace {
 
 // The top bar's search row and the filter form with the real live search, panel and results page.
@@ -43,7 +45,7 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
     for (QSize size : {QSize(1400, 800), QSize(420, 860)}) {
         service.clearRequests();
         auto h = open(size);
-        DesktopTopBar* bar = h->shell->topBar();
+        shell::DesktopTopBar* bar = h->shell->topBar();
         h->shell->shellController()->setSearchOpen(true);
         h->settle();
         type(bar->searchField(), QStringLiteral("  بندر "));
@@ -74,7 +76,7 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
 TEST_F(ShellSearchTest, ASubmitOrCloseStopsThePendingWait) {
     ScopedListingTimings fast(quick());
     auto h = open(QSize(1400, 800));
-    DesktopTopBar* bar = h->shell->topBar();
+    shell::DesktopTopBar* bar = h->shell->topBar();
     h->shell->shellController()->setSearchOpen(true);
     h->settle();
     type(bar->searchField(), QStringLiteral("Harbor"));
@@ -99,7 +101,7 @@ TEST_F(ShellSearchTest, ASubmitOrCloseStopsThePendingWait) {
 TEST_F(ShellSearchTest, OpeningTheFilterClosesTheResults) {
     ScopedListingTimings fast(quick());
     auto h = open(QSize(1400, 860));
-    DesktopTopBar* bar = h->shell->topBar();
+    shell::DesktopTopBar* bar = h->shell->topBar();
     h->shell->shellController()->setSearchOpen(true);
     h->settle();
     typeInto(bar->searchField(), QStringLiteral("بندر"));
@@ -122,7 +124,7 @@ TEST_F(ShellSearchTest, OpeningTheFilterClosesTheResults) {
 TEST_F(ShellSearchTest, NoMatchesShowTheirTextWithRoomAroundIt) {
     ScopedListingTimings fast(quick());
     auto h = open(QSize(1400, 860));
-    DesktopTopBar* bar = h->shell->topBar();
+    shell::DesktopTopBar* bar = h->shell->topBar();
     h->shell->shellController()->setSearchOpen(true);
     h->settle();
     QTest::keyClicks(bar->searchField(), QStringLiteral("qqqzzz"));
@@ -178,7 +180,7 @@ TEST_F(ShellSearchTest, TheFilterFormOpensFreshAndApplyOpensTheResults) {
 
 TEST_F(ShellSearchTest, TheFilterButtonsKeepTheirHeightWhenTheFormComesFromTheDayCache) {
     auto h = open(QSize(1400, 860));
-    DesktopTopBar* bar = h->shell->topBar();
+    shell::DesktopTopBar* bar = h->shell->topBar();
     h->shell->shellController()->setSearchOpen(true);
     h->settle();
     auto* filterButton = bar->findChild<QWidget*>(QStringLiteral("search-filter-button"));

@@ -38,6 +38,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace catalogue;
+
 using nlohmann::json;
 
 namespace {
@@ -179,7 +181,7 @@ TEST_F(PeopleAndRankingTest, MyCommentsStatusesAndPages) {
 
 TEST_F(PeopleAndRankingTest, MyCommentsRequestFailures) {
     loginWith("token-my");
-    ProfileService& profile = *AppServices::instance().profileService;
+    account::ProfileService& profile = *AppServices::instance().profileService;
     service.overrideRoute("/api/v2/api_my_comments.php", RouteOverride{200, R"({"status":"success"})"});
     EXPECT_TRUE(await(profile.fetchMyComments()).isEmpty());
     service.overrideRoute("/api/v2/api_my_comments.php", RouteOverride{200, R"({"status":"error","data":[]})"});

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <QTest>
 
+using namespace catalogue;
+
 namespace {
 
 // The "مرتب سازی" box of a sorted list opens the sort sheet at the list's sort, and

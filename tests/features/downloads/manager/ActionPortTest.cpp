@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+using namespace downloads;
+
 using S = DownloadStatus;
 
 namespace {

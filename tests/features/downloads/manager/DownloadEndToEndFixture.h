@@ -31,17 +31,17 @@ inline QByteArray fileSha(const QString& path) {
 }
 
 struct FastWorkerTimings {
-    FastWorkerTimings() : saved(downloadWorkerTimings()) {
-        DownloadWorkerTimings t = saved;
+    FastWorkerTimings() : saved(downloads::downloadWorkerTimings()) {
+        downloads::DownloadWorkerTimings t = saved;
         t.progressIntervalMs = 40;
         t.watchdogIntervalMs = 100;
         t.stallTimeoutMs = 2000;
         t.segmentRetryDelayMs = 40;
         t.connectTimeoutMs = 3000;
-        setDownloadWorkerTimings(t);
+        downloads::setDownloadWorkerTimings(t);
     }
-    ~FastWorkerTimings() { setDownloadWorkerTimings(saved); }
-    DownloadWorkerTimings saved;
+    ~FastWorkerTimings() { downloads::setDownloadWorkerTimings(saved); }
+    downloads::DownloadWorkerTimings saved;
 };
 
 // Real worker threads in throw-away preferences and folder, against a running local service.
@@ -55,6 +55,7 @@ protected:
     FakeService fs;
     const int port = fs.start();
     const QString base = QString::fromStdString(fs.baseUrl());
-    DownloadManagerService manager{makeThreadWorkerFactory(), DownloadManagerTimings{50, 100}};
+    downloads::DownloadManagerService manager{downloads::makeThreadWorkerFactory(),
+                                              downloads::DownloadManagerTimings{50, 100}};
 };
 }  // namespace end_to_end

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+using namespace downloads;
+
 using namespace end_to_end;
 
 // Real worker threads against the local service: a segmented file, a single

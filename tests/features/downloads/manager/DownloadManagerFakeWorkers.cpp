@@ -2,6 +2,8 @@
 
 #include "features/downloads/worker/WorkerProtocol.h"
 
+using namespace downloads;
+
 namespace {
 class FakeHandle : public WorkerThreadHandle {
 public:

@@ -14,9 +14,9 @@
 // spawn is recorded; the test hands out the command port and sends events.
 struct FakeWorker {
     QVariantMap message;
-    SendPort errorPort;
+    downloads::SendPort errorPort;
     bool killed = false;
-    std::unique_ptr<ReceivePort> commands;
+    std::unique_ptr<downloads::ReceivePort> commands;
     QStringList receivedCommands;
     // Called with every command after it is recorded (a worker that answers by itself).
     std::function<void(const QString&)> onCommand;
@@ -34,10 +34,10 @@ struct FakeWorker {
     void crash() const;  // what the thread facility sends for an uncaught error
 };
 
-class FakeWorkerFactory : public WorkerFactory {
+class FakeWorkerFactory : public downloads::WorkerFactory {
 public:
-    std::unique_ptr<WorkerThreadHandle> spawn(const QVariantMap& message, const SendPort& errorPort,
-                                              QString* error) override;
+    std::unique_ptr<downloads::WorkerThreadHandle> spawn(const QVariantMap& message,
+                                                         const downloads::SendPort& errorPort, QString* error) override;
 
     std::vector<std::shared_ptr<FakeWorker>> workers;
     bool failSpawns = false;

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <QFileInfo>
 
+using namespace downloads;
+
 // Colliding names, foreign files, broken saved state and quitting never cost a
 // file that is not the task's own, nor the other tasks.
 

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+using namespace downloads;
+
 using S = DownloadStatus;
 
 TEST(DownloadNames, SanitisingAndExtensions) {

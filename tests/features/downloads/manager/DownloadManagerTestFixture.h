@@ -26,7 +26,8 @@ protected:
         manager.reset();
         auto f = std::make_unique<FakeWorkerFactory>();
         factory = f.get();
-        manager = std::make_unique<DownloadManagerService>(std::move(f), DownloadManagerTimings{kTickMs, kRetryMs});
+        manager = std::make_unique<downloads::DownloadManagerService>(
+            std::move(f), downloads::DownloadManagerTimings{kTickMs, kRetryMs});
     }
 
     // Adds a task whose URL ends in ".mp4"; answers its id.
@@ -34,12 +35,14 @@ protected:
         EXPECT_TRUE(manager->addDownloadTask(QStringLiteral("http://127.0.0.1:1/files/") + title + ".mp4", title,
                                              QStringLiteral("1080p"), folder()));
         for (const auto& t : manager->downloadTasksSnapshot())
-            if (t.title == DownloadManagerService::sanitizeDownloadName(title)) return t.id;
+            if (t.title == downloads::DownloadManagerService::sanitizeDownloadName(title)) return t.id;
         return {};
     }
 
-    DownloadTask task(const QString& id) const { return manager->findDownloadTask(id).value_or(DownloadTask{}); }
-    DownloadStatus status(const QString& id) const { return task(id).status; }
+    downloads::DownloadTask task(const QString& id) const {
+        return manager->findDownloadTask(id).value_or(downloads::DownloadTask{});
+    }
+    downloads::DownloadStatus status(const QString& id) const { return task(id).status; }
 
     // Waits until the task's worker was spawned and answers it.
     FakeWorker* workerOf(const QString& id, int spawns = 1) {
@@ -56,7 +59,7 @@ protected:
         return w;
     }
 
-    bool waitStatus(const QString& id, DownloadStatus s, int ms = 2000) {
+    bool waitStatus(const QString& id, downloads::DownloadStatus s, int ms = 2000) {
         return waitUntil([&] { return status(id) == s; }, ms);
     }
 
@@ -82,5 +85,5 @@ protected:
     ScopedPreferences prefs;
     QTemporaryDir dir;
     FakeWorkerFactory* factory = nullptr;
-    std::unique_ptr<DownloadManagerService> manager;
+    std::unique_ptr<downloads::DownloadManagerService> manager;
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace downloads;
+
 namespace {
 
 const QString kKey = QString::fromLatin1(kDownloadRegistryKey);

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+using namespace downloads;
+
 using namespace end_to_end;
 
 // A file that someone put at a paused task's target is never cut, deleted or

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace downloads;
+
 using nlohmann::json;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace downloads;
+
 namespace {
 
 TEST(MessagePorts, MessagesFromAnotherThreadArriveInOrderOnTheListenersLoop) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <QToolButton>
 
+using namespace downloads;
+
 // The downloads screen as the shell shows it: under the floating top bar.
 
 namespace {

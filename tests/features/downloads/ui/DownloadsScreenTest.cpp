@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace downloads;
+
 using S = DownloadStatus;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace downloads;
+
 namespace {
 
 // The flush runs on its own thread: once the object has gone, the file holds

@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace downloads;
+
 namespace {
 
 std::vector<char> blockOf(char c, size_t n) { return std::vector<char>(n, c); }

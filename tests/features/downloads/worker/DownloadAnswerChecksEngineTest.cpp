@@ -4,6 +4,8 @@
 #include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/worker/SegmentFiles.h"
 
+using namespace downloads;
+
 using namespace engine_test;
 
 // What the server sends must be the file before a byte of it is kept: an error

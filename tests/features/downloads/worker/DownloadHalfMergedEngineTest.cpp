@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace downloads;
+
 namespace {
 
 using namespace engine_test;

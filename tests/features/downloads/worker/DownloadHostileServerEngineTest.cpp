@@ -10,6 +10,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 // A lying or changing server never makes the worker hand over a wrong file.

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+using namespace downloads;
+
 namespace {
 
 TEST(SpeedLimiter, NoLimitNeverWaits) {

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 namespace {

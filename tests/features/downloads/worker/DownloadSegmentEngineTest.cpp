@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace downloads;
+
 namespace {
 
 class SegmentFilesTest : public ::testing::Test {

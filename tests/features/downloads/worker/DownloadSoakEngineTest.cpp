@@ -4,6 +4,8 @@
 
 #include <random>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 namespace {

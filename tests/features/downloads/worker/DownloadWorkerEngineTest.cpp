@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sys/resource.h>
 
+using namespace downloads;
+
 using namespace engine_test;
 
 namespace {

@@ -20,8 +20,8 @@
 namespace engine_test {
 
 // Short timings for the tests; the real values are checked in one test of their own.
-inline DownloadWorkerTimings fastTimings() {
-    DownloadWorkerTimings t;
+inline downloads::DownloadWorkerTimings fastTimings() {
+    downloads::DownloadWorkerTimings t;
     t.progressIntervalMs = 40;
     t.watchdogIntervalMs = 100;
     // Above the 1 s SYN retry that a burst of connects to the local service can meet.
@@ -44,20 +44,20 @@ public:
         commandBack.close();
     }
 
-    void start(WorkerSpawnParams p) {
+    void start(downloads::WorkerSpawnParams p) {
         p.eventPort = events.sendPort();
         p.commandPort = commandBack.sendPort();
-        startWith(makeWorkerSpawnMessage(p));
+        startWith(downloads::makeWorkerSpawnMessage(p));
     }
 
     void startWith(const QVariantMap& message) {
         events.listen(&context, [this](const QVariant& v) { messages.push_back(v); });
         commandBack.listen(&context, [this](const QVariant& v) {
-            if (isSendPort(v)) workerPort = toSendPort(v);
+            if (downloads::isSendPort(v)) workerPort = downloads::toSendPort(v);
             ++commandPortMessages;
         });
         QString error;
-        thread = DownloadWorkerThread::spawn(message, events.sendPort(), &error);
+        thread = downloads::DownloadWorkerThread::spawn(message, events.sendPort(), &error);
         ASSERT_TRUE(thread) << error.toStdString();
     }
 
@@ -113,26 +113,26 @@ public:
     }
 
     QObject context;
-    ReceivePort events;
-    ReceivePort commandBack;
-    SendPort workerPort;
+    downloads::ReceivePort events;
+    downloads::ReceivePort commandBack;
+    downloads::SendPort workerPort;
     int commandPortMessages = 0;
     std::vector<QVariant> messages;
-    std::unique_ptr<DownloadWorkerThread> thread;
+    std::unique_ptr<downloads::DownloadWorkerThread> thread;
 };
 
 // A local service with the file routes, a download folder and fast timings.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = downloadWorkerTimings();
-        setDownloadWorkerTimings(fastTimings());
+        saved = downloads::downloadWorkerTimings();
+        downloads::setDownloadWorkerTimings(fastTimings());
         ASSERT_GT(service.start(), 0);
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
-        setDownloadWorkerTimings(saved);
-        closeIdleDownloadConnections();  // the service's stop would wait for them to time out
+        downloads::setDownloadWorkerTimings(saved);
+        downloads::closeIdleDownloadConnections();  // the service's stop would wait for them to time out
         service.stop();
     }
 
@@ -141,9 +141,9 @@ protected:
     }
     QString target(const QString& name = QStringLiteral("movie.mkv")) const { return dir.path() + "/" + name; }
 
-    WorkerSpawnParams params(const QString& url, const QString& savePath, int segments = 1, qint64 startBytes = 0,
-                             qint64 limit = 0) const {
-        WorkerSpawnParams p;
+    downloads::WorkerSpawnParams params(const QString& url, const QString& savePath, int segments = 1,
+                                        qint64 startBytes = 0, qint64 limit = 0) const {
+        downloads::WorkerSpawnParams p;
         p.taskId = QStringLiteral("t1");
         p.url = url;
         p.savePath = savePath;
@@ -195,7 +195,7 @@ protected:
 
     FakeService service;
     QTemporaryDir dir;
-    DownloadWorkerTimings saved;
+    downloads::DownloadWorkerTimings saved;
 };
 
 }  // namespace engine_test

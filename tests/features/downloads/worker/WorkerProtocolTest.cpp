@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QVariantList>
 
+using namespace downloads;
+
 namespace {
 
 template <typename T>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace player;
+
 namespace {
 
 const QString kAddress = QStringLiteral("https://dl.example.com/files/The.Long.Road.1080p.mkv?token=abc");

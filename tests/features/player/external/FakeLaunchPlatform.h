@@ -18,20 +18,20 @@ struct FakeLaunchPlatform {
         QStringList arguments;
     };
 
-    class Processes : public ProcessStarter {
+    class Processes : public player::ProcessStarter {
     public:
-        QFuture<ProcessStartOutcome> start(const QString& program, const QStringList& arguments) override {
+        QFuture<player::ProcessStartOutcome> start(const QString& program, const QStringList& arguments) override {
             starts.push_back({program, arguments});
             if (throwing.contains(program)) throw std::runtime_error("access denied");
-            return QtFuture::makeReadyFuture(runnable.contains(program) ? ProcessStartOutcome::started
-                                                                        : ProcessStartOutcome::cannotRun);
+            return QtFuture::makeReadyFuture(runnable.contains(program) ? player::ProcessStartOutcome::started
+                                                                        : player::ProcessStartOutcome::cannotRun);
         }
         QSet<QString> runnable;
         QSet<QString> throwing;
         std::vector<Start> starts;
     };
 
-    class Urls : public ExternalUrlOpener {
+    class Urls : public player::ExternalUrlOpener {
     public:
         QFuture<bool> openExternally(const QUrl& url) override {
             opened.append(url.toString());
@@ -43,10 +43,10 @@ struct FakeLaunchPlatform {
         QStringList opened;
     };
 
-    explicit FakeLaunchPlatform(HostSystem system = HostSystem::windows) : system(system) {}
+    explicit FakeLaunchPlatform(player::HostSystem system = player::HostSystem::windows) : system(system) {}
 
-    LaunchPlatform platform() {
-        LaunchPlatform p;
+    player::LaunchPlatform platform() {
+        player::LaunchPlatform p;
         p.system = system;
         auto files = existing;
         auto broken = unreadable;
@@ -59,7 +59,7 @@ struct FakeLaunchPlatform {
         return p;
     }
 
-    HostSystem system;
+    player::HostSystem system;
     QSet<QString> existing;
     QSet<QString> unreadable;
     std::shared_ptr<Processes> processes = std::make_shared<Processes>();

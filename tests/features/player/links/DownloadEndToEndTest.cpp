@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace player;
+
 // The client as a user drives it: a title page in the shell, its download tab,
 // a version card, the built-in downloader, then the downloads tab, against the
 // local service with a real download manager and real worker threads.
@@ -78,19 +80,19 @@ protected:
         fast.cardExpandMs = 20;
         fast.snackMs = 1500;
         setDownloadLinksTimings(fast);
-        savedWorkers = downloadWorkerTimings();
-        DownloadWorkerTimings w = savedWorkers;
+        savedWorkers = downloads::downloadWorkerTimings();
+        downloads::DownloadWorkerTimings w = savedWorkers;
         w.progressIntervalMs = 40;
         w.watchdogIntervalMs = 100;
         w.segmentRetryDelayMs = 40;
         w.connectTimeoutMs = 3000;
-        setDownloadWorkerTimings(w);
+        downloads::setDownloadWorkerTimings(w);
     }
     void TearDown() override {
         manager.reset();
-        joinFinishedDownloadWorkers(5000);
-        closeIdleDownloadConnections();  // the service stops without waiting for them
-        setDownloadWorkerTimings(savedWorkers);
+        downloads::joinFinishedDownloadWorkers(5000);
+        downloads::closeIdleDownloadConnections();  // the service stops without waiting for them
+        downloads::setDownloadWorkerTimings(savedWorkers);
         setDownloadLinksTimings(savedLinks);
         CatalogueTest::TearDown();
     }
@@ -99,8 +101,8 @@ protected:
     // tab over this test's manager (the app's own one stays untouched).
     std::unique_ptr<ShellHarness> openShell() {
         auto h = std::make_unique<ShellHarness>(QSize(1400, 1000));
-        registerCataloguePages();
-        DownloadManagerService* m = manager.get();
+        catalogue::registerCataloguePages();
+        downloads::DownloadManagerService* m = manager.get();
         registerPage(routes::downloadLinksTab, [m](const PageArgs& args) -> QWidget* {
             AppServices& app = AppServices::instance();
             LinkControllerServices s{&*app.downloadLinksService, &*app.accountStatusService, m,
@@ -108,7 +110,7 @@ protected:
             return new DownloadLinksTab(ContentRef(args.data), s, std::make_shared<NoClipboard>());
         });
         registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
-            return createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{m});
+            return createTrackedScreen<downloads::DownloadsScreen>(downloads::DownloadsController::Dependencies{m});
         });
         return h;
     }
@@ -119,10 +121,10 @@ protected:
     }
 
     DownloadLinksTimings savedLinks;
-    DownloadWorkerTimings savedWorkers;
+    downloads::DownloadWorkerTimings savedWorkers;
     QTemporaryDir folder;
-    std::unique_ptr<DownloadManagerService> manager =
-        std::make_unique<DownloadManagerService>(makeThreadWorkerFactory(), DownloadManagerTimings{50, 100});
+    std::unique_ptr<downloads::DownloadManagerService> manager = std::make_unique<downloads::DownloadManagerService>(
+        downloads::makeThreadWorkerFactory(), downloads::DownloadManagerTimings{50, 100});
 };
 
 TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
@@ -132,9 +134,10 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     ASSERT_TRUE(Preferences::instance().setString("pref_path", folder.path()));
 
     // A card tap opens the title page; its first tab is the download tab.
-    openTitleDetail(ContentRef(nlohmann::json{{"id", 1003}, {"title", "card"}}));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page()); }));
-    auto* page = qobject_cast<TitleDetailScreen*>(h->nested()->topRoute()->page());
+    catalogue::openTitleDetail(ContentRef(nlohmann::json{{"id", 1003}, {"title", "card"}}));
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<catalogue::TitleDetailScreen*>(h->nested()->topRoute()->page()); }));
+    auto* page = qobject_cast<catalogue::TitleDetailScreen*>(h->nested()->topRoute()->page());
     ASSERT_TRUE(waitUntil([&] { return page->shownState() == "page"; }, 15000));
     // Away to the information tab and back: the download tab is built afresh.
     tap(page->tabBar()->tabAt(2));
@@ -185,7 +188,7 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
         return SnackbarHost::of(tab)->currentText() == QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.");
     })) << SnackbarHost::of(tab)->currentText().toStdString();
 
-    const DownloadTask added = manager->taskAt(0);
+    const downloads::DownloadTask added = manager->taskAt(0);
     // Every sample link is the sample video, named by its quality.
     const qint64 size = QFileInfo(QString::fromStdString(fakeSampleVideoPath())).size();
     ASSERT_GT(size, 0);
@@ -195,27 +198,27 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
 
     // The downloads tab of the side navigation shows the item until it is finished.
     tap(h->shell->sideNav()->itemByLabel(QStringLiteral("دانلودها")));
-    DownloadsScreen* downloads = nullptr;
+    downloads::DownloadsScreen* downloads = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        downloads = h->window->findChild<DownloadsScreen*>();
+        downloads = h->window->findChild<downloads::DownloadsScreen*>();
         return downloads && downloads->isVisible();
     }));
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto tiles = downloads->visibleTiles();
-            return tiles.size() == 1 && tiles[0]->status() == DownloadStatus::completed;
+            return tiles.size() == 1 && tiles[0]->status() == downloads::DownloadStatus::completed;
         },
         30000))
-        << downloadStatusName(manager->taskAt(0).status).toStdString() << " "
+        << downloads::downloadStatusName(manager->taskAt(0).status).toStdString() << " "
         << manager->taskAt(0).errorMessage.value_or("").toStdString();
-    DownloadTile* tile = downloads->visibleTiles()[0];
+    downloads::DownloadTile* tile = downloads->visibleTiles()[0];
     EXPECT_EQ(tile->taskId(), added.id);
     EXPECT_EQ(tile->statusLine(), QStringLiteral("تکمیل شد"));
     EXPECT_DOUBLE_EQ(tile->progressFraction(), 1.0);
     EXPECT_EQ(downloads->emptyLabel() == nullptr || !downloads->emptyLabel()->isVisible(), true);
 
     // The finished file is exactly what the service served.
-    const DownloadTask done = manager->taskAt(0);
+    const downloads::DownloadTask done = manager->taskAt(0);
     EXPECT_EQ(done.receivedBytes, size);
     EXPECT_EQ(done.totalBytes, size);
     EXPECT_EQ(QFileInfo(done.savePath).size(), size);

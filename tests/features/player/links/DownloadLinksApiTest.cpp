@@ -4,6 +4,8 @@
 #include "core/CoreTestFixture.h"
 #include "features/player/links/DownloadLinksApi.h"
 
+using namespace player;
+
 namespace {
 
 // The local service with the sample titles and the link API over it.

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+using namespace player;
+
 namespace {
 
 using nlohmann::json;

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace player;
+
 namespace {
 
 struct RecordingClipboard : TextClipboard {
@@ -79,7 +81,8 @@ protected:
     DownloadLinksTimings saved;
     QTemporaryDir folder;
     QWidget window;
-    DownloadManagerService manager{makeThreadWorkerFactory(), DownloadManagerTimings{50, 100}};
+    downloads::DownloadManagerService manager{downloads::makeThreadWorkerFactory(),
+                                              downloads::DownloadManagerTimings{50, 100}};
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
     DownloadLinksTab* tab = nullptr;
 };

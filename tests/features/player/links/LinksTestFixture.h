@@ -20,15 +20,15 @@ protected:
     void SetUp() override {
         CoreServiceTest::SetUp();
         service.data("catalogue/titles") = nlohmann::json{{"items", sampleLinkTitles()}};
-        api = std::make_unique<DownloadLinksApi>(client.get());
-        linksService = std::make_unique<DownloadLinksService>(api.get());
+        api = std::make_unique<player::DownloadLinksApi>(client.get());
+        linksService = std::make_unique<player::DownloadLinksService>(api.get());
         account = std::make_unique<AccountStatusService>(nullptr);
-        downloaders = std::make_unique<ExternalDownloaderService>(launch.platform());
-        players = std::make_unique<ExternalPlayerService>(launch.platform());
+        downloaders = std::make_unique<player::ExternalDownloaderService>(launch.platform());
+        players = std::make_unique<player::ExternalPlayerService>(launch.platform());
     }
 
-    LinkControllerServices services() {
-        LinkControllerServices s;
+    player::LinkControllerServices services() {
+        player::LinkControllerServices s;
         s.links = linksService.get();
         s.account = account.get();
         s.downloads = nullptr;
@@ -43,11 +43,11 @@ protected:
         return ContentRef();
     }
 
-    FakeLaunchPlatform launch{HostSystem::linuxDesktop};
-    SettingsService settings;
-    std::unique_ptr<DownloadLinksApi> api;
-    std::unique_ptr<DownloadLinksService> linksService;
+    FakeLaunchPlatform launch{player::HostSystem::linuxDesktop};
+    account::SettingsService settings;
+    std::unique_ptr<player::DownloadLinksApi> api;
+    std::unique_ptr<player::DownloadLinksService> linksService;
     std::unique_ptr<AccountStatusService> account;
-    std::unique_ptr<ExternalDownloaderService> downloaders;
-    std::unique_ptr<ExternalPlayerService> players;
+    std::unique_ptr<player::ExternalDownloaderService> downloaders;
+    std::unique_ptr<player::ExternalPlayerService> players;
 };

@@ -12,6 +12,8 @@
 #include <httplib.h>
 #include <QSignalSpy>
 
+using namespace player;
+
 namespace {
 
 // The sample catalogue a newcomer browses (the local service's own data, not a

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace player;
+
 namespace {
 
 // The tab in a shown right-to-left window over the local service; the player

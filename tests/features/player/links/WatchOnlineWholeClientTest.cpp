@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace player;
+
 namespace {
 
 // The watch tab as the client builds it: the app's services and pages, the
@@ -32,11 +34,11 @@ protected:
     }
 
     WatchOnlineTab* openWatchTab(qint64 id) {
-        openTitleDetail(ContentRef(nlohmann::json{{"id", id}, {"title", "card"}}));
-        TitleDetailScreen* page = nullptr;
+        catalogue::openTitleDetail(ContentRef(nlohmann::json{{"id", id}, {"title", "card"}}));
+        catalogue::TitleDetailScreen* page = nullptr;
         EXPECT_TRUE(waitUntil(
             [&] {
-                page = findShown<TitleDetailScreen>();
+                page = findShown<catalogue::TitleDetailScreen>();
                 return page && page->shownState() == QLatin1String("page");
             },
             10000));
