@@ -34,6 +34,7 @@ struct ButtonStyle {
     QColor activeForeground;
     QColor disabledForeground;
     QColor iconColour;  // the icon's tint where it is not the label's colour
+    QColor busyColour;  // the busy ring's colour where it is not the label's
     // The whole button is painted at this opacity (a button fading in with its bar), and
     // at this much less again while disabled.
     double opacity = 1;

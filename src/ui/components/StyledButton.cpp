@@ -31,7 +31,12 @@ void StyledButton::setBusy(bool busy) {
     busy_ = busy;
     if (busy) enabledBeforeBusy_ = isEnabled();
     setEnabled(!busy && enabledBeforeBusy_);
-    if (!ring_) ring_ = new ButtonBusyRing(this, style_.foreground);
+    const QColor ringColour = orNormal(style_.busyColour, style_.foreground);
+    if (ring_ && ring_->colour() != ringColour) {
+        delete ring_;
+        ring_ = nullptr;
+    }
+    if (!ring_) ring_ = new ButtonBusyRing(this, ringColour);
     ring_->setBusy(busy);
     update();
 }

@@ -273,42 +273,40 @@ void TrailerButton::paintEvent(QPaintEvent*) {
 
 // --- WatchlistButton
 
+namespace {
+ButtonStyle watchlistStyle(bool inWatchlist) {
+    ButtonStyle s;
+    s.radius = 12;
+    s.iconSize = 26;
+    s.busyColour = theme::accent();
+    if (inWatchlist) {
+        s.fill = theme::accent();
+        s.fill.setAlphaF(0.15);
+        s.border = theme::accent();
+        s.foreground = theme::accent();
+        s.icon = QStringLiteral("assets/icons/bookmark_bold.svg");
+    } else {
+        s.fill = theme::color(theme::kSurfaceRaised);
+        s.border = whiteAt(0.24);
+        s.icon = QStringLiteral("assets/icons/bookmark.svg");
+    }
+    return s;
+}
+}  // namespace
+
 WatchlistButton::WatchlistButton(bool compact, QWidget* parent)
-    : QAbstractButton(parent), spinner_(new PageLoadingIndicator(theme::accent(), this)) {
+    : StyledButton(QString(), watchlistStyle(false), parent) {
     const int side = compact ? 56 : 52;
     setFixedSize(side, side);
-    setCursor(Qt::PointingHandCursor);
-    spinner_->setGeometry((side - 20) / 2, (side - 20) / 2, 20, 20);
-    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setBusy(true);
 }
 
 void WatchlistButton::setMark(bool inWatchlist, bool checking) {
     inWatchlist_ = inWatchlist;
     checking_ = checking;
-    spinner_->setVisible(checking);
-    update();
-}
-
-void WatchlistButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (inWatchlist_ && !checking_) {
-        QColor fill = theme::accent();
-        fill.setAlphaF(0.15);
-        p.setPen(QPen(theme::accent(), 1));
-        p.setBrush(fill);
-    } else {
-        p.setPen(QPen(whiteAt(0.24), 1));
-        p.setBrush(theme::color(theme::kSurfaceRaised));
-    }
-    p.drawRoundedRect(r, 12, 12);
-    if (checking_) return;
-    const QRectF icon((width() - 26) / 2.0, (height() - 26) / 2.0, 26, 26);
-    if (inWatchlist_)
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark_bold.svg"), theme::accent());
-    else
-        drawTintedSvg(p, icon, QStringLiteral("assets/icons/bookmark.svg"), theme::color(theme::kOnSurface));
+    // While checking, the box keeps the look of a title not in the watchlist.
+    setButtonStyle(watchlistStyle(inWatchlist && !checking));
+    setBusy(checking);
 }
 
 // --- DetailHeader

@@ -4,6 +4,7 @@
 #include "core/DeviceType.h"
 #include "features/catalogue/detail/DetailHeaderState.h"
 #include "features/catalogue/detail/TitlePageServices.h"
+#include "ui/components/StyledButton.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -46,8 +47,9 @@ private:
     PageLoadingIndicator* spinner_;
 };
 
-// The square watchlist button.
-class WatchlistButton : public QAbstractButton {
+// The square watchlist button: an accent ring while the watchlist is being checked, a
+// red bookmark once the title is in it.
+class WatchlistButton : public StyledButton {
     Q_OBJECT
 public:
     WatchlistButton(bool compact, QWidget* parent = nullptr);
@@ -55,13 +57,9 @@ public:
     bool inWatchlist() const { return inWatchlist_; }
     bool checking() const { return checking_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     bool inWatchlist_ = false;
     bool checking_ = true;
-    PageLoadingIndicator* spinner_;
 };
 
 // The top of the title page: backdrop, poster, titles, rank, summary,

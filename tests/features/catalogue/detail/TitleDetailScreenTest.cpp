@@ -66,6 +66,38 @@ protected:
     }
 };
 
+// While the service holds the watchlist check, the watchlist button shows an accent busy ring
+// in its middle and no bookmark; once answered, the bookmark shows and a real click toggles it.
+TEST_F(TitleDetailScreenTest, TheWatchlistButtonShowsItsRingUntilTheCheckIsAnswered) {
+    loginWith("vip-token");
+    auto held = service.holdRoute("/api/v2/api_watchlist_get.php");
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1001);
+    ASSERT_EQ(s->shownState(), "page");
+    WatchlistButton* button = s->header()->watchlistButton();
+    ASSERT_TRUE(waitUntil([&] { return held->held(); }));
+    pumpEvents(50);
+    EXPECT_TRUE(button->checking());
+    auto* ring = button->findChild<ButtonBusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->colour(), theme::accent());
+    EXPECT_EQ(ring->geometry().center(), button->rect().center());
+
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return !button->checking(); }));
+    pumpEvents(50);
+    EXPECT_FALSE(ring->isVisible());
+    const QImage idle = button->grab().toImage();
+    int light = 0;  // the white bookmark in the middle
+    for (int y = 16; y < button->height() - 16; ++y)
+        for (int x = 16; x < button->width() - 16; ++x) light += qGray(idle.pixel(x, y)) > 200;
+    EXPECT_GT(light, 10);
+    service.clearRequests();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_watchlist_toggle.php").empty(); }));
+}
+
 TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
     loginWith("vip-token");
     for (const QSize size : {QSize(1400, 1000), QSize(420, 900)}) {
