@@ -46,6 +46,39 @@ function(kavoro_compile_in_batches)
   endforeach()
 endfunction()
 
+# The headers from outside the repository that most sources include, precompiled (KAVORO_PRECOMPILED_HEADERS).
+# None of ours goes in: a change to a header of ours never rebuilds a precompiled header, and the compiler
+# cache sees the same precompiled header in every checkout.
+set(KAVORO_PCH_CORE
+  <algorithm> <functional> <memory> <optional> <stdexcept> <vector>
+  <nlohmann/json.hpp>
+  <QByteArray> <QFuture> <QHash> <QList> <QObject> <QPointer> <QPromise> <QString> <QStringList> <QTimer> <QUrl>
+  <QVariant>)
+set(KAVORO_PCH_WIDGETS ${KAVORO_PCH_CORE}
+  <cmath>
+  <QApplication> <QColor> <QHBoxLayout> <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPixmap>
+  <QPushButton> <QScrollArea> <QScrollBar> <QVariantAnimation> <QVBoxLayout> <QWidget>)
+set(KAVORO_PCH_TESTS ${KAVORO_PCH_WIDGETS}
+  <gtest/gtest.h>
+  <QDir> <QFile> <QImage> <QSignalSpy> <QTemporaryDir> <QTest>)
+
+# Precompiles `headers` (a list above) for `owner`.
+function(kavoro_precompile_headers owner headers)
+  if(KAVORO_UNITY_BUILD AND KAVORO_PRECOMPILED_HEADERS)
+    target_precompile_headers(${owner} PRIVATE ${${headers}})
+  endif()
+endfunction()
+
+# The targets reuse the owner's precompiled header instead of building their own, which is why they must
+# be compiled with the owner's options (a header the compiler finds unusable is a warning, -Winvalid-pch).
+function(kavoro_reuse_precompiled_headers owner)
+  if(KAVORO_UNITY_BUILD AND KAVORO_PRECOMPILED_HEADERS)
+    foreach(target IN LISTS ARGN)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    endforeach()
+  endif()
+endfunction()
+
 # One GoogleTest executable per test folder; each test case becomes a ctest entry.
 function(kavoro_add_test_folder name)
   kavoro_glob_sources(srcs ${ARGN})
@@ -60,6 +93,7 @@ function(kavoro_add_test_folder name)
     GTest::gtest GTest::gmock Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kavoro_compile_in_batches(${name})
+  kavoro_reuse_precompiled_headers(kavoro_test_support ${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
