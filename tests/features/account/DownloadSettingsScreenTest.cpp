@@ -82,7 +82,7 @@ TEST_F(DownloadSettingsScreenTest, LoadsShowsAndSavesThroughTheViews) {
     Preferences::instance().setString("pref_speed", QStringLiteral("۱۲۸۰kb"));
     Preferences::instance().setString("pref_path", "/data/downloads");
     // The first notification ends the loading state.
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     screen->controller()->reloadDownloadSettings();
     ASSERT_TRUE(waitUntil([&] { return screen->concurrentSlider()->valueText() == QStringLiteral("2 فایل"); }));
     EXPECT_EQ(screen->pageDescriptor().key, "download_settings");
@@ -114,7 +114,7 @@ TEST_F(DownloadSettingsScreenTest, LoadsShowsAndSavesThroughTheViews) {
 }
 
 TEST_F(DownloadSettingsScreenTest, ChoosingAnotherDownloaderHidesTheBuiltInViews) {
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     SettingsDropdown* dropdown = screen->downloaderDropdown();
     QTest::mouseClick(dropdown->field(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dropdown->menu() != nullptr; }));
@@ -140,7 +140,7 @@ TEST_F(DownloadSettingsScreenTest, ChoosingAnotherDownloaderHidesTheBuiltInViews
 }
 
 TEST_F(DownloadSettingsScreenTest, TappingTheFolderRowPicksAndStoresAFolder) {
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     auto* row = screen->findChild<QWidget*>("settings-folder-row");
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton);
@@ -155,7 +155,7 @@ TEST_F(DownloadSettingsScreenTest, ALongFolderFillsItsLabelAndFollowsItsWidth) {
         "/media/films/a-very-long-folder-name/that-keeps-going/and-going/and-going-further/through-more-folders/to-the-very-end");
     service.setFolderPicker(
         [longPath](const QString&) { return QtFuture::makeReadyFuture(std::optional<QString>(longPath)); });
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     QTest::mouseClick(screen->findChild<QWidget*>("settings-folder-row"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->folderLabel()->toolTip() == longPath; }));
     pumpEvents(30);
@@ -191,7 +191,7 @@ bool light(QColor c) { return c.lightness() > 170; }
 // dropdown's entries align right like every text; the page scrolls with the
 // dark page bar, not the light native one.
 TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLeft) {
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     pumpEvents(30);
     SettingsSliderRow* speed = screen->speedSlider();
     speed->setValue(0, QStringLiteral("نامحدود"));

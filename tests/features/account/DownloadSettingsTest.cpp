@@ -226,7 +226,7 @@ protected:
                                                          applied.push_back({c, s, b});
                                                      }},
             [this](const QString& m) { messages << m; });
-        EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !c->loading(); }));
         return c;
     }
     player::ExternalDownloaderService downloaders{false};

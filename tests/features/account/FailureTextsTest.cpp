@@ -120,9 +120,8 @@ TEST_F(FailureTextsTest, EditProfileSave) {
 }
 
 TEST_F(FailureTextsTest, PlansDiscountAndPurchase) {
-    auto* screen = openRoute<PlansScreen>(routes::subscription, [](PlansScreen* s) {
-        return !s->controller()->isLoading() && !s->planTiles().isEmpty();
-    });
+    auto* screen = openRoute<PlansScreen>(
+        routes::subscription, [](PlansScreen* s) { return !s->controller()->loading() && !s->planTiles().isEmpty(); });
     ASSERT_NE(screen, nullptr);
     auto idle = [&] { return !screen->applyButton()->isBusy() && !screen->payButton()->isBusy(); };
     for (const Failure& f : failures()) {

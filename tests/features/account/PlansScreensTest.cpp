@@ -76,7 +76,7 @@ protected:
     }
     PlansScreen* openLoaded() {
         PlansScreen* screen = open();
-        EXPECT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
         pumpEvents(30);
         return screen;
     }
@@ -113,7 +113,7 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
     EXPECT_EQ(screen->pageDescriptor().key, "subscription");
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("اشتراک"));
     EXPECT_TRUE(screen->loadingView()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     EXPECT_FALSE(screen->loadingView()->isVisible());
     EXPECT_EQ(screen->daysText()->text(), QStringLiteral("42 روز "));
 
@@ -360,7 +360,7 @@ protected:
         NotificationsPanel* panel = bell->panel();
         EXPECT_NE(panel, nullptr);
         if (!panel) return nullptr;
-        EXPECT_TRUE(waitUntil([&] { return !panel->controller()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !panel->controller()->loading(); }));
         pumpEvents(NotificationBell::kFadeMs + 100);
         return panel;
     }
@@ -383,7 +383,7 @@ TEST_F(NotificationBellTest, OpensUnderTheBellWithTheListAndClosesOnASecondTap) 
     QTest::mouseClick(bell, Qt::LeftButton);
     NotificationsPanel* panel = bell->panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->controller()->isLoading());
+    EXPECT_TRUE(panel->controller()->loading());
     ASSERT_TRUE(waitUntil([&] { return panel->tiles().size() == 5; }));
     pumpEvents(NotificationBell::kFadeMs + 100);
 

@@ -51,7 +51,7 @@ protected:
         deps.fetchAccount = [this] { return accounts->fetchCurrentUserProfile(); };
         deps.launcher = &launcher;
         auto c = std::make_unique<PlansController>(deps, [this](const QString& m) { messages << m; });
-        EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !c->loading(); }));
         return c;
     }
     void waitIdle(PlansController& c) {

@@ -187,9 +187,9 @@ TEST_F(ProfileTabControllerTest, AccountsOfEachKind) {
     for (const auto& c : cases) {
         loginWith(c.token);
         auto tab = make();
-        EXPECT_TRUE(tab->isLoading());
-        ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
-        EXPECT_FALSE(tab->loadFailed());
+        EXPECT_TRUE(tab->loading());
+        ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }));
+        EXPECT_FALSE(tab->error());
         EXPECT_EQ(tab->accountType(), c.type) << c.token.toStdString();
         EXPECT_EQ(tab->daysLeft(), c.days);
         ASSERT_TRUE(tab->stats().has_value());
@@ -201,23 +201,23 @@ TEST_F(ProfileTabControllerTest, AFailedLoadIsAnErrorWithRetry) {
     loginWith(sample::kVipToken);
     service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
     auto tab = make();
-    ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
-    EXPECT_TRUE(tab->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }));
+    EXPECT_TRUE(tab->error());
     EXPECT_FALSE(tab->stats().has_value());
     EXPECT_TRUE(logMentions(QStringLiteral("Error fetching profile: ")));
     service.clearOverrides();
     tab->loadProfile();
-    EXPECT_TRUE(tab->isLoading());
-    EXPECT_FALSE(tab->loadFailed());
-    ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
+    EXPECT_TRUE(tab->loading());
+    EXPECT_FALSE(tab->error());
+    ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }));
     EXPECT_EQ(tab->accountType(), "vip");
     EXPECT_EQ(tab->daysLeft(), 42);
 }
 
 TEST_F(ProfileTabControllerTest, WithoutASessionTheFreeDefaultsAndNoRequest) {
     auto tab = make();
-    ASSERT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
-    EXPECT_FALSE(tab->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }));
+    EXPECT_FALSE(tab->error());
     EXPECT_EQ(tab->accountType(), "free");
     EXPECT_FALSE(tab->stats().has_value());
     EXPECT_TRUE(service.requests().empty());
@@ -244,7 +244,7 @@ TEST(ProfileTabControllerOrderTest, OnlyTheLatestLoadAppliesAndNothingAfterDispo
     answer(1, "free");
     answer(0, "vip");
     EXPECT_EQ(tab.accountType(), "free");
-    EXPECT_FALSE(tab.isLoading());
+    EXPECT_FALSE(tab.loading());
 
     int changes = 0;
     QObject::connect(&tab, &ProfileTabController::changed, [&] { ++changes; });
@@ -282,8 +282,8 @@ protected:
 TEST_F(EditProfileControllerTest, LoadSaveAndSaveFailure) {
     loginWith(sample::kVipToken);
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_FALSE(c->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
+    EXPECT_FALSE(c->error());
     EXPECT_EQ(c->firstName(), QStringLiteral("سارا"));
     EXPECT_EQ(c->gender(), "female");
     ASSERT_TRUE(c->stats().has_value());
@@ -309,8 +309,8 @@ TEST_F(EditProfileControllerTest, AFailedLoadNeverSavesAnEmptyForm) {
     loginWith(sample::kVipToken);
     service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{500, std::string("{}")});
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_TRUE(c->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
+    EXPECT_TRUE(c->error());
     EXPECT_EQ(c->firstName(), "");  // the details had arrived, but nothing is copied
     EXPECT_TRUE(logMentions(QStringLiteral("Error fetching user data: ")));
     service.clearRequests();
@@ -321,15 +321,15 @@ TEST_F(EditProfileControllerTest, AFailedLoadNeverSavesAnEmptyForm) {
 
     service.clearOverrides();
     c->loadEditProfile();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_FALSE(c->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
+    EXPECT_FALSE(c->error());
     EXPECT_EQ(c->firstName(), QStringLiteral("سارا"));
 }
 
 TEST_F(EditProfileControllerTest, WithoutASessionNothingIsSent) {
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_FALSE(c->loadFailed());
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
+    EXPECT_FALSE(c->error());
     c->saveProfile("a", "b", "c", "d", "e");
     picked = PickedImage{writeFile(QStringLiteral("a.png"), 10)};
     c->uploadAvatar();
@@ -341,7 +341,7 @@ TEST_F(EditProfileControllerTest, WithoutASessionNothingIsSent) {
 TEST_F(EditProfileControllerTest, AvatarSizeLimitAndUpload) {
     loginWith(sample::kFreeToken);
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     service.clearRequests();
 
     c->uploadAvatar();  // nothing picked

@@ -43,10 +43,10 @@ protected:
 
 TEST_F(PlayerControllerTest, WithoutAnAdOpensTheUrlAfterSetUp) {
     PlayerController& c = rig.make(sampleArgs());
-    EXPECT_TRUE(c.isLoading());
+    EXPECT_TRUE(c.loading());
     auto f = c.initPlayer();
     ASSERT_TRUE(waitForFuture(f));
-    EXPECT_FALSE(c.isLoading());
+    EXPECT_FALSE(c.loading());
     EXPECT_FALSE(c.showingAd());
     EXPECT_EQ(rig.engine->last("open"), QStringLiteral("open ") + sampleArgs().url);
     EXPECT_EQ(rig.service.adRequests, 1);
@@ -63,7 +63,7 @@ TEST_F(PlayerControllerTest, AdCountsDownFiveToOneThenOpens) {
     ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
     EXPECT_EQ(shown, (QList<int>{5, 4, 3, 2, 1}));
     EXPECT_FALSE(c.showingAd());
-    EXPECT_FALSE(c.isLoading());
+    EXPECT_FALSE(c.loading());
 }
 
 TEST_F(PlayerControllerTest, AdOfNoDurationEndsAfterTheFirstTick) {

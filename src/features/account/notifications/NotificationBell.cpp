@@ -97,9 +97,9 @@ void NotificationsPanel::refresh() {
     tiles_.clear();
     stateLabel_ = nullptr;
     const NotificationsPanelController& c = *controller_;
-    if (c.isLoading() || c.error() || c.items().isEmpty()) {
+    if (c.loading() || c.error() || c.items().isEmpty()) {
         bl->setContentsMargins(40, 40, 40, 40);
-        if (c.isLoading()) {
+        if (c.loading()) {
             auto* spinner = new PageLoadingIndicator(kRed, body_);
             spinner->setFixedSize(40, 40);
             bl->addWidget(spinner, 0, Qt::AlignCenter);

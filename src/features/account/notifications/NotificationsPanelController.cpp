@@ -15,7 +15,7 @@ NotificationsPanelController::NotificationsPanelController(Fetch fetch, QObject*
 
 void NotificationsPanelController::loadNotifications() {
     const int seq = ++seq_;
-    isLoading_ = true;
+    loading_ = true;
     error_.reset();
     Q_EMIT changed();
     QPointer<NotificationsPanelController> self(this);
@@ -24,12 +24,12 @@ void NotificationsPanelController::loadNotifications() {
         [self, seq](const QList<NotificationItem>& items) {
             if (!self || seq != self->seq_) return;
             self->items_ = items;
-            self->isLoading_ = false;
+            self->loading_ = false;
             Q_EMIT self->changed();
         },
         [self, seq](const QString& error) {
             if (!self || seq != self->seq_) return;
-            self->isLoading_ = false;
+            self->loading_ = false;
             self->error_ = QStringLiteral("خطا در ارتباط با سرور");
             logLine(QStringLiteral("Error loading notifications: ") + error);
             Q_EMIT self->changed();

@@ -17,7 +17,8 @@ public:
     explicit NotificationsPanelController(Fetch fetch, QObject* parent = nullptr);
 
     const QList<NotificationItem>& items() const { return items_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     const std::optional<QString>& error() const { return error_; }
 
     void loadNotifications();
@@ -28,7 +29,7 @@ Q_SIGNALS:
 private:
     Fetch fetch_;
     QList<NotificationItem> items_;
-    bool isLoading_ = true;
+    bool loading_ = true;
     std::optional<QString> error_;
     int seq_ = 0;
 };

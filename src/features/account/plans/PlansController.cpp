@@ -36,7 +36,7 @@ void PlansController::loadPlans() {
         if (!self) return;
         logLine(QStringLiteral("Error fetching data: ") + error);
         self->message(kLoadFailed);
-        self->isLoading_ = false;
+        self->loading_ = false;
         Q_EMIT self->changed();
     };
     whenSettled(
@@ -50,7 +50,7 @@ void PlansController::loadPlans() {
                     if (!self) return;
                     self->plans_ = plans;
                     self->selectedIndex_ = 0;
-                    self->isLoading_ = false;
+                    self->loading_ = false;
                     Q_EMIT self->changed();
                 },
                 failed);

@@ -31,7 +31,8 @@ public:
     PlansController(Dependencies deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const QList<SubscriptionPlan>& plans() const { return plans_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     qint64 daysLeft() const { return daysLeft_; }
     int selectedIndex() const { return selectedIndex_; }
     const QString& discountCode() const { return discountCode_; }
@@ -55,7 +56,7 @@ private:
     Dependencies deps_;
     MessageSink onMessage_;
     QList<SubscriptionPlan> plans_;
-    bool isLoading_ = true;
+    bool loading_ = true;
     qint64 daysLeft_ = 0;
     int selectedIndex_ = 0;
     QString discountCode_;

@@ -263,8 +263,8 @@ void PlansScreen::rebuildTiles() {
 
 void PlansScreen::refresh() {
     const PlansController& c = *controller_;
-    loading_->setVisible(c.isLoading());
-    scroll_->setVisible(!c.isLoading());
+    loading_->setVisible(c.loading());
+    scroll_->setVisible(!c.loading());
     days_->setText(QString::number(c.daysLeft()) + QStringLiteral(" روز "));
     if (tiles_.size() != c.plans().size()) rebuildTiles();
     for (int i = 0; i < tiles_.size(); ++i) {

@@ -38,13 +38,13 @@ void EditProfileController::message(const QString& text) {
 }
 
 void EditProfileController::loadEditProfile() {
-    if (!isLoading_ || loadFailed_) {
-        isLoading_ = true;
-        loadFailed_ = false;
+    if (!loading_ || error_) {
+        loading_ = true;
+        error_ = false;
         Q_EMIT changed();
     }
     auto finish = [this] {
-        isLoading_ = false;
+        loading_ = false;
         Q_EMIT changed();
     };
     if (!deps_.isLoggedIn()) {
@@ -53,7 +53,7 @@ void EditProfileController::loadEditProfile() {
     }
     auto failed = [this, finish](const QString& error) {
         logLine(QStringLiteral("Error fetching user data: ") + error);
-        loadFailed_ = true;
+        error_ = true;
         finish();
     };
     // Both steps run by the same guard: a newer load drops either.

@@ -48,8 +48,10 @@ public:
 
     EditProfileController(Dependencies deps, MessageSink onMessage, ImagePicker picker, QObject* parent = nullptr);
 
-    bool isLoading() const { return isLoading_; }
-    bool loadFailed() const { return loadFailed_; }
+    bool loading() const { return loading_; }
+
+    bool isLoading() const { return loading(); }
+    bool error() const { return error_; }
     bool isSaving() const { return isSaving_; }
     bool isUploading() const { return isUploading_; }
     const QString& firstName() const { return details_.firstName; }
@@ -78,8 +80,8 @@ private:
     Dependencies deps_;
     MessageSink onMessage_;
     ImagePicker picker_;
-    bool isLoading_ = true;
-    bool loadFailed_ = false;
+    bool loading_ = true;
+    bool error_ = false;
     bool loaded_ = false;
     bool isSaving_ = false;
     bool isUploading_ = false;

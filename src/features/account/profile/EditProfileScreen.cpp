@@ -345,7 +345,7 @@ void EditProfileScreen::initScreen() {
 }
 
 void EditProfileScreen::fillProfileFields() {
-    if (fieldsFilled_ || controller_->isLoading() || controller_->loadFailed()) return;
+    if (fieldsFilled_ || controller_->loading() || controller_->error()) return;
     fieldsFilled_ = true;
     fields_[0]->setText(controller_->firstName());
     fields_[1]->setText(controller_->lastName());
@@ -366,7 +366,7 @@ int EditProfileScreen::shownState() const { return states_->currentIndex(); }
 
 void EditProfileScreen::refresh() {
     const EditProfileController& c = *controller_;
-    states_->setCurrentIndex(c.isLoading() ? 0 : c.loadFailed() ? 1 : 2);
+    states_->setCurrentIndex(c.loading() ? 0 : c.error() ? 1 : 2);
     avatar_->setPicture(c.avatarUrl(), c.gender(), c.avatarUploads());
     avatar_->setUploading(c.isUploading());
     changePicture_->setEnabled(!c.isUploading());

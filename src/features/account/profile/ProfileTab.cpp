@@ -135,13 +135,13 @@ void ProfileTab::refresh() {
         cardsBox_->hide();
         return;
     }
-    const bool showError = !c.isLoading() && c.loadFailed();
+    const bool showError = !c.loading() && c.error();
     // Hiding the focused retry button would pass the focus down the page, and
     // the list would scroll to it: the list itself keeps the focus instead.
     if (!showError && retry_->hasFocus()) scroll_->setFocus(Qt::OtherFocusReason);
-    loading_->setVisible(c.isLoading());
+    loading_->setVisible(c.loading());
     error_->setVisible(showError);
-    const bool showCards = !c.isLoading() && !c.loadFailed();
+    const bool showCards = !c.loading() && !c.error();
     delete status_;
     status_ = nullptr;
     delete stats_;

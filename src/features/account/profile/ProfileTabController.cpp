@@ -25,9 +25,9 @@ void ProfileTabController::dispose() {
 
 void ProfileTabController::loadProfile() {
     if (disposed_) return;
-    if (!isLoading_ || loadFailed_) {
-        isLoading_ = true;
-        loadFailed_ = false;
+    if (!loading_ || error_) {
+        loading_ = true;
+        error_ = false;
         Q_EMIT changed();
     }
     loads_.run(
@@ -38,13 +38,13 @@ void ProfileTabController::loadProfile() {
                 daysLeft_ = profile->daysLeft;
                 stats_ = profile->stats;
             }
-            isLoading_ = false;
+            loading_ = false;
             Q_EMIT changed();
         },
         [this](const QString& error) {
             logLine(QStringLiteral("Error fetching profile: ") + error);
-            isLoading_ = false;
-            loadFailed_ = true;
+            loading_ = false;
+            error_ = true;
             Q_EMIT changed();
         });
 }

@@ -32,8 +32,10 @@ public:
     explicit ProfileTabController(Dependencies deps, QObject* parent = nullptr);
     ~ProfileTabController() override;
 
-    bool isLoading() const { return isLoading_; }
-    bool loadFailed() const { return loadFailed_; }
+    bool loading() const { return loading_; }
+
+    bool isLoading() const { return loading(); }
+    bool error() const { return error_; }
     const QString& accountType() const { return accountType_; }
     qint64 daysLeft() const { return daysLeft_; }
     const std::optional<UserStats>& stats() const { return stats_; }
@@ -49,8 +51,8 @@ Q_SIGNALS:
 private:
     FetchProfile fetch_;
     bool disposed_ = false;
-    bool isLoading_ = true;
-    bool loadFailed_ = false;
+    bool loading_ = true;
+    bool error_ = false;
     QString accountType_ = QStringLiteral("free");
     qint64 daysLeft_ = 0;
     std::optional<UserStats> stats_;

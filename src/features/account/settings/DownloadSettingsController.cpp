@@ -29,7 +29,7 @@ void DownloadSettingsController::reloadDownloadSettings() {
         const QString d = self->downloaders_.normalizeDownloader(s.downloader);
         if (d != s.downloader) s = s.withDownloader(d);
         self->settings_ = s;
-        self->isLoading_ = false;
+        self->loading_ = false;
         Q_EMIT self->changed();
     });
 }

@@ -31,7 +31,8 @@ public:
     DownloadSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const downloads::DownloadSettings& settings() const { return settings_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     const player::ExternalDownloaderService& downloaders() const { return downloaders_; }
 
     void reloadDownloadSettings();
@@ -54,7 +55,7 @@ private:
     ApplySettings apply_;
     MessageSink onMessage_;
     downloads::DownloadSettings settings_ = downloads::DownloadSettings::defaults();
-    bool isLoading_ = true;
+    bool loading_ = true;
 };
 
 }  // namespace account

@@ -189,8 +189,8 @@ void DownloadSettingsScreen::buildContent() {
 
 void DownloadSettingsScreen::refresh() {
     const DownloadSettingsController* c = controller_;
-    loading_->setVisible(c->isLoading());
-    scroll_->setVisible(!c->isLoading());
+    loading_->setVisible(c->loading());
+    scroll_->setVisible(!c->loading());
     const downloads::DownloadSettings& s = c->settings();
     dropdown_->setValue(s.downloader);
     const bool builtIn = s.downloader == downloads::builtInChoiceLabel();

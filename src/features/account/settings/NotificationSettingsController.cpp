@@ -19,9 +19,9 @@ QString NotificationSettingsController::notLoadedMessage() {
 }
 
 void NotificationSettingsController::reloadNotificationSettings() {
-    if (loadFailed_) {
-        loadFailed_ = false;
-        isLoading_ = true;
+    if (error_) {
+        error_ = false;
+        loading_ = true;
         Q_EMIT changed();
     }
     account_.isLoggedIn()
@@ -36,16 +36,16 @@ void NotificationSettingsController::reloadNotificationSettings() {
         .unwrap()
         .onFailed(this,
                   [this](const std::exception& e) {
-                      loadFailed_ = true;
+                      error_ = true;
                       logLine(QStringLiteral("Error fetching notif settings: ") + player::describeLaunchError(e));
                   })
         .onFailed(this,
                   [this] {
-                      loadFailed_ = true;
+                      error_ = true;
                       logLine(QStringLiteral("Error fetching notif settings: unknown error"));
                   })
         .then(this, [this] {
-            isLoading_ = false;
+            loading_ = false;
             Q_EMIT changed();
             if (saveAfterLoad_) {
                 saveAfterLoad_ = false;
@@ -66,7 +66,7 @@ void NotificationSettingsController::resetNotificationSettings() {
 
 void NotificationSettingsController::submitNotificationSettings() {
     if (isSaving_) return;
-    if (isLoading_) {
+    if (loading_) {
         saveAfterLoad_ = true;
         return;
     }

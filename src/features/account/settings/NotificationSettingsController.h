@@ -27,12 +27,13 @@ public:
     NotificationSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const NotificationSettings& settings() const { return settings_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     bool isSaving() const { return isSaving_; }
     // Whether the switches came from the server (a logged-out page never loads them).
     bool hasLoaded() const { return loaded_; }
     // The last load failed: the page shows the failure and a retry, not the switches.
-    bool loadFailed() const { return loadFailed_; }
+    bool error() const { return error_; }
 
     void reloadNotificationSettings();
     void updateNotificationSettings(const NotificationSettings& settings);
@@ -55,10 +56,10 @@ private:
     AccountStatusService& account_;
     MessageSink onMessage_;
     NotificationSettings settings_;
-    bool isLoading_ = true;
+    bool loading_ = true;
     bool isSaving_ = false;
     bool loaded_ = false;
-    bool loadFailed_ = false;
+    bool error_ = false;
     bool saveAfterLoad_ = false;
 };
 

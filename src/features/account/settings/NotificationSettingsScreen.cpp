@@ -128,7 +128,7 @@ void NotificationSettingsScreen::initScreen() {
 
 void NotificationSettingsScreen::refresh() {
     const NotificationSettingsController* c = controller_;
-    body_->setCurrentWidget(c->isLoading() ? loading_ : c->loadFailed() ? failed_ : form_);
+    body_->setCurrentWidget(c->loading() ? loading_ : c->error() ? failed_ : form_);
     const NotificationSettings& s = c->settings();
     ticket_->setValue(s.notif_ticket);
     request_->setValue(s.notif_request);

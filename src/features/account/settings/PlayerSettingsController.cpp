@@ -16,7 +16,7 @@ void PlayerSettingsController::reloadPlayerSetting() {
         const QString normalized = players_.normalizePlayerChoice(s.label);
         if (normalized != s.label) s = player::PlayerSetting{normalized};
         setting_ = s;
-        isLoading_ = false;
+        loading_ = false;
         Q_EMIT changed();
     });
 }

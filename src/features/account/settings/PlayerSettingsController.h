@@ -29,7 +29,8 @@ public:
     PlayerSettingsController(const Dependencies& deps, MessageSink onMessage, QObject* parent = nullptr);
 
     const player::PlayerSetting& setting() const { return setting_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     const player::ExternalPlayerService& players() const { return players_; }
 
     void reloadPlayerSetting();
@@ -45,7 +46,7 @@ private:
     const player::ExternalPlayerService& players_;
     MessageSink onMessage_;
     player::PlayerSetting setting_;
-    bool isLoading_ = true;
+    bool loading_ = true;
 };
 
 }  // namespace account

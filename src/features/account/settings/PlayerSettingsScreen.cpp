@@ -106,8 +106,8 @@ void PlayerSettingsScreen::initScreen() {
 
 void PlayerSettingsScreen::refresh() {
     const PlayerSettingsController* c = controller_;
-    loading_->setVisible(c->isLoading());
-    scroll_->setVisible(!c->isLoading());
+    loading_->setVisible(c->loading());
+    scroll_->setVisible(!c->loading());
     dropdown_->setValue(c->setting().label);
     const QString info = c->players().playerInfoText(c->setting().label);
     info_->setText(withJustifiableLatinRuns(info));

@@ -11,8 +11,8 @@ TitleDetailController::TitleDetailController(qint64 contentId, ContentRef conten
     : QObject(parent), contentId_(contentId), content_(std::move(content)), media_(media), account_(account) {}
 
 void TitleDetailController::loadTitleDetail() {
-    isLoading_ = true;
-    hasError_ = false;
+    loading_ = true;
+    error_ = false;
     Q_EMIT changed();
     loads_.run(
         this, account_->fetchCurrentUserProfile(),
@@ -32,13 +32,13 @@ void TitleDetailController::fetchDetail() {
         this, media_->fetchTitleDetail(contentId_),
         [this](const ContentRef& detail) {
             content_ = detail;
-            isLoading_ = false;
+            loading_ = false;
             Q_EMIT changed();
         },
         [this](const std::exception& e) {
             logLine(QStringLiteral("Error fetching details: ") + exceptionText(e));
-            hasError_ = true;
-            isLoading_ = false;
+            error_ = true;
+            loading_ = false;
             Q_EMIT changed();
         });
 }

@@ -23,8 +23,10 @@ public:
 
     qint64 contentId() const { return contentId_; }
     const ContentRef& content() const { return content_; }
-    bool isLoading() const { return isLoading_; }
-    bool hasError() const { return hasError_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
+    bool error() const { return error_; }
+    bool hasError() const { return error(); }
     const QString& accountType() const { return accountType_; }
     int selectedTab() const { return selectedTab_; }
     bool isFreeAccount() const { return accountType_ == QLatin1String("free"); }
@@ -44,8 +46,8 @@ private:
     ContentRef content_;
     MediaService* media_;
     AccountStatusService* account_;
-    bool isLoading_ = true;
-    bool hasError_ = false;
+    bool loading_ = true;
+    bool error_ = false;
     QString accountType_ = QStringLiteral("free");
     int selectedTab_ = 0;
     LatestRequest loads_;

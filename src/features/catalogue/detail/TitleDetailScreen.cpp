@@ -54,9 +54,9 @@ void TitleDetailScreen::initScreen() {
 }
 
 void TitleDetailScreen::refresh() {
-    const QString next = controller_->isLoading() ? QStringLiteral("loading")
-        : controller_->hasError()                 ? QStringLiteral("error")
-                                                  : QStringLiteral("page");
+    const QString next = controller_->loading() ? QStringLiteral("loading")
+        : controller_->error()                  ? QStringLiteral("error")
+                                                : QStringLiteral("page");
     if (next == shown_) {
         if (next == QLatin1String("page") && controller_->selectedTab() != shownTab_) rebuildTabBody();
         return;

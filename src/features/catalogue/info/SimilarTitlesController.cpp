@@ -9,20 +9,20 @@ SimilarTitlesController::SimilarTitlesController(qint64 contentId, MediaService*
     : QObject(parent), contentId_(contentId), media_(media) {}
 
 void SimilarTitlesController::loadSimilarTitles() {
-    isLoading_ = true;
-    hasError_ = false;
+    loading_ = true;
+    error_ = false;
     Q_EMIT changed();
     loads_.run(
         this, media_->fetchSimilarTitles(contentId_),
         [this](const QList<MediaCard>& items) {
-            isLoading_ = false;
+            loading_ = false;
             items_ = items;
             Q_EMIT changed();
         },
         [this](const QString& error) {
             logLine(QStringLiteral("Error fetching similar movies: ") + error);
-            isLoading_ = false;
-            hasError_ = true;
+            loading_ = false;
+            error_ = true;
             Q_EMIT changed();
         });
 }

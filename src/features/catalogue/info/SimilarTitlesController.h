@@ -18,8 +18,10 @@ public:
 
     qint64 contentId() const { return contentId_; }
     const QList<MediaCard>& items() const { return items_; }
-    bool isLoading() const { return isLoading_; }
-    bool hasError() const { return hasError_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
+    bool error() const { return error_; }
+    bool hasError() const { return error(); }
 
     void loadSimilarTitles();
 
@@ -30,8 +32,8 @@ private:
     qint64 contentId_;
     MediaService* media_;
     QList<MediaCard> items_;
-    bool isLoading_ = true;
-    bool hasError_ = false;
+    bool loading_ = true;
+    bool error_ = false;
     LatestRequest loads_;
 };
 

@@ -39,9 +39,9 @@ QList<MediaPosterCard*> SimilarTitlesSection::cards() const {
 }
 
 void SimilarTitlesSection::refresh() {
-    const QString next = controller_->isLoading()                   ? QStringLiteral("loading")
-        : controller_->hasError() || controller_->items().isEmpty() ? QStringLiteral("empty")
-                                                                    : QStringLiteral("list");
+    const QString next = controller_->loading()                  ? QStringLiteral("loading")
+        : controller_->error() || controller_->items().isEmpty() ? QStringLiteral("empty")
+                                                                 : QStringLiteral("list");
     if (body_) body_->deleteLater(), body_->hide();
     body_ = nullptr;
     shown_ = next;

@@ -33,28 +33,28 @@ void LiveSearchController::onLiveSearchChanged(const QString& text) {
     searches_.drop();  // an answer still under way belongs to an older text
     results_.clear();
     loading_ = false;
-    failed_ = false;
+    error_ = false;
     Q_EMIT changed();
 }
 
 QFuture<void> LiveSearchController::runLiveSearch(const QString& query) {
     lastQuery_ = query;
     loading_ = true;
-    failed_ = false;
+    error_ = false;
     Q_EMIT changed();
     return searches_.run(
         this, media_->liveSearch(query),
         [this](const QList<LiveSearchResult>& results) {
             results_ = results;
             loading_ = false;
-            failed_ = false;
+            error_ = false;
             Q_EMIT changed();
         },
         [this](const std::exception& e) {
             logLine(QStringLiteral("Live Search Error: ") + QString::fromUtf8(e.what()));
             results_ = {};
             loading_ = false;
-            failed_ = true;
+            error_ = true;
             Q_EMIT changed();
         });
 }
@@ -65,7 +65,7 @@ void LiveSearchController::clearLiveSearch() {
     text_.clear();
     results_.clear();
     loading_ = false;
-    failed_ = false;
+    error_ = false;
     Q_EMIT changed();
 }
 

@@ -25,9 +25,10 @@ public:
 
     const QString& text() const { return text_; }
     const QList<LiveSearchResult>& results() const { return results_; }
-    bool isLoading() const { return loading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     // The latest search could not be done (the panel says so, never "no results").
-    bool failed() const { return failed_; }
+    bool error() const { return error_; }
     bool isWaiting() const;  // a debounce timer is pending
 
     // Every edit of the field: restarts the wait for a text that is not blank;
@@ -53,7 +54,7 @@ private:
     QList<LiveSearchResult> results_;
     QString lastQuery_;
     bool loading_ = false;
-    bool failed_ = false;
+    bool error_ = false;
     LatestRequest searches_;
 };
 

@@ -147,7 +147,7 @@ void LiveSearchPanel::rebuild() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     const QList<LiveSearchResult>& results = controller_->results();
-    if (controller_->isLoading()) {
+    if (controller_->loading()) {
         auto* spin = new PageLoadingIndicator(red(), body_);
         spin->setFixedHeight(48 + 40);
         spinner_ = spin;
@@ -191,7 +191,7 @@ void LiveSearchPanel::rebuild() {
         scroll->setObjectName(QStringLiteral("live-results"));
         scroll->setMinimumHeight(std::min(kMaxHeight - 45, 20 + shown * kRowHeight + (shown - 1)));
         col->addWidget(scroll, 1);
-    } else if (controller_->failed()) {
+    } else if (controller_->error()) {
         // A search that could not be done is not "no results".
         QPointer<LiveSearchController> controller(controller_);
         auto* failed = new LoadFailedView(

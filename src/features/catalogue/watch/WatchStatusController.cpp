@@ -43,7 +43,7 @@ void WatchStatusController::loadWatchedEpisodes() {
     QPointer<WatchStatusController> self(this);
     auto finish = [self] {
         if (!self) return;
-        self->isLoading_ = false;
+        self->loading_ = false;
         Q_EMIT self->changed();
     };
     auto failed = [finish](const std::exception& e) {

@@ -27,7 +27,8 @@ public:
     const ContentRef& content() const { return content_; }
     const QMap<qint64, QList<qint64>>& seasonEpisodes() const { return seasonEpisodes_; }
     const QSet<QString>& watchedKeys() const { return watchedKeys_; }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     bool isMovie() const { return isMovie_; }
     std::optional<qint64> selectedSeason() const { return selectedSeason_; }
     DetailActionStatus status() const { return status_; }
@@ -57,7 +58,7 @@ private:
     AccountStatusService* account_;
     QMap<qint64, QList<qint64>> seasonEpisodes_;
     QSet<QString> watchedKeys_;
-    bool isLoading_ = true;
+    bool loading_ = true;
     bool isMovie_ = false;
     std::optional<qint64> selectedSeason_;
     DetailActionStatus status_ = DetailActionStatus::idle;

@@ -110,10 +110,10 @@ void WatchStatusSection::afterToggle(DetailActionStatus status) {
 
 void WatchStatusSection::refresh() {
     WatchStatusController* c = controller_;
-    const QString next = c->isLoading() ? QStringLiteral("loading")
-        : c->isMovie()                  ? QStringLiteral("movie")
-        : c->hasSeasons()               ? QStringLiteral("seasons")
-                                        : QStringLiteral("nothing");
+    const QString next = c->loading() ? QStringLiteral("loading")
+        : c->isMovie()                ? QStringLiteral("movie")
+        : c->hasSeasons()             ? QStringLiteral("seasons")
+                                      : QStringLiteral("nothing");
     shown_ = next;
     // The panel keeps its widget (and its animation) across changes.
     if (panel_) panel_->setParent(nullptr);

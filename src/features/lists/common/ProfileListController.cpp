@@ -19,7 +19,7 @@ void ProfileListController::endLoading() {
 
 void ProfileListController::showLoadingAgain() {
     loading_ = true;
-    failed_ = false;
+    error_ = false;
     Q_EMIT changed();
 }
 

@@ -33,7 +33,7 @@ public:
 
     bool loading() const { return loading_; }
     // The latest load failed: the list held is not the user's.
-    bool failed() const { return failed_; }
+    bool error() const { return error_; }
     bool submitting() const { return submitting_; }
 
 Q_SIGNALS:
@@ -70,7 +70,7 @@ protected:
 
     Dependencies deps_;
     LatestRequest loads_;
-    bool failed_ = false;
+    bool error_ = false;
 
 private:
     bool loading_ = true;
@@ -100,12 +100,12 @@ protected:
             this, fetch(*deps_.profile),
             [this](const QList<T>& items) {
                 list_.setItems(items);
-                failed_ = false;
+                error_ = false;
                 endLoading();
             },
             [this, failureLog](const QString& error) {
                 logLine(failureLog + error);
-                failed_ = true;
+                error_ = true;
                 endLoading();
             });
     }

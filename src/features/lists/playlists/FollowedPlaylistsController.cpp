@@ -37,12 +37,12 @@ QFuture<void> FollowedPlaylistsController::loadFollowedPlaylists() {
         this, deps_.service->fetchFollowedPlaylists(),
         [this, finish](const QList<FollowedPlaylistSummary>& list) {
             list_.setItems(list);
-            failed_ = false;
+            error_ = false;
             finish();
         },
         [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching followed playlists: ") + error);
-            failed_ = true;
+            error_ = true;
             finish();
         });
 }

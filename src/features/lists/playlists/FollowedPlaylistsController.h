@@ -29,7 +29,7 @@ public:
     const QList<FollowedPlaylistSummary>& followed() const { return list_.items(); }
     bool loading() const { return loading_; }
     // The latest load failed: the list held is not the user's.
-    bool failed() const { return failed_; }
+    bool error() const { return error_; }
     int page() const { return list_.page(); }
     int totalPages() const { return list_.totalPages(); }
     QList<FollowedPlaylistSummary> followedPageItems() const;
@@ -48,7 +48,7 @@ private:
     Dependencies deps_;
     std::function<void(const QString&)> onMessage_;
     bool loading_ = true;
-    bool failed_ = false;
+    bool error_ = false;
     ClientPager<FollowedPlaylistSummary> list_{kPageSize};
     LatestRequest loads_;
     QSet<qint64> toggling_;

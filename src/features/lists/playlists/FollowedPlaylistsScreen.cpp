@@ -61,7 +61,7 @@ void FollowedPlaylistsScreen::refresh() {
     const int side = int(horizontalPaddingFor(this));
     col->setContentsMargins(side, 130, side, 150);
     col->setSpacing(0);
-    if (c.failed()) {
+    if (c.error()) {
         col->addWidget(new LoadFailedView(
             [ctl] {
                 if (ctl) ctl->loadFollowedPlaylists();

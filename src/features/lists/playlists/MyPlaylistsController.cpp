@@ -34,19 +34,19 @@ QFuture<void> MyPlaylistsController::loadMyPlaylists() {
         this, deps_.service->fetchUserPlaylists(),
         [this, finish](const QList<UserPlaylist>& list) {
             playlists_ = list;
-            failed_ = false;
+            error_ = false;
             finish();
         },
         [this, finish](const QString& error) {
             logLine(QStringLiteral("Error fetching playlists: ") + error);
-            failed_ = true;
+            error_ = true;
             finish();
         });
 }
 
 QFuture<void> MyPlaylistsController::retryMyPlaylists() {
     loading_ = true;
-    failed_ = false;
+    error_ = false;
     Q_EMIT changed();
     return loadMyPlaylists();
 }

@@ -27,7 +27,7 @@ public:
     const QList<UserPlaylist>& playlists() const { return playlists_; }
     bool loading() const { return loading_; }
     // The latest load failed: the list held is not the user's.
-    bool failed() const { return failed_; }
+    bool error() const { return error_; }
     bool searchOpen() const { return searchOpen_; }
     const QString& query() const { return query_; }
     int page() const { return page_; }
@@ -54,7 +54,7 @@ private:
     Dependencies deps_;
     QList<UserPlaylist> playlists_;
     bool loading_ = true;
-    bool failed_ = false;
+    bool error_ = false;
     bool searchOpen_ = false;
     QString query_;
     int page_ = 1;

@@ -206,7 +206,7 @@ void MyPlaylistsScreen::refreshList() {
     const MyPlaylistsController& c = *controller_;
     clearLayoutLater(listLayout_);
     const QList<UserPlaylist> items = c.myPlaylistsPageItems();
-    if (c.failed()) {
+    if (c.error()) {
         QPointer<MyPlaylistsController> ctl(controller_);
         listLayout_->addWidget(new LoadFailedView(
             [ctl] {

@@ -137,8 +137,8 @@ void MyRequestsScreen::resizeEvent(QResizeEvent* event) {
 void MyRequestsScreen::refresh() {
     const MyRequestsController& c = *controller_;
     loading_->setVisible(c.loading());
-    failed_->setVisible(!c.loading() && c.failed());
-    empty_->setVisible(!c.loading() && !c.failed() && c.requests().isEmpty());
+    failed_->setVisible(!c.loading() && c.error());
+    empty_->setVisible(!c.loading() && !c.error() && c.requests().isEmpty());
     for (MovieRequestTile* t : tiles_) delete t;
     tiles_.clear();
     if (bar_) {
@@ -147,7 +147,7 @@ void MyRequestsScreen::refresh() {
         bar_->deleteLater();
         bar_ = nullptr;
     }
-    if (c.loading() || c.failed() || c.requests().isEmpty()) return;
+    if (c.loading() || c.error() || c.requests().isEmpty()) return;
     for (const MovieRequest& request : c.requestsOfPage()) {
         auto* tile = new MovieRequestTile(
             request, [this, request] { openRequestDetails(request); }, column_);

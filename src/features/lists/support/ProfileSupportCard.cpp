@@ -75,9 +75,9 @@ void ProfileSupportCard::refresh() {
     loading_->setVisible(c.loading());
     delete tile_;
     tile_ = nullptr;
-    failed_->setVisible(!c.loading() && c.failed());
-    empty_->setVisible(!c.loading() && !c.failed() && c.tickets().isEmpty());
-    if (!c.loading() && !c.failed() && !c.tickets().isEmpty()) {
+    failed_->setVisible(!c.loading() && c.error());
+    empty_->setVisible(!c.loading() && !c.error() && c.tickets().isEmpty());
+    if (!c.loading() && !c.error() && !c.tickets().isEmpty()) {
         // Only the first ticket of the list.
         tile_ = new TicketTile(c.tickets().first(), body());
         top_->addWidget(tile_);

@@ -135,7 +135,7 @@ void TicketsScreen::refresh() {
         pager_ = nullptr;
     }
     // Until the first load ends the list is empty, and says so; a failed load says that instead.
-    const bool failed = !c.loading() && c.failed();
+    const bool failed = !c.loading() && c.error();
     failed_->setVisible(failed);
     empty_->setVisible(!failed && c.tickets().isEmpty());
     if (failed || c.tickets().isEmpty()) return;

@@ -71,12 +71,12 @@ void ProfileWatchlistRail::loadWatchlistRail() {
         this, repository_->getWatchlist(),
         [this, done](const QList<MediaCard>& cards) {
             items_ = cards;
-            failed_ = false;
+            error_ = false;
             done();
         },
         [this, done](const QString& error) {
             logLine(QStringLiteral("Error fetching watchlist: ") + error);
-            failed_ = true;
+            error_ = true;
             done();
         });
 }
@@ -87,7 +87,7 @@ void ProfileWatchlistRail::refresh() {
     band_->setFixedHeight(int(posterCardHeight(band_)) + 11 + band_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     if (loading_) {
         bandLayout_->addWidget(new PageLoadingIndicator(theme::color(theme::kAccent), band_));
-    } else if (failed_ && items_.isEmpty()) {
+    } else if (error_ && items_.isEmpty()) {
         // Cards already shown stay on a failed reload; with none, the failure is said, not an empty list.
         bandLayout_->addWidget(new LoadFailedView(
             [this] {

@@ -34,7 +34,7 @@ private:
     WatchlistRepository* repository_;
     QList<MediaCard> items_;
     bool loading_ = true;
-    bool failed_ = false;
+    bool error_ = false;
     LatestRequest loads_;
     QWidget* band_ = nullptr;
     QVBoxLayout* bandLayout_ = nullptr;

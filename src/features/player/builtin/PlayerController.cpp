@@ -157,7 +157,7 @@ QFuture<void> PlayerController::loadPrerollAd() {
     QFuture<void> done = promise->future();
     auto playWithoutAd = [this, promise] {
         if (disposed_) return promise->finish();
-        isLoading_ = false;
+        loading_ = false;
         notify();
         startPlayback().then(this, [promise] { promise->finish(); });
     };
@@ -173,7 +173,7 @@ QFuture<void> PlayerController::loadPrerollAd() {
                   preRollAd_ = ad;
                   showingAd_ = true;
                   adSecondsLeft_ = ad->durationSeconds;
-                  isLoading_ = false;
+                  loading_ = false;
                   notify();
                   adTimer_.start();
                   promise->finish();

@@ -134,7 +134,8 @@ public:
     const QString& url() const { return args_.url; }
     const QString& title() const { return args_.title; }
     MediaEngine* player() const { return player_.get(); }
-    bool isLoading() const { return isLoading_; }
+    bool loading() const { return loading_; }
+    bool isLoading() const { return loading(); }
     bool showingAd() const { return showingAd_; }
     const std::optional<PrerollAd>& preRollAd() const { return preRollAd_; }
     int adSecondsLeft() const { return adSecondsLeft_; }
@@ -186,7 +187,7 @@ private:
     PlayerDependencies deps_;
     std::unique_ptr<MediaEngine> player_;
     QList<QMetaObject::Connection> subscriptions_;
-    bool isLoading_ = true;
+    bool loading_ = true;
     bool showingAd_ = false;
     std::optional<PrerollAd> preRollAd_;
     int adSecondsLeft_ = 0;

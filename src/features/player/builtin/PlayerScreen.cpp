@@ -284,9 +284,9 @@ void PlayerScreen::refresh() {
     PlayerController& c = *controller_;
     if (c.isDisposed()) return;
     // 1. Loading.
-    loadingPage_->setVisible(c.isLoading());
+    loadingPage_->setVisible(c.loading());
     // 2. Advertisement.
-    const bool adUp = !c.isLoading() && c.showingAd() && c.preRollAd();
+    const bool adUp = !c.loading() && c.showingAd() && c.preRollAd();
     if (adUp && !ad_) {
         QPointer<PlayerScreen> self(this);
         ad_ = new PrerollAdView(
@@ -303,7 +303,7 @@ void PlayerScreen::refresh() {
     }
     if (ad_) ad_->setSecondsLeft(c.adSecondsLeft());
     // 3. The video stack.
-    const bool stackUp = !c.isLoading() && !adUp;
+    const bool stackUp = !c.loading() && !adUp;
     stack_->setVisible(stackUp);
     if (!stackUp) return;
     ensureVideo();

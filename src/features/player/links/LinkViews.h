@@ -65,7 +65,7 @@ class LinkButton : public QPushButton {
 public:
     LinkButton(const QString& text, QWidget* parent = nullptr);
     void setLoading(bool loading);
-    bool isLoading() const { return loading_; }
+    bool loading() const { return loading_; }
     QString label() const { return label_; }
 
 Q_SIGNALS:

@@ -67,8 +67,8 @@ protected:
 TEST_F(NotificationSettingsTest, LoadsChangesAndSavesPerToken) {
     loginWith("sample-token");
     auto c = make();
-    EXPECT_TRUE(c->isLoading());
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    EXPECT_TRUE(c->loading());
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     EXPECT_TRUE(c->hasLoaded());
     EXPECT_EQ(c->settings(), (NotificationSettings{true, false, true, true}));  // the sample defaults
     EXPECT_EQ(service.requestsTo(kPath).at(0).queryValue("action"), "get");
@@ -90,7 +90,7 @@ TEST_F(NotificationSettingsTest, LoadsChangesAndSavesPerToken) {
 
     // A fresh page reads what was saved; reset is local only and sends news as "1".
     auto again = make();
-    ASSERT_TRUE(waitUntil([&] { return !again->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !again->loading(); }));
     EXPECT_EQ(again->settings(), (NotificationSettings{false, true, true, true}));
     const size_t before = service.requestsTo(kPath).size();
     again->resetNotificationSettings();
@@ -100,7 +100,7 @@ TEST_F(NotificationSettingsTest, LoadsChangesAndSavesPerToken) {
 
 TEST_F(NotificationSettingsTest, LoggedOutShowsDefaultsAndSendsNothing) {
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     EXPECT_EQ(c->settings(), NotificationSettings{});
     c->submitNotificationSettings();
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
@@ -113,7 +113,7 @@ TEST_F(NotificationSettingsTest, AFailedLoadNeverLetsASaveOverwriteTheServer) {
     loginWith("sample-token");
     service.overrideRoute(kPath, RouteOverride{200, R"({"status":"error"})"});
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     EXPECT_FALSE(c->hasLoaded());
     EXPECT_TRUE(
         logLines.contains("Error fetching notif settings: ApiException(-): Failed to load notification settings"))
@@ -152,7 +152,7 @@ TEST_F(NotificationSettingsTest, ASaveAskedDuringTheLoadWaitsForIt) {
 TEST_F(NotificationSettingsTest, SaveFailuresAreLoggedOnly) {
     loginWith("sample-token");
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     struct Case {
         RouteOverride o;
         const char* log;
@@ -199,12 +199,12 @@ TEST_F(PlayerSettingsTest, LoadNormalisesWithoutRewritingAndSaveStores) {
         else
             Preferences::instance().remove("pref_player");
         auto c = make();
-        ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
         EXPECT_EQ(c->setting().label, QString::fromUtf8(cs.shown)) << cs.shown;
         if (cs.stored) EXPECT_EQ(Preferences::instance().getString("pref_player"), QString::fromUtf8(cs.stored));
     }
     auto c = make();
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     c->selectPlayer("پلیر VLC");
     EXPECT_EQ(c->setting().label, QStringLiteral("پلیر VLC"));
     c->submitPlayerSetting();

@@ -88,7 +88,7 @@ TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
     EXPECT_EQ(page->pageDescriptor().key, "notification_settings");
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     pumpEvents(30);
     EXPECT_FALSE(page->loadingBox()->isVisible());
     EXPECT_TRUE(page->ticketRow()->value());
@@ -123,7 +123,7 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
                                                  [this](const QString& m) { SnackbarHost::of(&window)->show(m); });
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     pumpEvents(30);
     // The page says the switches could not be read instead of showing them all on.
     EXPECT_TRUE(page->failedView()->isVisible());
@@ -135,7 +135,7 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
     EXPECT_EQ(snack(), NotificationSettingsController::notLoadedMessage());
     for (const auto& r : service.requestsTo("/api/v2/api_notif_settings.php")) EXPECT_EQ(r.method, "GET");
     // A retry once the server answers shows the server's switches.
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     service.clearOverrides();
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return c->hasLoaded(); }));
@@ -152,7 +152,7 @@ TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlaye
     auto* page = createTrackedScreen<PlayerSettingsScreen>(c);
     place(page);
     EXPECT_EQ(page->pageDescriptor().key, "player_settings");
-    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     pumpEvents(30);
     EXPECT_FALSE(page->loadingIndicator()->isVisible());
     EXPECT_EQ(page->playerDropdown()->value(), QStringLiteral("پلیر MPV"));

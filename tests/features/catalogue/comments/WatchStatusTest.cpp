@@ -37,7 +37,7 @@ class WatchStatusTest : public CatalogueTest {
 protected:
     std::unique_ptr<WatchStatusController> controller(const ContentRef& content) {
         auto c = std::make_unique<WatchStatusController>(content, appWatchProgress(), appAccount());
-        EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !c->loading(); }));
         return c;
     }
 };

@@ -21,11 +21,11 @@ protected:
 TEST_F(TitleDetailControllerTest, ProfileFirstThenDetail) {
     loginWith("vip-token");
     TitleDetailController c(1001, card(1001), appMedia(), appAccount());
-    EXPECT_TRUE(c.isLoading());
+    EXPECT_TRUE(c.loading());
     EXPECT_TRUE(c.isFreeAccount());
     c.loadTitleDetail();
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
-    EXPECT_FALSE(c.hasError());
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
+    EXPECT_FALSE(c.error());
     EXPECT_EQ(c.accountType(), "vip");
     EXPECT_FALSE(c.isFreeAccount());
     EXPECT_EQ(c.content().englishTitle(), "The Last Harbor");
@@ -40,7 +40,7 @@ TEST_F(TitleDetailControllerTest, FreeAccountsAndVisitorsAndAFailedProfile) {
         // No session: no profile request, the account stays "free".
         TitleDetailController c(1001, card(1001), appMedia(), appAccount());
         c.loadTitleDetail();
-        ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
         EXPECT_TRUE(c.isFreeAccount());
         EXPECT_TRUE(service.requestsTo("/api/v2/api_user_profile.php").empty());
     }
@@ -48,20 +48,20 @@ TEST_F(TitleDetailControllerTest, FreeAccountsAndVisitorsAndAFailedProfile) {
     {
         TitleDetailController c(1001, card(1001), appMedia(), appAccount());
         c.loadTitleDetail();
-        ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
         EXPECT_EQ(c.accountType(), "free");
     }
     loginWith("vip-token");
     TitleDetailController c(1001, card(1001), appMedia(), appAccount());
     c.loadTitleDetail();
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     ASSERT_FALSE(c.isFreeAccount());
     // A later load whose profile request fails keeps the last known account type.
     service.overrideRoute("/api/v2/api_user_profile.php", RouteOverride{500, "{}"});
     c.loadTitleDetail();
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_FALSE(c.isFreeAccount());
-    EXPECT_FALSE(c.hasError());
+    EXPECT_FALSE(c.error());
     EXPECT_TRUE(logLines.filter("Error fetching profile: ").size() == 1);
 }
 
@@ -69,15 +69,15 @@ TEST_F(TitleDetailControllerTest, UnknownIdShowsTheErrorAndRetrySendsBothAgain) 
     loginWith("vip-token");
     TitleDetailController c(999999, card(999999), appMedia(), appAccount());
     c.loadTitleDetail();
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
-    EXPECT_TRUE(c.hasError());
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
+    EXPECT_TRUE(c.error());
     EXPECT_EQ(c.content().englishTitle(), "card");  // the card stays
     EXPECT_EQ(logLines.filter("Error fetching details: ").size(), 1);
     service.clearRequests();
     c.loadTitleDetail();
-    EXPECT_TRUE(c.isLoading());
-    EXPECT_FALSE(c.hasError());
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+    EXPECT_TRUE(c.loading());
+    EXPECT_FALSE(c.error());
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     EXPECT_EQ(service.requestsTo("/api/v2/api_user_profile.php").size(), 1u);
     EXPECT_EQ(service.requestsTo("/api/v2/api_detail.php").size(), 1u);
 }
@@ -91,14 +91,14 @@ TEST_F(TitleDetailControllerTest, TabsAndSimilarTitles) {
 
     SimilarTitlesController similar(1001, appMedia());
     similar.loadSimilarTitles();
-    ASSERT_TRUE(waitUntil([&] { return !similar.isLoading(); }));
-    EXPECT_FALSE(similar.hasError());
+    ASSERT_TRUE(waitUntil([&] { return !similar.loading(); }));
+    EXPECT_FALSE(similar.error());
     EXPECT_FALSE(similar.items().isEmpty());
 
     service.overrideRoute("/api/v2/api_similar.php", RouteOverride{200, R"({"status":"error"})"});
     similar.loadSimilarTitles();
-    ASSERT_TRUE(waitUntil([&] { return !similar.isLoading(); }));
-    EXPECT_TRUE(similar.hasError());
+    ASSERT_TRUE(waitUntil([&] { return !similar.loading(); }));
+    EXPECT_TRUE(similar.error());
     EXPECT_FALSE(similar.items().isEmpty());  // the previous items stay
     EXPECT_EQ(logLines.filter("Error fetching similar movies: ").size(), 1);
 }

@@ -86,7 +86,7 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     c.onLiveSearchChanged(QStringLiteral(" بن "));
     EXPECT_EQ(changes, 0);  // the wait changes nothing yet
     EXPECT_TRUE(c.isWaiting());
-    ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.isLoading() && !c.isWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.loading() && !c.isWaiting(); }));
     pumpEvents(150);
     ASSERT_EQ(searches(), 1u);
     EXPECT_EQ(service.requestsTo(kSearchRoute)[0].queryValue("q"), "بن");
@@ -96,7 +96,7 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     // Only spaces: nothing sent, the results emptied, the busy flag clear.
     c.onLiveSearchChanged(QStringLiteral("   "));
     EXPECT_TRUE(c.results().isEmpty());
-    EXPECT_FALSE(c.isLoading());
+    EXPECT_FALSE(c.loading());
     EXPECT_FALSE(c.isWaiting());
     pumpEvents(150);
     EXPECT_EQ(searches(), 1u);
@@ -108,9 +108,9 @@ TEST_F(LiveSearchTest, ALateAnswerIsDropped) {
     auto late = service.holdRoute(kSearchRoute, {{"q", "a"}});
     QFuture<void> first = c.runLiveSearch(QStringLiteral("a"));
     ASSERT_TRUE(waitUntil([&] { return late->held(); }));
-    EXPECT_TRUE(c.isLoading());
+    EXPECT_TRUE(c.loading());
     c.onLiveSearchChanged(QStringLiteral("Harbor"));
-    ASSERT_TRUE(waitUntil([&] { return searches() == 2 && !c.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return searches() == 2 && !c.loading(); }));
     const auto harbor = c.results();
     ASSERT_FALSE(harbor.isEmpty());
     late->release();  // the answer for "a" arrives and changes nothing
@@ -123,19 +123,19 @@ TEST_F(LiveSearchTest, ALateAnswerIsDropped) {
         auto held = service.holdRoute(kSearchRoute, {{"q", "a"}});
         QFuture<void> dropped = c.runLiveSearch(QStringLiteral("a"));
         ASSERT_TRUE(waitUntil([&] { return held->held(); }));
-        EXPECT_TRUE(c.isLoading());
+        EXPECT_TRUE(c.loading());
         if (clear) {
             c.clearLiveSearch();
             EXPECT_TRUE(c.results().isEmpty());
         } else {
             c.stopPending();
         }
-        EXPECT_FALSE(c.isLoading());
+        EXPECT_FALSE(c.loading());
         const auto before = c.results();
         held->release();
         ASSERT_TRUE(waitForFuture(dropped));
         EXPECT_EQ(c.results().size(), before.size()) << (clear ? "after a clear" : "after a stop");
-        EXPECT_FALSE(c.isLoading());
+        EXPECT_FALSE(c.loading());
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     service.overrideRoute(kSearchRoute, RouteOverride{500});
     LiveSearchController c(appMedia());
     c.onLiveSearchChanged(QStringLiteral("x"));
-    ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.isLoading() && !c.isWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.loading() && !c.isWaiting(); }));
     pumpEvents(50);
     EXPECT_TRUE(c.results().isEmpty());
     bool logged = false;
@@ -173,7 +173,7 @@ TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     logLines.clear();
     service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::failure("x")});
     c.runLiveSearch(QStringLiteral("y"));
-    ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     for (const QString& line : logLines) EXPECT_FALSE(line.startsWith(QStringLiteral("Live Search Error")));
 }
 
@@ -214,7 +214,7 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     EXPECT_TRUE(panel->showsEmptyText());
     EXPECT_EQ(panel->showAllRow(), nullptr);
     panel->onLiveSearchChanged(QStringLiteral("glass"));
-    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
     panel->setGeometry(20, 88, 1280 - 260 - 40, panel->sizeHint().height());
     panel->show();
     pumpEvents(300);
@@ -246,7 +246,7 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     // No matches: the empty text and no show-all row.
     service.overrideRoute(kSearchRoute, RouteOverride{200, FakeService::envelope(json::array())});
     panel->onLiveSearchChanged(QStringLiteral("zzz"));
-    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && panel->showsEmptyText(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && panel->showsEmptyText(); }));
     EXPECT_EQ(panel->showAllRow(), nullptr);
 }
 
@@ -260,7 +260,7 @@ TEST_F(LiveSearchTest, ThePanelAtMobileWidth) {
     auto* panel = new LiveSearchPanel(new LiveSearchController(appMedia()), holder);
     h.nested->push(buildPageRoute(holder, AnimationType::fade));
     panel->onLiveSearchChanged(QStringLiteral("ساعت"));
-    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
     panel->setGeometry(20, 120, 420 - 40, panel->sizeHint().height());
     panel->show();
     pumpEvents(300);

@@ -51,7 +51,7 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
         type(bar->searchField(), QStringLiteral("  بندر "));
         auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && !panel->resultRows().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
         h->settle(200);
         EXPECT_EQ(service.requestsTo(kSearchRoute).back().queryValue("q"), "بندر");
         // As wide as the search box, 10 below it.
@@ -107,7 +107,7 @@ TEST_F(ShellSearchTest, OpeningTheFilterClosesTheResults) {
     typeInto(bar->searchField(), QStringLiteral("بندر"));
     auto* results = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !results->controller()->isLoading() && !results->resultRows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !results->controller()->loading() && !results->resultRows().isEmpty(); }));
     h->settle(100);
     auto* filterButton = bar->findChild<QWidget*>(QStringLiteral("search-filter-button"));
     ASSERT_NE(filterButton, nullptr);
@@ -130,7 +130,7 @@ TEST_F(ShellSearchTest, NoMatchesShowTheirTextWithRoomAroundIt) {
     QTest::keyClicks(bar->searchField(), QStringLiteral("qqqzzz"));
     auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->isLoading() && panel->showsEmptyText(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && panel->showsEmptyText(); }));
     h->settle(200);
     auto* text = panel->findChild<QLabel*>(QStringLiteral("live-empty"));
     ASSERT_NE(text, nullptr);

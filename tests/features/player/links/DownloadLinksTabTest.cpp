@@ -287,8 +287,8 @@ TEST_F(DownloadLinksTabTest, ButtonsShowTheirOwnPendingResolution) {
     slow.delayMs = 300;
     service.overrideRoute("/api/v2/api_download.php", slow);
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return card->buttons()[1]->isLoading(); }));
-    EXPECT_FALSE(card->buttons()[0]->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return card->buttons()[1]->loading(); }));
+    EXPECT_FALSE(card->buttons()[0]->loading());
     EXPECT_TRUE(card->buttons()[1]->text().isEmpty());
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);  // ignored while pending
     pumpEvents(30);
@@ -296,7 +296,7 @@ TEST_F(DownloadLinksTabTest, ButtonsShowTheirOwnPendingResolution) {
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
     pumpEvents(400);
     EXPECT_EQ(service.requestsTo("/api/v2/api_download.php").size(), 1u);  // the second tap sent nothing
-    EXPECT_FALSE(card->buttons()[1]->isLoading());
+    EXPECT_FALSE(card->buttons()[1]->loading());
     closeOverlayOf(sheet());
 }
 
