@@ -2,5 +2,6 @@
 
 #include <QLineEdit>
 
-TextFieldScreenState::TextFieldScreenState(QWidget* parent)
-    : TrackedScreenState(parent), textField_(new QLineEdit(this)) {}
+TextFieldScreenState::TextFieldScreenState(QWidget* parent) : TrackedScreenState(parent) { initTextFieldScreenState(); }
+
+void TextFieldScreenState::initTextFieldScreenState() { textField_ = new QLineEdit(this); }

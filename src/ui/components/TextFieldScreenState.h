@@ -14,5 +14,8 @@ public:
     QLineEdit* textField() const { return textField_; }
 
 private:
-    QLineEdit* textField_;
+    // The constructor's part: makes the field, and nothing of the page's own.
+    void initTextFieldScreenState();
+
+    QLineEdit* textField_ = nullptr;
 };

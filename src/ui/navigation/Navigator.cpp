@@ -16,11 +16,12 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-// Paints a running transition from grabbed pixmaps and takes the pointer
+// What a moving route draws, from grabbed pixmaps: the page below, the dark
+// cover over it, and the moving page in its transition. It takes the pointer
 // while it runs.
-class RouteTransitionLayer : public QWidget {
+class RouteFadeCover : public QWidget {
 public:
-    explicit RouteTransitionLayer(QWidget* parent) : QWidget(parent) {
+    explicit RouteFadeCover(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         hide();
     }
@@ -75,7 +76,7 @@ Navigator::Navigator(QWidget* parent) : Navigator(nullptr, parent) {}
 
 Navigator::Navigator(NavigatorKey* key, QWidget* parent) : QWidget(parent), key_(key) {
     if (key_) key_->navigator_ = this;
-    layer_ = new RouteTransitionLayer(this);
+    cover_ = new RouteFadeCover(this);
     setAttribute(Qt::WA_StyledBackground, false);
 }
 
@@ -244,7 +245,7 @@ void Navigator::attachRoute(PageRoute* route) {
         page->setParent(this);
         page->setGeometry(rect());
         page->setAutoFillBackground(true);
-        layer_->raise();
+        cover_->raise();
         TrackedScreenState::updateSubscriptionsUnder(page);
     }
 }
@@ -281,15 +282,15 @@ static QPixmap grabLive(QWidget* page, const QSize& size) {
 
 void Navigator::startTransition(PageRoute* moving, PageRoute* below, bool forward) {
     const int nominal = forward ? moving->forwardDurationMs() : moving->reverseDurationMs();
-    auto* layer = static_cast<RouteTransitionLayer*>(layer_);
-    layer->setGeometry(rect());
-    layer->type = moving->animationType();
-    layer->below = grabLive(below ? below->page() : nullptr, size());
-    layer->moving = grabLive(moving->page(), size());
-    layer->t = forward ? 0.0 : 1.0;
-    layer->raise();
-    layer->show();
-    layer->update();
+    RouteFadeCover* cover = cover_;
+    cover->setGeometry(rect());
+    cover->type = moving->animationType();
+    cover->below = grabLive(below ? below->page() : nullptr, size());
+    cover->moving = grabLive(moving->page(), size());
+    cover->t = forward ? 0.0 : 1.0;
+    cover->raise();
+    cover->show();
+    cover->update();
 
     transition_ = std::make_unique<Transition>();
     transition_->moving = moving;
@@ -308,9 +309,9 @@ void Navigator::startTransition(PageRoute* moving, PageRoute* below, bool forwar
     anim->setStartValue(forward ? 0.0 : 1.0);
     anim->setEndValue(forward ? 1.0 : 0.0);
     anim->setDuration(ms);
-    connect(anim, &QVariantAnimation::valueChanged, layer, [layer](const QVariant& v) {
-        layer->t = v.toDouble();
-        layer->update();
+    connect(anim, &QVariantAnimation::valueChanged, cover, [cover](const QVariant& v) {
+        cover->t = v.toDouble();
+        cover->update();
     });
     connect(anim, &QVariantAnimation::finished, this, [this] { endTransition(); });
     transition_->animation = anim;
@@ -320,10 +321,10 @@ void Navigator::startTransition(PageRoute* moving, PageRoute* below, bool forwar
 void Navigator::endTransition() {
     if (!transition_) return;
     std::unique_ptr<Transition> tr = std::move(transition_);
-    auto* layer = static_cast<RouteTransitionLayer*>(layer_);
-    layer->hide();
-    layer->below = QPixmap();
-    layer->moving = QPixmap();
+    RouteFadeCover* cover = cover_;
+    cover->hide();
+    cover->below = QPixmap();
+    cover->moving = QPixmap();
 
     showOnly(topRoute());
     if (tr->forward) {
@@ -351,7 +352,7 @@ void Navigator::resizeEvent(QResizeEvent* event) {
         if (r->page()) r->page()->setGeometry(rect());
     for (auto& r : leaving_)
         if (r && r->page()) r->page()->setGeometry(rect());
-    layer_->setGeometry(rect());
+    cover_->setGeometry(rect());
 }
 
 void Navigator::mousePressEvent(QMouseEvent* event) {

@@ -12,7 +12,7 @@ class Navigator;
 class NavigatorObserver;
 class PageRoute;
 class QVariantAnimation;
-class RouteTransitionLayer;
+class RouteFadeCover;
 
 // The identity of one navigator; a navigator built with a key answers for it
 // until it is destroyed.
@@ -94,7 +94,7 @@ private:
     QList<PageRoute*> routes_;
     QList<NavigatorObserver*> observers_;
     std::unique_ptr<Transition> transition_;
-    RouteTransitionLayer* layer_ = nullptr;
+    RouteFadeCover* cover_ = nullptr;
     NavigatorKey* key_ = nullptr;
     // Routes replaced by the running push, removed when it ends, with their results.
     QList<QPair<QPointer<PageRoute>, QVariant>> pendingReplaced_;

@@ -346,6 +346,23 @@ TEST_F(LoginControllerTest, FastLoginLinksByWhatTheDesktopHandles) {
     }
 }
 
+TEST_F(LoginControllerTest, FastLoginPollingAsksEachTickAndNeverOnceDisposed) {
+    manualApprovalOnly();
+    auto c = make(fastTimings());
+    c->startFastLogin();
+    c->startFastLoginPolling();  // a fresh period, still one timer
+    EXPECT_TRUE(c->isPolling());
+    ASSERT_TRUE(waitUntil([&] { return requestCount(kLoginCheckPath) >= 2; }));
+    c->dispose();
+    EXPECT_FALSE(c->isPolling());
+    // A restart that arrives late (a failed save of an approved code) finds the page gone.
+    c->startFastLoginPolling();
+    EXPECT_FALSE(c->isPolling());
+    service.clearRequests();
+    pumpEvents(200);
+    EXPECT_EQ(requestCount(kLoginCheckPath), 0u);
+}
+
 TEST_F(LoginControllerTest, ChecksNeverOverlapAndACancelledLoginNeverLogsIn) {
     LoginTimings t = fastTimings();
     t.fastLoginPollMs = 10;

@@ -50,7 +50,7 @@ protected:
 
     ScopedPreferences prefs;
     FakePlayerRig rig;
-    std::unique_ptr<PlayerScreen> screen;
+    std::unique_ptr<PlayerScreenState> screen;
     int leaves = 0;
 };
 

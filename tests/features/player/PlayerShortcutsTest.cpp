@@ -234,6 +234,23 @@ TEST_F(PlayerShortcutsTest, EscapeOrder) {
     EXPECT_FALSE(press(Qt::Key_Escape, Kind::up));
 }
 
+TEST(DigitSeekKeysTest, TheMainRowAndTheKeypadEachStandForTheirDigit) {
+    struct Case {
+        int key;
+        bool keypad;
+        int digit;
+    } cases[] = {
+        {Qt::Key_0, false, 0},  {Qt::Key_5, false, 5},      {Qt::Key_9, false, 9}, {Qt::Key_0, true, 0},
+        {Qt::Key_7, true, 7},   {0x06F0, false, 0},         {0x06F9, false, 9},    {0x0663, false, 3},
+        {Qt::Key_A, false, -1}, {Qt::Key_Slash, false, -1}, {0x06EF, false, -1},   {0x066A, false, -1},
+    };
+    for (const auto& c : cases) {
+        PlayerKeyEvent e = key(c.key);
+        e.keypad = c.keypad;
+        EXPECT_EQ(digitSeekKeys(e), c.digit) << std::hex << c.key << (c.keypad ? " keypad" : "");
+    }
+}
+
 TEST(ShortcutCaptionTest, CaptionsOfTheRows) {
     const auto& rows = playerShortcuts();
     EXPECT_EQ(shortcutKeyCaption(rows[1]), QStringLiteral("→"));

@@ -1,11 +1,15 @@
 #include "NavTestSupport.h"
 
 #include "ui/foundation/Snackbar.h"
+#include "ui/foundation/Theme.h"
 #include "ui/navigation/RouteObserver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QPromise>
 #include <QVariantAnimation>
+#include <vector>
 
 namespace {
 
@@ -137,6 +141,51 @@ TEST(AnimationTypeTest, NamesAndIndexes) {
 }
 
 // ---------------------------------------------------------------- durations (real values)
+
+// The dark cover over the page below: it reaches the background colour a third
+// of the way into a push, and on a pop it clears in the last third.
+TEST_F(NavigatorFixture, RouteFadeCoverDarkensThePageBelowInTheFirstThirdOfAPush) {
+    const QColor base(30, 90, 160);
+    const QColor dark = QColor::fromRgb(theme::kBackground);
+    setNestedFirstPage(makeColourPage(base, QStringLiteral("base")));
+    // Above the incoming page, which slides up from 30 % of the height, only the cover shows.
+    const QPoint strip(window->width() / 2, 2);
+    auto coverAt = [&](double t) {
+        const double a = std::clamp(t / 0.35, 0.0, 1.0);
+        return QColor(qRound(base.red() * (1 - a) + dark.red() * a), qRound(base.green() * (1 - a) + dark.green() * a),
+                      qRound(base.blue() * (1 - a) + dark.blue() * a));
+    };
+    auto expectNear = [](const QColor& seen, const QColor& want, const std::string& when) {
+        EXPECT_LE(std::abs(seen.red() - want.red()), 3) << when;
+        EXPECT_LE(std::abs(seen.green() - want.green()), 3) << when;
+        EXPECT_LE(std::abs(seen.blue() - want.blue()), 3) << when;
+    };
+    for (const bool push : {true, false}) {
+        if (push)
+            nested->push(
+                buildPageRoute(makeColourPage(QColor(200, 60, 40), QStringLiteral("page")), AnimationType::slideUp));
+        else
+            ASSERT_TRUE(nested->pop());
+        QVariantAnimation* anim = nested->transitionAnimation();
+        ASSERT_NE(anim, nullptr);
+        anim->pause();
+        // A pop runs its animation back from 1, so its shares are the push's mirrored.
+        const std::vector<double> shares =
+            push ? std::vector<double>{0.0, 0.175, 0.35, 0.6} : std::vector<double>{0.4, 0.65, 0.825, 0.99};
+        for (const double share : shares) {
+            anim->setCurrentTime(qRound(share * anim->duration()));
+            const double t = anim->currentValue().toDouble();
+            const QImage frame = window->grab().toImage();
+            const std::string when = (push ? "push at " : "pop at ") + std::to_string(t);
+            if (share == 0.175 || share == 0.825)
+                frame.save(picturePath(push ? QStringLiteral("route-cover-push") : QStringLiteral("route-cover-pop")));
+            expectNear(frame.pixelColor(strip), coverAt(t), when);
+        }
+        nested->finishTransition();
+        pumpEvents(1);
+    }
+    expectNear(window->grab().toImage().pixelColor(strip), base, "after the pop");
+}
 
 TEST_F(NavigatorFixture, PushPageDurationsAreTheRealDefaults) {
     ASSERT_EQ(navigationTimings().playbackScale, 1.0);

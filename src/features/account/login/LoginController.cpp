@@ -251,6 +251,10 @@ void LoginController::startFastLogin() {
     bool launched = deps_.launcher->hasHandlerFor(appLink.scheme()) && launchTelegramUrl(appLink);
     if (!launched) launched = launchTelegramUrl(webLink);
     if (!launched) fail(kLaunchFailedMessage);
+    startFastLoginPolling();
+}
+
+void LoginController::startFastLoginPolling() {
     pollTimer_.stop();
     if (!disposed_) pollTimer_.start();
 }
@@ -305,7 +309,7 @@ QFuture<void> LoginController::checkFastLogin() {
             if (!self || !token || code != self->fastLoginCode_ || self->disposed_) return done();
             self->pollTimer_.stop();
             self->finishLogin(*token, done, [self, logError](const QString& error) {
-                if (self && !self->fastLoginCode_.isEmpty() && !self->disposed_) self->pollTimer_.start();
+                if (self && !self->fastLoginCode_.isEmpty()) self->startFastLoginPolling();
                 logError(error);
             });
         },

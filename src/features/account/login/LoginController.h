@@ -64,6 +64,8 @@ public:
     void requestLoginCode(const QString& id);
     void verifyLoginCode(const QString& code);
     void startFastLogin();
+    // Checks the fast-login code on every tick of a fresh poll period, until the login ends or is cancelled.
+    void startFastLoginPolling();
     void cancelFastLogin();
     void goBackOneStep();
     // One fast-login check; while one runs, the running one.

@@ -36,7 +36,7 @@ DownloadActionInbox::~DownloadActionInbox() {
     port_->close();
 }
 
-void DownloadActionInbox::registerActionPort() {
+void DownloadActionInbox::registerDownloadActionPort() {
     const QString name = QString::fromLatin1(kDownloadActionPortName);
     PortRegistry::removePortNameMapping(name);
     if (port_) port_->close();

@@ -36,7 +36,7 @@ public:
     ~DownloadActionInbox() override;  // unregisters the port when it is still this one's
 
     // Registers (again) the named action port and listens on it.
-    void registerActionPort();
+    void registerDownloadActionPort();
     void listenToAppState(const AppLifecycleInput& input);
     // Replays the stored actions once each (removed before they run).
     QFuture<void> drainPendingDownloadActions();

@@ -74,7 +74,7 @@ void DownloadManagerService::initializeDownloadManager() {
     initialized_ = true;
     inbox_->listenToAppState(lifecycle_);
     if (lifecycle_.aboutToQuit) lifecycle_.aboutToQuit(this, [this] { pauseWorkersForQuit(); });
-    inbox_->registerActionPort();
+    inbox_->registerDownloadActionPort();
     restoreRegistry(restoreInBackground_);
 }
 
@@ -639,7 +639,7 @@ void DownloadManagerService::clearDownloadHistory() {
 void DownloadManagerService::applyDownloadSettings(int maxConcurrent, int segmentsPerDownload,
                                                    qint64 speedLimitBytesPerSecond) {
     if (maxConcurrent > 0) maxConcurrent_ = maxConcurrent;
-    if (speedLimitBytesPerSecond >= 0) runs_.setSpeedLimit(speedLimitBytesPerSecond);
+    if (speedLimitBytesPerSecond >= 0) runs_.broadcastSpeedLimit(speedLimitBytesPerSecond);
     if (segmentsPerDownload > 0) segmentsPerDownload_ = std::clamp(segmentsPerDownload, 1, 8);
     pumpDownloadQueue();
 }

@@ -129,7 +129,7 @@ void DownloadWorkerRuns::requestStop(const QString& taskId, DownloadStatus stop)
                                                                    : toMessage(PauseCommand{}));
 }
 
-void DownloadWorkerRuns::setSpeedLimit(qint64 bytesPerSecond) {
+void DownloadWorkerRuns::broadcastSpeedLimit(qint64 bytesPerSecond) {
     speedLimit_ = bytesPerSecond;
     const QVariant command = toMessage(SpeedCommand{speedLimit_});
     for (const auto& h : std::as_const(runs_)) {

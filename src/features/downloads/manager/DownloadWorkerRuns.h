@@ -67,8 +67,8 @@ public:
     // Asks the worker to pause or cancel: now when its port is known, else on its
     // arrival. A cancel is never turned back into a pause.
     void requestStop(const QString& taskId, DownloadStatus stop);
-    // The limit for every worker: sent to the running ones whose port is known.
-    void setSpeedLimit(qint64 bytesPerSecond);
+    // Takes the limit for every worker and sends it to the running ones whose port is known.
+    void broadcastSpeedLimit(qint64 bytesPerSecond);
     qint64 speedLimit() const { return speedLimit_; }
 
 private:

@@ -141,4 +141,8 @@ private:
     bool doubleTapped_ = false;
 };
 
+// The page keeps its own state (its controller, the pulse, the keyboard scope):
+// the player's screen state is the page itself.
+using PlayerScreenState = PlayerScreen;
+
 }  // namespace player

@@ -139,7 +139,7 @@ const QList<PlayerShortcut>& playerShortcuts() {
     return rows;
 }
 
-int digitSeekKey(const PlayerKeyEvent& e) {
+int digitSeekKeys(const PlayerKeyEvent& e) {
     if (e.key >= Qt::Key_0 && e.key <= Qt::Key_9) return e.key - Qt::Key_0;
     // Persian and Arabic-Indic digits of a Persian layout's main row.
     if (e.key >= 0x06F0 && e.key <= 0x06F9) return e.key - 0x06F0;
@@ -231,7 +231,7 @@ bool handlePlayerKey(PlayerController& c, const PlayerKeyEvent& e, const std::fu
         }
         return false;
     }
-    if (const int digit = digitSeekKey(e); digit >= 0) {
+    if (const int digit = digitSeekKeys(e); digit >= 0) {
         if (repeat || !c.isReady()) return true;
         c.revealControls();
         c.seekToFraction(digit / 10.0);

@@ -31,8 +31,8 @@ struct PlayerShortcut {
 
 // The 24 rows, in order; the first matching row wins.
 const QList<PlayerShortcut>& playerShortcuts();
-// A digit key (main row or keypad) as its digit, or -1.
-int digitSeekKey(const PlayerKeyEvent& event);
+// The digit a key of the digit-seek keys (main row or keypad) stands for, or -1.
+int digitSeekKeys(const PlayerKeyEvent& event);
 // The caption of a key in the help, "" when it has none of its own.
 QString shortcutKeyLabel(int key);
 // The help caption of a row: "Shift + " when it needs Shift, then up to three key captions joined by " / ".

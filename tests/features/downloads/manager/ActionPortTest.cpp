@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "features/downloads/manager/DownloadActionInbox.h"
 #include "features/downloads/manager/DownloadActionPort.h"
 #include "features/downloads/manager/DownloadBackgroundService.h"
 #include "features/downloads/manager/DownloadRegistry.h"
@@ -240,4 +241,23 @@ TEST(DownloadBackgroundServiceHandler, StopAndUpdateEvents) {
     EXPECT_EQ(s.info, "t|c");
     s.handlers["download_service_stop"]({});
     EXPECT_TRUE(s.stopped);
+}
+
+TEST(DownloadActionInboxTest, RegisteringAgainTakesTheNamedPortOver) {
+    QStringList first, second;
+    auto older = std::make_unique<DownloadActionInbox>(
+        [&](const QString& action, const std::optional<QString>& task) { first << action + ":" + task.value_or(""); });
+    older->registerDownloadActionPort();
+    DownloadActionInbox newer(
+        [&](const QString& action, const std::optional<QString>& task) { second << action + ":" + task.value_or(""); });
+    newer.registerDownloadActionPort();
+
+    ASSERT_TRUE(sendToPort(downloadActionMessage(downloadactions::pause, QStringLiteral("t1"))));
+    ASSERT_TRUE(waitUntil([&] { return second.size() == 1; }));
+    EXPECT_EQ(second[0], QStringLiteral("download_pause_action:t1"));
+    // The older inbox going away leaves the newer one's registration in place.
+    older.reset();
+    ASSERT_TRUE(sendToPort(downloadActionMessage(downloadactions::pause, std::nullopt)));
+    ASSERT_TRUE(waitUntil([&] { return second.size() == 2; }));
+    EXPECT_TRUE(first.isEmpty());
 }
