@@ -72,47 +72,38 @@ void DetailHeaderState::checkInWatchlist() {
 void DetailHeaderState::toggleWatchlistFromHeader() {
     // One toggle at a time: answers of overlapping toggles may be handled by the server in
     // another order than sent, so a second tap while one runs is ignored.
-    if (watchlistChecking_ || togglesRunning_ > 0) return;
-    QPointer<DetailHeaderState> self(this);
+    if (watchlistChecking_ || toggling_) return;
     const qint64 id = content_.contentId();
-    account_->isLoggedIn().then(this, [self, id](bool loggedIn) {
-        if (!self) return;
-        if (!loggedIn) {
-            Q_EMIT self->message(headertexts::kWatchlistNeedsLogin, kTimings.loginMessageMs);
-            return;
-        }
-        if (self->togglesRunning_ > 0) return;
-        const quint64 sequence = ++self->toggleSequence_;
-        ++self->togglesRunning_;
-        self->inWatchlist_ = !self->inWatchlist_;
-        Q_EMIT self->changed();
-        self->watchlist_->toggleWatchlist(id)
-            .then(self,
-                  [self, sequence](const WatchlistToggleResult& result) {
-                      if (self) self->finishToggle(sequence, result.inWatchlist, result.message);
-                  })
-            .onFailed(self, [self, sequence](const std::exception& e) {
-                logLine(QStringLiteral("Watchlist toggle error: ") + exceptionText(e));
-                // The mark flips back; the user is told why (the server's words, or the connection text).
-                if (self) self->finishToggle(sequence, std::nullopt, userErrorText(e));
-            });
-    });
+    toggles_.run(
+        this, account_->isLoggedIn(),
+        [this, id](bool loggedIn) {
+            if (!loggedIn) {
+                Q_EMIT message(headertexts::kWatchlistNeedsLogin, kTimings.loginMessageMs);
+                return;
+            }
+            if (toggling_) return;
+            toggling_ = true;
+            inWatchlist_ = !inWatchlist_;
+            Q_EMIT changed();
+            toggles_.run(
+                this, watchlist_->toggleWatchlist(id),
+                [this](const WatchlistToggleResult& result) { finishToggle(result.inWatchlist, result.message); },
+                [this](const std::exception& e) {
+                    logLine(QStringLiteral("Watchlist toggle error: ") + exceptionText(e));
+                    // The mark flips back; the user is told why (the server's words, or the connection text).
+                    finishToggle(std::nullopt, userErrorText(e));
+                });
+        },
+        [] {});
 }
 
-void DetailHeaderState::finishToggle(quint64 sequence, std::optional<bool> serverMark, const QString& text) {
-    --togglesRunning_;
-    if (serverMark && sequence > serverMarkSequence_) {
-        serverMark_ = *serverMark;
-        serverMarkSequence_ = sequence;
-    }
-    const bool latest = sequence == toggleSequence_;
-    // The latest toggle decides what shows; once every toggle has ended the
-    // mark is what the server last reported, so it never ends opposite to it.
-    if (latest || togglesRunning_ == 0) {
-        inWatchlist_ = serverMark_;
-        Q_EMIT changed();
-    }
-    if (latest) Q_EMIT message(text, kTimings.resultMessageMs);
+void DetailHeaderState::finishToggle(std::optional<bool> serverMark, const QString& text) {
+    toggling_ = false;
+    if (serverMark) serverMark_ = *serverMark;
+    // The mark is what the server last reported, so it never ends opposite to it.
+    inWatchlist_ = serverMark_;
+    Q_EMIT changed();
+    Q_EMIT message(text, kTimings.resultMessageMs);
 }
 
 void DetailHeaderState::playTrailer() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/ContentRef.h"
+#include "core/LatestRequest.h"
 
 #include <functional>
+#include <optional>
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -57,7 +59,7 @@ Q_SIGNALS:
     void playerRequested(const nlohmann::json& arguments);
 
 private:
-    void finishToggle(quint64 sequence, std::optional<bool> serverMark, const QString& text);
+    void finishToggle(std::optional<bool> serverMark, const QString& text);
 
     ContentRef content_;
     AccountStatusService* account_;
@@ -65,12 +67,10 @@ private:
     bool inWatchlist_ = false;
     bool watchlistChecking_ = true;
     bool trailerBusy_ = false;
-    // Toggles are numbered; only the latest one's answer or rollback shows.
-    quint64 toggleSequence_ = 0;
-    int togglesRunning_ = 0;
-    // The mark the server last reported and the toggle that reported it.
+    bool toggling_ = false;
+    // The mark the server last reported: the check's, then each toggle answer's that carried one.
     bool serverMark_ = false;
-    quint64 serverMarkSequence_ = 0;
+    LatestRequest toggles_;
 };
 
 namespace headertexts {

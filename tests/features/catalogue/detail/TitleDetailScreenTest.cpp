@@ -1,5 +1,8 @@
 #include "features/catalogue/detail/TitleDetailScreen.h"
+#include "core/AppServices.h"
 #include "core/TextUtils.h"
+#include "core/UserErrorText.h"
+#include "core/WatchlistRepository.h"
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/comments/CommentViews.h"
@@ -493,6 +496,46 @@ TEST_F(TitleDetailScreenTest, TrailerPlaysOnTheRootNavigatorAndRatingSheet) {
     EXPECT_EQ(service.requestsTo("/api/v2/api_rate.php").size(), 1u);
     EXPECT_EQ(service.requestsTo("/api/v2/api_rate.php").back().body, "content_id=1004&rating=10");
     ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == headertexts::kRated; }));
+}
+
+TEST_F(TitleDetailScreenTest, AWatchlistTapWaitsForItsAnswerAndEndsWhereTheServerIs) {
+    loginWith("vip-token");
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h, 1002);
+    WatchlistButton* button = s->header()->watchlistButton();
+    ASSERT_TRUE(waitUntil([&] { return !button->checking(); }));
+    ASSERT_FALSE(button->inWatchlist());
+    const std::string toggle = "/api/v2/api_watchlist_toggle.php";
+
+    // The first tap's answer is held: the mark shows at once, a second tap meanwhile sends nothing.
+    auto held = service.holdRoute(toggle);
+    clickOnPage(s, button);
+    ASSERT_TRUE(waitUntil([&] { return held->held(); }));
+    EXPECT_TRUE(button->inWatchlist());
+    clickOnPage(s, button);
+    pumpEvents(50);
+    EXPECT_EQ(service.requestsTo(toggle).size(), 1u);
+    EXPECT_TRUE(button->inWatchlist());
+    EXPECT_EQ(SnackbarHost::of(h.window.get())->currentText(), QString());
+
+    // The answer decides: on the list, as the server holds it, and its words shown.
+    held->release();
+    ASSERT_TRUE(waitUntil(
+        [&] { return SnackbarHost::of(h.window.get())->currentText() == QStringLiteral("به لیست تماشا اضافه شد"); }));
+    EXPECT_TRUE(button->inWatchlist());
+    EXPECT_EQ(service.requestsTo(toggle).size(), 1u);
+    EXPECT_TRUE(await(AppServices::instance().watchlistRepository->isInWatchlist(1002)));
+    savePicture(h.window.get(), "title_header_watchlist_added");
+
+    // A held answer that fails puts the mark back where the server last had it.
+    auto failing = service.holdRoute(toggle);
+    service.overrideRoute(toggle, RouteOverride::answer(500, "{}"));
+    clickOnPage(s, button);
+    ASSERT_TRUE(waitUntil([&] { return failing->held(); }));
+    EXPECT_FALSE(button->inWatchlist());
+    failing->release();
+    ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(h.window.get())->currentText() == kConnectionErrorText; }));
+    EXPECT_TRUE(button->inWatchlist());
 }
 
 TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
