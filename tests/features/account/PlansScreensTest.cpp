@@ -446,6 +446,23 @@ TEST_F(NotificationBellTest, ATapOutsideClosesThePanelAndReachesThePage) {
     EXPECT_EQ(bell->panel(), panel);
 }
 
+TEST_F(NotificationBellTest, OnlyTheLatestLoadOfThePanelApplies) {
+    loginWith(sample::kVipToken);
+    auto hold = service.holdRoute(kNotificationsPath.toStdString());
+    NotificationsPanelController panel([this] { return notifications->fetchNotifications(); });
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }));
+    // The newer load fails; the older one's list, answered after it, must not bring the list back.
+    service.overrideRoute(kNotificationsPath.toStdString(), RouteOverride{500, std::string("{}")});
+    panel.loadNotifications();
+    ASSERT_TRUE(waitUntil([&] { return !panel.loading(); }));
+    ASSERT_TRUE(panel.error().has_value());
+    hold->release();
+    pumpEvents(300);
+    EXPECT_TRUE(panel.items().isEmpty());
+    EXPECT_FALSE(panel.loading());
+    EXPECT_TRUE(panel.error().has_value());
+}
+
 TEST_F(NotificationBellTest, EmptyAndFailedListsAndAReopenRetries) {
     loginWith(sample::kVipToken);
     const struct {

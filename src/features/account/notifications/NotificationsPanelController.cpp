@@ -1,10 +1,8 @@
 #include "features/account/notifications/NotificationsPanelController.h"
 
+#include "core/LatestRequest.h"
 #include "core/Log.h"
-#include "features/account/common/AsyncSteps.h"
 #include "features/account/notifications/NotificationsApi.h"
-
-#include <QPointer>
 
 namespace account {
 
@@ -14,25 +12,21 @@ NotificationsPanelController::NotificationsPanelController(Fetch fetch, QObject*
 }
 
 void NotificationsPanelController::loadNotifications() {
-    const int seq = ++seq_;
     loading_ = true;
     error_.reset();
     Q_EMIT changed();
-    QPointer<NotificationsPanelController> self(this);
-    whenSettled(
-        fetch_(), this,
-        [self, seq](const QList<NotificationItem>& items) {
-            if (!self || seq != self->seq_) return;
-            self->items_ = items;
-            self->loading_ = false;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, fetch_(),
+        [this](const QList<NotificationItem>& items) {
+            items_ = items;
+            loading_ = false;
+            Q_EMIT changed();
         },
-        [self, seq](const QString& error) {
-            if (!self || seq != self->seq_) return;
-            self->loading_ = false;
-            self->error_ = QStringLiteral("خطا در ارتباط با سرور");
+        [this](const QString& error) {
+            loading_ = false;
+            error_ = QStringLiteral("خطا در ارتباط با سرور");
             logLine(QStringLiteral("Error loading notifications: ") + error);
-            Q_EMIT self->changed();
+            Q_EMIT changed();
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "features/account/notifications/NotificationItem.h"
 
 #include <functional>
@@ -31,7 +32,7 @@ private:
     QList<NotificationItem> items_;
     bool loading_ = true;
     std::optional<QString> error_;
-    int seq_ = 0;
+    LatestRequest loads_;
 };
 
 }  // namespace account
