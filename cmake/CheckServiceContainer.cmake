@@ -5,11 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # AppServices::instance().
 # Run: cmake -DSRC_DIR=<src> -P CheckServiceContainer.cmake
 
-# Files that still read the container themselves; the list only shrinks. The filter sheet is opened by screens of
-# two features, which hold no category repository to hand it.
-set(known_readers
-  "features/catalogue/filter/AdvancedFilterSheetController.cpp"
-)
+# Files that still read the container themselves; the list only shrinks.
+set(known_readers)
 
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.h ${SRC_DIR}/*.cpp)
 set(faults)

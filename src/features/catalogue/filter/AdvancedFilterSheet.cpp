@@ -334,6 +334,11 @@ void AdvancedFilterSheet::paintEvent(QPaintEvent*) {
 // --- opening
 
 namespace {
+std::function<CategoryDataRepository*()>& providedGenres() {
+    static std::function<CategoryDataRepository*()> repository;
+    return repository;
+}
+
 AdvancedFilterSheet* makeSheet(const QString& genre, int minimum, AdvancedFilterSheet::OnApply onApply,
                                bool showGenres) {
     // The sheet's own apply closes it first, then hands the choice on.
@@ -344,7 +349,7 @@ AdvancedFilterSheet* makeSheet(const QString& genre, int minimum, AdvancedFilter
             if (*holder) closeOverlayOf(*holder);
             if (onApply) onApply(g, m);
         },
-        showGenres);
+        showGenres, providedGenres() ? providedGenres()() : nullptr);
     *holder = sheet;
     return sheet;
 }
@@ -357,6 +362,10 @@ void present(QWidget* over, AdvancedFilterSheet* sheet) {
     showSheetOver(over, sheet, options);
 }
 }  // namespace
+
+void provideFilterSheetGenres(std::function<CategoryDataRepository*()> repository) {
+    providedGenres() = std::move(repository);
+}
 
 void showAdvancedFilterSheet(const QString& initialGenre, int initialMinImdb, AdvancedFilterSheet::OnApply onApply,
                              bool showGenres) {

@@ -1,6 +1,5 @@
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 
-#include "core/AppServices.h"
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/listing/FilterParams.h"
 
@@ -25,7 +24,12 @@ AdvancedFilterSheetController::AdvancedFilterSheetController(QString initialGenr
 }
 
 void AdvancedFilterSheetController::loadGenres() {
-    CategoryDataRepository* repo = repository_ ? repository_ : &*AppServices::instance().categoryDataRepository;
+    CategoryDataRepository* repo = repository_;
+    if (!repo) {  // nothing to load the genres from: the sheet offers the IMDb choices alone
+        genresLoading_ = false;
+        Q_EMIT changed();
+        return;
+    }
     QPointer<AdvancedFilterSheetController> self(this);
     repo->loadFilterGenres()
         .then(this,

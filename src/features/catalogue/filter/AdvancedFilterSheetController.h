@@ -18,7 +18,7 @@ QList<QPair<int, QString>> imdbChoices();
 class AdvancedFilterSheetController : public QObject {
     Q_OBJECT
 public:
-    // `repository` nullptr: the service container's. With showGenres the genres load at once.
+    // The genres come from `repository` (none: no genres). With showGenres they load at once.
     AdvancedFilterSheetController(QString initialGenre, int initialMinImdb, bool showGenres,
                                   CategoryDataRepository* repository = nullptr, QObject* parent = nullptr);
 

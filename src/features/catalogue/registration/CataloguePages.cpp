@@ -10,6 +10,7 @@
 #include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/filter/AdvancedFilterPanel.h"
+#include "features/catalogue/filter/ShowAdvancedFilterSheet.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/listing/FilteredListingController.h"
 #include "features/catalogue/listing/FilteredListingScreen.h"
@@ -115,6 +116,7 @@ QWidget* playerStandIn(const PageArgs& args) {
 }  // namespace
 
 void registerCataloguePages() {
+    provideFilterSheetGenres([] { return &*AppServices::instance().categoryDataRepository; });
     if (!hasPage(routes::player)) registerPage(routes::player, playerStandIn);
     registerPage(routes::titleDetail, [](const PageArgs& a) -> QWidget* {
         AppServices& s = AppServices::instance();

@@ -20,7 +20,7 @@ class FilterSheetTest : public CatalogueTest {};
 
 TEST_F(FilterSheetTest, GenresLoadSearchAndSelection) {
     // Opened with an empty genre: "همه" is chosen once the genres are there.
-    AdvancedFilterSheetController sheet(QString(), 4, true);
+    AdvancedFilterSheetController sheet(QString(), 4, true, appCategories());
     EXPECT_TRUE(sheet.genresLoading());
     EXPECT_TRUE(sheet.visibleGenres().isEmpty());
     // Typing before the genres arrive filters nothing; they then show whole.
@@ -62,7 +62,7 @@ TEST_F(FilterSheetTest, WithoutGenresNothingLoadsAndClearKeepsTheGenre) {
 
 TEST_F(FilterSheetTest, AFailedGenreLoadLeavesAnEmptyGrid) {
     service.overrideRoute("/api/v2/api_filter_data.php", RouteOverride{500});
-    AdvancedFilterSheetController sheet(QStringLiteral("همه"), 0, true);
+    AdvancedFilterSheetController sheet(QStringLiteral("همه"), 0, true, appCategories());
     ASSERT_TRUE(waitUntil([&] { return !sheet.genresLoading(); }));
     EXPECT_TRUE(sheet.genreList().isEmpty());
     EXPECT_EQ(sheet.chosenGenre(), QStringLiteral("همه"));
@@ -71,7 +71,7 @@ TEST_F(FilterSheetTest, AFailedGenreLoadLeavesAnEmptyGrid) {
 TEST_F(FilterSheetTest, ALoadEndingAfterTheSheetChangesNothing) {
     service.overrideRoute("/api/v2/api_filter_data.php",
                           RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
-    auto* sheet = new AdvancedFilterSheetController(QString(), 0, true);
+    auto* sheet = new AdvancedFilterSheetController(QString(), 0, true, appCategories());
     int changes = 0;
     QObject::connect(sheet, &AdvancedFilterSheetController::changed, [&] { ++changes; });
     delete sheet;
