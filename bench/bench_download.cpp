@@ -7,7 +7,8 @@
 //   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
 //   5. in one run: the "8 segments / single stream" ratio (unthrottled; also with the segments
 //      on the worker's thread alone) and the connections each download opened (from the
-//      service's own count)
+//      service's own count); the same ratio of CPU per GiB from nginx, over plain
+//      HTTP and over TLS (when nginx is installed)
 //   6. small files (200 of 100 KB, one worker each, spawned as the one before ends) vs `curl`
 //      fetching them over one kept-alive connection, in one run
 //   7. a loaded machine: our single stream, our 8 segments and `curl -o` (512 MiB each), first on
@@ -652,11 +653,18 @@ public:
 private:
     static std::map<int, long> cpuTicksByThread(int except) {
         std::map<int, long> out;
-        for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+        std::error_code listed;
+        for (const auto& e : fs::directory_iterator("/proc/self/task", listed)) {
             const int tid = std::atoi(e.path().filename().c_str());
             if (tid == except) continue;
-            std::ifstream in(e.path() / "stat");
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // A thread that ends while it is read fails the read (ESRCH): it is left out.
+            std::string text;
+            try {
+                std::ifstream in(e.path() / "stat");
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            } catch (const std::ios_base::failure&) {
+                continue;
+            }
             const auto close = text.rfind(')');
             if (close == std::string::npos) continue;
             // After the name: state is field 3; utime and stime are fields 14 and 15.
@@ -896,6 +904,39 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
     }
 }
 
+// Our 8 segments against our single stream, CPU per GiB, from nginx over plain HTTP and
+// over TLS in one run (each pair back to back, so that the load weighs on both alike).
+void BM_Nginx1GiB_SegmentsOverSingleStream_HttpAndHttps(benchmark::State& state) {
+    NginxServer plain(true);
+    NginxServer tls;
+    if (!plain.ok() || !tls.ok()) {
+        state.SkipWithError((plain.ok() ? tls : plain).why().c_str());
+        for (auto _ : state) {}
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        bool ok = true;
+        for (const NginxServer* server : {&plain, &tls}) {
+            const std::string scheme = server == &plain ? "http_" : "https_";
+            const double load = loadAverage();
+            const RunResult single = runWorker(server->url(), workDir() / "ns1.bin", 1);
+            fs::remove(workDir() / "ns1.bin");
+            const RunResult seg8 = runWorker(server->url(), workDir() / "ns8.bin", 8);
+            fs::remove(workDir() / "ns8.bin");
+            seconds += single.seconds + seg8.seconds;
+            ok = ok && single.ok && seg8.ok;
+            state.counters[scheme + "load_avg"] = load;
+            state.counters[scheme + "single_cpu_s_per_GiB"] = single.cpu;
+            state.counters[scheme + "seg8_cpu_s_per_GiB"] = seg8.cpu;
+            state.counters[scheme + "seg8_cpu_over_single"] = seg8.cpu / single.cpu;
+            state.counters[scheme + "seg8_over_single_speed"] = single.seconds / seg8.seconds;
+        }
+        state.SetIterationTime(seconds);
+        if (!ok) state.SkipWithError("transfer failed");
+    }
+}
+
 // ---------------------------------------------------------------- 9. resume overlap check
 
 constexpr long long kResumeSize = 64 * kMiB;
@@ -1066,6 +1107,11 @@ BENCHMARK(BM_Resume64MiB_8Segments_OverlapCheckVsValidators)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Https1GiB_OursAndCurl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nginx1GiB_SegmentsOverSingleStream_HttpAndHttps)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unthrottled1GiB_SegmentsOverSingleStream)
     ->Iterations(1)
     ->Repetitions(2)
