@@ -5,9 +5,10 @@
 // of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
 // (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
 //
-// A second series opens the player page three times in each of five programs, from the press to the
-// first picture (the first open of a program against the later ones) and leaves it, watching the event
-// loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
+// A second series opens the player page three times in each of five programs, as a user does: the
+// title page first (which opens the engine's library ahead), a second reading it, then from the press
+// to the first picture (the first open of a program against the later ones), and leaves it, watching
+// the event loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
 // once for a few seconds, closes it, and then idles beside a program that never opened it (and one that
 // never loaded the engine's library): what it leaves behind.
 //
@@ -17,6 +18,13 @@
 // Needs Xvfb, ffmpeg (the 1080p clip is made into the build folder) and the mpv program; without them
 // it says which is missing and skips.
 
+#include "app/InitServices.h"
+#include "app/RegisterPages.h"
+#include "core/CredentialStore.h"
+#include "core/MediaCard.h"
+#include "core/Preferences.h"
+#include "core/RemoteConfig.h"
+#include "FakeService.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/MpvPlayer.h"
@@ -25,6 +33,7 @@
 #include "ProcessSample.h"
 #include "StallWatchdog.h"
 #include "ui/foundation/ViewPaint.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <algorithm>
 #include <clocale>
@@ -44,6 +53,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -213,15 +223,39 @@ protected:
 constexpr int kOpens = 3;
 constexpr int kSeekTargets[] = {3, 12, 6, 15, 9, 4};
 
+// The title page the user presses play on, opened by its route against the local service in the
+// client's pages and services; it opens the engine's library while the user reads it for a second.
+// KAVORO_BENCH_OPENS_FROM=home opens the player straight from the home instead, the library not loaded.
+void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* profile) {
+    if (qgetenv("KAVORO_BENCH_OPENS_FROM") == "home") return;
+    if (service->start() <= 0) return;
+    const QString base = QString::fromStdString(service->baseUrl());
+    setApiBaseUrl(base);
+    setDownloadBaseUrl(base);
+    Preferences::useFolder(profile->path());
+    setCredentialStore(std::make_unique<MemoryCredentialStore>());
+    registerAppPages();
+    initServices();
+    MediaCard card;
+    card.id = 1001;
+    card.title = QStringLiteral("آخرین بندر");
+    if (QWidget* title = createPage(routes::titleDetail, titleDetailArgs(card))) {
+        title->setParent(window);
+        title->setGeometry(window->rect());
+        title->show();
+    }
+    spinUntil([] { return false; }, 1000);  // reading the page
+}
+
 int opensChild(const QString& url) {
-    // As the client does once its window is up: the engine's library is loaded ahead, off the window's
-    // thread, while the user looks around before pressing play.
-    player::preloadMpvLibrary();
     HomeStandIn home;
     home.resize(1280, 720);
     home.show();
     spinUntil([&] { return home.windowHandle() && home.windowHandle()->isExposed(); }, 10000);
     spinUntil([] { return false; }, 1500);
+    FakeService service;
+    QTemporaryDir profile;
+    openTitlePageFirst(&home, &service, &profile);
     StallProbe probe;
     probe.start();
     for (int open = 1; open <= kOpens; ++open) {

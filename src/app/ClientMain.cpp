@@ -11,7 +11,6 @@
 #include "core/PlatformInfo.h"
 #include "core/Preferences.h"
 #include "core/ProfileLock.h"
-#include "features/player/media/MpvLibrary.h"
 
 #include <clocale>
 #include <QApplication>
@@ -69,16 +68,10 @@ int runClient(int argc, char** argv) {
     window.setObjectName(QStringLiteral("mainWindow"));
     WindowService::instance().setMainWindow(&window);
     if (PlatformInfo::instance().isDesktopPlatform) {
-        prepareMainWindow(&window, WindowOptions{}, [&window] {
-            return showMainWindow(&window).then(&window, [] {
-                initRemainingFonts();
-                // After the first frame, off the window's thread: the first player open finds the engine loaded.
-                player::preloadMpvLibrary();
-            });
-        });
+        prepareMainWindow(&window, WindowOptions{},
+                          [&window] { return showMainWindow(&window).then(&window, [] { initRemainingFonts(); }); });
     } else {
         initRemainingFonts();
-        player::preloadMpvLibrary();
     }
     // The root application fills the window; its first page is the splash,
     // which runs the start-up sequence and hands over to the main shell.
@@ -87,7 +80,7 @@ int runClient(int argc, char** argv) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root);
 
-    // The media engine is initialised by the player layer, once per process.
+    // The media engine's library is opened by the player layer where a user is about to play.
     // The shared image cache is configured from ImageCacheConfig by the image loader.
     return app.exec();
 }

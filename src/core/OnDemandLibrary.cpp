@@ -9,6 +9,7 @@ OnDemandLibrary::OnDemandLibrary(const char* fileName, const char* what) : fileN
 bool OnDemandLibrary::load() {
     std::call_once(once_, [this] {
         handle_ = dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
+        loaded_ = handle_ != nullptr;
         if (!handle_) {
             const char* why = dlerror();
             logLine(QString::fromUtf8(what_) + QStringLiteral(" could not be loaded: ") +
@@ -17,5 +18,7 @@ bool OnDemandLibrary::load() {
     });
     return handle_ != nullptr;
 }
+
+bool OnDemandLibrary::isLoaded() const { return loaded_; }
 
 void* OnDemandLibrary::symbol(const char* name) { return load() ? dlsym(handle_, name) : nullptr; }

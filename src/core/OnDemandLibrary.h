@@ -5,6 +5,7 @@
 // forwarders that look the library's function up once. A start that never calls it pays nothing for
 // the library and the libraries behind it.
 
+#include <atomic>
 #include <mutex>
 
 class OnDemandLibrary {
@@ -16,6 +17,8 @@ public:
 
     // Opens the library once; true when it is usable. Safe from any thread.
     bool load();
+    // Whether the library is open, without opening it or waiting for a load under way.
+    bool isLoaded() const;
     // The library's function of that name, the library opened first; null without it.
     void* symbol(const char* name);
 
@@ -24,6 +27,7 @@ private:
     const char* what_;
     void* handle_ = nullptr;
     std::once_flag once_;
+    std::atomic<bool> loaded_{false};
 };
 
 // Defines the library function `name` as a forwarder to the one `lookup(#name)` finds. Without the

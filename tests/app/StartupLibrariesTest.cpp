@@ -31,4 +31,21 @@ TEST(ClientStartLibraries, StartThatDownloadsNothingNeverMapsTheTransferLibrary)
     service.stop();
 }
 
+// Browsing never opens the media engine's library and the hundred behind it: a page offering to play
+// opens it.
+TEST(ClientStartLibraries, StartThatPlaysNothingNeverMapsTheMediaEngine) {
+    FakeService service;
+    ASSERT_GT(service.start(), 0);
+    QTemporaryDir profile;
+    ClientProcess client(profile.path(), service);
+    // The home tab's posters are asked for once its rails are drawn.
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_top_weekly.php").empty(); }, 30000))
+        << client.output().toStdString();
+    pumpEvents(1000);
+    const QByteArray maps = mappedFiles(client.process().processId());
+    ASSERT_TRUE(maps.contains("libQt6Widgets")) << "the program's map was not read";
+    EXPECT_FALSE(maps.contains("libmpv")) << maps.toStdString();
+    service.stop();
+}
+
 }  // namespace

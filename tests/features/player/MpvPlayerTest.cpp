@@ -1,7 +1,9 @@
 #include "features/player/media/MpvPlayer.h"
 #include "core/Log.h"
 #include "FakeService.h"
+#include "features/player/media/MpvLibrary.h"
 #include "PlayerTestSupport.h"
+#include "support/FreshProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,20 @@ TEST_F(MpvPlayerTest, CommandsGivenWhileTheEngineIsMadeApplyOnceItIsThere) {
     ASSERT_TRUE(waitUntil([&] { return player.isFileLoaded() && player.position() > 5 * kSecond; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return player.rate() == 1.5 && player.volume() == 40; }));
     EXPECT_NEAR(player.subtitleDelay(), 0.3, 1e-6);
+}
+
+// Play pressed on a title page whose load of the engine's library is still under way: the engine's own
+// thread waits for that load, and the video plays.
+TEST_F(MpvPlayerTest, AnOpenWhileTheLibraryIsStillLoadingPlays) {
+    if (!inFreshProcess()) return;
+    ASSERT_FALSE(isMpvLibraryLoaded());
+    preloadMpvLibrary();
+    MpvPlayer player(nullMpvOutputs());
+    player.open(sample());
+    EXPECT_FALSE(player.isCreated());
+    ASSERT_TRUE(waitUntil([&] { return player.position() > kSecond / 2; }, 15000));
+    EXPECT_TRUE(isMpvLibraryLoaded());
+    EXPECT_TRUE(player.isPlaying());
 }
 
 // Leaving before the engine is even there: what waited for it fails, and nothing plays on.

@@ -1,6 +1,7 @@
 #include "features/lists/history/ContinueWatchingSection.h"
 
 #include "core/TextUtils.h"
+#include "features/player/media/MpvLibrary.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <QAbstractButton>
+#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -203,7 +205,16 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     }
 }
 
-void ContinueWatchingCard::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
+// A card under the pointer is about to be played: the engine's library is opened meanwhile.
+void ContinueWatchingCard::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    player::preloadMpvLibrary();
+}
+
+void ContinueWatchingCard::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    if (pressed_) player::preloadMpvLibrary();
+}
 
 void ContinueWatchingCard::mouseReleaseEvent(QMouseEvent* event) {
     const bool tap = pressed_ && rect().contains(event->position().toPoint());

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QEnterEvent;
 class QVBoxLayout;
 
 namespace lists {
@@ -33,6 +34,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
+#include "features/player/media/MpvLibrary.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -75,6 +76,8 @@ void message(QWidget* on, const QString& text) { showSnack(on, text, SnackOption
 WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices services, QWidget* parent)
     : QWidget(parent), controller_(new WatchOnlineController(std::move(content), services, this)) {
     setObjectName(QStringLiteral("watch-online-tab"));
+    // Its episodes play with a click: the engine's library is opened meanwhile.
+    preloadMpvLibrary();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);

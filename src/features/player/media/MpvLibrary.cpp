@@ -1,8 +1,11 @@
 #include "features/player/media/MpvLibrary.h"
 
 #include "core/OnDemandLibrary.h"
+#include "features/player/media/EngineThreads.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
+
+#include <atomic>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -22,8 +25,13 @@ void* mpvSymbol(const char* name) { return mpvLibrary().symbol(name); }
 
 bool loadMpvLibrary() { return mpvLibrary().load(); }
 
+bool isMpvLibraryLoaded() { return mpvLibrary().isLoaded(); }
+
 void preloadMpvLibrary() {
-    (void)QtConcurrent::run([] { loadMpvLibrary(); });
+    // Called on every hover of a play control: one load is started, later calls cost an atomic read.
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;
+    engineThreads().start([] { loadMpvLibrary(); });
 }
 
 }  // namespace player

@@ -10,7 +10,13 @@ namespace player {
 // Opens the library once; true when it is usable. Safe from any thread.
 bool loadMpvLibrary();
 
-// Opens the library on a worker thread, so that the first player open finds it loaded.
+// Whether the library is open; false while a load is still under way.
+bool isMpvLibraryLoaded();
+
+// Opens the library on an engine thread, once, ahead of a player the user is about to open: called where
+// a page offering to play opens (the title page, an episode list) and where a play affordance is hovered
+// or pressed, so that the player's first open finds it loaded and a client that only browses never opens
+// it. The player itself loads it on its engine thread when it comes first.
 void preloadMpvLibrary();
 
 }  // namespace player

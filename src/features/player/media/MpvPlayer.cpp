@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/WebAddress.h"
+#include "features/player/media/EngineThreads.h"
 #include "features/player/media/MediaRenderSource.h"
 
 #include <mpv/client.h>
@@ -19,26 +20,9 @@
 #include <stdexcept>
 #if defined(__GLIBC__)
 #include <malloc.h>
-
-namespace player {
-
 #endif
 
-namespace {
-
-// The engine's set-up and teardown run here: each can take tens of milliseconds (codecs, threads,
-// waiting for the network), and an idle thread ends within a second, so a closed player leaves none.
-QThreadPool& engineThreads() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("MediaEngine"));
-        p->setExpiryTimeout(1000);
-        return p;
-    }();
-    return *pool;
-}
-
-}  // namespace
+namespace player {
 
 // The libmpv handle, shared by the player, its render source and the thread that creates it. The
 // render context must be freed before the core goes, so whoever lets go last destroys the core, on a
