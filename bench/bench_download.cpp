@@ -4,7 +4,8 @@
 //   2. the service throttling each connection to 20 MiB/s (256 MiB file):
 //      one connection, our 8 segments, `aria2c -x8 -s8 -k1M` (installed here when missing)
 //   3. peak memory growth of a worker between a 64 MiB and a 1 GiB file
-//   4. merging 8 parts of 1 GiB vs `cp` of the same bytes
+//   4. merging 8 parts of 1 GiB vs `cp` of the same bytes (the end of a download begun by an
+//      earlier version; new ones write their segments in place and only rename the file)
 //   5. in one run: the "8 segments / single stream" ratio (unthrottled; also with the segments
 //      on the worker's thread alone) and the connections each download opened (from the
 //      service's own count); the same ratio of CPU per GiB from nginx, over plain
@@ -170,6 +171,7 @@ RunResult runWorker(const std::string& url, const fs::path& target, int segments
     if (!resume) {
         fs::remove(target);
         for (int i = 0; i < 8; ++i) fs::remove(target.string() + ".part" + std::to_string(i));
+        fs::remove(target.string() + ".part");
         fs::remove(target.string() + ".kvdl");
     }
     downloads::ReceivePort events, commands;

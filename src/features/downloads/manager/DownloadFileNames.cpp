@@ -92,7 +92,8 @@ QString downloadPathIdentity(const QString& savePath) {
 
 bool downloadFilesExist(const QString& savePath) {
     if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink()) return true;
-    if (QFileInfo::exists(savePath + QStringLiteral(".kvdl"))) return true;
+    for (const char* suffix : {".kvdl", ".kvtmp", ".part"})
+        if (QFileInfo::exists(savePath + QLatin1String(suffix))) return true;
     for (int i = 0; i < 8; ++i)
         if (QFileInfo::exists(savePath + QStringLiteral(".part") + QString::number(i))) return true;
     return false;

@@ -13,7 +13,7 @@ namespace downloads {
 
 // The largest file name in bytes (UTF-8) that the file systems take.
 inline constexpr int kMaxFileNameBytes = 255;
-// The longest suffix a download adds to its target's name (".part7"; ".kvdl" is shorter).
+// The longest suffix a download adds to its target's name (".part7", ".kvtmp"; ".kvdl" and ".part" are shorter).
 inline constexpr int kLongestDownloadSuffixBytes = 6;
 // The longest video extension with its dot (".webm").
 inline constexpr int kLongestExtensionBytes = 5;

@@ -528,6 +528,9 @@ void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool 
     if (includeTarget && !targetReplacedSinceLastRun(task).value_or(false))
         removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
     removeLogged(task.savePath + QStringLiteral(".kvdl"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
+    removeLogged(task.savePath + QStringLiteral(".kvtmp"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
+    // The file the segments share, then the parts of downloads begun by earlier versions.
+    removeLogged(task.savePath + QStringLiteral(".part"), QStringLiteral("DELETE SEGMENT FILE FAILED: "));
     for (int i = 0; i < 8; ++i)
         removeLogged(task.savePath + QStringLiteral(".part") + QString::number(i),
                      QStringLiteral("DELETE SEGMENT FILE FAILED: "));

@@ -70,7 +70,10 @@ void BlockWriter::run() {
         Target& target = *block.target;
         if (target.error() == 0) {
             const int error = writeWhole(block.fd, block.bytes.data(), block.bytes.size());
-            if (error) target.error_.store(error, std::memory_order_release);
+            if (error)
+                target.error_.store(error, std::memory_order_release);
+            else
+                target.written_.fetch_add(qint64(block.bytes.size()), std::memory_order_acq_rel);
         }
         const size_t size = block.bytes.size();
         block.bytes.clear();

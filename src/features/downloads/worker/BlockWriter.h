@@ -29,11 +29,14 @@ public:
         int error() const { return error_.load(std::memory_order_acquire); }
         // Bytes handed over and not yet written.
         qint64 unwritten() const { return unwritten_.load(std::memory_order_acquire); }
+        // Bytes written into the file so far.
+        qint64 written() const { return written_.load(std::memory_order_acquire); }
 
     private:
         friend class BlockWriter;
         std::atomic<int> error_{0};
         std::atomic<qint64> unwritten_{0};
+        std::atomic<qint64> written_{0};
         int blocks_ = 0;  // queued or being written; guarded by the writer's mutex
     };
 

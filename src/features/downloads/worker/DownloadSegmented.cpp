@@ -1,7 +1,11 @@
 #include "features/downloads/worker/DownloadWorker.h"
 
+#include "features/downloads/worker/SegmentProgressRecorder.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,7 +44,8 @@ std::vector<DownloadSegment> DownloadWorker::planSegments(const ProbeResult& pro
         return *reuse;
     }
     deleteSegmentArtifacts(savePath_);
-    auto segments = planSegmentLayout(savePath_, probe.totalBytes, segmentCount_);
+    // New plans write every segment at its place in one file: nothing to join at the end.
+    auto segments = planInPlaceLayout(savePath_, probe.totalBytes, segmentCount_);
     // Without it the parts just cannot be reused later. Its bytes are in the file
     // before any part's; only the flush to the disk runs beside the first requests.
     const int fd = writeMetaFileUnflushed(savePath_, url_, probe, segments);
@@ -54,7 +59,7 @@ class DownloadWorker::SegmentedDownload {
 public:
     SegmentedDownload(DownloadWorker& worker, const ProbeResult& probe) : w_(worker), probe_(probe) {}
     // Unwinding ends the lanes' threads before it frees a request.
-    ~SegmentedDownload() { w_.haltReceiveLanes(); }
+    ~SegmentedDownload();
     void run();
 
 private:
@@ -65,6 +70,7 @@ private:
         DownloadSegment* segment = nullptr;
         ReceiveLane* lane = nullptr;  // null: the worker's own loop
         std::atomic<qint64>* progress = nullptr;
+        qint64 base = 0;  // the segment's received bytes as the attempt began
         int attempts = 0;
         bool ended = false;
         Refusal refusal = Refusal::none;
@@ -83,8 +89,15 @@ private:
     void noteRefusal(SegmentRun& run, const Request& req);
     bool mayRetry(SegmentRun& run, const std::optional<QString>& error, std::optional<PumpOutcome> outcome);
     void waitForRuns();
+    // Each segment's bytes that have been written (those of a request in flight counted as it writes).
+    std::vector<DownloadSegment> writtenSoFar() const;
+    // Records an in-place plan's progress now and then while the runs go on.
+    void recordProgressInTime();
+    // The last record before the run ends without a whole file: what a resume starts from.
+    void keepProgress();
     void conclude();
-    // Joins the parts once all are complete and no stop came in between.
+    // Completes the file once all segments are (renames the shared file, or joins the parts
+    // of an earlier version), unless a stop came in between.
     void finishFile(qint64 sum);
 
     DownloadWorker& w_;
@@ -92,9 +105,25 @@ private:
     std::string validator_;
     int laneCount_ = 0;
     std::vector<SegmentRun> runs_;
+    std::optional<SegmentProgressRecorder> recorder_;  // in place only
+    Clock::time_point nextRecord_;
+    bool concluded_ = false;
 };
 
 void DownloadWorker::downloadSegmented(const ProbeResult& probe) { SegmentedDownload(*this, probe).run(); }
+
+DownloadWorker::SegmentedDownload::~SegmentedDownload() {
+    w_.haltReceiveLanes();
+    if (concluded_ || !recorder_) return;
+    // A kill unwinds the run: what its requests wrote is kept for the resume.
+    try {
+        for (auto& run : runs_)
+            if (run.request) w_.closeRequestFile(*run.request);
+        recorder_->recordNow(writtenSoFar());
+    } catch (...) {
+        // The last periodic record stands.
+    }
+}
 
 void DownloadWorker::SegmentedDownload::run() {
     if (alreadyWhole()) return;
@@ -126,17 +155,35 @@ void DownloadWorker::SegmentedDownload::planParts() {
     // The probe's answer may have begun the first part of a new plan already.
     const bool planned = !w_.segments_.empty();
     const bool resuming = !planned && regularFileLength(metaPathFor(w_.savePath_)) >= 0;
-    if (planned) {
+    if (planned && w_.segments_.front().inPlace) {
+        w_.segments_.front().received = std::clamp<qint64>(w_.headBytes_, 0, w_.segments_.front().size());
+    } else if (planned) {
         for (auto& s : w_.segments_) s.received = std::clamp<qint64>(regularFileLength(s.partPath), 0, s.size());
     } else {
         w_.segments_ = w_.planSegments(probe_);
     }
-    if (belowDiskReserve(w_.savePath_, w_.diskReserve_, w_.totalBytes_ - segmentsReceivedTotal(w_.segments_))) {
+    const bool inPlace = w_.segments_.front().inPlace;
+    // The blocks the shared file already holds need no more space.
+    const qint64 pending = inPlace
+        ? w_.totalBytes_ - std::min(w_.totalBytes_, allocatedFileBytes(inPlacePathFor(w_.savePath_)))
+        : w_.totalBytes_ - segmentsReceivedTotal(w_.segments_);
+    if (belowDiskReserve(w_.savePath_, w_.diskReserve_, pending)) {
         // What cannot fit fails before a part is written; a new plan goes with it.
         w_.planFlush_.reset();
         if (!resuming) deleteSegmentArtifacts(w_.savePath_);
         w_.segments_.clear();
         throw DownloadError(DownloadErrorKind::fileSystem, "not enough free space for the rest of the file");
+    }
+    if (inPlace) {
+        if (const int error = prepareInPlaceFile(w_.savePath_, w_.totalBytes_)) {
+            w_.planFlush_.reset();
+            if (!resuming) deleteSegmentArtifacts(w_.savePath_);
+            w_.segments_.clear();
+            throw DownloadError(DownloadErrorKind::fileSystem,
+                                std::string("cannot reserve the file: ") + std::strerror(error));
+        }
+        recorder_.emplace(w_.savePath_, w_.url_, probe_);
+        nextRecord_ = Clock::now() + std::chrono::milliseconds(w_.timings_.progressRecordIntervalMs);
     }
     validator_ = probe_.etag && !probe_.etag->isEmpty()          ? probe_.etag->toStdString()
         : probe_.lastModified && !probe_.lastModified->isEmpty() ? probe_.lastModified->toStdString()
@@ -175,10 +222,18 @@ void DownloadWorker::SegmentedDownload::startAttempt(SegmentRun& run) {
         return;
     }
     if (regularFileLength(seg.partPath) < 0) {
+        if (seg.inPlace) {
+            // The shared file went, and every segment's bytes with it: the run starts again.
+            w_.serverFileChanged_ = true;
+            w_.requestWorkerStop(false);
+            run.ended = true;
+            return;
+        }
         const int fd = ::open(seg.partPath.toStdString().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) ::close(fd);
         seg.received = 0;
     }
+    run.base = seg.received;
     std::string overlap = resumeOverlap(seg);
     const qint64 from = seg.start + seg.received - qint64(overlap.size());
     run.refusal = Refusal::none;
@@ -204,7 +259,7 @@ void DownloadWorker::SegmentedDownload::startAttempt(SegmentRun& run) {
 std::string DownloadWorker::SegmentedDownload::resumeOverlap(const DownloadSegment& seg) const {
     if (seg.received <= 0 || !withoutValidators(probe_)) return {};
     const qint64 n = std::min(seg.received, kResumeOverlapBytes);
-    if (auto held = readFileBytes(seg.partPath, seg.received - n, n)) return std::move(*held);
+    if (auto held = readFileBytes(seg.partPath, seg.partOffset + seg.received - n, n)) return std::move(*held);
     return {};
 }
 
@@ -227,8 +282,15 @@ bool DownloadWorker::SegmentedDownload::takeResponse(SegmentRun& run, Request& r
         w_.requestWorkerStop(false);
         return false;
     }
-    req.fd = ::open(run.segment->partPath.toStdString().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                    0644);
+    const DownloadSegment& seg = *run.segment;
+    // In place the segment's own descriptor stands at its next byte, and every write moves it on.
+    const int flags =
+        seg.inPlace ? O_WRONLY | O_CLOEXEC | O_NOFOLLOW : O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    req.fd = ::open(seg.partPath.toStdString().c_str(), flags, 0644);
+    if (req.fd >= 0 && seg.inPlace && ::lseek(req.fd, off_t(seg.partOffset + seg.received), SEEK_SET) < 0) {
+        ::close(req.fd);
+        req.fd = -1;
+    }
     if (req.fd < 0) {
         req.writeErrno = errno ? errno : EIO;
         return false;
@@ -261,8 +323,12 @@ void DownloadWorker::SegmentedDownload::finishAttempt(SegmentRun& run) {
             error = describeDownloadError(e);
         }
     }
-    const qint64 len = regularFileLength(seg.partPath);
-    if (len >= 0) seg.received = std::min(len, seg.size());
+    if (seg.inPlace) {
+        // Only what was written counts: bytes taken before a failed write are not in the file.
+        seg.received = std::min(run.base + req->bytesWritten(), seg.size());
+    } else if (const qint64 len = regularFileLength(seg.partPath); len >= 0) {
+        seg.received = std::min(len, seg.size());
+    }
     run.progress->store(seg.received, std::memory_order_relaxed);
     // The request object may still be inside libcurl's call stack: free it on the next turn.
     w_.after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
@@ -306,6 +372,7 @@ bool DownloadWorker::SegmentedDownload::mayRetry(SegmentRun& run, const std::opt
 // A stop ends the segments that wait for a retry at once.
 void DownloadWorker::SegmentedDownload::waitForRuns() {
     w_.runUntil([this] {
+        recordProgressInTime();
         const bool anyInFlight =
             std::any_of(runs_.begin(), runs_.end(), [](const SegmentRun& r) { return r.request != nullptr; });
         const bool allEnded = std::all_of(runs_.begin(), runs_.end(), [](const SegmentRun& r) { return r.ended; });
@@ -315,11 +382,38 @@ void DownloadWorker::SegmentedDownload::waitForRuns() {
     w_.stopWorkerTimers();
     w_.haltReceiveLanes();
     w_.planFlush_.reset();
+    // No record may land after the shared file was renamed or deleted.
+    if (recorder_) recorder_->wait();
+}
+
+std::vector<DownloadSegment> DownloadWorker::SegmentedDownload::writtenSoFar() const {
+    std::vector<DownloadSegment> out = w_.segments_;
+    for (size_t i = 0; i < runs_.size() && i < out.size(); ++i)
+        if (const auto& req = runs_[i].request)
+            out[i].received = std::min(runs_[i].base + req->bytesWritten(), out[i].size());
+    return out;
+}
+
+void DownloadWorker::SegmentedDownload::recordProgressInTime() {
+    if (!recorder_ || Clock::now() < nextRecord_) return;
+    // Counted before the flush begins, so the record never runs ahead of the disk.
+    if (recorder_->recordBeside(writtenSoFar()))
+        nextRecord_ = Clock::now() + std::chrono::milliseconds(w_.timings_.progressRecordIntervalMs);
+}
+
+void DownloadWorker::SegmentedDownload::keepProgress() {
+    if (recorder_) recorder_->recordNow(w_.segments_);
 }
 
 void DownloadWorker::SegmentedDownload::conclude() {
+    concluded_ = true;
     const qint64 sum = segmentsReceivedTotal(w_.segments_);
-    if (w_.cancelRequested_ || w_.userStopRequested_) return w_.reportWorkerPaused(sum);
+    if (w_.cancelRequested_) return w_.reportWorkerPaused(sum);
+    // A run that ends without the whole file leaves the record its resume starts from.
+    const bool whole = std::all_of(w_.segments_.begin(), w_.segments_.end(),
+                                   [](const DownloadSegment& s) { return s.isSegmentComplete(); });
+    if (!w_.serverFileChanged_ && !w_.rangesRefused_ && (!whole || w_.stopRequested_)) keepProgress();
+    if (w_.userStopRequested_) return w_.reportWorkerPaused(sum);
     if (w_.serverFileChanged_) throw ServerFileChanged{};
     if (w_.rangesRefused_) {
         w_.drainCommands();
@@ -340,13 +434,19 @@ void DownloadWorker::SegmentedDownload::finishFile(qint64 sum) {
                      [](const DownloadSegment& s) { return s.isSegmentComplete(); }))
         return w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::endedEarly});
     w_.drainCommands();
-    if (w_.userStopRequested_) return w_.reportWorkerPaused(sum);
-    if (mergeSegmentParts(w_.savePath_, w_.segments_, w_.totalBytes_)) {
+    if (w_.userStopRequested_) {
+        keepProgress();
+        return w_.reportWorkerPaused(sum);
+    }
+    const bool finished = w_.segments_.front().inPlace ? finishInPlaceFile(w_.savePath_, w_.totalBytes_)
+                                                       : mergeSegmentParts(w_.savePath_, w_.segments_, w_.totalBytes_);
+    if (finished) {
         deleteMetaFile(w_.savePath_);
         const qint64 received = w_.bytesOnDisk();
         const qint64 total = w_.totalBytes_ > 0 ? w_.totalBytes_ : received;
         return w_.sendFinalEvent(WorkerDone{received, total, int(w_.segments_.size())});
     }
+    keepProgress();
     w_.sendFinalEvent(WorkerFailed{sum, w_.totalBytes_, DownloadTexts::mergeFailed});
 }
 

@@ -290,7 +290,8 @@ qint64 DownloadWorker::bytesOnDisk() const {
     if (!segments_.empty()) {
         qint64 sum = 0;
         for (const auto& s : segments_) {
-            const qint64 len = regularFileLength(s.partPath);
+            // A shared file is as long as the whole: only the count of each segment tells.
+            const qint64 len = s.inPlace ? s.received : regularFileLength(s.partPath);
             if (len > 0) sum += std::min(len, s.size());
         }
         if (sum > 0) return sum;
@@ -488,6 +489,7 @@ bool DownloadWorker::writeToFile(Request& r, const char* data, size_t len, bool 
     };
     if (r.writePlan && !completesBody && !planNow()) return false;
     const bool ok = writeWhole(r.fd, data, len, r.writeErrno);
+    if (ok) r.writtenHere.fetch_add(qint64(len), std::memory_order_acq_rel);
     // A failed write leaves an unfinished file, which a later run must be able to check.
     if (!ok && r.writePlan) planNow();
     return ok;
@@ -862,7 +864,9 @@ ProbeResult DownloadWorker::probeDownload() {
     if (body == Body::head) {
         if (r->writeErrno) throw transferError(*r);
         // A head cut short still holds bytes of this file: the transfer goes on after what is on disk.
-        headBytes_ = std::max<qint64>(0, regularFileLength(segments_.empty() ? savePath_ : segments_.front().partPath));
+        headBytes_ = !segments_.empty() && segments_.front().inPlace
+            ? r->bytesWritten()
+            : std::max<qint64>(0, regularFileLength(segments_.empty() ? savePath_ : segments_.front().partPath));
         if (segments_.empty()) startBytes_ = headBytes_;
         return probe;
     }

@@ -85,6 +85,9 @@ private:
         // can also write them.
         bool writeBehind = false;
         BlockWriter::Target written;  // the blocks with the writer
+        // Body bytes written into the file here (the writer counts its own); read from any thread.
+        std::atomic<qint64> writtenHere{0};
+        qint64 bytesWritten() const { return writtenHere.load(std::memory_order_acquire) + written.written(); }
         qint64 credit = 0;  // bytes the limiter already granted
         qint64 pendingNeed = 0;  // bytes waited for while throttled
         std::atomic<bool> throttled{false};  // read by the stall watchdog on the worker's thread

@@ -37,6 +37,8 @@ struct DownloadWorkerTimings {
     int stallTimeoutMs = 45000;  // no data for longer than this: stalled
     int segmentRetryDelayMs = 2000;
     int connectTimeoutMs = 25000;
+    // How often a segmented transfer records the bytes of each segment that reached the disk.
+    int progressRecordIntervalMs = 5000;
     // How long a thread that finished a download waits for the next before it ends.
     int idleThreadMs = 3000;
 };

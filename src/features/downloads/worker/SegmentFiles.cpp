@@ -105,7 +105,9 @@ bool appendFile(int dst, const QString& src) {
 QString partPathFor(const QString& savePath, int index) {
     return savePath + QStringLiteral(".part") + QString::number(index);
 }
+QString inPlacePathFor(const QString& savePath) { return savePath + QStringLiteral(".part"); }
 QString metaPathFor(const QString& savePath) { return savePath + QStringLiteral(".kvdl"); }
+QString metaTempPathFor(const QString& savePath) { return savePath + QStringLiteral(".kvtmp"); }
 
 QString segmentSignature(const ProbeResult& p) {
     return p.etag.value_or(QString()) + QLatin1Char('|') + p.lastModified.value_or(QString()) + QLatin1Char('|') +
@@ -147,21 +149,83 @@ std::vector<DownloadSegment> planSegmentLayout(const QString& savePath, qint64 t
     return out;
 }
 
-int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
-                           const std::vector<DownloadSegment>& segments) {
+std::vector<DownloadSegment> planInPlaceLayout(const QString& savePath, qint64 total, int segmentCount) {
+    std::vector<DownloadSegment> out = planSegmentLayout(savePath, total, segmentCount);
+    for (auto& s : out) {
+        s.partPath = inPlacePathFor(savePath);
+        s.partOffset = s.start;
+        s.inPlace = true;
+    }
+    return out;
+}
+
+int prepareInPlaceFile(const QString& savePath, qint64 total) {
+    const int fd =
+        ::open(nativePath(inPlacePathFor(savePath)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return errno ? errno : EIO;
+    int error = 0;
+    // Reserved blocks keep eight writers from scattering the file, and a full
+    // volume shows now rather than part way.
+    if (::fallocate(fd, 0, 0, total) != 0) {
+        error = errno;
+        if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+            struct stat st {};
+            error = ::fstat(fd, &st) == 0 && st.st_size < total && ::ftruncate(fd, total) != 0 ? errno : 0;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+qint64 allocatedFileBytes(const QString& path) {
+    struct stat st {};
+    if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return qint64(st.st_blocks) * 512;
+}
+
+namespace {
+
+constexpr const char* kInPlaceLayout = "inplace";
+
+std::string planText(const QString& url, const ProbeResult& probe, const std::vector<DownloadSegment>& segments) {
     nlohmann::ordered_json doc;
     doc["url"] = url.toStdString();
     doc["total"] = probe.totalBytes;
     doc["signature"] = segmentSignature(probe).toStdString();
+    const bool inPlace = !segments.empty() && segments.front().inPlace;
+    if (inPlace) doc["layout"] = kInPlaceLayout;
     doc["segments"] = nlohmann::ordered_json::array();
     for (const auto& s : segments) {
         nlohmann::ordered_json o;
         o["index"] = s.index;
         o["start"] = s.start;
         o["end"] = s.end;
+        if (inPlace) o["received"] = std::clamp<qint64>(s.received, 0, s.size());
         doc["segments"].push_back(std::move(o));
     }
-    const std::string text = doc.dump();
+    return doc.dump();
+}
+
+// Writes the plan beside it, flushes it and renames it over the plan: a crash
+// leaves the older plan or the new one, never a torn one.
+bool replacePlanFile(const QString& savePath, const std::string& text) {
+    const std::string temp = nativePath(metaTempPathFor(savePath));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), nativePath(metaPathFor(savePath)).c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments) {
+    const std::string text = planText(url, probe, segments);
     const int fd =
         ::open(nativePath(metaPathFor(savePath)).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return -1;
@@ -174,11 +238,28 @@ int writeMetaFileUnflushed(const QString& savePath, const QString& url, const Pr
 
 bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
                    const std::vector<DownloadSegment>& segments) {
-    const int fd = writeMetaFileUnflushed(savePath, url, probe, segments);
+    try {
+        return replacePlanFile(savePath, planText(url, probe, segments));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool recordInPlaceProgress(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments) {
+    // The data first: a record written before its bytes could outlive them in a crash.
+    const int fd = ::open(nativePath(inPlacePathFor(savePath)).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    const bool flushed = ::fdatasync(fd) == 0;
     ::close(fd);
-    return ok;
+    return flushed && writeMetaFile(savePath, url, probe, segments);
+}
+
+bool finishInPlaceFile(const QString& savePath, qint64 total) {
+    const QString shared = inPlacePathFor(savePath);
+    const qint64 length = regularFileLength(shared);
+    if (length < 0 || (total > 0 && length != total)) return false;
+    return ::rename(nativePath(shared).c_str(), nativePath(savePath).c_str()) == 0;
 }
 
 namespace {
@@ -212,6 +293,12 @@ std::optional<StoredPlan> readStoredPlan(const QString& savePath) {
             if (it->is_number_float()) return qint64(it->get<double>());
             return it->get<qint64>();
         };
+        bool inPlace = false;
+        if (auto layout = doc.find("layout"); layout != doc.end()) {
+            // A layout this version does not know is no plan it can continue.
+            if (!layout->is_string() || layout->get<std::string>() != kInPlaceLayout) return std::nullopt;
+            inPlace = true;
+        }
         std::vector<DownloadSegment>& out = plan.segments;
         for (const auto& el : *segs) {
             if (!el.is_object()) return std::nullopt;
@@ -224,6 +311,14 @@ std::optional<StoredPlan> readStoredPlan(const QString& savePath) {
             s.start = *start;
             s.end = *end;
             s.partPath = partPathFor(savePath, s.index);
+            if (inPlace) {
+                s.partPath = inPlacePathFor(savePath);
+                s.partOffset = s.start;
+                s.inPlace = true;
+                const auto received = readInt(el, "received");
+                if (!received) return std::nullopt;
+                s.received = std::clamp<qint64>(*received, 0, s.size());
+            }
             out.push_back(s);
         }
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
@@ -239,11 +334,22 @@ std::optional<StoredPlan> readStoredPlan(const QString& savePath) {
     }
 }
 
+// The recorded bytes of an in-place plan count only while its shared file is there
+// at its full length.
+void forgetRecordWithoutSharedFile(StoredPlan& plan, const QString& savePath) {
+    if (regularFileLength(inPlacePathFor(savePath)) == plan.total) return;
+    for (auto& s : plan.segments) s.received = 0;
+}
+
 }  // namespace
 
 std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe) {
     std::optional<StoredPlan> plan = readStoredPlan(savePath);
     if (!plan || plan->total != probe.totalBytes || plan->signature != segmentSignature(probe)) return std::nullopt;
+    if (plan->segments.front().inPlace) {
+        forgetRecordWithoutSharedFile(*plan, savePath);
+        return std::move(plan->segments);
+    }
     for (auto& s : plan->segments) {
         const qint64 len = regularFileLength(s.partPath);
         if (len < 0) continue;
@@ -258,8 +364,12 @@ std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& 
 }
 
 qint64 keptSegmentBytes(const QString& savePath) {
-    const std::optional<StoredPlan> plan = readStoredPlan(savePath);
+    std::optional<StoredPlan> plan = readStoredPlan(savePath);
     if (!plan) return 0;
+    if (plan->segments.front().inPlace) {
+        forgetRecordWithoutSharedFile(*plan, savePath);
+        return segmentsReceivedTotal(plan->segments);
+    }
     qint64 sum = 0;
     for (const auto& s : plan->segments) {
         const qint64 len = regularFileLength(s.partPath);
@@ -326,12 +436,8 @@ void recordLeftTarget(const QString& savePath) {
         if (stamp.size < 0 && regularFileLength(metaPathFor(savePath)) < 0) return;
         auto doc = readPlanObject(savePath);
         doc[kLeftKey] = {{"size", stamp.size}, {"modified", stamp.modifiedNs}};
-        const std::string text = doc.dump();
-        const int fd = ::open(nativePath(metaPathFor(savePath)).c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return;
-        if (writeAll(fd, text.data(), text.size())) ::fsync(fd);
-        ::close(fd);
+        // The plan holds the parts' progress too: it is replaced whole or not at all.
+        replacePlanFile(savePath, doc.dump());
     } catch (...) {
         // Without the record the next run trusts the file, as before.
     }
@@ -369,6 +475,8 @@ void deleteMetaFile(const QString& savePath) { deleteRegularFile(metaPathFor(sav
 
 void deleteSegmentArtifacts(const QString& savePath) {
     deleteMetaFile(savePath);
+    deleteRegularFile(metaTempPathFor(savePath));
+    deleteRegularFile(inPlacePathFor(savePath));
     for (int i = 0; i < kMaxSegments; ++i) deleteRegularFile(partPathFor(savePath, i));
 }
 

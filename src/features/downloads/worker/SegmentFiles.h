@@ -1,8 +1,12 @@
 #pragma once
 
-// The files of one download, all named after the target path: the target,
-// its parts (target + ".part0" .. ".part7") and the plan (target + ".kvdl",
-// JSON {url, total, signature, segments}). Used inside the worker thread.
+// The files of one download, all named after the target path: the target, the
+// file its segments are written into in place (target + ".part", as long as the
+// target, renamed to it once complete) and the plan (target + ".kvdl", JSON
+// {url, total, signature, layout, segments}, each segment with the bytes of it
+// that have reached the disk). Downloads begun by earlier versions keep one part
+// per segment (target + ".part0" .. ".part7", joined at the end) and a plan
+// without a layout. Used inside the worker thread.
 
 #include <QString>
 
@@ -24,6 +28,10 @@ struct DownloadSegment {
     qint64 end = 0;  // inclusive
     QString partPath;
     qint64 received = 0;
+    // Where the segment's first byte lies in partPath: its start in the shared
+    // file, 0 in a part of its own.
+    qint64 partOffset = 0;
+    bool inPlace = false;  // partPath is the file all segments share
 
     qint64 size() const { return end - start + 1; }
     bool isSegmentComplete() const { return received >= size(); }
@@ -39,7 +47,11 @@ inline constexpr qint64 kCarriedFileBytes = 256 * 1024;
 std::string nativePath(const QString& path);
 
 QString partPathFor(const QString& savePath, int index);
+// The file the segments of a plan share until it is complete.
+QString inPlacePathFor(const QString& savePath);
 QString metaPathFor(const QString& savePath);
+// Where a plan is written before it replaces the one in use.
+QString metaTempPathFor(const QString& savePath);
 // etag, "|", last-modified, "|", total ("" for a missing header).
 QString segmentSignature(const ProbeResult& probe);
 qint64 segmentsReceivedTotal(const std::vector<DownloadSegment>& segments);
@@ -47,6 +59,20 @@ qint64 segmentsReceivedTotal(const std::vector<DownloadSegment>& segments);
 // The plan for a new transfer: min(segmentCount, whole MiB of total held in 1..8)
 // segments of total / count bytes, the last taking the remainder.
 std::vector<DownloadSegment> planSegmentLayout(const QString& savePath, qint64 total, int segmentCount);
+// The same segments written in place, each at its offset into inPlacePathFor(savePath).
+std::vector<DownloadSegment> planInPlaceLayout(const QString& savePath, qint64 total, int segmentCount);
+// Creates the shared file of an in-place plan with the total length, its blocks
+// reserved where the file system can (bytes already in it stay); errno on failure, 0 on success.
+int prepareInPlaceFile(const QString& savePath, qint64 total);
+// The bytes the file system holds reserved for a file (0 when missing).
+qint64 allocatedFileBytes(const QString& path);
+// Flushes the shared file's data to the disk, then replaces the plan by one that
+// holds each segment's received bytes: the record never claims more than the disk
+// holds. false (the older record stays) when either step fails.
+bool recordInPlaceProgress(const QString& savePath, const QString& url, const ProbeResult& probe,
+                           const std::vector<DownloadSegment>& segments);
+// Renames the complete shared file to the target; true when it had the total length.
+bool finishInPlaceFile(const QString& savePath, qint64 total);
 // Writes the plan file (replacing an older one) and flushes it; false on failure.
 bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResult& probe,
                    const std::vector<DownloadSegment>& segments);
@@ -54,8 +80,9 @@ bool writeMetaFile(const QString& savePath, const QString& url, const ProbeResul
 // flush and close, -1 when it could not be written.
 int writeMetaFileUnflushed(const QString& savePath, const QString& url, const ProbeResult& probe,
                            const std::vector<DownloadSegment>& segments);
-// The stored plan with each part's length, when it matches the probe (total,
-// signature) and tiles the file; a part longer than its segment is deleted.
+// The stored plan with each part's length (in place: each segment's recorded bytes,
+// none without the shared file), when it matches the probe (total, signature) and
+// tiles the file; a part longer than its segment is deleted.
 std::optional<std::vector<DownloadSegment>> loadReusableSegments(const QString& savePath, const ProbeResult& probe);
 // The bytes the parts of the stored plan hold (each counted up to its segment's
 // size), 0 without a readable plan; changes nothing on disk.
@@ -66,7 +93,7 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
 // The `signature` of the plan file, none when there is no readable one.
 std::optional<QString> readMetaSignature(const QString& savePath);
 void deleteMetaFile(const QString& savePath);
-// The plan file and the parts 0..7; nothing else.
+// The plan file (and its replacement being written), the shared file and the parts 0..7; nothing else.
 void deleteSegmentArtifacts(const QString& savePath);
 
 // A file as a run left it: its length (-1: absent) and modification time.

@@ -2,6 +2,7 @@
 #include "DownloadEndToEndFixture.h"
 #include "features/downloads/manager/DownloadRetryPolicy.h"
 #include "features/downloads/ui/DownloadFormat.h"
+#include "features/downloads/worker/SegmentFiles.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -120,8 +121,7 @@ TEST_F(DownloadManagerEndToEnd, AFailureDuringAnOutageKeepsTheSizeOfItsParts) {
         30000));
     const DownloadTask task = *manager.findDownloadTask(id);
     EXPECT_EQ(task.retryCount, DownloadRetryPolicy::kMaxRetries);
-    qint64 onDisk = 0;
-    for (int i = 0; i < 4; ++i) onDisk += QFileInfo(task.savePath + ".part" + QString::number(i)).size();
+    const qint64 onDisk = keptSegmentBytes(task.savePath);
     ASSERT_GT(onDisk, 1048576);
     EXPECT_EQ(task.receivedBytes, onDisk);
     EXPECT_TRUE(downloadSizeLine(task).startsWith(ltrIsolate(formatBytes(onDisk))))

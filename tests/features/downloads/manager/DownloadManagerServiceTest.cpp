@@ -266,7 +266,7 @@ TEST_F(DownloadManagerFixture, CancellingARunningTaskDeletesItsFilesWhenTheWorke
     manager->cancelDownload(id);
     ASSERT_TRUE(waitUntil([&] { return w->receivedCommands.contains("cancel"); }));
     EXPECT_EQ(status(id), S::downloading);
-    EXPECT_EQ(existing(files), 4);
+    EXPECT_EQ(existing(files), files.size());
     w->paused(0, true);
     ASSERT_TRUE(waitStatus(id, S::cancelled));
     EXPECT_EQ(existing(files), 0);
@@ -306,7 +306,7 @@ TEST_F(DownloadManagerFixture, TasksSharingAFileNeverRunTogetherNorDeleteEachOth
     const QStringList files = makeFilesFor(second);
     manager->cancelDownload(first);
     EXPECT_EQ(status(first), S::cancelled);
-    EXPECT_EQ(existing(files), 4);
+    EXPECT_EQ(existing(files), files.size());
 }
 
 TEST_F(DownloadManagerFixture, ClearHistoryRemovesFinishedTasksAndTheFailedOnesParts) {

@@ -65,10 +65,10 @@ protected:
 
     QString folder() const { return dir.path(); }
 
-    // The target, its metadata file and two part files.
+    // The target, its metadata file and the one being written, the shared file and two old part files.
     QStringList makeFilesFor(const QString& id) {
         const QString p = task(id).savePath;
-        QStringList files = {p, p + ".kvdl", p + ".part0", p + ".part7"};
+        QStringList files = {p, p + ".kvdl", p + ".kvtmp", p + ".part", p + ".part0", p + ".part7"};
         for (const auto& f : files) {
             QFile file(f);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -11,8 +11,9 @@ namespace {
 
 using namespace engine_test;
 
-// A run that ends inside the merge leaves the parts in one of these states; the
-// next run must still end with the server's exact bytes and no parts.
+// A run of an earlier version (one part per segment) that ends inside the merge
+// leaves the parts in one of these states; the next run must still end with the
+// server's exact bytes and no parts.
 enum class CutMerge {
     appendedOntoTarget,  // part 0 renamed, parts 1 .. partsJoined-1 appended and deleted
     wholeBeforeDeletions,  // every byte in the target, parts and the plan still there
@@ -29,15 +30,7 @@ class HalfMergedTest : public EngineFixture, public ::testing::WithParamInterfac
 
 TEST_P(HalfMergedTest, NextRunRebuildsTheExactFile) {
     const qint64 size = 8388608;
-    {
-        WorkerRun run;
-        run.start(params(fileUrl("half.bin", "size=8388608&throttle=3000000"), target(), 4));
-        ASSERT_TRUE(run.waitProgressAbove(1000000, 10000));
-        run.command("pause");
-        ASSERT_TRUE(run.waitFinal());
-        ASSERT_EQ(text(run.finalEvent(), "type"), "paused");
-        ASSERT_TRUE(run.waitThreadEnd());
-    }
+    leaveOldLayout("half.bin", target(), size, 4, 300000);
     // The merge's own steps, stopped part way.
     switch (GetParam().state) {
     case CutMerge::appendedOntoTarget:

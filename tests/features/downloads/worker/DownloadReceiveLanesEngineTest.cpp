@@ -25,14 +25,8 @@ protected:
         setDownloadReceiveThreads(savedThreads);
         EngineFixture::TearDown();
     }
-    qint64 partBytesOnDisk() const {
-        qint64 sum = 0;
-        for (int i = 0; i < kMaxSegments; ++i) {
-            const QFileInfo part(partPathFor(target(), i));
-            if (part.exists()) sum += part.size();
-        }
-        return sum;
-    }
+    // The bytes the segments' record says are on disk.
+    qint64 partBytesOnDisk() const { return keptSegmentBytes(target()); }
     int savedThreads = 1;
 };
 
@@ -56,7 +50,7 @@ TEST_P(ReceiveLanesTest, EverySegmentCountGivesTheSourceFile) {
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 }
 
-// A pause reports exactly the bytes the parts hold, and the next run completes them.
+// A pause reports exactly the bytes the record holds, and the next run completes them.
 TEST_P(ReceiveLanesTest, PauseReportsThePartsOnDiskAndResumeIsExact) {
     const qint64 size = 8 * 1048576;
     {

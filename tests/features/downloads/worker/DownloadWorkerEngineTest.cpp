@@ -655,6 +655,7 @@ TEST_F(WorkerEngineTest, RealTimingsReportEvery400Milliseconds) {
     EXPECT_EQ(real.stallTimeoutMs, 45000);
     EXPECT_EQ(real.segmentRetryDelayMs, 2000);
     EXPECT_EQ(real.connectTimeoutMs, 25000);
+    EXPECT_EQ(real.progressRecordIntervalMs, 5000);
     WorkerRun run;
     // About 2 s at 500 KB/s.
     run.start(params(fileUrl("real.bin", "size=1000000"), target(), 1, 0, 500000));

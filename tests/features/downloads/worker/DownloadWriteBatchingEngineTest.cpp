@@ -29,9 +29,7 @@ class HeldBytesTest : public EngineFixture, public ::testing::WithParamInterface
 protected:
     qint64 bytesOnDiskOf(int segments) const {
         if (segments == 1) return QFileInfo(target()).size();
-        qint64 sum = 0;
-        for (int i = 0; i < kMaxSegments; ++i) sum += std::max<qint64>(0, regularFileLength(partPathFor(target(), i)));
-        return sum;
+        return keptSegmentBytes(target());
     }
 };
 
@@ -52,6 +50,14 @@ TEST_P(HeldBytesTest, PauseWritesEveryTakenByteAndResumeGivesSourceHash) {
         EXPECT_GT(received, 0);
         EXPECT_LT(received, size);
         EXPECT_EQ(bytesOnDiskOf(segments), received);
+        if (segments > 1) {
+            // Every recorded byte is the server's.
+            const QByteArray source = expected("held.bin", size);
+            const QByteArray shared = readAll(inPlacePathFor(target()));
+            ASSERT_EQ(shared.size(), size);
+            for (const auto& s : recordedSegments(target()))
+                EXPECT_EQ(shared.mid(s.start, s.received), source.mid(s.start, s.received)) << s.start;
+        }
     }
     WorkerRun again;
     again.start(params(fileUrl("held.bin", "size=8388608"), target(), segments, segments == 1 ? received : 0));
@@ -90,7 +96,9 @@ private:
 
 // Blocks are written beside the transfer: a write that fails half-way (the
 // disk is full) still ends the run with the disk text, and every file holds
-// an exact beginning of its bytes, nothing after a failed write.
+// an exact beginning of its bytes, nothing after a failed write. Segments
+// written in place reserve the whole file first, which the cap refuses: the
+// run fails before a byte, with the same text, and claims nothing.
 TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) {
     const int segments = GetParam().segments;
     const qint64 size = 16777216;
@@ -110,9 +118,30 @@ TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) 
         EXPECT_EQ(readAll(target()), source.left(cap));
         return;
     }
-    const auto plan = planSegmentLayout(target(), size, segments);
-    ASSERT_EQ(int(plan.size()), segments);
-    for (const auto& s : plan) EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
+    EXPECT_EQ(num(run.finalEvent(), "received"), 0);
+    EXPECT_EQ(keptSegmentBytes(target()), 0);
+    EXPECT_FALSE(QFileInfo::exists(target()));
+}
+
+// A download an earlier version began keeps a part per segment: a write that fails
+// while it goes on ends it the same way, each part an exact beginning of its bytes.
+TEST_F(EngineFixture, AFailedWriteIntoTheOldPartsEndsTheRunWithTheDiskText) {
+    const qint64 size = 16777216;
+    const qint64 cap = 3 * 1048576 + 12345;  // below each segment's size
+    leaveOldLayout("oldfull.bin", target(), size, 4, 1048576);
+    WorkerRun run;
+    {
+        FileSizeCap limit{rlim_t(cap)};
+        ASSERT_TRUE(limit.ok());
+        run.start(params(fileUrl("oldfull.bin", "size=16777216"), target(), 4));
+        ASSERT_TRUE(run.waitFinal());
+        ASSERT_TRUE(run.waitThreadEnd());
+    }
+    EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
+    EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError);
+    const QByteArray source = expected("oldfull.bin", size);
+    for (const auto& s : planSegmentLayout(target(), size, 4))
+        EXPECT_EQ(readAll(s.partPath), source.mid(s.start, cap)) << "part " << s.index;
     EXPECT_FALSE(QFileInfo::exists(target()));
 }
 

@@ -7,9 +7,11 @@
 #include "FakeService.h"
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
+#include "features/downloads/worker/SegmentFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -184,6 +186,38 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(data);
+    }
+    // Each segment of the plan beside path as its record stands: start and received bytes, in plan order.
+    struct RecordedSegment {
+        qint64 start = 0;
+        qint64 received = 0;
+    };
+    std::vector<RecordedSegment> recordedSegments(const QString& path) const {
+        std::vector<RecordedSegment> out;
+        const auto doc = nlohmann::json::parse(readAll(downloads::metaPathFor(path)).toStdString(), nullptr, false);
+        if (!doc.is_object() || !doc.contains("segments")) return out;
+        for (const auto& s : doc["segments"])
+            out.push_back({s.value("start", qint64(-1)), s.value("received", qint64(-1))});
+        return out;
+    }
+    void writeRecord(const QString& path, const std::vector<RecordedSegment>& segments) const {
+        auto doc = nlohmann::json::parse(readAll(downloads::metaPathFor(path)).toStdString(), nullptr, false);
+        ASSERT_TRUE(doc.is_object());
+        for (size_t i = 0; i < segments.size(); ++i) doc["segments"][i]["received"] = segments[i].received;
+        writeFile(downloads::metaPathFor(path), QByteArray::fromStdString(doc.dump()));
+    }
+    // What an earlier version left of a paused download: a plan without a layout and one
+    // part per segment holding `kept` bytes of it (the service's first version, with validators).
+    void leaveOldLayout(const std::string& name, const QString& path, qint64 size, int segments, qint64 kept) const {
+        downloads::ProbeResult probe;
+        probe.totalBytes = size;
+        probe.supportsRanges = true;
+        probe.etag = QString::fromStdString("\"" + name + "-v0\"");
+        probe.lastModified = QStringLiteral("Mon, 01 Jan 2024 10:00:00 GMT");
+        const auto plan = downloads::planSegmentLayout(path, size, segments);
+        ASSERT_TRUE(downloads::writeMetaFile(path, QStringLiteral("u"), probe, plan));
+        const QByteArray source = expected(name, size);
+        for (const auto& seg : plan) writeFile(seg.partPath, source.mid(seg.start, std::min(kept, seg.size())));
     }
     // The files beside the target other than the target itself.
     QStringList leftovers() const {
