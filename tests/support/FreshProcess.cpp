@@ -13,7 +13,8 @@ constexpr char kFreshCopyVariable[] = "KAVORO_FRESH_TEST_PROCESS";
 bool inFreshProcess() {
     if (qEnvironmentVariableIsSet(kFreshCopyVariable)) return true;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    const QString name =
+        QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFreshCopyVariable), QStringLiteral("1"));
