@@ -97,12 +97,13 @@ TEST(DownloadNameCleaning, LongNamesFitTheFileSystemWithTheirLongestSuffix) {
 TEST_F(DownloadManagerFixture, AFileThatNoTaskWroteGetsAFreeNameBesideIt) {
     touch(folder() + "/film.mp4");
     touch(folder() + "/film (2).mp4.part0");
+    touch(folder() + "/film (3).mp4.part");  // the file another download's segments share
     const QString id = add("film");
     EXPECT_EQ(task(id).title, "film");
-    EXPECT_EQ(task(id).savePath, folder() + "/film (3).mp4");
+    EXPECT_EQ(task(id).savePath, folder() + "/film (4).mp4");
     EXPECT_EQ(contents(folder() + "/film.mp4"), "theirs");
     FakeWorker* w = workerOf(id);
-    EXPECT_EQ(w->message.value("savePath").toString(), folder() + "/film (3).mp4");
+    EXPECT_EQ(w->message.value("savePath").toString(), folder() + "/film (4).mp4");
     // The duplicate rule for tasks stays.
     EXPECT_FALSE(manager->addDownloadTask("http://127.0.0.1:1/files/film.mp4", "film", "720p", folder()));
 }
