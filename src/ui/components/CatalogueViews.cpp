@@ -122,14 +122,18 @@ void RemotePicture::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.fillRect(r, fill_);
     const QPixmap& shown = !pixmap_.isNull() ? pixmap_ : fallbackPixmap_;
-    if (shown.isNull()) return;
-    // Cropped to fill, centred.
-    const QSizeF src = shown.size() / shown.devicePixelRatio();
-    const double scale = std::max(r.width() / src.width(), r.height() / src.height());
-    const QSizeF drawn = src * scale;
-    const QRectF target((r.width() - drawn.width()) / 2, (r.height() - drawn.height()) / 2, drawn.width(),
-                        drawn.height());
-    p.drawPixmap(target, shown, QRectF(QPointF(0, 0), shown.size()));
+    if (!shown.isNull()) {
+        // Centred, cropped to fill or scaled to show whole.
+        const QSizeF src = shown.size() / shown.devicePixelRatio();
+        const double across = r.width() / src.width(), down = r.height() / src.height();
+        const double scale = fit_ == Fit::crop ? std::max(across, down) : std::min(across, down);
+        const QSizeF drawn = src * scale;
+        const QRectF target((r.width() - drawn.width()) / 2, (r.height() - drawn.height()) / 2, drawn.width(),
+                            drawn.height());
+        p.drawPixmap(target, shown, QRectF(QPointF(0, 0), shown.size()));
+    }
+    if (tint_.alpha()) p.fillRect(r, tint_);
+    if (hasShade_) p.fillRect(r, QBrush(shade_));
 }
 
 FitTextLine::FitTextLine(const QString& text, double px, int weight, const QColor& colour, QWidget* parent)

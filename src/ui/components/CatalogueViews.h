@@ -7,6 +7,7 @@
 #include <functional>
 #include <QColor>
 #include <QLayout>
+#include <QLinearGradient>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -27,12 +28,15 @@ QPushButton* filledButton(const QString& text, const QColor& background, const Q
 // A round button with the white cross "assets/icons/close.svg" on a faint ground, `side` across.
 QPushButton* circleCloseButton(int side, QWidget* parent = nullptr);
 
-// A picture from the network (or an asset) cropped to fill its box, with
-// rounded corners or as a circle; a dark fill (or the fallback asset) until
-// it arrives or when it cannot be had.
+// A picture from the network (or an asset) cropped to fill its box (or shown
+// whole inside it), with rounded corners or as a circle; a dark fill (or the
+// fallback asset) until it arrives or when it cannot be had. A tint and a shade
+// may lie over it, so that text drawn on top stays readable.
 class RemotePicture : public QWidget {
     Q_OBJECT
 public:
+    enum class Fit { crop, whole };
+
     explicit RemotePicture(QWidget* parent = nullptr);
 
     void setAddress(const QString& address);  // network address or asset path
@@ -54,6 +58,23 @@ public:
         fill_ = colour;
         update();
     }
+    void setFit(Fit fit) {
+        fit_ = fit;
+        update();
+    }
+    // A flat colour over the fill and the picture.
+    void setTint(const QColor& colour) {
+        tint_ = colour;
+        update();
+    }
+    // A gradient over everything, in the box's own coordinates (QGradient::ObjectMode: 0 to 1 across
+    // and down), such as a dark foot under a title.
+    void setShade(const QLinearGradient& shade) {
+        shade_ = shade;
+        shade_.setCoordinateMode(QGradient::ObjectMode);
+        hasShade_ = true;
+        update();
+    }
 
     const QString& address() const { return address_; }
     const QString& fallbackAsset() const { return fallback_; }
@@ -73,6 +94,10 @@ private:
     bool topOnly_ = false;
     bool circle_ = false;
     QColor fill_ = theme::color(theme::kSurfaceHigh);
+    Fit fit_ = Fit::crop;
+    QColor tint_ = Qt::transparent;
+    QLinearGradient shade_;
+    bool hasShade_ = false;
     bool requested_ = false;
     LatestRequest pictures_;
 };

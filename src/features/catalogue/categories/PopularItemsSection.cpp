@@ -1,71 +1,47 @@
 #include "features/catalogue/categories/PopularItemsSection.h"
 
 #include "features/catalogue/categories/GenreTapTarget.h"
+#include "ui/components/CatalogueViews.h"
+#include "ui/components/ElidedLabel.h"
 #include "ui/components/HorizontalRail.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace catalogue {
 
 namespace {
+// A popular item: its picture, darkened, under its title; the accent colour when it has none.
 class PopularCard : public GenreTapTarget {
 public:
     PopularCard(const PopularItem& item, std::function<void()> onTap, QWidget* parent)
-        : GenreTapTarget(std::move(onTap), parent), item_(item) {
+        : GenreTapTarget(std::move(onTap), parent) {
         setFixedSize(160, 110);
         setToolTip(plainToolTip(item.title));
-        if (!item.image.isEmpty()) {
-            QPointer<PopularCard> self(this);
-            NetworkImageLoader::shared().load(item.image).then(this, [self](const QPixmap& pm) {
-                if (!self) return;
-                self->pixmap_ = pm;
-                self->update();
-            });
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 15, 15);
-        p.setClipPath(clip);
-        if (item_.image.isEmpty()) {
-            p.fillRect(rect(), theme::color(theme::kAccent));
+        auto* picture = new RemotePicture(this);
+        picture->setGeometry(rect());
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->setCornerRadius(15);
+        if (item.image.isEmpty()) {
+            picture->setFillColour(theme::color(theme::kAccent));
         } else {
-            p.fillRect(rect(), theme::color(theme::kSurfaceHigh));
-            if (!pixmap_.isNull()) {
-                const QSizeF s = QSizeF(pixmap_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-                p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()),
-                             pixmap_, pixmap_.rect());
-            }
-            p.fillRect(rect(), theme::color(theme::kShade, 51));
+            picture->setTint(theme::color(theme::kShade, 51));
+            picture->setAddress(item.image);
         }
-        QLinearGradient shade(0, height(), 0, height() / 2.0);
-        shade.setColorAt(0, theme::color(theme::kShade, 230));
-        shade.setColorAt(1, QColor(Qt::transparent));
-        p.fillRect(rect(), shade);
-        p.setPen(theme::color(theme::kOnSurface));
-        p.setFont(uiFont(14, 700));
-        const QFontMetricsF fm(p.font());
-        p.drawText(QRectF(8, height() - 10 - fm.height(), width() - 16, fm.height()), Qt::AlignCenter,
-                   fm.elidedText(item_.title, Qt::ElideRight, width() - 16));
+        QLinearGradient foot(0, 1, 0, 0.5);
+        foot.setColorAt(0, theme::color(theme::kShade, 230));
+        foot.setColorAt(1, QColor(Qt::transparent));
+        picture->setShade(foot);
+        auto* title = elidedLabel(item.title, 14, 700, theme::color(theme::kOnSurface), this);
+        title->setAlignment(Qt::AlignCenter);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int line = title->sizeHint().height();
+        title->setGeometry(8, height() - 10 - line, width() - 16, line);
     }
-
-private:
-    PopularItem item_;
-    QPixmap pixmap_;
 };
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/components/LoadingViews.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "ui/components/StyledButton.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -38,43 +36,21 @@ constexpr double kMaxWidth = 1100;
 using theme::whiteAt;
 
 // The backdrop picture with its shade: dark at the top, the page colour from 94 % down.
-class BackdropBox : public QWidget {
-public:
-    explicit BackdropBox(const QString& address, QWidget* parent) : QWidget(parent), picture_(new RemotePicture(this)) {
-        picture_->setAddress(address);
-        picture_->setFillColour(kPage);
-        picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        shade_ = new Shade(this);
-    }
-    RemotePicture* picture() const { return picture_; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        picture_->setGeometry(rect());
-        shade_->setGeometry(rect());
-    }
-
-private:
-    class Shade : public QWidget {
-    public:
-        explicit Shade(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, theme::color(theme::kShade, 77));
-            QColor mid = kPage;
-            mid.setAlphaF(0.7);
-            g.setColorAt(0.7, mid);
-            g.setColorAt(0.94, kPage);
-            g.setColorAt(1, kPage);
-            p.fillRect(rect(), g);
-        }
-    };
-    RemotePicture* picture_;
-    Shade* shade_;
-};
+RemotePicture* backdropPicture(const QString& address, QWidget* parent) {
+    auto* picture = new RemotePicture(parent);
+    picture->setAddress(address);
+    picture->setFillColour(kPage);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QLinearGradient shade(0, 0, 0, 1);
+    shade.setColorAt(0, theme::color(theme::kShade, 77));
+    QColor mid = kPage;
+    mid.setAlphaF(0.7);
+    shade.setColorAt(0.7, mid);
+    shade.setColorAt(0.94, kPage);
+    shade.setColorAt(1, kPage);
+    picture->setShade(shade);
+    return picture;
+}
 
 // The translucent panel of the titles, summary, genres and ratings.
 class GlassPanel : public QWidget {
@@ -111,54 +87,19 @@ private:
     double radius_;
 };
 
-// A plain picture (PNG) scaled to fit its box, or an SVG drawn as a vector.
-class BadgePicture : public QWidget {
-public:
-    BadgePicture(const QString& asset, QWidget* parent) : QWidget(parent), asset_(asset) {
-        svg_ = asset.endsWith(QLatin1String(".svg"));
-        setFixedSize(svg_ ? QSize(28, 28) : QSize(40, 40));
-        if (!svg_) {
-            QPointer<BadgePicture> self(this);
-            NetworkImageLoader::shared().load(asset).then(this, [self](const QPixmap& pm) {
-                if (!self) return;
-                self->pixmap_ = pm;
-                self->update();
-            });
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (svg_) {
-            drawTintedSvg(p, rect(), asset_, theme::color(theme::kOnSurface));
-            return;
-        }
-        if (pixmap_.isNull()) return;
-        const QSizeF src = pixmap_.size() / pixmap_.devicePixelRatio();
-        const double scale = std::min(width() / src.width(), height() / src.height());
-        const QSizeF s = src * scale;
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        p.setClipPath(clip);
-        p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), pixmap_,
-                     QRectF(QPointF(0, 0), pixmap_.size()));
-    }
-
-private:
-    QString asset_;
-    bool svg_;
-    QPixmap pixmap_;
-};
-
 QWidget* ratingBadge(const QString& asset, const QString& rating, QWidget* parent) {
     auto* badge = new QWidget(parent);
     auto* col = new QVBoxLayout(badge);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(asset.endsWith(QLatin1String(".svg")) ? 4 : 0);
-    col->addWidget(new BadgePicture(asset, badge), 0, Qt::AlignHCenter);
+    col->setSpacing(0);
+    // The rater's logo, whole inside its box.
+    auto* logo = new RemotePicture(badge);
+    logo->setFixedSize(40, 40);
+    logo->setFit(RemotePicture::Fit::whole);
+    logo->setCornerRadius(8);
+    logo->setFillColour(Qt::transparent);
+    logo->setAddress(asset);
+    col->addWidget(logo, 0, Qt::AlignHCenter);
     auto* label = plainLabel(ratingBadgeLabel(rating), 11, 700, theme::color(theme::kOnSurface), badge);
     label->setObjectName(QStringLiteral("rating-label"));
     label->setLayoutDirection(Qt::LeftToRight);
@@ -364,9 +305,7 @@ void DetailHeader::build() {
     builtFor_ = deviceTypeOf(this);
     const bool mobile = builtFor_ == DeviceType::mobile;
 
-    auto* backdrop = new BackdropBox(content_.backdropUrl(), this);
-    backdropBox_ = backdrop;
-    backdropPicture_ = backdrop->picture();
+    backdropBox_ = backdropPicture(content_.backdropUrl(), this);
     backdropBox_->lower();
 
     grid_ = new QGridLayout(this);

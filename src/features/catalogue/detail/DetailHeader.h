@@ -105,7 +105,6 @@ private:
     bool rebuildQueued_ = false;
     double backdropHeight_ = 550;
     QWidget* backdropBox_ = nullptr;
-    RemotePicture* backdropPicture_ = nullptr;
     RemotePicture* poster_ = nullptr;
     QWidget* content_box_ = nullptr;
     QGridLayout* grid_ = nullptr;

@@ -316,17 +316,22 @@ public:
         picture_ = new RemotePicture(this);
         picture_->setFillColour(theme::color(theme::kSurfaceHigh));
         picture_->setAddress(news.image);
-        shade_ = new Shade(this);
-        auto* col = new QVBoxLayout(shade_);
+        // Melting into the page below the title.
+        QLinearGradient shade(0, 0.35, 0, 1);
+        shade.setColorAt(0, Qt::transparent);
+        shade.setColorAt(1, theme::color(theme::kBackground));
+        picture_->setShade(shade);
+        caption_ = new QWidget(this);
+        auto* col = new QVBoxLayout(caption_);
         col->setContentsMargins(20, 20, 20, 20);
         col->addStretch(1);
         auto* title = plainLabel(news.title.isEmpty() ? QStringLiteral("تیتر خبر") : news.title, 24, 700,
-                                 theme::color(theme::kOnSurface), shade_);
+                                 theme::color(theme::kOnSurface), caption_);
         title->setObjectName(QStringLiteral("news-title"));
         title->setWordWrap(true);
         col->addWidget(title);
         auto* date =
-            plainLabel(news.date.isEmpty() ? QStringLiteral("نامشخص") : news.date, 13, 400, whiteAt(0.7), shade_);
+            plainLabel(news.date.isEmpty() ? QStringLiteral("نامشخص") : news.date, 13, 400, whiteAt(0.7), caption_);
         date->setObjectName(QStringLiteral("news-date"));
         col->addWidget(date);
     }
@@ -334,25 +339,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         picture_->setGeometry(rect());
-        shade_->setGeometry(rect());
+        caption_->setGeometry(rect());
     }
 
 private:
-    class Shade : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            QLinearGradient g(0, height() * 0.35, 0, height());
-            g.setColorAt(0, Qt::transparent);
-            g.setColorAt(1, theme::color(theme::kBackground));
-            p.fillRect(rect(), g);
-        }
-    };
     RemotePicture* picture_;
-    Shade* shade_;
+    QWidget* caption_;
 };
 }  // namespace
 
