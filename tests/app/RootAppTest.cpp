@@ -1,5 +1,4 @@
 #include "app/RootApp.h"
-#include "app/RegisterPages.h"
 #include "core/PlatformInfo.h"
 #include "shell/DesktopSideNav.h"
 #include "shell/MainShell.h"
@@ -127,10 +126,8 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
     NavigationTimings fast;
     fast.playbackScale = 0.02;
     ScopedNavigationTimings scopedTimings(fast);
+    RealPagesAfterwards restore;
     registerPlaceholderPages();
-    struct RealPagesAfterwards {
-        ~RealPagesAfterwards() { registerAppPages(); }
-    } restore;
     NavController nav;
     TrackedScreenState::setNavControllerOverride(&nav);
     struct NoOverrideAfterwards {

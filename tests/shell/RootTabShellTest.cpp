@@ -2,6 +2,7 @@
 
 #include "shell/RootTabShell.h"
 #include "shell/ScrollToTopButton.h"
+#include "support/TestSupport.h"
 #include "ui/foundation/ShellAnimationController.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ using namespace shell;
 
 TEST(RootTabShell, PagesByIndexAndAnEmptyBoxOutsideTheTabs) {
     ScopedNavController scoped;
+    RealPagesAfterwards restore;
     registerPlaceholderPages();
     const struct {
         int index;
@@ -28,7 +30,6 @@ TEST(RootTabShell, PagesByIndexAndAnEmptyBoxOutsideTheTabs) {
         EXPECT_EQ(empty->size(), QSize(0, 0));
         EXPECT_EQ(qobject_cast<TrackedScreenState*>(empty.get()), nullptr);
     }
-    registerAppPages();
 }
 
 TEST(RootTabShell, RealSwitchTakesThreeHundredMilliseconds) {

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "app/RegisterPages.h"
 #include "core/Preferences.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,4 +96,9 @@ ScopedPreferences::~ScopedPreferences() { Preferences::useFolder(defaultTestPref
 QString& defaultTestPreferencesFolder() {
     static QString folder;
     return folder;
+}
+
+RealPagesAfterwards::~RealPagesAfterwards() {
+    clearPageRegistry();
+    registerAppPages();
 }

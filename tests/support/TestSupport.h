@@ -58,3 +58,12 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Puts the client's own pages back in the page registry when it goes: the placeholder and recording
+// pages a fixture registers (whose factories may point into the fixture) never reach a later test.
+struct RealPagesAfterwards {
+    RealPagesAfterwards() = default;
+    RealPagesAfterwards(const RealPagesAfterwards&) = delete;
+    RealPagesAfterwards& operator=(const RealPagesAfterwards&) = delete;
+    ~RealPagesAfterwards();
+};

@@ -6,6 +6,7 @@
 #include "core/WatchlistRepository.h"
 #include "features/catalogue/detail/TitlePageServices.h"
 #include "features/catalogue/registration/CataloguePages.h"
+#include "support/TestSupport.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/PageRegistry.h"
 
@@ -32,9 +33,12 @@ inline const std::string kSearchRoute = "/api/v2/api_search.php";
 
 // The local service with the sample catalogue, the service container filled,
 // every route a placeholder and the catalogue's own pages registered; the
-// player route records what it was opened with.
+// player route records what it was opened with. The client's own pages are
+// registered again afterwards.
 class CatalogueTest : public CoreServiceTest {
 protected:
+    RealPagesAfterwards realPages;
+
     void SetUp() override {
         CoreServiceTest::SetUp();
         initServices();

@@ -70,6 +70,7 @@ protected:
     std::unique_ptr<CategoryDataApi> api;
     std::unique_ptr<CategoryDataRepository> repository;
     std::vector<nlohmann::json> listings;
+    RealPagesAfterwards realPages;
 };
 
 TEST_F(GenresScreenTest, GenreTapOpensTheListingAndStaysHighlighted) {

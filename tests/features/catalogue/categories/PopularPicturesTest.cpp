@@ -11,9 +11,9 @@
 #include "ui/foundation/ViewPaint.h"
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -94,7 +94,8 @@ TEST_F(PopularPicturesTest, EachCardShowsItsPictureAndAnItemWithoutOneTheAccent)
     const QColor empty = composed(theme::color(theme::kSurfaceHigh), theme::color(theme::kShade, 51));
     const auto topOf = [](QWidget* card) { return shownAt(card).pixelColor(card->width() / 2, card->height() / 5); };
     for (int i = 0; i < cards.size(); ++i)
-        if (!popularImage(i).isEmpty()) EXPECT_TRUE(waitUntil([&] { return !loader->cached(popularImage(i)).isNull(); }));
+        if (!popularImage(i).isEmpty())
+            EXPECT_TRUE(waitUntil([&] { return !loader->cached(popularImage(i)).isNull(); }));
     pumpEvents(100);
     for (int i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -173,9 +174,9 @@ TEST_F(PopularPicturesTest, TheRatingBadgesShowTheirPictures) {
     ASSERT_TRUE(waitUntil([&] { return s->shownState() == "page"; }));
     DetailHeader* header = s->header();
     ASSERT_NE(header, nullptr);
-    for (const QString& picture : {QStringLiteral("assets/icons/votekavoro.png"),
-                                   QStringLiteral("assets/icons/voteimdb.png"),
-                                   QString::fromStdString(service.url("/media/backdrops/backdrop01.jpg"))})
+    for (const QString& picture :
+         {QStringLiteral("assets/icons/votekavoro.png"), QStringLiteral("assets/icons/voteimdb.png"),
+          QString::fromStdString(service.url("/media/backdrops/backdrop01.jpg"))})
         ASSERT_TRUE(waitUntil([&] { return !loader->cached(picture).isNull(); }));
     pumpEvents(300);  // the header settles on the watchlist and rating answers
     const QList<QLabel*> labels = header->findChildren<QLabel*>(QStringLiteral("rating-label"));
