@@ -9,8 +9,8 @@
 // title page first (which opens the engine's library ahead), a second reading it, then from the press
 // to the first picture (the first open of a program against the later ones), and leaves it, watching
 // the event loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
-// once for a few seconds, closes it, and then idles beside a program that never opened it (and one that
-// never loaded the engine's library): what it leaves behind.
+// once for a few seconds, closes it, and then idles beside a program that never opened it: what it
+// leaves behind.
 //
 // `bench_playback playback`, `bench_playback opens` or `bench_playback idle` runs one series; with
 // KAVORO_BENCH_STALL_STACKS=<file> each client writes the stack of every long event-loop turn there.
@@ -158,10 +158,9 @@ int playChild(const QString& url, int seconds) {
 }
 
 // Opens the player page for `seconds` of playback (none when url is empty), closes it, then idles:
-// prints CLOSED when the page is gone, and stays until killed. As the client does once its window is up,
-// the engine's library is loaded ahead, unless `preload` is false (a program that never plays).
-int idleChild(const QString& url, int seconds, bool preload) {
-    if (preload) player::preloadMpvLibrary();
+// prints CLOSED when the page is gone, and stays until killed. As the client starts, the engine's library
+// is not loaded until the player needs it.
+int idleChild(const QString& url, int seconds) {
     QWidget home;
     home.resize(1280, 720);
     home.show();
@@ -526,15 +525,14 @@ ResidentSplit residentSplit(qint64 pid) {
     return out;
 }
 
-// Three programs side by side: one that plays for 3 s and closes the player, one that never opens it
-// (with the engine's library loaded ahead, as the client loads it once its window is up), and one that
-// never loads the library at all. Sampled once every start-up thread has ended (Qt's pool keeps an idle
-// thread for 30 s).
+// Two programs side by side: one that plays for 3 s and closes the player, and one that never opens it
+// (so never loads the engine's library, as the client starts). Sampled once every start-up thread has
+// ended (Qt's pool keeps an idle thread for 30 s).
 void reportIdleAfterClose(const QString& display, const QString& url) {
     constexpr int kIdleSeconds = 20;
     constexpr int kSettledAfterStartMs = 32000;
-    QProcess opened, never, bare;
-    for (QProcess* p : {&opened, &never, &bare}) {
+    QProcess opened, never;
+    for (QProcess* p : {&opened, &never}) {
         p->setProcessEnvironment(displayEnv(display));
         p->setStandardErrorFile(QProcess::nullDevice());
     }
@@ -542,29 +540,26 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     sinceStart.start();
     opened.start(clientProgram(), {"--idle", url, "3"});
     never.start(clientProgram(), {"--idle", "", "0"});
-    bare.start(clientProgram(), {"--idle", "", "0", "bare"});
-    const bool up = opened.waitForStarted() && never.waitForStarted() && bare.waitForStarted() &&
-        waitForLine(opened, "CLOSED", 60000) && waitForLine(never, "CLOSED", 30000) &&
-        waitForLine(bare, "CLOSED", 30000);
+    const bool up = opened.waitForStarted() && never.waitForStarted() && waitForLine(opened, "CLOSED", 60000) &&
+        waitForLine(never, "CLOSED", 30000);
     if (up) {
         QThread::msleep(std::max<qint64>(3000, kSettledAfterStartMs - sinceStart.elapsed()));
         const ProcessSample o0 = sampleProcess(opened.processId()), n0 = sampleProcess(never.processId());
         QThread::msleep(kIdleSeconds * 1000);
         const ProcessSample o1 = sampleProcess(opened.processId()), n1 = sampleProcess(never.processId());
-        const ProcessSample b1 = sampleProcess(bare.processId());
         const ResidentSplit os = residentSplit(opened.processId()), ns = residentSplit(never.processId());
         const double oc = (o1.cpuSeconds - o0.cpuSeconds) / kIdleSeconds;
         const double nc = (n1.cpuSeconds - n0.cpuSeconds) / kIdleSeconds;
-        std::printf("idle after one open and close (%d s): cpu opened %.2f%% never %.2f%% | resident opened %.0f MiB "
-                    "(heap %.0f, files %.0f) never %.0f MiB (heap %.0f, files %.0f) ratio %.2f | threads opened %d "
-                    "never %d | never, library not loaded: %.0f MiB, %d threads | load %.1f\n",
+        std::printf("idle after one open and close (%d s), against a client that never opened it: cpu opened %.2f%% "
+                    "never %.2f%% | resident opened %.0f MiB (heap %.0f, files %.0f) never %.0f MiB (heap %.0f, "
+                    "files %.0f) ratio %.2f | threads opened %d never %d ratio %.2f | load %.1f\n",
                     kIdleSeconds, oc * 100, nc * 100, o1.residentMiB, os.anonMiB, os.fileMiB, n1.residentMiB,
                     ns.anonMiB, ns.fileMiB, o1.residentMiB / std::max(1.0, n1.residentMiB), o1.threads, n1.threads,
-                    b1.residentMiB, b1.threads, loadAverage());
+                    double(o1.threads) / std::max(1, n1.threads), loadAverage());
     } else {
         std::printf("idle after one open and close: a program did not come up\n");
     }
-    for (QProcess* p : {&opened, &never, &bare}) {
+    for (QProcess* p : {&opened, &never}) {
         p->kill();
         p->waitForFinished();
     }
@@ -787,7 +782,7 @@ int main(int argc, char** argv) {
         if (way == "opengl") player::videoRenderChoice().way = player::VideoRenderChoice::Way::openGl;
         if (way == "memory") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
-        if (mode == "--idle") return idleChild(url, seconds, !(argc > 4 && QByteArray(argv[4]) == "bare"));
+        if (mode == "--idle") return idleChild(url, seconds);
         return playChild(url, seconds);
     }
     QCoreApplication app(argc, argv);

@@ -2,12 +2,54 @@
 
 #include "core/Log.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+struct FileMapping {
+    unsigned long start = 0;
+    unsigned long end = 0;
+    std::string file;
+};
+
+// The mappings of regular files this process holds, as the kernel lists them (no devices, no memory
+// files: their pages are no library's).
+std::vector<FileMapping> fileMappings() {
+    std::vector<FileMapping> out;
+#if defined(__linux__)
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps) return out;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    while (getline(&line, &capacity, maps) > 0) {
+        FileMapping m;
+        int fileAt = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &m.start, &m.end, &fileAt) < 2 || fileAt <= 0) continue;
+        m.file = line + fileAt;
+        while (!m.file.empty() && (m.file.back() == '\n' || m.file.back() == ' ')) m.file.pop_back();
+        if (m.file.empty() || m.file[0] != '/' || m.file.rfind("/dev/", 0) == 0 || m.file.rfind("/memfd:", 0) == 0)
+            continue;
+        out.push_back(std::move(m));
+    }
+    std::free(line);
+    std::fclose(maps);
+#endif
+    return out;
+}
+
+}  // namespace
 
 OnDemandLibrary::OnDemandLibrary(const char* fileName, const char* what) : fileName_(fileName), what_(what) {}
 
 bool OnDemandLibrary::load() {
     std::call_once(once_, [this] {
+        for (FileMapping& m : fileMappings()) filesBefore_.insert(std::move(m.file));
         handle_ = dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
         loaded_ = handle_ != nullptr;
         if (!handle_) {
@@ -20,5 +62,18 @@ bool OnDemandLibrary::load() {
 }
 
 bool OnDemandLibrary::isLoaded() const { return loaded_; }
+
+std::size_t OnDemandLibrary::pageOut() {
+    std::size_t bytes = 0;
+#if defined(__linux__) && defined(MADV_PAGEOUT)
+    if (!loaded_) return 0;
+    for (const FileMapping& m : fileMappings()) {
+        if (filesBefore_.count(m.file)) continue;
+        // Unlike dropping the pages, this keeps every page's content, so it is safe on any mapping.
+        if (madvise(reinterpret_cast<void*>(m.start), m.end - m.start, MADV_PAGEOUT) == 0) bytes += m.end - m.start;
+    }
+#endif
+    return bytes;
+}
 
 void* OnDemandLibrary::symbol(const char* name) { return load() ? dlsym(handle_, name) : nullptr; }

@@ -6,7 +6,10 @@
 // the library and the libraries behind it.
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 class OnDemandLibrary {
 public:
@@ -22,12 +25,21 @@ public:
     // The library's function of that name, the library opened first; null without it.
     void* symbol(const char* name);
 
+    // For when the library's user has gone and it may stay unused for long: closing it is not safe
+    // (its exit handlers and thread-locals), so instead the system is asked to take back the pages of
+    // every file mapped since just before it was opened (the library, the libraries behind it and those
+    // it opened later, such as a graphics driver). Their content stays: clean pages are read again from
+    // the files when next touched, changed ones are kept. Answers the bytes of the mappings handed
+    // back; 0 before a load or where the system cannot. Safe from any thread.
+    std::size_t pageOut();
+
 private:
     const char* fileName_;
     const char* what_;
     void* handle_ = nullptr;
     std::once_flag once_;
     std::atomic<bool> loaded_{false};
+    std::unordered_set<std::string> filesBefore_;  // mapped before the load; written once, before loaded_
 };
 
 // Defines the library function `name` as a forwarder to the one `lookup(#name)` finds. Without the

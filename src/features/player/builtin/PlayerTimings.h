@@ -12,6 +12,9 @@ struct PlayerTimings {
     // A media that shows no first frame this long after it was opened counts as
     // failed: long enough for a slow connection to fill the engine's first buffer.
     int firstFrameTimeoutMs = 30000;
+    // A closed player's engine libraries hand their pages back after this long without a new player:
+    // a user who leaves to pick another episode finds them still in memory.
+    int libraryPagesReleaseMs = 10000;
 };
 
 // The process-wide intervals a new player takes.

@@ -21,9 +21,19 @@ OnDemandLibrary& mpvLibrary() {
 
 void* mpvSymbol(const char* name) { return mpvLibrary().symbol(name); }
 
+std::atomic<std::size_t> bytesHandedBack{0};
+
 }  // namespace
 
 bool loadMpvLibrary() { return mpvLibrary().load(); }
+
+std::size_t releaseMpvLibraryPages() {
+    const std::size_t bytes = mpvLibrary().pageOut();
+    bytesHandedBack += bytes;
+    return bytes;
+}
+
+std::size_t mpvLibraryBytesHandedBack() { return bytesHandedBack; }
 
 bool isMpvLibraryLoaded() { return mpvLibrary().isLoaded(); }
 

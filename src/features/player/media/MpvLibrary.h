@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace player {
 
 // The media engine's library is opened when the player first needs it, not when the client starts: the
@@ -18,5 +20,12 @@ bool isMpvLibraryLoaded();
 // or pressed, so that the player's first open finds it loaded and a client that only browses never opens
 // it. The player itself loads it on its engine thread when it comes first.
 void preloadMpvLibrary();
+
+// Once the last engine is destroyed: hands the pages of the library, of those behind it and of those it
+// opened (a graphics driver) back to the system, keeping their content, so that a closed player leaves
+// their memory behind no more than a client that never played. Answers the bytes handed back.
+std::size_t releaseMpvLibraryPages();
+// The bytes of mappings handed back by every release so far in this run.
+std::size_t mpvLibraryBytesHandedBack();
 
 }  // namespace player

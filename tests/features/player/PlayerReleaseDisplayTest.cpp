@@ -1,0 +1,88 @@
+#include "FakeService.h"
+#include "features/player/builtin/PlayerArgs.h"
+#include "features/player/builtin/PlayerController.h"
+#include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlayerTimings.h"
+#include "features/player/media/MpvLibrary.h"
+#include "features/player/media/VideoOutputWidget.h"
+#include "support/WholeClientFixture.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace player;
+
+namespace {
+
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The player page as the client opens it (by its route, with the real engine drawing into the
+// window) and left with Escape: what it made goes with it. Needs a display (run under Xvfb with
+// QT_QPA_PLATFORM=xcb); skipped offscreen.
+class PlayerReleaseDisplayTest : public WholeClientTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        WholeClientTest::SetUp();
+        openClient(0.1);
+        window->activateWindow();
+        pumpEvents(500);
+    }
+    void TearDown() override {
+        if (window) WholeClientTest::TearDown();
+    }
+
+    // Opens the player page by its route, waits for moving pictures, then leaves it with Escape.
+    void playAndLeave() {
+        PlayerArgs args;
+        args.url = QString::fromStdString(service.url("/media/video/sample.mkv"));
+        args.title = QStringLiteral("Sample");
+        PageArgs page;
+        page.data = args.toJson();
+        appNavigation().pushPage(createPage(routes::player, page), NavigationService::PushOptions{true, std::nullopt});
+        PlayerScreen* player = nullptr;
+        VideoOutputWidget* video = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                player = findShown<PlayerScreen>();
+                video = player ? player->findChild<VideoOutputWidget*>() : nullptr;
+                return video && player->controller()->isReady() && player->controller()->position() > kSecond / 2 &&
+                    video->framesDrawn() > 5;
+            },
+            20000));
+        QPointer<PlayerScreen> gone(player);
+        QTest::keyClick(QGuiApplication::focusObject() ? qobject_cast<QWidget*>(QGuiApplication::focusObject()) : player,
+                        Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "Escape did not leave the player";
+    }
+    static constexpr qint64 kSecond = 1000000;
+};
+
+TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTheNextOpenPlays) {
+    const int before = threadCount();
+    const std::size_t handedBack = mpvLibraryBytesHandedBack();
+    playAndLeave();
+    // The engine, its threads, the renderer's thread and the engine threads (idle for a second) end.
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 10000))
+        << threadCount() << " threads, " << before << " before the player opened";
+    // Once no player was opened for a while (a user picking another episode finds them still there).
+    EXPECT_EQ(mpvLibraryBytesHandedBack(), handedBack) << "handed back at once";
+    EXPECT_TRUE(waitUntil([&] { return mpvLibraryBytesHandedBack() > handedBack; },
+                          playerTimings().libraryPagesReleaseMs + 5000))
+        << "the engine's libraries kept their pages";
+
+    // The libraries' pages come back as they are touched: a second open plays.
+    playAndLeave();
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 10000));
+}
+
+}  // namespace
