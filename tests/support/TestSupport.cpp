@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QHash>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QThread>
+#include <QToolTip>
 #include <QWidget>
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -101,4 +105,29 @@ QString& defaultTestPreferencesFolder() {
 RealPagesAfterwards::~RealPagesAfterwards() {
     clearPageRegistry();
     registerAppPages();
+}
+
+QString shownToolTip(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    QLabel* tip = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+            return tip != nullptr;
+        },
+        2000);
+    if (!tip) return QStringLiteral("(no tooltip)");
+    QTextDocument shown;  // as the tooltip's label renders its text
+    const bool rich =
+        tip->textFormat() == Qt::RichText || (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+    if (rich)
+        shown.setHtml(tip->text());
+    else
+        shown.setPlainText(tip->text());
+    QToolTip::hideText();
+    pumpEvents(20);
+    return shown.toPlainText();
 }

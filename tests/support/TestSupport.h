@@ -36,6 +36,10 @@ void tapAt(QWidget* w, QPointF at);
 // tapAt the centre of `w`.
 void tapCentre(QWidget* w);
 
+// The text a user reads in the tooltip that `w` shows when the pointer rests on it, as its label
+// renders it; "(no tooltip)" when none shows.
+QString shownToolTip(QWidget* w);
+
 // Types `text` into `w` one key press at a time, any script (QTest's key clicks take only ASCII).
 void typeInto(QWidget* w, const QString& text);
 

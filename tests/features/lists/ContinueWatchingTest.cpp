@@ -178,6 +178,17 @@ TEST_F(ContinueWatchingTest, CardsShowTheHistoryAndReloadOnEveryNotifiedSave) {
     EXPECT_EQ(controller.entries().size(), 4);  // its controller (the test's) still does
 }
 
+// A stored title is plain text in the card's tooltip too.
+TEST_F(ContinueWatchingTest, TheTooltipShowsAMarkedUpTitleAsItIs) {
+    player::WatchHistoryEntry marked = entry(1001);
+    marked.title = QStringLiteral("<h1 style=\"color:red\">Boss</h1><a href=\"http://x\">here</a>");
+    store_({marked});
+    ContinueWatchingController controller(deps());
+    ContinueWatchingSection* s = section(&controller);
+    ASSERT_EQ(s->cards().size(), 1);
+    EXPECT_EQ(shownToolTip(s->cards()[0]), marked.title);
+}
+
 TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRails) {
     store_({entry(1), entry(2), entry(3), entry(4)});
     ContinueWatchingController controller(deps());

@@ -2,9 +2,9 @@
 
 #include "features/catalogue/home/ClampedText.h"
 #include "features/catalogue/home/HomeNewsRow.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/MediaPosterCard.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -13,18 +13,24 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace catalogue {
 
 HomeNewsCard::HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), onTap_(std::move(onTap)) {
+    : QWidget(parent), item_(std::move(item)), onTap_(std::move(onTap)), cover_(new RemotePicture(this)) {
     setFixedSize(kWidth, HomeNewsRow::kHeight);
     setCursor(Qt::PointingHandCursor);
     setLayoutDirection(Qt::RightToLeft);
+    // The cover, asked for once the card is shown, under a shade the texts read on.
+    cover_->setGeometry(rect());
+    cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover_->setCornerRadius(20);
+    QLinearGradient shade(0, 0, 0, 1);
+    shade.setColorAt(0, theme::color(theme::kShade, 77));
+    shade.setColorAt(1, theme::color(theme::kShade, 204));
+    cover_->setShade(shade);
+    cover_->setAddress(item_.image);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
@@ -49,37 +55,7 @@ HomeNewsCard::HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* 
     column->addStretch(1);
 }
 
-void HomeNewsCard::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The cover is asked for only once the card is shown.
-    if (requested_ || item_.image.isEmpty()) return;
-    requested_ = true;
-    QPointer<HomeNewsCard> self(this);
-    NetworkImageLoader::shared().load(item_.image).then(this, [self](const QPixmap& pm) {
-        if (!self) return;
-        self->pixmap_ = pm;
-        self->update();
-    });
-}
-
-void HomeNewsCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 20, 20);
-    p.setClipPath(clip);
-    p.fillRect(rect(), theme::color(theme::kSurfaceHigh));
-    if (!pixmap_.isNull()) {
-        const QSizeF s = QSizeF(pixmap_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), pixmap_,
-                     pixmap_.rect());
-    }
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, theme::color(theme::kShade, 77));
-    shade.setColorAt(1, theme::color(theme::kShade, 204));
-    p.fillRect(rect(), shade);
-}
+bool HomeNewsCard::hasPicture() const { return cover_->hasPicture(); }
 
 void HomeNewsCard::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 

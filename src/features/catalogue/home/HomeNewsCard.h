@@ -5,6 +5,8 @@
 #include <functional>
 #include <QWidget>
 
+class RemotePicture;
+
 namespace catalogue {
 
 // One news card of the home page: the cover under a dark shade, the title and
@@ -16,19 +18,16 @@ public:
 
     HomeNewsCard(NewsItem item, std::function<void()> onTap, QWidget* parent = nullptr);
     const NewsItem& item() const { return item_; }
-    bool hasPicture() const { return !pixmap_.isNull(); }
+    bool hasPicture() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     NewsItem item_;
     std::function<void()> onTap_;
-    QPixmap pixmap_;
-    bool requested_ = false;
+    RemotePicture* cover_;
     bool pressed_ = false;
 };
 

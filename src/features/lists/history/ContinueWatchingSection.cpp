@@ -2,10 +2,10 @@
 
 #include "core/TextUtils.h"
 #include "features/player/media/MpvLibrary.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
-#include "ui/components/NetworkImageLoader.h"
 #include "ui/components/StyledButton.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -17,7 +17,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -46,6 +45,29 @@ StyledButton* roundDeleteButton(QWidget* parent) {
     button->setObjectName(QStringLiteral("continueWatchingDelete"));
     return button;
 }
+
+// The round play mark in the middle of a card's poster.
+class PlayBadge : public QWidget {
+public:
+    explicit PlayBadge(QWidget* poster) : QWidget(poster) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry((poster->width() - kSide) / 2, (poster->height() - kSide) / 2, kSide, kSide);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::color(theme::kShade, 150));
+        p.drawEllipse(QRectF(rect()));
+        drawTintedSvg(p, QRectF(rect()).adjusted(9, 9, -9, -9), QStringLiteral("assets/icons/play.svg"),
+                      theme::color(theme::kOnSurface));
+    }
+
+private:
+    static constexpr int kSide = 36;
+};
 
 // Lays `text` out in at most `maxLines` lines of `width`; each paragraph starts a
 // line, and the last line shown is elided when text remains.
@@ -89,7 +111,16 @@ ContinueWatchingCard::ContinueWatchingCard(player::WatchHistoryEntry entry, std:
     : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(roundDeleteButton(this)) {
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(entry_.title);
+    setToolTip(plainToolTip(entry_.title));
+    // The poster, a dark grey box until it arrives or when it fails, under the delete control.
+    picture_ = new RemotePicture(this);
+    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture_->setCornerRadius(10);
+    picture_->setFillColour(theme::color(theme::kSurfaceHighest));
+    picture_->setAddress(entry_.posterUrl);
+    picture_->stackUnder(delete_);
+    placePicture();
+    new PlayBadge(picture_);
     // Top left corner, 2 px from both edges, in either direction.
     delete_->move(2, 2);
     connect(delete_, &QAbstractButton::clicked, this, [onDelete] {
@@ -127,16 +158,13 @@ QRectF ContinueWatchingCard::textRect() const {
     return QRectF(left, pic.top(), std::max(0.0, right - left), pic.height());
 }
 
-void ContinueWatchingCard::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (requested_ || entry_.posterUrl.isEmpty()) return;
-    requested_ = true;
-    QPointer<ContinueWatchingCard> self(this);
-    NetworkImageLoader::shared().load(entry_.posterUrl).then(this, [self](const QPixmap& pm) {
-        if (!self) return;
-        self->pixmap_ = pm;
-        self->update();
-    });
+bool ContinueWatchingCard::hasPicture() const { return picture_->hasPicture(); }
+
+void ContinueWatchingCard::placePicture() { picture_->setGeometry(pictureRect().toRect()); }
+
+void ContinueWatchingCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) placePicture();
 }
 
 void ContinueWatchingCard::paintEvent(QPaintEvent*) {
@@ -147,26 +175,6 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(theme::color(theme::kOnSurface, 40), 1));
     p.setBrush(theme::color(theme::kSurface));
     p.drawRoundedRect(box, 15, 15);
-
-    // The poster (a dark grey box until it arrives or when it fails) and its play badge.
-    const QRectF pic = pictureRect();
-    QPainterPath clip;
-    clip.addRoundedRect(pic, 10, 10);
-    p.save();
-    p.setClipPath(clip);
-    p.fillRect(pic, theme::color(theme::kSurfaceHighest));
-    if (!pixmap_.isNull()) {
-        const QSizeF s = QSizeF(pixmap_.size()).scaled(pic.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF(pic.center().x() - s.width() / 2, pic.center().y() - s.height() / 2, s.width(), s.height()),
-                     pixmap_, pixmap_.rect());
-    }
-    p.restore();
-    const QRectF badge(pic.center().x() - 18, pic.center().y() - 18, 36, 36);
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme::color(theme::kShade, 150));
-    p.drawEllipse(badge);
-    drawTintedSvg(p, badge.adjusted(9, 9, -9, -9), QStringLiteral("assets/icons/play.svg"),
-                  theme::color(theme::kOnSurface));
 
     const QRectF text = textRect();
     // The title on one line, laid out left to right.

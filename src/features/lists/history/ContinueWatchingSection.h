@@ -3,10 +3,10 @@
 #include "features/lists/history/ContinueWatchingController.h"
 
 #include <functional>
-#include <QPixmap>
 #include <QWidget>
 
 class QAbstractButton;
+class RemotePicture;
 class QEnterEvent;
 class QVBoxLayout;
 
@@ -30,24 +30,24 @@ public:
     QString detailText() const;
     // The filled part of the progress bar, 0 to 1.
     double progress() const;
-    bool hasPicture() const { return !pixmap_.isNull(); }
+    bool hasPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QRectF pictureRect() const;
+    void placePicture();
     QRectF textRect() const;
 
     player::WatchHistoryEntry entry_;
     std::function<void()> onResume_;
     QAbstractButton* delete_;
-    QPixmap pixmap_;
-    bool requested_ = false;
+    RemotePicture* picture_;
     bool pressed_ = false;
 };
 

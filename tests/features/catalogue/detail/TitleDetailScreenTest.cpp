@@ -247,32 +247,6 @@ TEST_F(TitleDetailScreenTest, CommentsWithoutAnIdOfferNoReaction) {
     }
 }
 
-// The text a user reads in the tooltip that `w` shows when the pointer rests on it.
-QString shownToolTip(QWidget* w) {
-    const QPoint at = w->rect().center();
-    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
-    QApplication::sendEvent(w, &help);
-    QLabel* tip = nullptr;
-    waitUntil(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
-            return tip != nullptr;
-        },
-        2000);
-    if (!tip) return QStringLiteral("(no tooltip)");
-    QTextDocument shown;  // as the tooltip's label renders its text
-    const bool rich =
-        tip->textFormat() == Qt::RichText || (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
-    if (rich)
-        shown.setHtml(tip->text());
-    else
-        shown.setPlainText(tip->text());
-    QToolTip::hideText();
-    pumpEvents(20);
-    return shown.toPlainText();
-}
-
 TEST_F(TitleDetailScreenTest, ServerNamesInTooltipsStayPlainText) {
     const QString crafted = QStringLiteral("<h1 style=\"color:red\">Boss</h1><a href=\"http://x\">here</a>");
     json& titles = service.data("catalogue/comments")["titles"];

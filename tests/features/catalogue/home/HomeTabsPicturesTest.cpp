@@ -11,6 +11,8 @@
 #include "features/catalogue/home/HeroSlider.h"
 #include "features/catalogue/home/HomeApi.h"
 #include "features/catalogue/home/HomeController.h"
+#include "features/catalogue/home/HomeNewsCard.h"
+#include "features/catalogue/home/HomeNewsRow.h"
 #include "features/catalogue/home/HomeScreen.h"
 #include "features/catalogue/home/HomeService.h"
 #include "features/catalogue/news/NewsApi.h"
@@ -132,6 +134,48 @@ TEST_F(HomeTabsPicturesTest, HomeWithTheContinueWatchingRail) {
         screen->scrollArea()->verticalScrollBar()->setValue(rail->mapTo(screen->content(), QPoint()).y() - 40);
         pumpEvents(300);
         CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_home_rails_") + suffix);
+    }
+}
+
+// The news cards and the continue-watching cards end showing their pictures; a card whose picture
+// the service fails keeps its plain box.
+TEST_F(HomeTabsPicturesTest, NewsAndContinueWatchingCardsShowTheirPictures) {
+    const QString failing = QString::fromStdString(service.url("/media/posters/poster05.jpg"));
+    service.overrideRoute("/media/posters/poster05.jpg", RouteOverride::answer(500, "x"));
+    recordSample();
+    Harness h(QSize(1400, 900));
+    HomeScreen* screen = openHome(h, 1400);
+    auto* rail = qobject_cast<lists::ContinueWatchingSection*>(screen->continueWatching());
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rail->cards().size() == 2; }));
+    ASSERT_NE(screen->news(), nullptr);
+    const QList<HomeNewsCard*> news = screen->news()->cards();
+    ASSERT_FALSE(news.isEmpty());
+    for (HomeNewsCard* card : news) {
+        screen->scrollArea()->ensureWidgetVisible(card);
+        ASSERT_TRUE(waitUntil([&] { return !loader->cached(card->item().image).isNull(); }));
+    }
+    screen->scrollArea()->verticalScrollBar()->setValue(0);
+    QList<lists::ContinueWatchingCard*> watching = rail->cards();
+    if (watching[0]->entry().posterUrl == failing) std::swap(watching[0], watching[1]);
+    ASSERT_TRUE(waitUntil([&] { return watching[0]->hasPicture(); }));
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/media/posters/poster05.jpg").empty(); }));
+    pumpEvents(200);
+    EXPECT_FALSE(watching[1]->hasPicture());
+    EXPECT_EQ(watching[1]->entry().posterUrl, failing);
+    for (int i = 0; i < watching.size(); ++i) {
+        QWidget* card = watching[i];
+        card->window()
+            ->grab(QRect(card->mapTo(card->window(), QPoint()), card->size()))
+            .save(testPicturePath(QStringLiteral("continue_card_%1.png").arg(i)));
+    }
+    for (int i = 0; i < news.size(); ++i) {
+        QWidget* card = news[i];
+        screen->scrollArea()->ensureWidgetVisible(card);
+        pumpEvents(50);
+        card->window()
+            ->grab(QRect(card->mapTo(card->window(), QPoint()), card->size()))
+            .save(testPicturePath(QStringLiteral("home_news_card_%1.png").arg(i)));
     }
 }
 
