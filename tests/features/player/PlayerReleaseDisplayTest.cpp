@@ -10,6 +10,7 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -60,8 +61,8 @@ protected:
             },
             20000));
         QPointer<PlayerScreen> gone(player);
-        QTest::keyClick(QGuiApplication::focusObject() ? qobject_cast<QWidget*>(QGuiApplication::focusObject()) : player,
-                        Qt::Key_Escape);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : player, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "Escape did not leave the player";
     }
     static constexpr qint64 kSecond = 1000000;
