@@ -7,6 +7,7 @@
 #include "app/RegisterPages.h"
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
+#include "core/AllocatorLimits.h"
 #include "core/Log.h"
 #include "core/PlatformInfo.h"
 #include "core/Preferences.h"
@@ -18,21 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
-// Pictures are decoded and blurred in buffers of megabytes, mostly on worker threads. glibc raises its
-// threshold for mapping a buffer of its own each time such a buffer is freed, so that later ones come
-// from the heap and stay resident once freed; a fixed threshold of a megabyte hands each picture's
-// buffer back as it goes, while smaller ones are kept in the heap for reuse.
-void returnLargeBuffersAsTheyAreFreed() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
-}
-
 // Tells the user why this copy does not start; the running copy keeps the profile.
 void refuseSecondCopy(const ProfileLock& profile) {
     logLine(QStringLiteral("PROFILE IN USE: ") + profile.lockPath());
@@ -46,7 +34,7 @@ void refuseSecondCopy(const ProfileLock& profile) {
 }  // namespace
 
 int runClient(int argc, char** argv) {
-    returnLargeBuffersAsTheyAreFreed();
+    allocatorLimits::setForStart();
     QApplication app(argc, argv);
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,6 @@
 #include "features/player/media/MpvPlayer.h"
 
+#include "core/AllocatorLimits.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
 #include "features/player/builtin/PlayerTimings.h"
@@ -20,9 +21,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace player {
 
@@ -36,9 +34,7 @@ std::atomic<quint64> enginesMade{0};
 void releaseWhatTheEngineLeft() {
     // The engine's frame and cache buffers went back to the heap: hand the pages to the
     // system, so that closing the player gives its memory back.
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    allocatorLimits::returnFreedMemory();
     QCoreApplication* app = QCoreApplication::instance();
     if (--liveEngines != 0 || !app) return;
     const quint64 made = enginesMade;
@@ -319,23 +315,10 @@ int setPropertyAsync(mpv_handle* h, quint64 id, const char* name, const QVariant
     }
 }
 
-// Frame-sized buffers are freed when an engine goes. By default the C library then raises its limits to
-// the largest of them, and every thread's heap keeps that much freed memory for the rest of the run (tens
-// of MiB after a 1080p video); fixed limits give such buffers mappings of their own and trim the heaps.
-void keepHeapsReturnable() {
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024);
-    });
-#endif
-}
-
 // Creates and initialises an engine with `config` (on a worker thread); null when it cannot. What
 // went wrong is added to `messages`, logged on the window's thread.
 mpv_handle* createEngine(const MpvPlayerConfig& config, QStringList* messages) {
-    keepHeapsReturnable();
+    allocatorLimits::setForPlayback();
     mpv_handle* h = mpv_create();
     if (!h) {
         messages->append(
