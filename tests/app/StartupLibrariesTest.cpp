@@ -15,37 +15,34 @@ QByteArray mappedFiles(qint64 pid) {
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
+// The files the real client program has mapped once its home tab asked for its rails (the start-up,
+// the download manager's among it, is done) and `settleMs` more have passed.
+QByteArray mappedOnTheHomeTab(int settleMs) {
+    FakeService service;
+    EXPECT_GT(service.start(), 0);
+    QTemporaryDir profile;
+    ClientProcess client(profile.path(), service);
+    EXPECT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_top_weekly.php").empty(); }, 30000))
+        << client.output().toStdString();
+    pumpEvents(settleMs);
+    const QByteArray maps = mappedFiles(client.process().processId());
+    EXPECT_TRUE(maps.contains("libQt6Widgets")) << "the program's map was not read";
+    service.stop();
+    return maps;
+}
+
 // A start that downloads nothing never opens the transfer library and the thirty behind it: the
 // first download opens them.
 TEST(ClientStartLibraries, StartThatDownloadsNothingNeverMapsTheTransferLibrary) {
-    FakeService service;
-    ASSERT_GT(service.start(), 0);
-    QTemporaryDir profile;
-    ClientProcess client(profile.path(), service);
-    // The home tab asks for its rails once the start-up, the download manager's among it, is done.
-    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_top_weekly.php").empty(); }, 30000))
-        << client.output().toStdString();
-    const QByteArray maps = mappedFiles(client.process().processId());
-    ASSERT_TRUE(maps.contains("libQt6Widgets")) << "the program's map was not read";
+    const QByteArray maps = mappedOnTheHomeTab(0);
     EXPECT_FALSE(maps.contains("libcurl")) << maps.toStdString();
-    service.stop();
 }
 
 // Browsing never opens the media engine's library and the hundred behind it: a page offering to play
 // opens it.
 TEST(ClientStartLibraries, StartThatPlaysNothingNeverMapsTheMediaEngine) {
-    FakeService service;
-    ASSERT_GT(service.start(), 0);
-    QTemporaryDir profile;
-    ClientProcess client(profile.path(), service);
-    // The home tab's posters are asked for once its rails are drawn.
-    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_top_weekly.php").empty(); }, 30000))
-        << client.output().toStdString();
-    pumpEvents(1000);
-    const QByteArray maps = mappedFiles(client.process().processId());
-    ASSERT_TRUE(maps.contains("libQt6Widgets")) << "the program's map was not read";
+    const QByteArray maps = mappedOnTheHomeTab(1000);
     EXPECT_FALSE(maps.contains("libmpv")) << maps.toStdString();
-    service.stop();
 }
 
 }  // namespace

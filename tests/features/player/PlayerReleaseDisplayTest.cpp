@@ -5,6 +5,7 @@
 #include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/VideoOutputWidget.h"
+#include "PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
@@ -30,9 +31,7 @@ int threadCount() {
 class PlayerReleaseDisplayTest : public WholeClientTest {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        if (const QString missing = playbackDisplayMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         WholeClientTest::SetUp();
         openClient(0.1);
         window->activateWindow();

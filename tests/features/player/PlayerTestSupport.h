@@ -7,12 +7,15 @@
 #include "features/player/service/PlayerService.h"
 #include "features/player/service/WatchHistoryStore.h"
 
+#include "FakeService.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <QGuiApplication>
 #include <QPromise>
+#include <QString>
 
 // Player positions and durations are in microseconds.
 inline constexpr qint64 kSecond = 1000000;
@@ -98,6 +101,15 @@ struct FakePlayerRig {
         return *controller;
     }
 };
+
+// Why the tests that play the sample video into a real window cannot run here; empty when they can
+// (under Xvfb with QT_QPA_PLATFORM=xcb, with the sample video generated).
+inline QString playbackDisplayMissing() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)");
+    if (!fakeSampleVideoAvailable()) return QStringLiteral("ffmpeg is missing, so the build generated no sample video");
+    return {};
+}
 
 inline player::PlayerArgs sampleArgs(qint64 start = 0) {
     player::PlayerArgs a;

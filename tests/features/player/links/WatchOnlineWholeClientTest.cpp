@@ -8,6 +8,7 @@
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "features/player/PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,7 @@ TEST_F(WatchOnlineWholeClientTest, TheChosenExternalPlayerIsStartedWithTheAddres
 class WatchOnlineDisplayTest : public WatchOnlineWholeClientTest {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-        if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
+        if (const QString missing = playbackDisplayMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         WatchOnlineWholeClientTest::SetUp();
     }
     void TearDown() override {
