@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ApiException.h"
+#include "core/ApiResponse.h"
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <QFuture>
 #include <QStringList>
@@ -48,6 +50,14 @@ bool failed(QFuture<T> f, int timeoutMs = 10000) {
         return true;
     }
     return false;
+}
+
+// A 200 answer carrying `body`, as the API client hands it to an unwrapping helper.
+inline ApiResponse okAnswer(std::optional<nlohmann::json> body) {
+    ApiResponse r;
+    r.status = 200;
+    r.body = std::move(body);
+    return r;
 }
 
 // The local service started in-process, the API base pointed at it, a

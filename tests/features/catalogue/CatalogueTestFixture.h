@@ -4,10 +4,12 @@
 #include "core/AppServices.h"
 #include "core/CoreTestFixture.h"
 #include "core/WatchlistRepository.h"
+#include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/detail/TitlePageServices.h"
 #include "features/catalogue/registration/CataloguePages.h"
 #include "support/TestSupport.h"
 #include "ui/components/PlaceholderPages.h"
+#include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -48,6 +50,18 @@ protected:
             playerArguments.push_back(args.data);
             return new QWidget;
         });
+    }
+
+    // Opens `route` by the page registry on the harness's navigator, as the client opens a page, and
+    // waits until it is the top page; `settleMs` more of the event loop after that.
+    QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}, int settleMs = 0,
+                       int timeoutMs = 5000) {
+        QWidget* page = createPage(route, args);
+        EXPECT_NE(page, nullptr) << route.toStdString();
+        AppServices::instance().navigationService->pushPage(page);
+        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }, timeoutMs));
+        if (settleMs > 0) pumpEvents(settleMs);
+        return page;
     }
 
     int requestIndex(const std::string& path) const {

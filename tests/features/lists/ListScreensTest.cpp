@@ -49,12 +49,7 @@ protected:
         registerListPages();
     }
     QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}) {
-        QWidget* page = createPage(route, args);
-        EXPECT_NE(page, nullptr) << route.toStdString();
-        AppServices::instance().navigationService->pushPage(page);
-        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }, kSlow));
-        pumpEvents(50);
-        return page;
+        return CatalogueTest::openRoute(h, route, args, 50, kSlow);
     }
     int requestsWithActionCount(const std::string& action) const {
         int n = 0;

@@ -55,11 +55,7 @@ protected:
         CatalogueTest::TearDown();
     }
     GenresScreen* openCategories(Harness& h) {
-        QWidget* page = createPage(routes::category, {});
-        EXPECT_NE(page, nullptr);
-        AppServices::instance().navigationService->pushPage(page);
-        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }));
-        auto* screen = qobject_cast<GenresScreen*>(page);
+        auto* screen = qobject_cast<GenresScreen*>(openRoute(h, routes::category));
         EXPECT_NE(screen, nullptr);
         EXPECT_TRUE(waitUntil([&] { return screen && !screen->controller()->loading(); }));
         pumpEvents(50);

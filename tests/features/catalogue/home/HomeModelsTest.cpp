@@ -1,4 +1,5 @@
 #include "core/ApiException.h"
+#include "core/CoreTestFixture.h"
 #include "features/catalogue/home/HomeApi.h"
 #include "features/catalogue/home/HomeFeed.h"
 
@@ -10,13 +11,6 @@ using namespace catalogue;
 using nlohmann::json;
 
 namespace {
-
-ApiResponse answer(std::optional<json> body) {
-    ApiResponse r;
-    r.status = 200;
-    r.body = std::move(body);
-    return r;
-}
 
 TEST(UnwrapHomeListTest, OpensTheEnvelope) {
     struct Case {
@@ -33,7 +27,7 @@ TEST(UnwrapHomeListTest, OpensTheEnvelope) {
     for (const auto& c : cases) {
         const std::string what = c.body ? c.body->dump() : "<none>";
         try {
-            unwrapHomeList(answer(c.body), "Slides request failed");
+            unwrapHomeList(okAnswer(c.body), "Slides request failed");
             EXPECT_FALSE(c.error.has_value()) << what;
         } catch (const ApiException& e) {
             ASSERT_TRUE(c.error.has_value()) << what;

@@ -33,13 +33,6 @@ namespace {
 
 class ListingScreensTest : public CatalogueTest {
 protected:
-    QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}) {
-        QWidget* page = createPage(route, args);
-        EXPECT_NE(page, nullptr) << route.toStdString();
-        AppServices::instance().navigationService->pushPage(page);
-        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }));
-        return page;
-    }
     static PosterGrid* gridOf(QWidget* page) { return page->findChild<PosterGrid*>(); }
     static PaginationBar* barOf(QWidget* page) { return page->findChild<PaginationBar*>(); }
 };

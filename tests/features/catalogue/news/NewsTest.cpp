@@ -48,13 +48,6 @@ TEST(NewsItemTest, ParsesLeniently) {
     EXPECT_THROW(NewsItem::fromJson(json::array()), ApiException);
 }
 
-ApiResponse answer(std::optional<json> body) {
-    ApiResponse r;
-    r.status = 200;
-    r.body = std::move(body);
-    return r;
-}
-
 TEST(UnwrapNewsListTest, OpensTheEnvelope) {
     struct Case {
         std::optional<json> body;
@@ -75,7 +68,7 @@ TEST(UnwrapNewsListTest, OpensTheEnvelope) {
     for (const auto& c : cases) {
         const std::string what = c.body ? c.body->dump() : "<none>";
         try {
-            const json list = unwrapNewsList(answer(c.body), "Comments request failed");
+            const json list = unwrapNewsList(okAnswer(c.body), "Comments request failed");
             EXPECT_FALSE(c.error.has_value()) << what;
             EXPECT_EQ(list.size(), c.items) << what;
         } catch (const ApiException& e) {

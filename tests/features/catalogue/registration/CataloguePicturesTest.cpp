@@ -65,13 +65,9 @@ void expectRoundedTopOnly(QWidget* picture, const QColor& fill) {
 
 class CataloguePicturesTest : public CatalogueTest {
 protected:
+    // Pictures are looked at once the page has had a moment to lay out.
     QWidget* openRoute(Harness& h, const QString& route, const PageArgs& args = {}) {
-        QWidget* page = createPage(route, args);
-        EXPECT_NE(page, nullptr) << route.toStdString();
-        AppServices::instance().navigationService->pushPage(page);
-        EXPECT_TRUE(waitUntil([&] { return h.top() == page; }));
-        pumpEvents(50);
-        return page;
+        return CatalogueTest::openRoute(h, route, args, 50);
     }
 };
 
