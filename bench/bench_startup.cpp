@@ -1,8 +1,9 @@
 // How soon the client's first frame appears, against a minimal Qt Widgets program with a window of
 // the same size: the real client executable (against the local service, with a fresh preference
 // folder) and the real minimal program are started in turn, side by side in one run. A generic Qt
-// plugin loaded into both (bench/probe) reports the moment the watched window has painted its first
-// frame, the resident memory and the processor time used until then. The figures are the medians of
+// plugin loaded into both (bench/probe) reports the moment the top-level window has painted its first
+// frame (the client's is the launcher's window, which paints the veiled page before the rest of the
+// client is loaded), the resident memory and the processor time used until then. The figures are the medians of
 // the time from starting the program to its first frame, of the memory and of the processor time at
 // that frame, and the ratios of the two programs' (the processor time's moves least with the load).
 
@@ -55,7 +56,7 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
     for (auto _ : state) {
         // One start of the client ahead of the rounds: it tells the size the peer's window takes, the
         // client's own on this screen, so both paint as many pixels (and it warms the caches for both).
-        clientSize = launchToFirstFrame(clientExecutable(), {}, "splashScreen", startEnvironment()).size;
+        clientSize = launchToFirstFrame(clientExecutable(), {}, "mainWindow", startEnvironment()).size;
         if (clientSize.isEmpty()) {
             state.SkipWithError("the client did not report its first frame");
             return;
@@ -67,7 +68,7 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
             auto runMinimal = [&] {
                 return launchToFirstFrame(KAVORO_MINIMAL_WINDOW_EXE, {clientSize}, "emptyWindow", env);
             };
-            auto runClient = [&] { return launchToFirstFrame(clientExecutable(), {}, "splashScreen", env); };
+            auto runClient = [&] { return launchToFirstFrame(clientExecutable(), {}, "mainWindow", env); };
             const FirstFrame a = minimalFirst ? runMinimal() : runClient();
             const FirstFrame b = minimalFirst ? runClient() : runMinimal();
             const FirstFrame& m = minimalFirst ? a : b;

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into a throw-away prefix and validates what a desktop reads of it.
-# Run: cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P CheckInstall.cmake
+# Run: cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DCLIENT_MODULE=<its path in the prefix> -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -11,6 +11,7 @@ endif()
 set(id ir.kavoro.Kavoro)
 set(expected
   bin/kavoro
+  ${CLIENT_MODULE}
   share/applications/${id}.desktop
   share/metainfo/${id}.metainfo.xml
   share/icons/hicolor/scalable/apps/${id}.svg

@@ -21,6 +21,8 @@ add_custom_command(OUTPUT ${icon_pngs}
 add_custom_target(kavoro_icons ALL DEPENDS ${icon_pngs})
 
 install(TARGETS kavoro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher finds the client module at the same place relative to itself as in the build folder.
+install(TARGETS kavoro-client LIBRARY DESTINATION ${KAVORO_CLIENT_MODULE_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${KAVORO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${KAVORO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/app/kavoro.svg

@@ -4,6 +4,7 @@
 #include "app/SplashHandOver.h"
 #include "app/SplashWidgets.h"
 #include "app/UpdateDialog.h"
+#include "app/VeiledPage.h"
 #include "core/AppServices.h"
 #include "ui/foundation/Theme.h"
 
@@ -26,8 +27,7 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
 }
 
 constexpr double kPulseMax = 1.12;
-const QColor kVeil(theme::color(theme::kShade,
-                                static_cast<int>(std::lround(0.35 * 255))));  // black at 35 % over the page
+const QColor kVeil = splashVeil();
 
 }  // namespace
 
@@ -232,19 +232,6 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
     if (snackbar_->isVisible()) snackbar_->reposition();
 }
 
-QColor SplashScreen::veiledBackground() {
-    // The page colour under the veil, blended once the way every frame blends it.
-    static const QColor veiled = [] {
-        QImage dot(1, 1, QImage::Format_RGB32);
-        QPainter p(&dot);
-        p.fillRect(dot.rect(), theme::color(theme::kBackground));
-        p.fillRect(dot.rect(), kVeil);
-        p.end();
-        return dot.pixelColor(0, 0);
-    }();
-    return veiled;
-}
-
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!contentRequested_) {
@@ -269,7 +256,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     const QPixmap cover = backdrop_.loaded() ? backdrop_.coverFor(size(), devicePixelRatioF()) : QPixmap();
     if (cover.isNull()) {
         // Without the picture the veiled page is one colour: one fill instead of a blend over the whole page.
-        p.fillRect(rect(), veiledBackground());
+        p.fillRect(rect(), veiledPageColour());
         return;
     }
     p.fillRect(rect(), theme::color(theme::kBackground));

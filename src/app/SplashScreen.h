@@ -68,7 +68,6 @@ private:
     void buildContent();
     void showContent();
     UpdateDialog* ensureUpdateDialog();
-    static QColor veiledBackground();
     void refresh();
     void refreshContent();
     void showPendingError();

@@ -1,3 +1,3 @@
-#include "app/ClientMain.h"
+#include "app/Launcher.h"
 
-int main(int argc, char** argv) { return runClient(argc, argv); }
+int main(int argc, char** argv) { return runLauncher(argc, argv); }

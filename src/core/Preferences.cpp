@@ -2,6 +2,7 @@
 
 #include "core/JsonLimits.h"
 #include "core/Log.h"
+#include "core/ProfileFolder.h"
 
 #include <nlohmann/json.hpp>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <string_view>
 
 using nlohmann::json;
@@ -76,11 +76,8 @@ QString& sharedFolder() {
 }  // namespace
 
 QString Preferences::folder() {
-    QString folder = sharedFolder();
-    if (folder.isEmpty()) folder = qEnvironmentVariable("KAVORO_PREFS_DIR");
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kavoro");
-    return folder;
+    const QString folder = sharedFolder();
+    return folder.isEmpty() ? profileFolder() : folder;
 }
 
 Preferences& Preferences::instance() {

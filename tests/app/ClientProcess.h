@@ -13,15 +13,19 @@
 
 class ClientProcess {
 public:
-    ClientProcess(const QString& profile, const FakeService& service) {
+    // `program`: another copy of the client's executable; `extra`: more of its environment.
+    ClientProcess(const QString& profile, const FakeService& service,
+                  const QString& program = QStringLiteral(KAVORO_CLIENT_PROGRAM),
+                  const QProcessEnvironment& extra = QProcessEnvironment()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KAVORO_PREFS_DIR"), profile);
         env.insert(QStringLiteral("KAVORO_CONFIG_URL"), QString::fromStdString(service.url("/app_config.json")));
         env.insert(QStringLiteral("KAVORO_BASE_URL"), QString::fromStdString(service.baseUrl()));
+        for (const QString& name : extra.keys()) env.insert(name, extra.value(name));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral(KAVORO_CLIENT_PROGRAM), {});
+        process_.start(program, {});
     }
     ~ClientProcess() {
         if (process_.state() != QProcess::NotRunning) {
@@ -42,6 +46,12 @@ public:
             output_ += process_.readAll();
         }
         return true;
+    }
+    // Waits until the program has ended; false when `ms` passed first.
+    bool waitForExit(int ms = 30000) {
+        const bool ended = process_.waitForFinished(ms);
+        output_ += process_.readAll();
+        return ended;
     }
     // Ends the copy the way a crash or kill -9 does: no clean-up runs.
     void killHard() {
