@@ -225,9 +225,10 @@ constexpr int kSeekTargets[] = {3, 12, 6, 15, 9, 4};
 // The title page the user presses play on, opened by its route against the local service in the
 // client's pages and services; it opens the engine's library while the user reads it for a second.
 // KAVORO_BENCH_OPENS_FROM=home opens the player straight from the home instead, the library not loaded.
-void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* profile) {
-    if (qgetenv("KAVORO_BENCH_OPENS_FROM") == "home") return;
-    if (service->start() <= 0) return;
+// The event loop is watched from the page's opening on (the page opens the engine's library meanwhile).
+void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* profile, StallProbe* probe) {
+    if (qgetenv("KAVORO_BENCH_OPENS_FROM") == "home") return probe->start();
+    if (service->start() <= 0) return probe->start();
     const QString base = QString::fromStdString(service->baseUrl());
     setApiBaseUrl(base);
     setDownloadBaseUrl(base);
@@ -238,6 +239,7 @@ void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* pr
     MediaCard card;
     card.id = 1001;
     card.title = QStringLiteral("آخرین بندر");
+    probe->start();
     if (QWidget* title = createPage(routes::titleDetail, titleDetailArgs(card))) {
         title->setParent(window);
         title->setGeometry(window->rect());
@@ -252,11 +254,11 @@ int opensChild(const QString& url) {
     home.show();
     spinUntil([&] { return home.windowHandle() && home.windowHandle()->isExposed(); }, 10000);
     spinUntil([] { return false; }, 1500);
+    StallProbe probe;
     FakeService service;
     QTemporaryDir profile;
-    openTitlePageFirst(&home, &service, &profile);
-    StallProbe probe;
-    probe.start();
+    openTitlePageFirst(&home, &service, &profile, &probe);
+    std::printf("TITLE stalls=%d longest=%lld\n", probe.stalls(), probe.longest());
     for (int open = 1; open <= kOpens; ++open) {
         const int stallsBefore = probe.stalls();
         probe.resetLongest();
@@ -633,6 +635,7 @@ constexpr int kOpenRuns = 5;
 void reportOpensAndSeeks(const char* name, const QString& display, const QString& mpv, const QString& url) {
     std::vector<double> firsts, later;
     long long firstStalls = 0, firstLongest = 0, openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
+    long long titleStalls = 0, titleLongest = 0;
     QList<QByteArray> seekLine;
     for (int run = 0; run < kOpenRuns; ++run) {
         QProcess p;
@@ -640,9 +643,16 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(clientProgram(), {"--opens", url});
         const QList<QByteArray> lines =
-            p.waitForStarted() ? readLines(p, {"OPEN ", "SEEKS "}, kOpens + 1, 180000) : QList<QByteArray>{};
+            p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS "}, kOpens + 2, 180000) : QList<QByteArray>{};
         QList<QByteArray> opens;
-        for (const QByteArray& line : lines) (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("TITLE ")) {
+                titleStalls += field(line, "stalls");
+                titleLongest = std::max(titleLongest, field(line, "longest"));
+                continue;
+            }
+            (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+        }
         p.kill();
         p.waitForFinished();
         if (opens.size() < kOpens) {
@@ -661,10 +671,11 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
     }
     std::printf("%-8s opens press-to-picture over %d programs: first median %.0f ms (stalls>50ms %lld, longest %lld "
                 "ms) later median %.0f ms ratio %.2f | stalls>50ms over %d opens %lld (longest %lld ms) | leaving: "
-                "stalls>50ms %lld, longest block %lld ms | load %.1f\n",
+                "stalls>50ms %lld, longest block %lld ms | title page, loading the library: stalls>50ms %lld "
+                "(longest %lld ms) | load %.1f\n",
                 name, kOpenRuns, median(firsts), firstStalls, firstLongest, median(later),
                 median(firsts) / std::max(1.0, median(later)), kOpenRuns * kOpens, openStalls, openLongest, leaveStalls,
-                leaveLongest, loadAverage());
+                leaveLongest, titleStalls, titleLongest, loadAverage());
     const std::vector<double> theirs = mpvSeeks(display, mpv, url);
     if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
         const double ours = field(seekLine.back(), "median_us") / 1000.0;

@@ -15,6 +15,9 @@ struct PlayerTimings {
     // A closed player's engine libraries hand their pages back after this long without a new player:
     // a user who leaves to pick another episode finds them still in memory.
     int libraryPagesReleaseMs = 10000;
+    // A page offering to play opens the engine's library this long after it opened: the load holds the
+    // program's library lock, and the page's own first pictures start threads, which wait for that lock.
+    int libraryLoadAfterPageMs = 500;
 };
 
 // The process-wide intervals a new player takes.

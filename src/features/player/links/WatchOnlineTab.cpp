@@ -1,6 +1,7 @@
 #include "features/player/links/WatchOnlineTab.h"
 
 #include "features/player/builtin/PlayerArgs.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace player {
@@ -76,8 +78,9 @@ void message(QWidget* on, const QString& text) { showSnack(on, text, SnackOption
 WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices services, QWidget* parent)
     : QWidget(parent), controller_(new WatchOnlineController(std::move(content), services, this)) {
     setObjectName(QStringLiteral("watch-online-tab"));
-    // Its episodes play with a click: the engine's library is opened meanwhile.
-    preloadMpvLibrary();
+    // Its episodes play with a click: the engine's library is opened meanwhile, once the tab's own
+    // start is over.
+    QTimer::singleShot(playerTimings().libraryLoadAfterPageMs, this, [] { preloadMpvLibrary(); });
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
