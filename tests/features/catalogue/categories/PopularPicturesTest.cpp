@@ -2,6 +2,7 @@
 
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/categories/GenresScreen.h"
 #include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
