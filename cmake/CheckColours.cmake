@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # colour in a style sheet. Screens take their colours from the theme's named tokens (theme::color(theme::kAccent),
 # "@accent" in theme::styleSheet()); Qt::transparent is no colour and stays.
 # Run: cmake -DSRC_DIR=<src> -P CheckColours.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake)
 
 # Files whose colours are data rather than style: the subtitle colours a user picks, stored as they are picked.
 set(colour_data_files
@@ -57,11 +58,7 @@ foreach(src IN LISTS sources)
   if(NOT found)
     continue()
   endif()
-  # One list item per line: the characters a CMake list gives a meaning are set aside first.
-  string(REPLACE ";" "<semicolon>" content "${content}")
-  string(REPLACE "[" "<open>" content "${content}")
-  string(REPLACE "]" "<close>" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  source_lines("${content}" lines)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
@@ -72,10 +69,7 @@ foreach(src IN LISTS sources)
     if(NOT found)
       continue()
     endif()
-    string(STRIP "${line}" shown)
-    string(REPLACE "<semicolon>" ";" shown "${shown}")
-    string(REPLACE "<open>" "[" shown "${shown}")
-    string(REPLACE "<close>" "]" shown "${shown}")
+    shown_line("${line}" shown)
     string(APPEND faults "\n  ${src}:${number}: ${shown}")
   endforeach()
 endforeach()

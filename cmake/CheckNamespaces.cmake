@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # forward declaration (`class QWidget;`, or another feature's `namespace player { class PlayerScreen; }`) must
 # open that namespace. Global names of two features clashed once; a namespace per feature keeps them apart.
 # Run: cmake -DSRC_DIR=<src> -P CheckNamespaces.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake)
 
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/features/*.h ${SRC_DIR}/features/*.cpp
      ${SRC_DIR}/shell/*.h ${SRC_DIR}/shell/*.cpp)
@@ -16,11 +17,7 @@ foreach(src IN LISTS sources)
     set(feature shell)
   endif()
   file(READ ${SRC_DIR}/${src} content)
-  # One list item per line: the characters a CMake list gives a meaning are set aside first.
-  string(REPLACE ";" "<semicolon>" content "${content}")
-  string(REPLACE "[" "<open>" content "${content}")
-  string(REPLACE "]" "<close>" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  source_lines("${content}" lines)
   set(number 0)
   set(in_comment FALSE)
   set(in_forward_block FALSE)
@@ -58,10 +55,7 @@ foreach(src IN LISTS sources)
       set(in_forward_block FALSE)
       continue()
     endif()
-    string(STRIP "${line}" shown)
-    string(REPLACE "<semicolon>" ";" shown "${shown}")
-    string(REPLACE "<open>" "[" shown "${shown}")
-    string(REPLACE "<close>" "]" shown "${shown}")
+    shown_line("${line}" shown)
     set(fault "\n  ${src}:${number}: ${shown}")
     break()
   endforeach()
