@@ -2,7 +2,6 @@
 
 #include "core/TextUtils.h"
 #include "features/catalogue/detail/RatingSheet.h"
-#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/CentredFlowLayout.h"
@@ -270,7 +269,7 @@ DetailHeader::DetailHeader(ContentRef content, DetailHeaderState* state, const T
     setPalette(pal);
     // The header's play and trailer buttons are a click away: the engine's library is opened meanwhile,
     // once the page's own start is over.
-    QTimer::singleShot(player::playerTimings().libraryLoadAfterPageMs, this, [] { player::preloadMpvLibrary(); });
+    player::preloadMpvLibraryAfterPageStart(this);
     const bool own = state_ == nullptr;
     if (own) state_ = new DetailHeaderState(content_, services.account, services.watchlist, this);
 

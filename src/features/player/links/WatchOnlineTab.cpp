@@ -1,7 +1,6 @@
 #include "features/player/links/WatchOnlineTab.h"
 
 #include "features/player/builtin/PlayerArgs.h"
-#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
@@ -18,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace player {
@@ -80,7 +78,7 @@ WatchOnlineTab::WatchOnlineTab(ContentRef content, LinkControllerServices servic
     setObjectName(QStringLiteral("watch-online-tab"));
     // Its episodes play with a click: the engine's library is opened meanwhile, once the tab's own
     // start is over.
-    QTimer::singleShot(playerTimings().libraryLoadAfterPageMs, this, [] { preloadMpvLibrary(); });
+    preloadMpvLibraryAfterPageStart(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);

@@ -1,9 +1,11 @@
 #include "features/player/media/MpvLibrary.h"
 
 #include "core/OnDemandLibrary.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/EngineThreads.h"
 
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 
@@ -42,6 +44,10 @@ void preloadMpvLibrary() {
     static std::atomic<bool> started{false};
     if (started.exchange(true)) return;
     engineThreads().start([] { loadMpvLibrary(); });
+}
+
+void preloadMpvLibraryAfterPageStart(QObject* page) {
+    QTimer::singleShot(playerTimings().libraryLoadAfterPageMs, page, [] { preloadMpvLibrary(); });
 }
 
 }  // namespace player

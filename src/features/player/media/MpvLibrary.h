@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+class QObject;
+
 namespace player {
 
 // The media engine's library is opened when the player first needs it, not when the client starts: the
@@ -20,6 +22,10 @@ bool isMpvLibraryLoaded();
 // or pressed, so that the player's first open finds it loaded and a client that only browses never opens
 // it. The player itself loads it on its engine thread when it comes first.
 void preloadMpvLibrary();
+
+// preloadMpvLibrary() for a page that offers to play, once the page's own start is over (see
+// PlayerTimings::libraryLoadAfterPageMs); nothing when the page is gone by then.
+void preloadMpvLibraryAfterPageStart(QObject* page);
 
 // Once the last engine is destroyed: hands the pages of the library, of those behind it and of those it
 // opened (a graphics driver) back to the system, keeping their content, so that a closed player leaves
