@@ -37,7 +37,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (forwarding_ || watched != area_->viewport()) return false;
+        const QEvent::Type type = event->type();
+        if (forwarding_ || (type != QEvent::ScrollPrepare && type != QEvent::Scroll && type != QEvent::Wheel))
+            return false;
+        // While the area is torn down its children, the viewport among them, still get events: from the moment
+        // its scroll area part is gone it is no scroll area any more, and nothing of it may be touched.
+        if (qobject_cast<QAbstractScrollArea*>(parent()) != area_ || watched != area_->viewport()) return false;
         if (area_->isRightToLeft()) {
             if (event->type() == QEvent::ScrollPrepare)
                 return prepareMirrored(static_cast<QScrollPrepareEvent*>(event));

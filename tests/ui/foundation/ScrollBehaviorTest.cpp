@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TEST(AppScrollBehaviorTest, AppliesToScrollAreasButNotToTextEditors) {
     AppScrollBehavior::install();
@@ -64,6 +65,41 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
     EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 2000))
         << area.verticalScrollBar()->value();
+}
+
+// A child of the viewport that, as it goes with its scroll area, turns the wheel over the viewport: the area's
+// scroll part is gone by then, and its fixes leave the event alone (the sanitizer build sees any touch).
+class WheelWhileTornDown : public QWidget {
+public:
+    WheelWhileTornDown(QWidget* viewport, bool* accepted) : QWidget(viewport), accepted_(accepted) {}
+    ~WheelWhileTornDown() override {
+        QWidget* viewport = parentWidget();
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        *accepted_ = wheel.isAccepted();
+    }
+
+private:
+    bool* accepted_;
+};
+
+TEST(AppScrollBehaviorTest, AnAreaBeingTornDownIsLeftAlone) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        bool accepted = true;
+        auto* area = new QScrollArea;
+        area->setLayoutDirection(direction);
+        auto* content = new QLabel(QStringLiteral("wide"));
+        content->setMinimumSize(3000, 100);
+        area->setWidget(content);
+        area->resize(240, 140);
+        AppScrollPhysics::apply(area);
+        new WheelWhileTornDown(area->viewport(), &accepted);
+        area->show();
+        ASSERT_TRUE(waitUntil([&] { return area->horizontalScrollBar()->maximum() > 0; }));
+        delete area;
+        EXPECT_FALSE(accepted);
+    }
 }
 
 TEST(PixelRatioTrackerTest, RelayoutsOnlyWhenTheRatioChanges) {
