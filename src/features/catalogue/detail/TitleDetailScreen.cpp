@@ -87,6 +87,8 @@ void TitleDetailScreen::refresh() {
         buildPage();
     }
     layout()->addWidget(current_);
+    // Placed at its real size before it shows: its first frame is already laid out.
+    layout()->activate();
     current_->show();
 }
 
@@ -97,6 +99,9 @@ void TitleDetailScreen::buildPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("detail-page"));
     page->setStyleSheet(QStringLiteral("#detail-page{background:transparent;}"));
+    // In the scroll area (not shown yet) before anything is built in it: the header is built once, for the
+    // window's real width, instead of once for a page of no width and again one event later.
+    scroll_->setWidget(page);
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 120);
     col->setSpacing(0);
@@ -134,7 +139,6 @@ void TitleDetailScreen::buildPage() {
     connect(tabBar_, &TitleDetailTabBar::tabSelected, this, [c](int index) {
         if (c) c->selectDetailTab(index);
     });
-    scroll_->setWidget(page);
     scrollController()->attach(scroll_->verticalScrollBar());
     rebuildTabBody();
 }

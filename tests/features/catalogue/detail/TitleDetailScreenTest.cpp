@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
@@ -143,6 +144,44 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
 // Where a widget sits in its window.
 QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
+// Where the header's parts stand, in window coordinates.
+struct HeaderBoxes {
+    QRect header, backdrop, poster, info, trailer, watchlist, tabBar;
+};
+HeaderBoxes measureHeader(TitleDetailScreen* s) {
+    DetailHeader* header = s->header();
+    const QRect box = windowRect(header);
+    return {box,
+            windowRect(header->backdrop()).intersected(box),
+            windowRect(header->poster()),
+            windowRect(header->infoPanel()),
+            windowRect(header->trailerButton()),
+            windowRect(header->watchlistButton()),
+            windowRect(s->tabBar())};
+}
+
+// The header as the first frame painted of it shows it to the user: measured as its first part paints.
+class FirstHeaderFrame : public QObject {
+public:
+    explicit FirstHeaderFrame(const QWidget* before) : before_(before) { qApp->installEventFilter(this); }
+    std::optional<HeaderBoxes> boxes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (boxes || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        DetailHeader* header = nullptr;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (!header) header = qobject_cast<DetailHeader*>(o);
+            auto* screen = qobject_cast<TitleDetailScreen*>(o);
+            if (screen && header && screen != before_ && screen->header() == header) boxes = measureHeader(screen);
+        }
+        return false;
+    }
+
+private:
+    const QWidget* before_;
+};
+
 TEST_F(TitleDetailScreenTest, HeaderTakesItsRealHeightWithTheButtonsBelowThePoster) {
     loginWith("vip-token");
     struct Width {
@@ -157,26 +196,22 @@ TEST_F(TitleDetailScreenTest, HeaderTakesItsRealHeightWithTheButtonsBelowThePost
         Harness h(w.size);
         for (const qint64 id : {1001, 2002, 3001, 1006, 2003}) {
             SCOPED_TRACE(testing::Message() << w.size.width() << " px, title " << id);
+            FirstHeaderFrame first(h.topAs<TitleDetailScreen>());
             TitleDetailScreen* s = open(h, id);
             ASSERT_EQ(s->shownState(), "page");
-            DetailHeader* header = s->header();
-            pumpEvents(100);
-            const QRect headerBox = windowRect(header);
-            const QRect backdrop = windowRect(header->backdrop()).intersected(headerBox);
-            EXPECT_EQ(backdrop.height(), w.backdrop);
-            const QRect poster = windowRect(header->poster());
-            const QRect info = windowRect(header->infoPanel());
-            const QRect trailer = windowRect(header->trailerButton());
-            const QRect watchlist = windowRect(header->watchlistButton());
-            for (const QRect& r : {poster, info, trailer, watchlist}) EXPECT_TRUE(headerBox.contains(r)) << r.y();
+            ASSERT_TRUE(waitUntil([&] { return first.boxes.has_value(); }, 10000)) << "the header never painted";
+            const HeaderBoxes& b = *first.boxes;
+            EXPECT_EQ(b.backdrop.height(), w.backdrop);
+            for (const QRect& r : {b.poster, b.info, b.trailer, b.watchlist})
+                EXPECT_TRUE(b.header.contains(r)) << r.y();
             // The buttons stand under the poster (under the information on mobile), never over it.
-            const QRect above = w.size.width() < 600 ? info : poster;
-            EXPECT_GT(trailer.top(), above.bottom());
-            EXPECT_GT(watchlist.top(), above.bottom());
-            EXPECT_FALSE(trailer.intersects(info));
-            EXPECT_FALSE(trailer.intersects(watchlist));
+            const QRect above = w.size.width() < 600 ? b.info : b.poster;
+            EXPECT_GT(b.trailer.top(), above.bottom());
+            EXPECT_GT(b.watchlist.top(), above.bottom());
+            EXPECT_FALSE(b.trailer.intersects(b.info));
+            EXPECT_FALSE(b.trailer.intersects(b.watchlist));
             // What follows the header starts below it.
-            EXPECT_GT(windowRect(s->tabBar()).top(), headerBox.bottom());
+            EXPECT_GT(b.tabBar.top(), b.header.bottom());
             if (id == 1001) savePicture(h.window.get(), QString::fromLatin1(w.picture));
         }
     }
