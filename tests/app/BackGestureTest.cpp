@@ -1,5 +1,6 @@
 #include "shell/MainShell.h"
 #include "shell/MainShellController.h"
+#include "support/SettledWindow.h"
 #include "support/WholeClientFixture.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/navigation/NavigationService.h"
@@ -21,7 +22,7 @@ protected:
         WholeClientTest::SetUp();
         openClient(0.05);
         ASSERT_TRUE(waitUntil([&] { return shell() != nullptr && shell()->isVisible(); }, 5000));
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 
 public:
@@ -33,18 +34,18 @@ public:
     }
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(keyTarget(), key, mods);
-        pumpEvents(150);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     void mouseBack() {
         QWidget* under = window->childAt(window->width() / 2, window->height() / 2);
         QTest::mouseClick(under ? under : window.get(), Qt::BackButton, {}, QPoint(2, 2));
-        pumpEvents(150);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     QFuture<QVariant> openPage(const QString& route, const PageArgs& args) {
         QWidget* page = createPage(route, args);
         EXPECT_NE(page, nullptr);
         auto done = AppServices::instance().navigationService->pushPage(page);
-        pumpEvents(300);
+        EXPECT_TRUE(waitForSettledWindow(window.get()));
         return done;
     }
     OverlayEntry* topLayer() const {
@@ -73,8 +74,8 @@ TEST_F(BackGestureTest, EscapeClosesTheNotificationPanelBeforeThePage) {
     QWidget* bell = shown(QStringLiteral("notification-bell"));
     ASSERT_NE(bell, nullptr);
     QTest::mouseClick(bell, Qt::LeftButton, {}, bell->rect().center());
-    pumpEvents(200);
-    ASSERT_NE(topLayer(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return topLayer() != nullptr; }));
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     press(Qt::Key_Escape);
     EXPECT_EQ(topLayer(), nullptr);
     EXPECT_EQ(nested()->depth(), depth);
@@ -98,7 +99,7 @@ TEST_F(BackGestureTest, GesturesLetThePlaylistPageAnswerTheBackButtonPopsIt) {
              QWidget* b = t->shown(QStringLiteral("desktop-back-button"));
              ASSERT_NE(b, nullptr);
              QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-             pumpEvents(150);
+             ASSERT_TRUE(waitForSettledWindow(b->window()));
          },
          false},
     };
@@ -110,7 +111,7 @@ TEST_F(BackGestureTest, GesturesLetThePlaylistPageAnswerTheBackButtonPopsIt) {
         ASSERT_TRUE(waitForFuture(done, 3000));
         EXPECT_EQ(nested()->depth(), depth - 1);
         EXPECT_EQ(done.result().toString() == QLatin1String("refresh"), c.refresh);
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 }
 
@@ -120,8 +121,7 @@ TEST_F(BackGestureTest, EscapeClosesTheExitDialog) {
     press(Qt::Key_Escape);
     ASSERT_NE(shown(QStringLiteral("exit-app-dialog")), nullptr);
     press(Qt::Key_Escape);
-    pumpEvents(300);
-    EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("exit-app-dialog")) == nullptr; }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(nested()->depth(), 1);
 }
@@ -134,24 +134,24 @@ TEST_F(BackGestureTest, TheCloseButtonAsksTheExitQuestion) {
     ASSERT_NE(window->windowHandle(), nullptr);
     // What the window system sends for a click on the title bar's close button.
     window->windowHandle()->close();
-    pumpEvents(300);
-    QWidget* dialog = shown(QStringLiteral("exit-app-dialog"));
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QStringLiteral("exit-app-dialog"))) || !window->isVisible(); }))
+        << "no question";
     ASSERT_NE(dialog, nullptr) << "the window closed without asking";
     EXPECT_TRUE(window->isVisible());
     window->windowHandle()->close();  // a second click while the question is open asks nothing more
-    pumpEvents(150);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("exit-app-dialog")).size(), 1);
     QWidget* no = dialog->findChild<QWidget*>(QStringLiteral("dialog-no"));
     ASSERT_NE(no, nullptr);
     QTest::mouseClick(no, Qt::LeftButton, {}, no->rect().center());
-    pumpEvents(300);
-    EXPECT_EQ(shown(QStringLiteral("exit-app-dialog")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("exit-app-dialog")) == nullptr; }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(nested()->depth(), depth);
 
     window->windowHandle()->close();
-    pumpEvents(300);
-    dialog = shown(QStringLiteral("exit-app-dialog"));
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QStringLiteral("exit-app-dialog"))) || !window->isVisible(); }))
+        << "no question";
     ASSERT_NE(dialog, nullptr) << "the question is asked again after a no";
     QWidget* yes = dialog->findChild<QWidget*>(QStringLiteral("dialog-yes"));
     ASSERT_NE(yes, nullptr);
@@ -168,8 +168,8 @@ TEST_F(BackGestureTest, EscapeClosesTheLiveSearchFirst) {
         QWidget* search = shown(QStringLiteral("frosted-search-button"));
         ASSERT_NE(search, nullptr);
         QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
-        pumpEvents(300);
-        ASSERT_TRUE(shell()->shellController()->searchOpen());
+        ASSERT_TRUE(waitUntil([&] { return shell()->shellController()->searchOpen(); }));
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         press(Qt::Key_Escape);
         EXPECT_FALSE(shell()->shellController()->searchOpen());
         EXPECT_EQ(nested()->depth(), depth);

@@ -7,6 +7,7 @@
 #include "shell/MainShell.h"
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
+#include "support/SettledWindow.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/NavTestSupport.h"
 
@@ -47,7 +48,8 @@ public:
         shell = new shell::MainShell(service, 2, hooks);
         root->push(buildPageRoute(shell, AnimationType::fade));
         window->show();
-        pumpEvents(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
     }
     ~ShellHarness() {
         window.reset();
@@ -60,7 +62,8 @@ public:
 
     NavController& nav() { return scoped.nav; }
     Navigator* nested() { return shell->nestedNavigator(); }
-    void settle(int ms = 80) { pumpEvents(ms); }
+    // Until the shell's fades, slides and page transitions have ended.
+    void settle(int = 0) { EXPECT_TRUE(waitForSettledWindow(window.get())); }
     void logIn() {
         auto f = saveSessionToken(QStringLiteral("token-1"));
         waitForFuture(f);

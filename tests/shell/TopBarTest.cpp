@@ -4,6 +4,7 @@
 #include "shell/DesktopTopBar.h"
 #include "shell/MainShellController.h"
 #include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/ShellAnimationController.h"
 
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/PlaceholderScreen.h"
@@ -77,7 +78,13 @@ struct BarFixture : ::testing::Test {
     void set(bool searchOpen, bool profile, bool back, bool scrolled = false) {
         values = {scrolled, searchOpen, profile, back};
         bar->setValues(values);
-        pumpEvents(60);
+        // What is measured next is the bar after its fades.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const ShellAnimationController* a : bar->findChildren<ShellAnimationController*>())
+                if (a->isAnimating()) return false;
+            return true;
+        }));
+        QCoreApplication::sendPostedEvents();
     }
 
     std::unique_ptr<ScopedMainShellTimings> timings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/account/AccountTestFixture.h"
+#include "support/SettledWindow.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
@@ -39,7 +40,7 @@ protected:
     }
     void settleNavigation() {
         navigator->finishTransition();
-        pumpEvents(30);
+        EXPECT_TRUE(waitForSettledWindow(&window));
     }
     QWidget* top() const { return navigator->topRoute() ? navigator->topRoute()->page() : nullptr; }
     QString snack() { return SnackbarHost::of(&window)->currentText(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 // A window as the client has it: the responsive scope, the root navigator
@@ -38,7 +40,8 @@ public:
         root->push(buildPageRoute(shellPage, AnimationType::fade));
         nested->push(buildPageRoute(new QLabel(QStringLiteral("start")), AnimationType::fade));
         window->show();
-        pumpEvents(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(waitForSettledWindow(window.get()));
     }
     ~Harness() {
         window.reset();

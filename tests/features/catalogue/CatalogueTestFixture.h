@@ -7,6 +7,7 @@
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/detail/TitlePageServices.h"
 #include "features/catalogue/registration/CataloguePages.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/navigation/NavigationService.h"
@@ -60,7 +61,8 @@ protected:
         EXPECT_NE(page, nullptr) << route.toStdString();
         AppServices::instance().navigationService->pushPage(page);
         EXPECT_TRUE(waitUntil([&] { return h.top() == page; }, timeoutMs));
-        if (settleMs > 0) pumpEvents(settleMs);
+        // Until its transition and first animations have ended.
+        if (settleMs > 0) EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return page;
     }
 

@@ -27,9 +27,11 @@ protected:
         push(screen);
         return screen;
     }
-    // The list answers late, so that the page is seen before it arrives.
-    void slowTickets() {
-        service.overrideRoute(account::kTicketsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1500});
+    // The list is held, so that the page is seen before it arrives; `release` lets it through.
+    std::shared_ptr<RouteHold> holdTickets() { return service.holdRoute(account::kTicketsPath.toStdString()); }
+    static void release(const std::shared_ptr<RouteHold>& hold) {
+        ASSERT_TRUE(waitUntil([&] { return hold->held(); }));
+        hold->release();
     }
     // Short snackbars, so that one queued behind another shows soon.
     ScopedNavigationTimings fast{[] {
@@ -47,12 +49,13 @@ protected:
 
 TEST_F(SupportScreensTest, TheListPagesByFiveWithEveryStatusAndReply) {
     loginWith(sample::kVipToken);
-    slowTickets();
+    auto held = holdTickets();
     auto controller = makeController();
     TicketsScreen* screen = openList(controller);
     // Before the first load ends the list says it is empty; no indicator.
     EXPECT_TRUE(controller->loading());
     EXPECT_TRUE(screen->emptyText()->isVisible());
+    release(held);
     ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
     service.clearOverrides();
     EXPECT_FALSE(screen->emptyText()->isVisible());
@@ -84,30 +87,28 @@ TEST_F(SupportScreensTest, TheListPagesByFiveWithEveryStatusAndReply) {
 
     // A long message is cut after four lines.
     window.resize(420, 900);
-    pumpEvents(50);
-    EXPECT_TRUE(screen->tiles()[0]->descriptionView()->isCut());
+    EXPECT_TRUE(waitUntil([&] { return screen->tiles()[0]->descriptionView()->isCut(); }));
     EXPECT_FALSE(screen->tiles()[1]->descriptionView()->isCut());
     window.resize(1000, 900);
 
     QTest::mouseClick(screen->pager()->numbers()[2], Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_EQ(screen->page(), 3);
+    ASSERT_TRUE(waitUntil([&] { return screen->page() == 3; })) << screen->page();
     ASSERT_EQ(screen->tiles().size(), 1);
     EXPECT_TRUE(screen->pager()->backArrow()->isEnabled());
     EXPECT_FALSE(screen->pager()->forwardArrow()->isEnabled());
     QTest::mouseClick(screen->pager()->backArrow(), Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_EQ(screen->page(), 2);
+    ASSERT_TRUE(waitUntil([&] { return screen->page() == 2; })) << screen->page();
     EXPECT_EQ(screen->tiles().size(), 5);
 }
 
 TEST_F(SupportScreensTest, TheCardShowsTheFirstTicketAndOpensTheListAndTheForm) {
     loginWith(sample::kVipToken);
-    slowTickets();
+    auto held = holdTickets();
     auto controller = makeController();
     auto* card = new ProfileSupportCard(controller);
     push(card);
     EXPECT_TRUE(card->loadingIndicator()->isVisible());
+    release(held);
     ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
     service.clearOverrides();
     ASSERT_NE(card->ticketTile(), nullptr);

@@ -70,19 +70,32 @@ protected:
 TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTheNextOpenPlays) {
     const int before = threadCount();
     const std::size_t handedBack = mpvLibraryBytesHandedBack();
-    playAndLeave();
-    // The engine, its threads, the renderer's thread and the engine threads (idle for a second) end.
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 10000))
-        << threadCount() << " threads, " << before << " before the player opened";
-    // Once no player was opened for a while (a user picking another episode finds them still there).
-    EXPECT_EQ(mpvLibraryBytesHandedBack(), handedBack) << "handed back at once";
-    EXPECT_TRUE(waitUntil([&] { return mpvLibraryBytesHandedBack() > handedBack; },
-                          playerTimings().libraryPagesReleaseMs + 5000))
-        << "the engine's libraries kept their pages";
+    {
+        // A delay no run reaches: whatever the machine's speed, the pages are not handed back at once.
+        PlayerTimings t = playerTimings();
+        t.libraryPagesReleaseMs = 24 * 3600 * 1000;
+        ScopedPlayerTimings never(t);
+        playAndLeave();
+        // The engine, its threads, the renderer's thread and the engine threads (idle for a second) end.
+        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000))
+            << threadCount() << " threads, " << before << " before the player opened";
+        EXPECT_EQ(mpvLibraryBytesHandedBack(), handedBack) << "handed back at once";
+    }
+    {
+        // Once no player was opened for the delay (a user picking another episode finds them still there).
+        PlayerTimings t = playerTimings();
+        t.libraryPagesReleaseMs = 300;
+        ScopedPlayerTimings shortly(t);
+        playAndLeave();
+        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000))
+            << threadCount() << " threads, " << before << " before the player opened";
+        EXPECT_TRUE(waitUntil([&] { return mpvLibraryBytesHandedBack() > handedBack; }, 30000))
+            << "the engine's libraries kept their pages";
+    }
 
-    // The libraries' pages come back as they are touched: a second open plays.
+    // The libraries' pages come back as they are touched: the next open plays.
     playAndLeave();
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000));
 }
 
 }  // namespace

@@ -123,17 +123,20 @@ TEST_F(InPlaceTest, TheRecordFollowsTheTransferWithBytesAlreadyWritten) {
     WorkerRun run;
     run.start(params(fileUrl("ipr.bin", "size=8388608&throttle=2000000"), target(), 4));
     qint64 recorded = 0;
+    // The record is read before the file: what it names was written by then.
+    std::vector<RecordedSegment> segments;
     ASSERT_TRUE(waitUntil(
         [&] {
             recorded = 0;
-            for (const auto& s : recordedSegments(target())) recorded += std::max<qint64>(0, s.received);
+            segments = recordedSegments(target());
+            for (const auto& s : segments) recorded += std::max<qint64>(0, s.received);
             return recorded > 1000000;
         },
         10000));
     EXPECT_FALSE(run.hasFinal());
     const QByteArray source = expected("ipr.bin", kSize);
     const QByteArray shared = readAll(inPlacePathFor(target()));
-    for (const auto& s : recordedSegments(target()))
+    for (const auto& s : segments)
         EXPECT_EQ(shared.mid(s.start, s.received), source.mid(s.start, s.received)) << s.start;
     run.command("pause");
     ASSERT_TRUE(run.waitFinal());
