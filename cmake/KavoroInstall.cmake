@@ -8,6 +8,7 @@ set(KAVORO_ICON_SIZES 16 24 32 48 64 128 256 512)
 
 add_executable(kavoro-icon-render ${CMAKE_SOURCE_DIR}/tools/icon-render/main.cpp)
 target_link_libraries(kavoro-icon-render PRIVATE Qt6::Gui Qt6::Svg)
+kavoro_compile_like_the_client(kavoro-icon-render)
 
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(icon_pngs)

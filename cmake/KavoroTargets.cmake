@@ -2,6 +2,21 @@
 # by glob so that adding a file never means editing a shared list.
 
 set(KAVORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Every warning is an error; the sanitizer build turns that off: its instrumentation makes the compiler warn
+# about code it does not warn about otherwise.
+option(KAVORO_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" ON)
+if(KAVORO_WARNINGS_AS_ERRORS)
+  list(APPEND KAVORO_WARNINGS -Werror)
+endif()
+
+# Tests, benchmarks and tools compile as the client's libraries do: the same warnings, each one an error, and
+# names hidden like theirs (a precompiled header of theirs is reused, and a type of ours keeps one visibility).
+function(kavoro_compile_like_the_client)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE ${KAVORO_WARNINGS})
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endforeach()
+endfunction()
 
 function(kavoro_glob_sources out)
   set(result)
@@ -86,7 +101,7 @@ function(kavoro_add_test_folder name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${KAVORO_WARNINGS})
+  kavoro_compile_like_the_client(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE KAVORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE kavoro_app kavoro_fake_service_lib kavoro_test_support

@@ -124,7 +124,9 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
         waitUntil([&] { return !stillLoading(page) && shownRetry(page); }, kSlow);
         pumpEvents(100);
         for (QLabel* label : page->findChildren<QLabel*>())
-            if (label->isVisibleTo(page)) EXPECT_FALSE(saysEmpty(label->text())) << label->text().toStdString();
+            if (label->isVisibleTo(page)) {
+                EXPECT_FALSE(saysEmpty(label->text())) << label->text().toStdString();
+            }
         QAbstractButton* retry = shownRetry(page);
         EXPECT_TRUE(retry);
         if (retry) {

@@ -64,7 +64,9 @@ TEST_F(AccountStatusTest, FailuresOfTheProfileRequest) {
         service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{200, c.body});
         const auto e = failureOf<ApiException>(accounts->fetchCurrentUserProfile());
         ASSERT_TRUE(e) << c.name;
-        if (c.message) EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+        if (c.message) {
+            EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+        }
     }
     service.overrideRoute(kUserProfilePath.toStdString(), RouteOverride{503, std::string()});
     EXPECT_TRUE(failureOf<HttpException>(accounts->fetchCurrentUserProfile()));

@@ -25,7 +25,7 @@ TEST(LoadingRingTest, ABusyButtonShowsAWholeRingInItsBox) {
     auto* ring = new ButtonBusyRing(button, Qt::white);
     window.resize(180, 66);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ring->setBusy(true);
     pumpEvents(120);
     ASSERT_TRUE(ring->isVisible());

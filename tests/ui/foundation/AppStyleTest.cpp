@@ -42,7 +42,7 @@ struct ScrollPage {
         wl->addWidget(outer);
         window.resize(400, 300);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 };
 
@@ -144,7 +144,7 @@ TEST(AppStyleTest, SliderClickGoesToTheClickedValue) {
         slider->setGeometry(10, 10, 400, 30);
         window.resize(420, 50);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(400 * c.at), 15));
         EXPECT_NEAR(slider->value(), c.expected, 3);
     }
@@ -161,7 +161,7 @@ TEST(AppStyleTest, TextInputsAlignByTheirTextsDirection) {
     layout->addWidget(box);
     window.resize(400, 200);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto side = [](Qt::Alignment a) { return a & (Qt::AlignLeft | Qt::AlignRight); };
     const auto boxSide = [&] { return side(box->document()->defaultTextOption().alignment()); };
     EXPECT_EQ(side(line->alignment()), Qt::AlignRight);
@@ -192,7 +192,7 @@ TEST(AppStyleTest, LatinLabelsSitAtTheRowsSide) {
     }
     window.resize(500, 100);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QImage picture = window.grab().toImage();
     picture.save(testPicturePath(QStringLiteral("app-style-latin-label.png")));
     for (QLabel* l : {latin, persian}) {

@@ -49,7 +49,6 @@ protected:
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
 };
-}  // namespace
 
 TEST_F(OverlayFixture, DismissedSheetAnswersNothing) {
     auto result = service.showAppSheet([] { return sheetContent(QStringLiteral("a")); }, QColor(Qt::transparent));
@@ -178,3 +177,5 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     ASSERT_TRUE(waitForFuture(answer, 2000));
     EXPECT_FALSE(answer.result().isValid());
 }
+
+}  // namespace
