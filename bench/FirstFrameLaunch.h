@@ -20,14 +20,16 @@ struct FirstFrame {
     double residentMiB = -1;
     double cpuMs = -1;  // processor time of all its threads until then
     QString size;
+    double goneMs = -1;  // when the object named `goneObject` was destroyed; -1 unless asked
 };
 
-// Starts a program and waits for its first frame.
+// Starts a program and waits for its first frame (and, with `goneObject`, until that object is destroyed).
 inline FirstFrame launchToFirstFrame(const QString& program, const QStringList& arguments, const QString& watchedWidget,
-                                     QProcessEnvironment env) {
+                                     QProcessEnvironment env, const QString& goneObject = {}) {
     env.insert("QT_PLUGIN_PATH", KAVORO_PROBE_PLUGIN_DIR);
     env.insert("QT_QPA_GENERIC_PLUGINS", "kavorofirstframe");
     env.insert("KAVORO_PROBE_WIDGET", watchedWidget);
+    if (!goneObject.isEmpty()) env.insert("KAVORO_PROBE_GONE", goneObject);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -40,6 +42,7 @@ inline FirstFrame launchToFirstFrame(const QString& program, const QStringList& 
         return out;
     }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("GONE ")) out.goneMs = double(line.mid(5).toLongLong() - start) / 1e6;
         if (!line.startsWith("FIRST_FRAME ")) continue;
         const QList<QByteArray> parts = line.split(' ');
         out.ms = double(parts.value(1).toLongLong() - start) / 1e6;

@@ -3,8 +3,11 @@
 // What the benchmarks that start real programs read about them from outside, through /proc.
 
 #include <cstdio>
+#include <map>
+#include <QDir>
 #include <QFile>
 #include <QList>
+#include <QString>
 #include <unistd.h>
 
 struct ProcessSample {
@@ -26,6 +29,25 @@ inline ProcessSample sampleProcess(qint64 pid) {
         s.residentMiB = f.value(21).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
     }
     return s;
+}
+
+// Processor seconds of a process's threads so far, summed by thread name (the threads of one stage of
+// a program share a name: its decoders, its video output, its window's thread).
+inline std::map<QString, double> threadCpuByName(qint64 pid) {
+    std::map<QString, double> out;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + "/" + tid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;  // ended meanwhile
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        const QList<QByteArray> f = text.mid(close + 2).split(' ');
+        out[QString::fromUtf8(text.mid(open + 1, close - open - 1))] +=
+            (f.value(11).toDouble() + f.value(12).toDouble()) / tick;
+    }
+    return out;
 }
 
 // The machine's 1-minute load average, printed beside every figure.

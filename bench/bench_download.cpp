@@ -24,6 +24,9 @@
 //      check adds
 //  10. restoring a registry of 20,000 tasks at start-up (the manager's whole restore) vs only
 //      parsing its text with nlohmann::json
+//  11. against curl, the peer a user would pick, in interleaved rounds (order turned each round):
+//      small files, one plain stream, one TLS stream and 8 TLS segments, printed as medians of
+//      ours, curl's and the ratio with its spread and the load (--benchmark_filter=AgainstCurl)
 // Figures: MiB_per_s, cpu_s_per_GiB, peak_rss_growth_MiB.
 
 #include "core/Preferences.h"
@@ -34,6 +37,7 @@
 #include "features/downloads/worker/DownloadWorker.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "features/downloads/worker/SegmentFiles.h"
+#include "PeerRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -465,29 +469,47 @@ constexpr int kSmallFiles = 200;
 constexpr long long kSmallSize = 100 * 1000;
 
 // Our 200 files, one worker each as the manager starts them, from spawn to the final event.
-RunResult runSmallFilesOurs() {
+// `keep`: the files stay for smallFilesMatchAndGo.
+RunResult runSmallFilesOurs(bool keep = false) {
     RunResult all{true, 0, 0};
     for (int i = 0; i < kSmallFiles; ++i) {
         const auto target = workDir() / ("s" + std::to_string(i) + ".bin");
         // The manager's default of several segments: below the segment minimum it is one stream.
         const RunResult r = runWorker(fileUrl("s" + std::to_string(i) + ".bin", kSmallSize), target, 8);
-        all.ok = all.ok && r.ok && fs::file_size(target) == std::uintmax_t(kSmallSize);
+        std::error_code unreadable;
+        all.ok = all.ok && r.ok && fs::file_size(target, unreadable) == std::uintmax_t(kSmallSize);
         all.seconds += r.seconds;
         all.cpu += r.cpu;
-        fs::remove(target);
+        if (!keep) fs::remove(target);
     }
     return all;
 }
 
 // The same files fetched by one curl over one kept-alive connection.
-RunResult runSmallFilesCurl() {
+RunResult runSmallFilesCurl(bool keep = false) {
     std::string cmd = "curl -s";
     for (int i = 0; i < kSmallFiles; ++i)
         cmd += " -o '" + (workDir() / ("c" + std::to_string(i) + ".bin")).string() + "' '" +
             fileUrl("s" + std::to_string(i) + ".bin", kSmallSize) + "'";
     const RunResult r = runProgram(cmd);
-    for (int i = 0; i < kSmallFiles; ++i) fs::remove(workDir() / ("c" + std::to_string(i) + ".bin"));
+    if (!keep)
+        for (int i = 0; i < kSmallFiles; ++i) fs::remove(workDir() / ("c" + std::to_string(i) + ".bin"));
     return r;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b);
+
+// Whether our kept small files hold curl's bytes; both sets go.
+bool smallFilesMatchAndGo() {
+    bool same = true;
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const auto ours = workDir() / ("s" + std::to_string(i) + ".bin");
+        const auto theirs = workDir() / ("c" + std::to_string(i) + ".bin");
+        same = same && sameBytes(ours, theirs);
+        fs::remove(ours);
+        fs::remove(theirs);
+    }
+    return same;
 }
 
 // Both in one run, in turn, so that the machine's load weighs on both alike.
@@ -705,10 +727,19 @@ private:
     std::thread thread_;
 };
 
-// nginx on a free loopback port serving a sparse 1 GiB file (TLS costs the same
-// for any bytes), with TLS and a certificate made here unless `plain`. This process
-// and its children trust the certificate through a mount namespace of their own, in
-// which the system's CA bundle has the certificate added: the machine itself is untouched.
+// 1 GiB of random bytes, made once per run: a download that lost, doubled or moved bytes differs from it.
+const fs::path& randomSource() {
+    static const fs::path path = [] {
+        const fs::path p = workDir() / "random-1GiB.bin";
+        std::system(("head -c " + std::to_string(kGiB) + " /dev/urandom > '" + p.string() + "'").c_str());
+        return p;
+    }();
+    return path;
+}
+
+// nginx on a free loopback port serving 1 GiB of random bytes, with TLS and a certificate made here unless `plain`.
+// This process and its children trust the certificate through a mount namespace of their own, in which the system's CA
+// bundle has the certificate added: the machine itself is untouched.
 class NginxServer {
 public:
     explicit NginxServer(bool plain = false) : plain_(plain) {
@@ -726,8 +757,8 @@ public:
             why_ = "no certificate";
             return;
         }
-        std::ofstream(dir_ / "www" / "h.bin").close();
-        fs::resize_file(dir_ / "www" / "h.bin", kGiB);
+        fs::remove(dir_ / "www" / "h.bin");
+        fs::create_hard_link(randomSource(), dir_ / "www" / "h.bin");
         // Read once, so that no series pays for the file's first trip into the page cache.
         std::system(("cat '" + d + "/www/h.bin' >/dev/null").c_str());
         port_ = freePort();
@@ -939,6 +970,136 @@ void BM_Nginx1GiB_SegmentsOverSingleStream_HttpAndHttps(benchmark::State& state)
     }
 }
 
+// ---------------------------------------------------------------- 11. against curl, interleaved rounds
+
+constexpr int kPeerRounds = 5;
+
+// Byte by byte; a missing or shorter file differs.
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    std::vector<char> bx(4 * kMiB), by(4 * kMiB);
+    for (;;) {
+        x.read(bx.data(), std::streamsize(bx.size()));
+        y.read(by.data(), std::streamsize(by.size()));
+        if (x.gcount() != y.gcount() || std::memcmp(bx.data(), by.data(), size_t(x.gcount())) != 0) return false;
+        if (x.gcount() == 0) return true;
+    }
+}
+
+// Our copy of a file against the source, then gone; a copy that differs fails the run.
+RunResult checkedAgainst(RunResult r, const fs::path& copy, const fs::path& source) {
+    r.ok = r.ok && sameBytes(copy, source);
+    fs::remove(copy);
+    return r;
+}
+
+// The series a user compares with the program they would use instead, curl: 200 small files (curl over
+// one kept-alive connection), one plain stream, one TLS stream and 8 TLS segments of 1 GiB from nginx on
+// loopback, each file compared byte by byte with its source. Each round runs every way of a series back
+// to back, the order turned every round; the figures are medians over the rounds.
+void BM_AgainstCurl_InterleavedRounds(benchmark::State& state) {
+    NginxServer plain(true);
+    NginxServer tls;
+    if (!plain.ok() || !tls.ok()) {
+        state.SkipWithError((plain.ok() ? tls : plain).why().c_str());
+        for (auto _ : state) {}
+        return;
+    }
+    PeerSeries small("small files 200x100KB time", "s", "curl");
+    PeerSeries plainSpeed("plain 1 stream speed", "MiB/s", "curl");
+    PeerSeries plainCpu("plain 1 stream cpu", "s/GiB", "curl");
+    PeerSeries tlsSpeed("TLS 1 stream speed", "MiB/s", "curl");
+    PeerSeries tlsCpu("TLS 1 stream cpu", "s/GiB", "curl");
+    PeerSeries segSpeed("TLS 8 segments speed", "MiB/s", "curl");
+    PeerSeries segCpu("TLS 8 segments cpu", "s/GiB", "curl");
+    PeerSeries segOverSingle("TLS 8 segments cpu", "s/GiB", "ours 1 stream");
+    const fs::path& source = randomSource();
+    const auto mibs = [](const RunResult& r) { return double(kGiB) / kMiB / r.seconds; };
+    const auto curlTo = [](const fs::path& out, const std::string& url) {
+        return runProgram("curl -s -o '" + out.string() + "' '" + url + "'");
+    };
+    for (auto _ : state) {
+        bool ok = true;
+        double seconds = 0;
+        for (int round = 0; round < kPeerRounds; ++round) {
+            RunResult ours, curl;
+            double load = loadAverage();
+            for (int place = 0; place < 2; ++place) {
+                if (rotatedWay(round, place, 2) == 0)
+                    ours = runSmallFilesOurs(true);
+                else
+                    curl = runSmallFilesCurl(true);
+            }
+            const bool smallSame = smallFilesMatchAndGo();
+            small.add(ours.seconds, curl.seconds, load);
+            ok = ok && ours.ok && curl.ok && smallSame;
+            std::printf("round %d small files: ours %.3f s curl %.3f s%s | load %.1f\n", round + 1, ours.seconds,
+                        curl.seconds, smallSame ? "" : " DIFFERENT BYTES", load);
+            seconds += ours.seconds + curl.seconds;
+
+            load = loadAverage();
+            for (int place = 0; place < 2; ++place) {
+                if (rotatedWay(round, place, 2) == 0)
+                    ours =
+                        checkedAgainst(runWorker(plain.url(), workDir() / "pp1.bin", 1), workDir() / "pp1.bin", source);
+                else
+                    curl = checkedAgainst(curlTo(workDir() / "ppc.bin", plain.url()), workDir() / "ppc.bin", source);
+            }
+            plainSpeed.add(mibs(ours), mibs(curl), load);
+            plainCpu.add(ours.cpu, curl.cpu, load);
+            ok = ok && ours.ok && curl.ok;
+            std::printf("round %d plain: ours %.0f MiB/s %.2f s/GiB%s curl %.0f MiB/s %.2f s/GiB%s | load %.1f\n",
+                        round + 1, mibs(ours), ours.cpu, ours.ok ? "" : " FAILED", mibs(curl), curl.cpu,
+                        curl.ok ? "" : " FAILED", load);
+            seconds += ours.seconds + curl.seconds;
+
+            load = loadAverage();
+            RunResult seg8;
+            double busiest = 0;
+            for (int place = 0; place < 3; ++place) {
+                switch (rotatedWay(round, place, 3)) {
+                case 0: {
+                    BusiestThread watch;
+                    ours =
+                        checkedAgainst(runWorker(tls.url(), workDir() / "pt1.bin", 1), workDir() / "pt1.bin", source);
+                    busiest = watch.stop();
+                    break;
+                }
+                case 1:
+                    seg8 =
+                        checkedAgainst(runWorker(tls.url(), workDir() / "pt8.bin", 8), workDir() / "pt8.bin", source);
+                    break;
+                default: curl = checkedAgainst(curlTo(workDir() / "ptc.bin", tls.url()), workDir() / "ptc.bin", source);
+                }
+            }
+            tlsSpeed.add(mibs(ours), mibs(curl), load);
+            tlsCpu.add(ours.cpu, curl.cpu, load);
+            segSpeed.add(mibs(seg8), mibs(curl), load);
+            segCpu.add(seg8.cpu, curl.cpu, load);
+            segOverSingle.add(seg8.cpu, ours.cpu, load);
+            ok = ok && ours.ok && curl.ok && seg8.ok;
+            std::printf("round %d TLS: ours %.0f MiB/s %.2f s/GiB (busiest thread %.2f)%s, 8 segments %.0f MiB/s "
+                        "%.2f s/GiB%s, curl %.0f MiB/s %.2f s/GiB%s | load %.1f\n",
+                        round + 1, mibs(ours), ours.cpu, busiest, ours.ok ? "" : " FAILED", mibs(seg8), seg8.cpu,
+                        seg8.ok ? "" : " FAILED", mibs(curl), curl.cpu, curl.ok ? "" : " FAILED", load);
+            std::fflush(stdout);
+            seconds += ours.seconds + seg8.seconds + curl.seconds;
+        }
+        for (const PeerSeries* s :
+             {&small, &plainSpeed, &plainCpu, &tlsSpeed, &tlsCpu, &segSpeed, &segCpu, &segOverSingle})
+            s->print();
+        state.SetIterationTime(seconds);
+        state.counters["small_over_curl_time"] = small.medianRatio();
+        state.counters["plain_over_curl_speed"] = plainSpeed.medianRatio();
+        state.counters["plain_over_curl_cpu"] = plainCpu.medianRatio();
+        state.counters["tls_over_curl_speed"] = tlsSpeed.medianRatio();
+        state.counters["tls_over_curl_cpu"] = tlsCpu.medianRatio();
+        state.counters["tls_seg8_over_single_cpu"] = segOverSingle.medianRatio();
+        if (!ok) state.SkipWithError("a transfer failed or its bytes differ");
+    }
+}
+
 // ---------------------------------------------------------------- 9. resume overlap check
 
 constexpr long long kResumeSize = 64 * kMiB;
@@ -1108,6 +1269,7 @@ BENCHMARK(BM_Resume64MiB_8Segments_OverlapCheckVsValidators)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgainstCurl_InterleavedRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Https1GiB_OursAndCurl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nginx1GiB_SegmentsOverSingleStream_HttpAndHttps)
     ->Iterations(1)

@@ -1,9 +1,10 @@
 // Playback as a user sees it: the same file played through the client's real player page (its video
 // widget showing the renderer's pictures in a real window, the controls above it) and through mpv's own
-// window, one after the other in the same run, under one virtual X server with software OpenGL for
-// both. Each program is sampled from outside through /proc over the same seconds of playback: share
-// of a core per second of video, resident memory, threads; and from inside: frames shown and dropped
-// (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
+// window, in interleaved rounds (the order turned every round), under one virtual X server with software
+// OpenGL for both. The peer is mpv with the output that costs the least CPU here: each of its outputs
+// (x11, xv, sdl, gpu...) is tried on each file first. Each program is sampled from outside through /proc over the same
+// seconds of playback: share of a core per second of video, resident memory, threads; and from inside: frames shown and
+// dropped (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
 //
 // A second series opens the player page three times in each of five programs, as a user does: the
 // title page first (which opens the engine's library ahead), a second reading it, then from the press
@@ -30,6 +31,7 @@
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
+#include "PeerRounds.h"
 #include "ProcessSample.h"
 #include "StallWatchdog.h"
 #include "ui/foundation/ViewPaint.h"
@@ -64,7 +66,7 @@
 namespace {
 
 constexpr int kPlaySeconds = 10;
-constexpr int kRounds = 2;
+constexpr int kRounds = 5;
 constexpr int kStallMs = 50;
 
 // ---------------------------------------------------------------- the client side (a child process)
@@ -226,9 +228,9 @@ constexpr int kSeekTargets[] = {3, 12, 6, 15, 9, 4};
 // client's pages and services; it opens the engine's library while the user reads it for a second.
 // KAVORO_BENCH_OPENS_FROM=home opens the player straight from the home instead, the library not loaded.
 // The event loop is watched from the page's opening on (the page opens the engine's library meanwhile).
-void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* profile, StallProbe* probe) {
-    if (qgetenv("KAVORO_BENCH_OPENS_FROM") == "home") return probe->start();
-    if (service->start() <= 0) return probe->start();
+// The client's pages and services against the local service; false when the service did not start.
+bool startClientPages(FakeService* service, QTemporaryDir* profile) {
+    if (service->start() <= 0) return false;
     const QString base = QString::fromStdString(service->baseUrl());
     setApiBaseUrl(base);
     setDownloadBaseUrl(base);
@@ -236,16 +238,48 @@ void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* pr
     setCredentialStore(std::make_unique<MemoryCredentialStore>());
     registerAppPages();
     initServices();
+    return true;
+}
+
+QWidget* openTitlePage(QWidget* window) {
     MediaCard card;
     card.id = 1001;
     card.title = QStringLiteral("آخرین بندر");
-    probe->start();
-    if (QWidget* title = createPage(routes::titleDetail, titleDetailArgs(card))) {
+    QWidget* title = createPage(routes::titleDetail, titleDetailArgs(card));
+    if (title) {
         title->setParent(window);
         title->setGeometry(window->rect());
         title->show();
     }
+    return title;
+}
+
+void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* profile, StallProbe* probe) {
+    if (qgetenv("KAVORO_BENCH_OPENS_FROM") == "home") return probe->start();
+    if (!startClientPages(service, profile)) return probe->start();
+    probe->start();
+    openTitlePage(window);
     spinUntil([] { return false; }, 1000);  // reading the page
+}
+
+// The client's pages and services started; with `visit` the title page is opened until the engine's
+// library is loaded and a second more, and closed without a play. Prints CLOSED then and idles.
+int titleVisitChild(bool visit) {
+    HomeStandIn home;
+    home.resize(1280, 720);
+    home.show();
+    FakeService service;
+    QTemporaryDir profile;
+    startClientPages(&service, &profile);
+    if (visit) {
+        QPointer<QWidget> title = openTitlePage(&home);
+        spinUntil([] { return player::isMpvLibraryLoaded(); }, 30000);
+        spinUntil([] { return false; }, 1000);
+        delete title.data();
+    }
+    std::printf("CLOSED\n");
+    std::fflush(stdout);
+    return QApplication::exec();
 }
 
 int opensChild(const QString& url) {
@@ -338,8 +372,10 @@ int opensChild(const QString& url) {
 
 // ---------------------------------------------------------------- the measuring side
 
-// Reads a process's output until a line starting with `prefix` (true) or the deadline (false).
-std::optional<QByteArray> waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs) {
+// Reads a process's output until a line starting with `prefix` (true) or the deadline (false);
+// `read`, when given, receives all that was read meanwhile.
+std::optional<QByteArray> waitForLine(QProcess& p, const QByteArray& prefix, int timeoutMs,
+                                      QByteArray* read = nullptr) {
     QElapsedTimer t;
     t.start();
     QByteArray buffer;
@@ -347,6 +383,7 @@ std::optional<QByteArray> waitForLine(QProcess& p, const QByteArray& prefix, int
         if (!p.waitForReadyRead(200) && p.state() == QProcess::NotRunning) break;
         buffer += p.readAll();
         buffer.replace('\r', '\n');
+        if (read) *read = buffer;
         for (const QByteArray& line : buffer.split('\n'))
             if (line.startsWith(prefix)) return line;
     }
@@ -368,6 +405,32 @@ struct Run {
     int stalls = -1;  // the client only
     long long longestStall = -1;
     bool ok = false;
+    // Share of a core per thread name over the same seconds, and the X server's share meanwhile.
+    std::map<QString, double> stages;
+    double serverCore = 0;
+};
+
+// The virtual X server both programs draw through: its processor time is part of each one's cost.
+qint64 g_serverPid = 0;
+
+// What each thread name and the X server used between two moments, as a share of a core.
+class StageClock {
+public:
+    explicit StageClock(qint64 pid)
+        : pid_(pid), threads_(threadCpuByName(pid)), server_(sampleProcess(g_serverPid).cpuSeconds) {}
+    void finish(Run& r, double span) const {
+        for (const auto& [name, seconds] : threadCpuByName(pid_)) {
+            const auto before = threads_.find(name);
+            const double used = seconds - (before == threads_.end() ? 0 : before->second);
+            if (used > 0) r.stages[name] = used / span;
+        }
+        r.serverCore = (sampleProcess(g_serverPid).cpuSeconds - server_) / span;
+    }
+
+private:
+    qint64 pid_;
+    std::map<QString, double> threads_;
+    double server_;
 };
 
 QProcessEnvironment displayEnv(const QString& display) {
@@ -398,6 +461,7 @@ Run runClient(const QString& display, const QString& url) {
         return r;
     }
     const ProcessSample first = sampleProcess(p.processId());
+    const StageClock stages(p.processId());
     ProcessSample last = first;
     std::optional<QByteArray> result;
     // Sampled just before the end line, so that both ends of the span are the same seconds of video.
@@ -406,6 +470,7 @@ Run runClient(const QString& display, const QString& url) {
     while (t.elapsed() < (kPlaySeconds - 1) * 1000) QThread::msleep(100);
     last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
+    stages.finish(r, span);
     result = waitForLine(p, "RESULT", 30000);
     p.kill();
     p.waitForFinished();
@@ -421,30 +486,58 @@ Run runClient(const QString& display, const QString& url) {
     return r;
 }
 
-Run runMpv(const QString& display, const QString& mpv, const QString& url) {
+// One of mpv's video outputs, as its options select it.
+struct MpvOutput {
+    QString name;  // as mpv names it in its "VO: [name]" line
+    QStringList options;
+};
+
+// The outputs mpv may draw with on an X display: each is tried, and the peer is the one that costs
+// the least CPU on this machine (a user with no GPU picks the cheap one; mpv's own default order may
+// end on a dearer one).
+QList<MpvOutput> mpvOutputs() {
+    return {{"x11", {"--vo=x11"}},
+            {"xv", {"--vo=xv"}},
+            {"sdl", {"--vo=sdl"}},
+            {"gpu", {"--vo=gpu", "--gpu-context=x11egl"}},
+            {"gpu-next", {"--vo=gpu-next", "--gpu-context=x11egl"}}};
+}
+
+QStringList mpvArgs(const MpvOutput& output, const QStringList& extra, const QString& url) {
+    return QStringList{"--no-config",         "--ao=null",          "--hwdec=no",
+                       "--geometry=1280x720", "--no-audio-display", "--term-playing-msg=PLAYING"} +
+        output.options + extra + QStringList{url};
+}
+
+Run runMpv(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url,
+           int seconds = kPlaySeconds) {
     Run r;
     QProcess p;
     p.setProcessEnvironment(displayEnv(display));
     p.setProcessChannelMode(QProcess::MergedChannels);  // its messages and status line, in order
     p.start(mpv,
-            {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
-             "--no-audio-display", "--term-playing-msg=PLAYING",
-             "--term-status-msg=STAT est=${=estimated-frame-number} decoder_drops=${=frame-drop-count} "
-             "output_drops=${=vo-drop-frame-count}",
-             url});
-    if (!p.waitForStarted() || !waitForLine(p, "PLAYING", 30000)) {
+            mpvArgs(output,
+                    {"--term-status-msg=STAT est=${=estimated-frame-number} decoder_drops=${=frame-drop-count} "
+                     "output_drops=${=vo-drop-frame-count}"},
+                    url));
+    QByteArray opening;
+    if (!p.waitForStarted() || !waitForLine(p, "PLAYING", 30000, &opening)) {
         p.kill();
         p.waitForFinished();
         return r;
     }
     // The file is loaded; the first frame follows within a few milliseconds.
     const ProcessSample first = sampleProcess(p.processId());
+    const StageClock stages(p.processId());
     QElapsedTimer t;
     t.start();
     QByteArray lastStat;
     QByteArray buffer;
+    QByteArray all = opening;
     auto readStats = [&] {
-        buffer += p.readAll();
+        const QByteArray more = p.readAll();
+        if (all.size() < 65536) all += more;
+        buffer += more;
         buffer.replace('\r', '\n');
         const QList<QByteArray> lines = buffer.split('\n');
         // The status line comes after a terminal control sequence.
@@ -454,17 +547,19 @@ Run runMpv(const QString& display, const QString& mpv, const QString& url) {
         buffer = lines.last();
     };
     long long estAtStart = -1;
-    while (t.elapsed() < kPlaySeconds * 1000) {
+    while (t.elapsed() < seconds * 1000) {
         p.waitForReadyRead(100);
         readStats();
         if (estAtStart < 0 && !lastStat.isEmpty()) estAtStart = field(lastStat, "est");
     }
     const ProcessSample last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
+    stages.finish(r, span);
     readStats();
     p.kill();
     p.waitForFinished();
-    if (lastStat.isEmpty()) return r;
+    // An output that could not open leaves mpv playing without a picture.
+    if (lastStat.isEmpty() || !all.contains("VO: [" + output.name.toUtf8() + "]")) return r;
     r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
     r.residentMiB = last.residentMiB;
     r.threads = last.threads;
@@ -475,36 +570,95 @@ Run runMpv(const QString& display, const QString& mpv, const QString& url) {
     return r;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+double median(const std::vector<double>& v) { return medianOf(v); }
+
+// Each of mpv's outputs plays the file once for a few seconds; the working one with the lowest CPU is
+// the peer of every figure of that file. Prints what each output cost.
+std::optional<MpvOutput> cheapestMpvOutput(const char* name, const QString& display, const QString& mpv,
+                                           const QString& url) {
+    constexpr int kTrySeconds = 5;
+    std::optional<MpvOutput> best;
+    double bestCpu = 0;
+    for (const MpvOutput& output : mpvOutputs()) {
+        const Run m = runMpv(display, mpv, output, url, kTrySeconds);
+        if (!m.ok) {
+            std::printf("%-8s mpv --vo=%s: does not open here\n", name, qPrintable(output.name));
+            continue;
+        }
+        std::printf("%-8s mpv --vo=%-8s cpu/video-s %5.1f%% resident %.0f MiB shown/s %.1f drops %lld | load %.1f\n",
+                    name, qPrintable(output.name), m.corePerVideoSecond * 100, m.residentMiB, m.shownPerSecond, m.drops,
+                    loadAverage());
+        if (!best || m.corePerVideoSecond < bestCpu) {
+            best = output;
+            bestCpu = m.corePerVideoSecond;
+        }
+    }
+    if (best) std::printf("%-8s peer: mpv --vo=%s (the cheapest by CPU)\n", name, qPrintable(best->name));
+    std::fflush(stdout);
+    return best;
 }
 
-void reportPlayback(const char* name, const QString& display, const QString& mpv, const QString& url) {
-    std::vector<double> oc, mc, orss, mrss, oshown, mshown, ostalls, olongest, odrops, mdrops, othreads;
+void reportPlayback(const char* name, const QString& display, const QString& mpv, const MpvOutput& peer,
+                    const QString& url) {
+    const std::string label = std::string(name) + " ";
+    const std::string peerName = "mpv " + peer.name.toStdString();
+    PeerSeries cpu(label + "cpu/video-s", "%", peerName);
+    PeerSeries resident(label + "resident", "MiB", peerName);
+    PeerSeries shown(label + "shown/s", "frames", peerName);
+    std::vector<double> stalls, longest, drops, threads;
+    std::map<QString, std::vector<double>> clientStages, mpvStages;
+    PeerSeries server(label + "X server cpu/video-s", "%", peerName);
     for (int round = 0; round < kRounds; ++round) {
-        const Run o = runClient(display, url);
-        const Run m = runMpv(display, mpv, url);
+        Run o, m;
+        const double load = loadAverage();
+        for (int place = 0; place < 2; ++place) {
+            if (rotatedWay(round, place, 2) == 0)
+                o = runClient(display, url);
+            else
+                m = runMpv(display, mpv, peer, url);
+        }
         if (!o.ok || !m.ok) {
-            std::printf("%s: round %d failed (client %s, mpv %s)\n", name, round, o.ok ? "ok" : "failed",
+            std::printf("%s: round %d failed (client %s, mpv %s)\n", name, round + 1, o.ok ? "ok" : "failed",
                         m.ok ? "ok" : "failed");
             continue;
         }
-        oc.push_back(o.corePerVideoSecond), mc.push_back(m.corePerVideoSecond);
-        orss.push_back(o.residentMiB), mrss.push_back(m.residentMiB);
-        oshown.push_back(o.shownPerSecond), mshown.push_back(m.shownPerSecond);
-        ostalls.push_back(o.stalls), olongest.push_back(double(o.longestStall));
-        odrops.push_back(double(o.drops)), mdrops.push_back(double(m.drops));
-        othreads.push_back(o.threads);
+        std::printf("%-8s round %d: cpu client %.1f%% mpv %.1f%% | resident client %.0f mpv %.0f MiB | load %.1f\n",
+                    name, round + 1, o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, o.residentMiB,
+                    m.residentMiB, load);
+        cpu.add(o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, load);
+        server.add(o.serverCore * 100, m.serverCore * 100, load);
+        for (const auto& [stage, core] : o.stages) clientStages[stage].push_back(core * 100);
+        for (const auto& [stage, core] : m.stages) mpvStages[stage].push_back(core * 100);
+        resident.add(o.residentMiB, m.residentMiB, load);
+        shown.add(o.shownPerSecond, m.shownPerSecond, load);
+        stalls.push_back(o.stalls);
+        longest.push_back(double(o.longestStall));
+        drops.push_back(double(o.drops));
+        threads.push_back(o.threads);
     }
-    if (oc.empty()) return;
-    std::printf("%-8s cpu/video-s client %5.1f%% mpv %5.1f%% ratio %.2f | shown/s client %5.1f mpv %5.1f | "
-                "drops client %.0f mpv %.0f | stalls>50ms client %.0f (longest %.0f ms) | resident client %.0f MiB "
-                "mpv %.0f MiB ratio %.2f | client threads %.0f | load %.1f\n",
-                name, median(oc) * 100, median(mc) * 100, median(oc) / std::max(1e-6, median(mc)), median(oshown),
-                median(mshown), median(odrops), median(mdrops), median(ostalls), median(olongest), median(orss),
-                median(mrss), median(orss) / std::max(1.0, median(mrss)), median(othreads), loadAverage());
+    if (stalls.empty()) return;
+    cpu.print();
+    server.print();
+    resident.print();
+    shown.print();
+    // Where each one's time goes, by thread: the client's video thread draws (scales and converts) each
+    // picture into memory, its window's thread copies it into the window and composes the controls over
+    // it, the X server puts it on the screen; mpv's video output thread does the first and the last.
+    const auto printStages = [name](const char* who, const std::map<QString, std::vector<double>>& stages) {
+        std::vector<std::pair<double, QString>> byCost;
+        for (const auto& [stage, cores] : stages) byCost.push_back({medianOf(cores), stage});
+        std::sort(byCost.rbegin(), byCost.rend());
+        std::printf("%-8s %s by thread (cpu/video-s, median):", name, who);
+        for (size_t i = 0; i < byCost.size() && i < 8; ++i)
+            if (byCost[i].first >= 0.1) std::printf(" %s %.1f%%", qPrintable(byCost[i].second), byCost[i].first);
+        std::printf("\n");
+    };
+    printStages("client", clientStages);
+    printStages(qPrintable(QString::fromStdString(peerName)), mpvStages);
+    std::printf("%-8s client alone: stalls>50ms median %.0f (longest %.0f ms) | drops %.0f | threads %.0f | "
+                "load %.1f\n",
+                name, median(stalls), *std::max_element(longest.begin(), longest.end()), median(drops), median(threads),
+                loadAverage());
     std::fflush(stdout);
 }
 
@@ -567,6 +721,39 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     }
 }
 
+// Two programs with the client's pages and services: one opens a title page (which loads the engine's
+// library) and leaves it without a play, the other never opens one. Sampled as above.
+void reportIdleAfterTitleVisit(const QString& display) {
+    constexpr int kSettledAfterStartMs = 32000;
+    QProcess visited, never;
+    for (QProcess* p : {&visited, &never}) {
+        p->setProcessEnvironment(displayEnv(display));
+        p->setStandardErrorFile(QProcess::nullDevice());
+    }
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    visited.start(clientProgram(), {"--title-visit", "1"});
+    never.start(clientProgram(), {"--title-visit", "0"});
+    const bool up = visited.waitForStarted() && never.waitForStarted() && waitForLine(visited, "CLOSED", 60000) &&
+        waitForLine(never, "CLOSED", 30000);
+    if (up) {
+        QThread::msleep(std::max<qint64>(3000, kSettledAfterStartMs - sinceStart.elapsed()));
+        const ProcessSample v = sampleProcess(visited.processId()), n = sampleProcess(never.processId());
+        const ResidentSplit vs = residentSplit(visited.processId()), ns = residentSplit(never.processId());
+        std::printf("home after a title page left without a play, against a client that never opened one: resident "
+                    "visited %.0f MiB (heap %.0f, files %.0f) never %.0f MiB (heap %.0f, files %.0f) ratio %.2f | "
+                    "load %.1f\n",
+                    v.residentMiB, vs.anonMiB, vs.fileMiB, n.residentMiB, ns.anonMiB, ns.fileMiB,
+                    v.residentMiB / std::max(1.0, n.residentMiB), loadAverage());
+    } else {
+        std::printf("home after a title page: a program did not come up\n");
+    }
+    for (QProcess* p : {&visited, &never}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
 // Reads every line starting with one of `prefixes` until the program ends or `count` were read.
 QList<QByteArray> readLines(QProcess& p, const QList<QByteArray>& prefixes, int count, int timeoutMs) {
     QList<QByteArray> found;
@@ -588,15 +775,13 @@ QList<QByteArray> readLines(QProcess& p, const QList<QByteArray>& prefixes, int 
 
 // mpv's own seeks on the same file: each absolute seek sent over its input socket, timed to its
 // playback-restart event (the new frame shown after the seek), between the same seconds of playing.
-std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const QString& url) {
+std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url) {
     std::vector<double> seeks;
     const QString socketPath = QDir::temp().filePath(QStringLiteral("bench-playback-mpv-%1").arg(getpid()));
     QProcess p;
     p.setProcessEnvironment(displayEnv(display));
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(mpv,
-            {"--no-config", "--ao=null", "--hwdec=no", "--vo=gpu", "--gpu-context=x11egl", "--geometry=1280x720",
-             "--no-audio-display", "--term-playing-msg=PLAYING", "--input-ipc-server=" + socketPath, url});
+    p.start(mpv, mpvArgs(output, {"--input-ipc-server=" + socketPath}, url));
     if (p.waitForStarted() && waitForLine(p, "PLAYING", 30000)) {
         QLocalSocket socket;
         for (int i = 0; i < 50 && socket.state() != QLocalSocket::ConnectedState; ++i) {
@@ -632,19 +817,25 @@ std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const Q
 // median first open is set against the median later one (one program's pair swings with the load).
 constexpr int kOpenRuns = 5;
 
-void reportOpensAndSeeks(const char* name, const QString& display, const QString& mpv, const QString& url) {
+// Each program's seeks are set against mpv's on the same file in the same round, the order turned
+// every round.
+void reportOpensAndSeeks(const char* name, const QString& display, const QString& mpv, const MpvOutput& peer,
+                         const QString& url) {
     std::vector<double> firsts, later;
     long long firstStalls = 0, firstLongest = 0, openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
     long long titleStalls = 0, titleLongest = 0;
-    QList<QByteArray> seekLine;
+    PeerSeries seeks(std::string(name) + " seek to new picture", "ms", "mpv " + peer.name.toStdString());
     for (int run = 0; run < kOpenRuns; ++run) {
+        const double load = loadAverage();
+        std::vector<double> theirs;
+        if (rotatedWay(run, 0, 2) == 1) theirs = mpvSeeks(display, mpv, peer, url);
         QProcess p;
         p.setProcessEnvironment(displayEnv(display));
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(clientProgram(), {"--opens", url});
         const QList<QByteArray> lines =
             p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS "}, kOpens + 2, 180000) : QList<QByteArray>{};
-        QList<QByteArray> opens;
+        QList<QByteArray> opens, seekLine;
         for (const QByteArray& line : lines) {
             if (line.startsWith("TITLE ")) {
                 titleStalls += field(line, "stalls");
@@ -658,6 +849,17 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
         if (opens.size() < kOpens) {
             std::printf("%-8s opens: the client did not finish its opens\n", name);
             return;
+        }
+        if (rotatedWay(run, 0, 2) == 0) theirs = mpvSeeks(display, mpv, peer, url);
+        if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
+            const double ours = field(seekLine.back(), "median_us") / 1000.0;
+            seeks.add(ours, median(theirs), load);
+            std::printf("%-8s round %d seeks: client median %.1f ms (max %.1f) mpv median %.1f ms (max %.1f) | "
+                        "load %.1f\n",
+                        name, run + 1, ours, field(seekLine.back(), "max_us") / 1000.0, median(theirs),
+                        *std::max_element(theirs.begin(), theirs.end()), load);
+        } else {
+            std::printf("%-8s round %d seeks: a side reported none\n", name, run + 1);
         }
         for (const QByteArray& line : opens) {
             (field(line, "n") > 1 ? later : firsts).push_back(double(field(line, "first_frame_ms")));
@@ -676,18 +878,7 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
                 name, kOpenRuns, median(firsts), firstStalls, firstLongest, median(later),
                 median(firsts) / std::max(1.0, median(later)), kOpenRuns * kOpens, openStalls, openLongest, leaveStalls,
                 leaveLongest, titleStalls, titleLongest, loadAverage());
-    const std::vector<double> theirs = mpvSeeks(display, mpv, url);
-    if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
-        const double ours = field(seekLine.back(), "median_us") / 1000.0;
-        std::printf("%-8s seek to new picture (median of %zu) client %.1f ms mpv %.1f ms ratio %.2f | max client %.1f "
-                    "ms mpv %.1f ms | load %.1f\n",
-                    name, theirs.size(), ours, median(theirs), ours / std::max(0.1, median(theirs)),
-                    field(seekLine.back(), "max_us") / 1000.0, *std::max_element(theirs.begin(), theirs.end()),
-                    loadAverage());
-    } else {
-        std::printf("%-8s seeks: a side reported none\n", name);
-    }
-    std::fflush(stdout);
+    seeks.print();
 }
 
 // A 1080p H.264 clip at 30 frames a second, made once into the build folder.
@@ -748,6 +939,7 @@ int measure(const QByteArray& series) {
         return 0;
     }
     const QString display = QStringLiteral(":") + QString::fromLatin1(server.readAll().trimmed());
+    g_serverPid = server.processId();
     // Both players stream the files over loopback http, as the client plays every link.
     httplib::Server http;
     http.set_mount_point("/sample", QFileInfo(sample).absolutePath().toStdString());
@@ -762,15 +954,21 @@ int measure(const QByteArray& series) {
     const QString sampleUrl = base + "/sample/" + QFileInfo(sample).fileName();
     const QString clipUrl = base + "/clip/" + QFileInfo(clip).fileName();
     auto runs = [&](const char* name) { return series.isEmpty() || series == name; };
-    if (runs("playback")) {
-        reportPlayback("sample", display, mpv, sampleUrl);
-        reportPlayback("1080p30", display, mpv, clipUrl);
+    if (runs("playback") || runs("opens")) {
+        for (const auto& [name, url] : {std::pair{"sample", sampleUrl}, std::pair{"1080p30", clipUrl}}) {
+            const std::optional<MpvOutput> peer = cheapestMpvOutput(name, display, mpv, url);
+            if (!peer) {
+                std::printf("%-8s no output of mpv opens here\n", name);
+                continue;
+            }
+            if (runs("playback")) reportPlayback(name, display, mpv, *peer, url);
+            if (runs("opens")) reportOpensAndSeeks(name, display, mpv, *peer, url);
+        }
     }
-    if (runs("opens")) {
-        reportOpensAndSeeks("sample", display, mpv, sampleUrl);
-        reportOpensAndSeeks("1080p30", display, mpv, clipUrl);
+    if (runs("idle")) {
+        reportIdleAfterClose(display, clipUrl);
+        reportIdleAfterTitleVisit(display);
     }
-    if (runs("idle")) reportIdleAfterClose(display, clipUrl);
     http.stop();
     serving.join();
     server.kill();
@@ -782,7 +980,7 @@ int measure(const QByteArray& series) {
 
 int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "--play" || mode == "--idle" || mode == "--opens") {
+    if (mode == "--play" || mode == "--idle" || mode == "--opens" || mode == "--title-visit") {
         QApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
         const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -793,6 +991,7 @@ int main(int argc, char** argv) {
         if (way == "opengl") player::videoRenderChoice().way = player::VideoRenderChoice::Way::openGl;
         if (way == "memory") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
+        if (mode == "--title-visit") return titleVisitChild(url == "1");
         if (mode == "--idle") return idleChild(url, seconds);
         return playChild(url, seconds);
     }

@@ -7,8 +7,10 @@
 // the time from starting the program to its first frame, of the memory and of the processor time at
 // that frame, and the ratios of the two programs' (the processor time's moves least with the load).
 
+#include "app/StartupTimings.h"
 #include "FakeService.h"
 #include "FirstFrameLaunch.h"
+#include "PeerRounds.h"
 #include "ProcessSample.h"
 
 #include <algorithm>
@@ -100,6 +102,40 @@ void BM_FirstFrameAgainstMinimalWindow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstFrameAgainstMinimalWindow)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The user's wait: from the start to the home's first frame (the main shell, as the splash's slide-up
+// begins) and to the splash's end (the slide done, the splash gone), against the splash's designed
+// floor: its wait after the update check and its slide-up, the least any start can take.
+void BM_HomeShownAgainstSplashFloor(benchmark::State& state) {
+    const int rounds = int(state.range(0));
+    const StartupTimings designed;
+    const double slideStarts = designed.shellDelayMs;
+    const double splashEnds = designed.shellDelayMs + designed.shellForwardMs;
+    PeerSeries firstFrame("home first frame", "ms", "floor");
+    PeerSeries splashGone("splash gone, home alone", "ms", "floor");
+    for (auto _ : state) {
+        for (int i = 0; i < rounds; ++i) {
+            const double load = loadAverage();
+            const FirstFrame f =
+                launchToFirstFrame(clientExecutable(), {}, "main-shell", startEnvironment(), "splashScreen");
+            if (f.ms < 0 || f.goneMs < 0) {
+                state.SkipWithError("the client did not show its home");
+                return;
+            }
+            firstFrame.add(f.ms, slideStarts, load);
+            splashGone.add(f.goneMs, splashEnds, load);
+        }
+    }
+    firstFrame.print();
+    splashGone.print();
+    state.counters["home_first_frame_ms"] = firstFrame.medianOurs();
+    state.counters["home_first_frame_over_floor"] = firstFrame.medianRatio();
+    state.counters["splash_gone_ms"] = splashGone.medianOurs();
+    state.counters["splash_gone_over_floor"] = splashGone.medianRatio();
+    state.counters["load_average"] = loadAverage();
+}
+
+BENCHMARK(BM_HomeShownAgainstSplashFloor)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // A Qt generic plugin that the start-up benchmark loads into the programs it starts
 // (QT_QPA_GENERIC_PLUGINS=kavorofirstframe): when the widget named in KAVORO_PROBE_WIDGET has
-// painted its first frame, it prints the moment and ends the process. Neither the client nor the
-// peer carries any benchmark code of its own.
+// painted its first frame, it prints the moment and ends the process. With KAVORO_PROBE_GONE naming
+// another object, it goes on after the frame until that object is destroyed (the splash once it has
+// handed over to the home), prints that moment too and ends then. Neither the client nor the peer
+// carries any benchmark code of its own.
 #include <cstdio>
 #include <ctime>
 #include <QCoreApplication>
@@ -32,9 +34,18 @@ long long clockNs(clockid_t clock) {
 
 class FirstFrameProbe : public QObject {
 public:
-    explicit FirstFrameProbe(QString watched) : watched_(std::move(watched)) {}
+    FirstFrameProbe(QString watched, QString gone) : watched_(std::move(watched)), gone_(std::move(gone)) {}
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (!gone_.isEmpty() && !goneHooked_ && obj->objectName() == gone_) {
+            goneHooked_ = true;
+            connect(obj, &QObject::destroyed, this, [this] {
+                std::printf("GONE %lld\n", clockNs(CLOCK_MONOTONIC));
+                std::fflush(stdout);
+                if (frameDone_) _exit(0);
+                goneSeen_ = true;
+            });
+        }
         if (!seen_ && ev->type() == QEvent::Paint && obj->objectName() == watched_) {
             seen_ = true;
             auto* w = qobject_cast<QWidget*>(obj);
@@ -55,14 +66,20 @@ protected:
         const long long cpu = clockNs(CLOCK_PROCESS_CPUTIME_ID);
         std::printf("FIRST_FRAME %lld %dx%d %lld %lld\n", at, size_.width(), size_.height(), residentKiB(), cpu);
         std::fflush(stdout);
-        _exit(0);
+        if (gone_.isEmpty() || goneSeen_) _exit(0);
+        frameDone_ = true;
+        return true;
     }
 
 private:
     static constexpr QEvent::Type kFrameDone = QEvent::Type(QEvent::User + 1);
     QString watched_;
+    QString gone_;
     QSize size_;
     bool seen_ = false;
+    bool goneHooked_ = false;
+    bool goneSeen_ = false;
+    bool frameDone_ = false;
 };
 
 }  // namespace
@@ -73,7 +90,8 @@ class FirstFrameProbePlugin : public QGenericPlugin {
 public:
     QObject* create(const QString& key, const QString&) override {
         if (key.compare(QStringLiteral("kavorofirstframe"), Qt::CaseInsensitive) != 0) return nullptr;
-        auto* probe = new FirstFrameProbe(qEnvironmentVariable("KAVORO_PROBE_WIDGET"));
+        auto* probe =
+            new FirstFrameProbe(qEnvironmentVariable("KAVORO_PROBE_WIDGET"), qEnvironmentVariable("KAVORO_PROBE_GONE"));
         QCoreApplication::instance()->installEventFilter(probe);
         return probe;
     }
