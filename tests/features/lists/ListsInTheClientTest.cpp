@@ -145,7 +145,9 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
         EXPECT_FALSE(inWindow(back).intersects(barRect))
             << "back arrow at " << inWindow(back).y() << ", bar to " << barRect.bottom();
         for (QWidget* control : bar->findChildren<QAbstractButton*>()) {
-            if (control->isVisible()) EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
+            if (control->isVisible()) {
+                EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
+            }
         }
         // Nothing of the form (its fields' faint hints included) lies under the see-through bar.
         for (QWidget* part :
@@ -257,9 +259,10 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
         const int m = shell::ScrollToTopButton::kGlowMargin;
         const QRect square = inWindow(toTop).adjusted(m, m, -m, -m);
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-            if (b->isVisible() && !letThrough(b).isEmpty())
+            if (b->isVisible() && !letThrough(b).isEmpty()) {
                 EXPECT_FALSE(letThrough(b).intersects(square))
                     << b->objectName().toStdString() << " under the button at offset " << last;
+            }
         }
     }
     EXPECT_GT(scroll->verticalScrollBar()->value(), 300) << "the page did not scroll";

@@ -114,10 +114,11 @@ TEST_F(PlayerScreenTest, SubtitlesClearTheControlsAndStayUndimmed) {
         c().setSubtitlePosition(atTop ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
         c().notify();
         const QRect box = rectOf(screen->subtitleView());
-        if (atTop)
+        if (atTop) {
             EXPECT_GE(box.top(), controls->mapTo(screen.get(), QPoint(0, controls->topBarBottom())).y());
-        else
+        } else {
             EXPECT_LE(box.bottom(), rectOf(timeline).top()) << "the subtitles cover the timeline";
+        }
         // Drawn above the veil: the white strokes stay white.
         const QImage shot = screen->grab().toImage();
         int brightest = 0;

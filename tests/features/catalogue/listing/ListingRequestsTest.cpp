@@ -231,7 +231,9 @@ TEST_F(ListingRequestsTest, BadAnswersFailTheList) {
         for (auto f : {media->searchTitles(SearchRequest{QStringLiteral("x")}), media->filterTitles(FilterParams{})}) {
             const auto e = failureOf<ApiException>(f);
             ASSERT_TRUE(e.has_value()) << c.name;
-            if (*c.message) EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+            if (*c.message) {
+                EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+            }
         }
     }
     service.overrideRoute("/api/v2/api_search.php", RouteOverride{503});
