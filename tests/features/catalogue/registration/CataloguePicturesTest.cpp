@@ -320,6 +320,21 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     EXPECT_EQ(roomy->shownLines().size(), 3);
     expectRoundedTopOnly(first->findChild<QWidget*>("top250-image"), QColor(0x21, 0x21, 0x21));
     savePicture(h.window.get(), "top250_long_texts");
+
+    // In the one column of a phone each card takes the height its texts need:
+    // under a two-line title the text still shows its three lines.
+    h.window->resize(420, 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<Top250ItemCard*> cards = ranked->cards();
+        return !cards.isEmpty() && cards[0]->width() < 420;
+    }));
+    pumpEvents(300);
+    savePicture(h.window.get(), "top250_long_texts_mobile");
+    auto* narrowTitle = ranked->cards()[0]->findChild<ClampedText*>("top250-title");
+    auto* narrowText = ranked->cards()[0]->findChild<ClampedText*>("top250-desc");
+    ASSERT_TRUE(narrowTitle && narrowText);
+    EXPECT_EQ(narrowTitle->shownLines().size(), 2);
+    EXPECT_EQ(narrowText->shownLines().size(), 3);
 }
 
 TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
