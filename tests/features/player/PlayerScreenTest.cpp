@@ -163,6 +163,26 @@ TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
     save("player_locked");
 }
 
+// The settings panel is a solid slot: with the controls up under it, the page
+// shows in its place exactly what the panel draws alone, nothing of the
+// controls' buttons, the time or the subtitle line.
+TEST_F(PlayerScreenTest, TheSettingsPanelIsASolidSlot) {
+    makeReady();
+    rig.engine->emitPlaying(false);  // paused: the controls stay up
+    c().revealControls();
+    ASSERT_TRUE(waitUntil([&] { return screen->controlsOverlay()->isVisible(); }));
+    c().openSettingsPanel();
+    QWidget* panel = screen->settingsPanel();
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->mapTo(screen.get(), QPoint(panel->width(), 0)).x() == screen->width(); }));
+    const QRect slot(panel->mapTo(screen.get(), QPoint(0, 0)), panel->size());
+    const QImage onPage = screen->grab(slot).toImage();
+    const QImage alone = panel->grab().toImage();
+    save("player_settings_solid");
+    EXPECT_EQ(differingPixels(onPage, alone, QRect(QPoint(), slot.size())), 0)
+        << "the page shows through the settings panel";
+}
+
 TEST_F(PlayerScreenTest, KeysReachTheHandlerAndEscapeLeaves) {
     makeReady();
     ASSERT_TRUE(waitUntil([&] { return screen->keyboardScope()->hasFocus() || !QApplication::focusWidget(); }));
