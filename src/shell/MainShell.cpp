@@ -98,6 +98,11 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     connect(nested_, &Navigator::routePushed, this, &MainShell::refresh);
     connect(nested_, &Navigator::routePopped, this, &MainShell::refresh);
     connect(nested_, &Navigator::transitionFinished, this, &MainShell::refresh);
+    // The user menu follows the session: an expiry takes it away, open or not.
+    connect(&SessionRevision::instance(), &SessionRevision::changed, this, [this] {
+        if (!hasSessionToken() && shellController_->dashboardOpen()) shellController_->closeMenus();
+        refresh();
+    });
     BackGesture::install();
     refresh();
 }
@@ -106,6 +111,7 @@ MainShell::~MainShell() {
     disconnect(&navigation_.navController(), nullptr, this, nullptr);
     disconnect(shellController_, nullptr, this, nullptr);
     disconnect(nested_, nullptr, this, nullptr);
+    disconnect(&SessionRevision::instance(), nullptr, this, nullptr);
     // The kept pages unregister while the navigation still stands.
     delete nested_;
     nested_ = nullptr;
@@ -164,6 +170,7 @@ void MainShell::refresh() {
     v.scrolledPast50 = nav.scrolledPast50();
     v.searchOpen = shellController_->searchOpen();
     v.isProfilePage = nav.currentPageKey() == QStringLiteral("profile");
+    v.signedIn = hasSessionToken();
     v.canGoBack = desktop_ && backHandler_->canGoBack();
     topBar_->setValues(v);
     // The bar's blurred backdrop follows the scrolling of the page on top.
