@@ -27,6 +27,7 @@
 #include "core/RemoteConfig.h"
 #include "FakeService.h"
 #include "features/player/builtin/PlayerScreen.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/media/MpvPlayer.h"
 #include "features/player/media/VideoFrameRenderer.h"
@@ -38,6 +39,7 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -262,8 +264,26 @@ void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* pr
     spinUntil([] { return false; }, 1000);  // reading the page
 }
 
+// Resident memory of this process, MiB (all of it; heap; mapped files).
+std::array<double, 3> ownResident() {
+    std::array<double, 3> out{0, 0, 0};
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2) continue;
+        const double mib = parts[1].toDouble() / 1024;
+        if (parts[0] == "VmRSS:") out[0] = mib;
+        if (parts[0] == "RssAnon:") out[1] = mib;
+        if (parts[0] == "RssFile:" || parts[0] == "RssShmem:") out[2] += mib;
+    }
+    return out;
+}
+
 // The client's pages and services started; with `visit` the title page is opened until the engine's
-// library is loaded and a second more, and closed without a play. Prints CLOSED then and idles.
+// library is loaded and a second more, and closed without a play. Once what the page left had time
+// to go (the library's pages are handed back PlayerTimings::libraryPagesReleaseMs after), prints its
+// resident memory at home before, on the title page and at home after, and CLOSED; then idles.
 int titleVisitChild(bool visit) {
     HomeStandIn home;
     home.resize(1280, 720);
@@ -271,12 +291,21 @@ int titleVisitChild(bool visit) {
     FakeService service;
     QTemporaryDir profile;
     startClientPages(&service, &profile);
+    spinUntil([] { return false; }, 2000);
+    const auto before = ownResident();
+    auto onPage = before;
     if (visit) {
         QPointer<QWidget> title = openTitlePage(&home);
         spinUntil([] { return player::isMpvLibraryLoaded(); }, 30000);
         spinUntil([] { return false; }, 1000);
+        onPage = ownResident();
         delete title.data();
     }
+    spinUntil([] { return false; }, player::playerTimings().libraryPagesReleaseMs + 3000);
+    const auto after = ownResident();
+    std::printf("VISIT before=%.0f title=%.0f after=%.0f after_heap=%.0f after_files=%.0f handed_back=%.0f\n",
+                before[0], onPage[0], after[0], after[1], after[2],
+                double(player::mpvLibraryBytesHandedBack()) / (1024 * 1024));
     std::printf("CLOSED\n");
     std::fflush(stdout);
     return QApplication::exec();
@@ -722,31 +751,32 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
 }
 
 // Two programs with the client's pages and services: one opens a title page (which loads the engine's
-// library) and leaves it without a play, the other never opens one. Sampled as above.
+// library) and leaves it without a play, the other never opens one; both report their memory once the
+// release interval after the visit has passed.
 void reportIdleAfterTitleVisit(const QString& display) {
-    constexpr int kSettledAfterStartMs = 32000;
     QProcess visited, never;
     for (QProcess* p : {&visited, &never}) {
         p->setProcessEnvironment(displayEnv(display));
         p->setStandardErrorFile(QProcess::nullDevice());
     }
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     visited.start(clientProgram(), {"--title-visit", "1"});
     never.start(clientProgram(), {"--title-visit", "0"});
-    const bool up = visited.waitForStarted() && never.waitForStarted() && waitForLine(visited, "CLOSED", 60000) &&
-        waitForLine(never, "CLOSED", 30000);
-    if (up) {
-        QThread::msleep(std::max<qint64>(3000, kSettledAfterStartMs - sinceStart.elapsed()));
-        const ProcessSample v = sampleProcess(visited.processId()), n = sampleProcess(never.processId());
-        const ResidentSplit vs = residentSplit(visited.processId()), ns = residentSplit(never.processId());
-        std::printf("home after a title page left without a play, against a client that never opened one: resident "
-                    "visited %.0f MiB (heap %.0f, files %.0f) never %.0f MiB (heap %.0f, files %.0f) ratio %.2f | "
-                    "load %.1f\n",
-                    v.residentMiB, vs.anonMiB, vs.fileMiB, n.residentMiB, ns.anonMiB, ns.fileMiB,
-                    v.residentMiB / std::max(1.0, n.residentMiB), loadAverage());
+    const std::optional<QByteArray> v = visited.waitForStarted() ? waitForLine(visited, "VISIT", 90000) : std::nullopt;
+    const std::optional<QByteArray> n = never.waitForStarted() ? waitForLine(never, "VISIT", 90000) : std::nullopt;
+    if (v && n) {
+        const auto num = [](const QByteArray& line, const char* name) {
+            for (const QByteArray& part : line.split(' '))
+                if (part.startsWith(QByteArray(name) + '=')) return part.mid(int(strlen(name)) + 1).toDouble();
+            return -1.0;
+        };
+        std::printf("title page left without a play: resident at home before %.0f MiB, on the page %.0f, at home "
+                    "after %.0f (heap %.0f, files %.0f; %.0f MiB of mappings handed back) | a client that never "
+                    "opened one %.0f MiB (heap %.0f, files %.0f) | ratio %.2f | load %.1f\n",
+                    num(*v, "before"), num(*v, "title"), num(*v, "after"), num(*v, "after_heap"),
+                    num(*v, "after_files"), num(*v, "handed_back"), num(*n, "after"), num(*n, "after_heap"),
+                    num(*n, "after_files"), num(*v, "after") / std::max(1.0, num(*n, "after")), loadAverage());
     } else {
-        std::printf("home after a title page: a program did not come up\n");
+        std::printf("home after a title page: a program did not report\n");
     }
     for (QProcess* p : {&visited, &never}) {
         p->kill();

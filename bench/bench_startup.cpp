@@ -6,6 +6,8 @@
 // client is loaded), the resident memory and the processor time used until then. The figures are the medians of
 // the time from starting the program to its first frame, of the memory and of the processor time at
 // that frame, and the ratios of the two programs' (the processor time's moves least with the load).
+// A second series times the user's real wait, the home's first frame and the splash's end, against
+// the splash's designed floor.
 
 #include "app/StartupTimings.h"
 #include "FakeService.h"

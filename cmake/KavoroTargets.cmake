@@ -11,9 +11,16 @@ endif()
 
 # Tests, benchmarks and tools compile as the client's libraries do: the same warnings, each one an error, and
 # names hidden like theirs (a precompiled header of theirs is reused, and a type of ours keeps one visibility).
+# A batch includes its sources, so a test there counts as defined outside the compiler's main file: one based on a
+# fixture of the file's anonymous namespace is reported as if a header defined it. The build of single sources,
+# where each file is the main file, still reports a header that really does.
 function(kavoro_compile_like_the_client)
+  set(options ${KAVORO_WARNINGS})
+  if(KAVORO_UNITY_BUILD)
+    list(APPEND options -Wno-subobject-linkage)
+  endif()
   foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE ${KAVORO_WARNINGS})
+    target_compile_options(${target} PRIVATE ${options})
     set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endforeach()
 endfunction()

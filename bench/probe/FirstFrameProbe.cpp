@@ -46,7 +46,7 @@ public:
                 goneSeen_ = true;
             });
         }
-        if (!seen_ && ev->type() == QEvent::Paint && obj->objectName() == watched_) {
+        if (!seen_ && ev->type() == QEvent::Paint && withinWatched(obj)) {
             seen_ = true;
             auto* w = qobject_cast<QWidget*>(obj);
             size_ = w && w->window() ? w->window()->size() : QSize();
@@ -72,6 +72,13 @@ protected:
     }
 
 private:
+    // The watched widget or one inside it: a widget wholly covered by its children gets no paint of its own.
+    bool withinWatched(QObject* obj) const {
+        for (QObject* o = obj; o; o = o->parent())
+            if (o->objectName() == watched_) return true;
+        return false;
+    }
+
     static constexpr QEvent::Type kFrameDone = QEvent::Type(QEvent::User + 1);
     QString watched_;
     QString gone_;

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/ProfileFolder.h"
 #include "core/ProfileLock.h"
+#include "ui/foundation/ThemePalette.h"
 
 #include <dlfcn.h>
 #include <functional>
@@ -39,7 +40,10 @@ QFont launcherFont() {
 // A Persian message the user confirms; the caller ends the run after it.
 void showMessage(const QString& text) {
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    QMessageBox box(QMessageBox::Warning, kAppName, text, QMessageBox::Ok);
+    // The client's own dark look (Fusion on the theme's palette), without the platform's warning picture.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(theme::palette());
+    QMessageBox box(QMessageBox::NoIcon, kAppName, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("launcherMessage"));
     box.setTextFormat(Qt::PlainText);
     box.setFont(launcherFont());

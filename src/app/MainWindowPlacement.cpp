@@ -1,5 +1,6 @@
 #include "app/MainWindowPlacement.h"
 
+#include <cmath>
 #include <memory>
 #include <QCursor>
 #include <QFile>
@@ -72,8 +73,18 @@ QFuture<void> finishedFuture() {
 QSize frameMargins(const QWidget* window) { return window->frameGeometry().size() - window->geometry().size(); }
 
 // The screen's available area less the frame: the most the window's contents may take.
+// A scaled screen's logical size is rounded: the size kept is one whose device pixels,
+// rounded the way the platform rounds them, still fit the screen's own.
 QSize usableSize(const QWidget* window, const QScreen* screen) {
-    return screen->availableGeometry().size() - frameMargins(window);
+    const QSize logical = screen->availableGeometry().size();
+    const double dpr = screen->devicePixelRatio();
+    const auto fitted = [dpr](int length) {
+        const int device = static_cast<int>(std::floor(length * dpr + 1e-9));
+        int kept = static_cast<int>(std::floor(device / dpr + 1e-9));
+        while (kept > 0 && std::lround(kept * dpr) > device) --kept;
+        return kept;
+    };
+    return QSize(fitted(logical.width()), fitted(logical.height())) - frameMargins(window);
 }
 
 // The asked minimum where the screen has room for it; on a smaller or scaled

@@ -7,6 +7,7 @@
 #include "ui/foundation/AppStyle.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/ThemePalette.h"
 #include "ui/navigation/BackGesture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -14,8 +15,7 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QPalette>
-#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 void RootApp::applyApplicationTheme() {
@@ -25,10 +25,10 @@ void RootApp::applyApplicationTheme() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     AppStyle::install();
-    // The default light scheme with the dark page background; screens set their own colours.
-    QPalette palette = QApplication::style()->standardPalette();
-    palette.setColor(QPalette::Window, theme::color(theme::kBackground));
-    QApplication::setPalette(palette);
+    // The theme's dark palette for what Qt draws itself (tooltips, context menus,
+    // message boxes, its dialogs, focus and hover marks); screens set their own colours.
+    QApplication::setPalette(theme::palette());
+    QToolTip::setPalette(theme::palette());
     QFont font = QApplication::font();
     font.setFamily(theme::kFontFamily);
     QApplication::setFont(font);

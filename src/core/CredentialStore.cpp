@@ -127,7 +127,19 @@ QFuture<void> KeychainCredentialStore::remove(const QString& key) {
 
 // ---- in memory ----
 
+namespace {
+// A call that stays pending for as long as `keep` holds its promise.
+template <typename T>
+QFuture<T> unanswered(std::vector<std::shared_ptr<void>>& keep) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    keep.push_back(promise);
+    return promise->future();
+}
+}  // namespace
+
 QFuture<std::optional<QString>> MemoryCredentialStore::read(const QString& key) {
+    if (mode_ == Mode::hanging) return unanswered<std::optional<QString>>(unanswered_);
     if (mode_ == Mode::unavailable)
         return failed<std::optional<QString>>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
     if (mode_ == Mode::failing)
@@ -140,6 +152,7 @@ QFuture<std::optional<QString>> MemoryCredentialStore::read(const QString& key) 
 }
 
 QFuture<void> MemoryCredentialStore::write(const QString& key, const QString& secret) {
+    if (mode_ == Mode::hanging) return unanswered<void>(unanswered_);
     if (mode_ == Mode::unavailable) return failed<void>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
     if (mode_ == Mode::failing || failWrites_)
         return failed<void>(CredentialStoreError(QStringLiteral("write failed")));
@@ -149,6 +162,7 @@ QFuture<void> MemoryCredentialStore::write(const QString& key, const QString& se
 }
 
 QFuture<void> MemoryCredentialStore::remove(const QString& key) {
+    if (mode_ == Mode::hanging) return unanswered<void>(unanswered_);
     if (mode_ == Mode::unavailable) return failed<void>(CredentialStoreUnavailable(QStringLiteral("no keyring")));
     if (mode_ == Mode::failing || failRemovals_)
         return failed<void>(CredentialStoreError(QStringLiteral("remove failed")));

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QMap>
 #include <QString>
+#include <vector>
 
 // Thrown by a credential store whose backing service cannot be reached
 // (no keyring on this desktop). The session then lasts for the run only.
@@ -70,10 +71,11 @@ private:
     QString service_;
 };
 
-// In memory, for tests: can be told to fail or to act as an unreachable keyring.
+// In memory, for tests: can be told to fail (a locked or refusing keyring), to
+// act as an unreachable keyring, or to never answer (a bus that does not reply).
 class MemoryCredentialStore : public CredentialStore {
 public:
-    enum class Mode { working, unavailable, failing };
+    enum class Mode { working, unavailable, failing, hanging };
 
     QFuture<std::optional<QString>> read(const QString& key) override;
     QFuture<void> write(const QString& key, const QString& secret) override;
@@ -94,6 +96,7 @@ private:
     bool failRemovals_ = false;
     int writes_ = 0;
     QMap<QString, QString> values_;
+    std::vector<std::shared_ptr<void>> unanswered_;  // the calls a hanging keyring keeps pending
 };
 
 // The store the session uses: the keychain unless another was installed.

@@ -7,13 +7,16 @@
 #include "core/WebAddress.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <QFile>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
+#include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <QUrlQuery>
@@ -47,6 +50,77 @@ QByteArray dispositionValue(const QString& s) {
     b.replace('\r', "").replace('\n', "").replace('"', "%22");
     return b;
 }
+
+// A form as multipart/form-data: its bytes and the boundary they use.
+struct MultipartBody {
+    QByteArray bytes;
+    QByteArray boundary;
+};
+
+std::optional<MultipartBody> encodeMultipart(const FormData& form, QString* unreadable) {
+    MultipartBody body;
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    body.boundary = "boundary_.oOo._";
+    for (int i = 0; i < 32; ++i) body.boundary += kAlphabet[QRandomGenerator::global()->bounded(62)];
+    auto part = [&body](const QByteArray& disposition, const QByteArray* type, const QByteArray& data) {
+        body.bytes += "--" + body.boundary + "\r\nContent-Disposition: " + disposition + "\r\n";
+        if (type) body.bytes += "Content-Type: " + *type + "\r\n";
+        body.bytes += "\r\n" + data + "\r\n";
+    };
+    for (const auto& [name, value] : form.fields)
+        part(QByteArray("form-data; name=\"") + dispositionValue(name) + '"', nullptr, queryValueText(value).toUtf8());
+    for (const FilePart& f : form.files) {
+        QByteArray bytes = f.data;
+        if (!f.filePath.isEmpty()) {
+            QFile file(f.filePath);
+            if (!file.open(QIODevice::ReadOnly)) {
+                *unreadable = f.filePath;
+                return std::nullopt;
+            }
+            bytes = file.readAll();
+        }
+        const QByteArray type = dispositionValue(f.contentType);
+        part(QByteArray("form-data; name=\"") + dispositionValue(f.field) + "\"; filename=\"" +
+                 dispositionValue(f.fileName) + '"',
+             &type, bytes);
+    }
+    body.bytes += "--" + body.boundary + "--\r\n";
+    return body;
+}
+
+// Only these may be sent again when a connection drops before the answer.
+bool isIdempotent(const QByteArray& method) { return method == "GET" || method == "HEAD" || method == "OPTIONS"; }
+
+// The body of a request that changes something on the server, readable once:
+// when a kept-alive connection drops after the request went out, the network
+// layer would send it again on its own (a second purchase, a second message);
+// this body cannot be rewound once read, so that resend fails instead.
+class SingleUseUpload : public QIODevice {
+public:
+    explicit SingleUseUpload(QByteArray data) : data_(std::move(data)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return data_.size() - read_; }
+    qint64 size() const override { return data_.size(); }
+    // Nothing handed out yet: starting over is no resend.
+    bool reset() override { return read_ == 0; }
+    bool atEnd() const override { return read_ >= data_.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min(max, qint64(data_.size()) - read_);
+        if (n <= 0) return data_.isEmpty() || read_ >= data_.size() ? -1 : 0;
+        std::memcpy(out, data_.constData() + read_, size_t(n));
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 read_ = 0;
+};
 
 QString joinBase(const QString& base, const QString& path) {
     if (base.isEmpty()) return path;
@@ -204,42 +278,34 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
         const FormData& form = *request.form;
         const bool urlEncoded =
             request.contentType && request.contentType->startsWith(kUrlEncodedContentType, Qt::CaseInsensitive);
+        QByteArray body;
         if (urlEncoded) {
             if (!form.files.isEmpty())
                 return failedFuture(HttpException(HttpException::Kind::invalidRequest,
                                                   QStringLiteral("file parts cannot be sent url-encoded")));
             req.setHeader(QNetworkRequest::ContentTypeHeader, *request.contentType);
-            reply = nam_->sendCustomRequest(req, request.method, encodePairs(form.fields));
+            body = encodePairs(form.fields);
         } else {
-            auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-            for (const auto& [name, value] : form.fields) {
-                QHttpPart part;
-                part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                               QByteArray("form-data; name=\"") + dispositionValue(name) + '"');
-                part.setBody(queryValueText(value).toUtf8());
-                multi->append(part);
-            }
-            for (const FilePart& f : form.files) {
-                QByteArray bytes = f.data;
-                if (!f.filePath.isEmpty()) {
-                    QFile file(f.filePath);
-                    if (!file.open(QIODevice::ReadOnly)) {
-                        delete multi;
-                        return failedFuture(HttpException(HttpException::Kind::invalidRequest,
-                                                          QStringLiteral("cannot read ") + f.filePath));
-                    }
-                    bytes = file.readAll();
-                }
-                QHttpPart part;
-                part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                               QByteArray("form-data; name=\"") + dispositionValue(f.field) + "\"; filename=\"" +
-                                   dispositionValue(f.fileName) + '"');
-                part.setHeader(QNetworkRequest::ContentTypeHeader, dispositionValue(f.contentType));
-                part.setBody(bytes);
-                multi->append(part);
-            }
-            reply = nam_->sendCustomRequest(req, request.method, multi);
-            multi->setParent(reply);
+            QString unreadable;
+            std::optional<MultipartBody> multipart = encodeMultipart(form, &unreadable);
+            if (!multipart)
+                return failedFuture(
+                    HttpException(HttpException::Kind::invalidRequest, QStringLiteral("cannot read ") + unreadable));
+            req.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("multipart/form-data; boundary=\"") + multipart->boundary + '"');
+            body = std::move(multipart->bytes);
+        }
+        if (isIdempotent(request.method)) {
+            reply = nam_->sendCustomRequest(req, request.method, body);
+        } else {
+            // Sent as it is read, never buffered for a resend; over HTTP/1.1,
+            // where a dropped connection shows as such.
+            req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+            req.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body.size()));
+            auto* upload = new SingleUseUpload(std::move(body));
+            reply = nam_->sendCustomRequest(req, request.method, upload);
+            upload->setParent(reply);
         }
     } else {
         reply = nam_->sendCustomRequest(req, request.method);
@@ -407,7 +473,7 @@ void onApiResponse(const ApiResponse& response) {
     if (!map) return;
     auto it = map->find("code");
     if (it == map->end() || !it->is_string() || it->get_ref<const std::string&>() != "token_expired") return;
-    if (hasSessionToken()) clearSession();
+    if (hasSessionToken()) clearSession(SessionEnd::expired);
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientOptions options) {

@@ -5,6 +5,13 @@
 
 using nlohmann::json;
 
+MyCommentReview MyCommentItem::review() const {
+    if (status == QLatin1String("approved")) return MyCommentReview::approved;
+    if (status == QLatin1String("pending")) return MyCommentReview::pending;
+    if (status == QLatin1String("rejected")) return MyCommentReview::rejected;
+    return MyCommentReview::unknown;
+}
+
 MyCommentItem MyCommentItem::fromJson(const json& o) {
     if (!o.is_object()) throwMalformed(QStringLiteral("comment is not an object"));
     MyCommentItem item;

@@ -5,7 +5,10 @@
 #include "core/Preferences.h"
 
 #include <exception>
+#include <memory>
+#include <QCoreApplication>
 #include <QPromise>
+#include <QTimer>
 
 namespace {
 
@@ -39,6 +42,36 @@ bool reachedKeyring(QFuture<void>& f) {
     return true;
 }
 
+// The keyring's answer, or CredentialStoreUnavailable once it took longer than
+// the session waits. A late answer is dropped.
+template <typename T>
+QFuture<T> answeredInTime(QFuture<T> call) {
+    auto promise = std::make_shared<QPromise<T>>();
+    auto settled = std::make_shared<bool>(false);
+    promise->start();
+    QTimer::singleShot(sessionTimings().keyringAnswerMs, QCoreApplication::instance(), [promise, settled] {
+        if (*settled) return;
+        *settled = true;
+        promise->setException(
+            std::make_exception_ptr(CredentialStoreUnavailable(QStringLiteral("the keyring did not answer"))));
+        promise->finish();
+    });
+    call.then([promise, settled](QFuture<T> f) {
+        if (*settled) return;
+        *settled = true;
+        try {
+            if constexpr (std::is_void_v<T>)
+                f.waitForFinished();
+            else
+                promise->addResult(f.result());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return promise->future();
+}
+
 QFuture<void> finished() {
     QPromise<void> p;
     p.start();
@@ -51,7 +84,7 @@ QFuture<void> takeLegacyToken() {
     if (!legacy || legacy->isEmpty()) return finished();
     const QString token = *legacy;
     state().token = token;
-    return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
+    return answeredInTime(credentialStore().write(kSessionTokenKey, token)).then([](QFuture<void> f) {
         try {
             if (!reachedKeyring(f)) return;
         } catch (const std::exception& e) {
@@ -64,7 +97,26 @@ QFuture<void> takeLegacyToken() {
     });
 }
 
+// A stored token the server declared expired, left by a removal that failed in
+// an earlier run: removed now, never loaded.
+QFuture<void> removeExpiredToken() {
+    return answeredInTime(credentialStore().remove(kSessionTokenKey)).then([](QFuture<void> f) {
+        try {
+            reachedKeyring(f);
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("SESSION CLEAR FAILED: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+        Preferences::instance().remove(kExpiredTokenPreference);
+    });
+}
+
 }  // namespace
+
+SessionTimings& sessionTimings() {
+    static SessionTimings t;
+    return t;
+}
 
 SessionRevision& SessionRevision::instance() {
     static SessionRevision* r = new SessionRevision;
@@ -81,9 +133,13 @@ bool hasSessionToken() { return state().token && !state().token->isEmpty(); }
 int sessionRevision() { return SessionRevision::instance().value(); }
 
 QFuture<void> loadSessionToken() {
+    if (Preferences::instance().contains(kExpiredTokenPreference)) {
+        state().token.reset();
+        return removeExpiredToken();
+    }
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    credentialStore().read(kSessionTokenKey).then([promise](QFuture<std::optional<QString>> f) {
+    answeredInTime(credentialStore().read(kSessionTokenKey)).then([promise](QFuture<std::optional<QString>> f) {
         std::optional<QString> stored;
         try {
             stored = f.result();
@@ -105,35 +161,57 @@ QFuture<void> loadSessionToken() {
 
 QFuture<void> saveSessionToken(const QString& token) {
     state().token = token;
-    return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
-        // Without a keyring, or with one that refused the write, the token stays
-        // in memory for this run: the session changed either way, so every page
-        // built for the old one is built again.
-        std::exception_ptr refused;
+    return answeredInTime(credentialStore().write(kSessionTokenKey, token)).then([](QFuture<void> f) {
+        // Without a keyring, or with one that refused the write or never
+        // answered, the token stays in memory for this run: the session changed
+        // either way, so every page built for the old one is built again. The
+        // caller learns that the login will not outlast the run.
+        std::exception_ptr notKept;
         try {
-            reachedKeyring(f);
+            f.waitForFinished();
+        } catch (const CredentialStoreUnavailable& e) {
+            noteRunOnly(e.reason());
+            notKept = std::current_exception();
         } catch (...) {
-            refused = std::current_exception();
+            notKept = std::current_exception();
         }
+        // The stored copy is this token now: nothing expired is left to remove.
+        if (!notKept) Preferences::instance().remove(kExpiredTokenPreference);
         SessionRevision::instance().bump();
-        if (refused) std::rethrow_exception(refused);
+        if (notKept) std::rethrow_exception(notKept);
     });
 }
 
-QFuture<void> clearSession() {
+QFuture<void> clearSession(SessionEnd why) {
     state().token.reset();
-    return credentialStore().remove(kSessionTokenKey).then([](QFuture<void> f) {
-        reachedKeyring(f);
+    return answeredInTime(credentialStore().remove(kSessionTokenKey)).then([why](QFuture<void> f) {
         Preferences& prefs = Preferences::instance();
-        if (prefs.contains(kLegacyTokenPreference) && !prefs.remove(kLegacyTokenPreference))
-            throw CredentialStoreError(QStringLiteral("the old session preference could not be removed"));
-        SessionRevision::instance().bump();
+        std::exception_ptr failure;
+        try {
+            reachedKeyring(f);
+            if (prefs.contains(kLegacyTokenPreference) && !prefs.remove(kLegacyTokenPreference))
+                throw CredentialStoreError(QStringLiteral("the old session preference could not be removed"));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (why == SessionEnd::expired) {
+            // The server ended the session: the pages follow it now, the
+            // dead stored copy goes at the next start.
+            if (failure) {
+                logLine(QStringLiteral("SESSION CLEAR FAILED: the expired token is removed at the next start"));
+                if (!prefs.contains(kExpiredTokenPreference)) prefs.setInt(kExpiredTokenPreference, 1);
+            }
+            SessionRevision::instance().bump();
+        } else if (!failure) {
+            SessionRevision::instance().bump();
+        }
+        if (failure) std::rethrow_exception(failure);
     });
 }
 
 QFuture<void> restoreSessionToken(const QString& token) {
     state().token = token;
-    return credentialStore().write(kSessionTokenKey, token).then([](QFuture<void> f) {
+    return answeredInTime(credentialStore().write(kSessionTokenKey, token)).then([](QFuture<void> f) {
         try {
             reachedKeyring(f);
         } catch (const std::exception& e) {

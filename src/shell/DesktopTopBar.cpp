@@ -300,8 +300,9 @@ void DesktopTopBar::setValues(const Values& values) {
 }
 
 void DesktopTopBar::applyValues(bool animate) {
-    bell_->setVisible(!values_.isProfilePage);
-    userMenu_->setVisible(values_.isProfilePage);
+    const bool userMenu = values_.isProfilePage && values_.signedIn;
+    bell_->setVisible(!userMenu);
+    userMenu_->setVisible(userMenu);
     const bool back = values_.canGoBack;
     backArea_->setObjectName(back ? QStringLiteral("desktop-back") : QStringLiteral("desktop-back-empty"));
     if (animate) {

@@ -33,6 +33,7 @@ public:
         bool scrolledPast50 = false;
         bool searchOpen = false;
         bool isProfilePage = false;
+        bool signedIn = false;  // the user menu is offered only with a session
         bool canGoBack = false;
     };
 

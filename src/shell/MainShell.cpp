@@ -20,6 +20,7 @@
 #include "shell/ShellBackHandler.h"
 #include "shell/UserDashboardMenu.h"
 #include "shell/WindowCloseGuard.h"
+#include "ui/components/ControlsUnder.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ShellAnimationController.h"
@@ -33,17 +34,11 @@
 #include "ui/navigation/ScrollController.h"
 
 #include <memory>
-#include <QAbstractButton>
-#include <QAbstractSlider>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPromise>
-#include <QTextEdit>
 #include <QTimer>
 
 namespace shell {
@@ -98,6 +93,11 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     connect(nested_, &Navigator::routePushed, this, &MainShell::refresh);
     connect(nested_, &Navigator::routePopped, this, &MainShell::refresh);
     connect(nested_, &Navigator::transitionFinished, this, &MainShell::refresh);
+    // The user menu follows the session: an expiry takes it away, open or not.
+    connect(&SessionRevision::instance(), &SessionRevision::changed, this, [this] {
+        if (!hasSessionToken() && shellController_->dashboardOpen()) shellController_->closeMenus();
+        refresh();
+    });
     BackGesture::install();
     refresh();
 }
@@ -106,6 +106,7 @@ MainShell::~MainShell() {
     disconnect(&navigation_.navController(), nullptr, this, nullptr);
     disconnect(shellController_, nullptr, this, nullptr);
     disconnect(nested_, nullptr, this, nullptr);
+    disconnect(&SessionRevision::instance(), nullptr, this, nullptr);
     // The kept pages unregister while the navigation still stands.
     delete nested_;
     nested_ = nullptr;
@@ -164,6 +165,7 @@ void MainShell::refresh() {
     v.scrolledPast50 = nav.scrolledPast50();
     v.searchOpen = shellController_->searchOpen();
     v.isProfilePage = nav.currentPageKey() == QStringLiteral("profile");
+    v.signedIn = hasSessionToken();
     v.canGoBack = desktop_ && backHandler_->canGoBack();
     topBar_->setValues(v);
     // The bar's blurred backdrop follows the scrolling of the page on top.
@@ -176,6 +178,8 @@ void MainShell::refresh() {
                 if (topBar_->backgroundValue() > 0) topBar_->scheduleBackdropRefresh();
                 updateScrollToTop();
             });
+        // A new page on top: the bar's backdrop shows it, never the page it covered.
+        if (topBar_->backgroundValue() > 0) topBar_->scheduleBackdropRefresh();
     }
     updateScrollToTop();
 
@@ -206,28 +210,15 @@ void MainShell::refresh() {
     dashboard_->raise();
 }
 
-// The button stays away while it would lie over one of the page's controls
-// (a download button, the comment send button): it never takes their presses.
+// The button stays away while any part of it would lie over one of the page's
+// controls (a download button, a tile, the comment send button): it never covers one nor takes its presses.
 void MainShell::updateScrollToTop() {
     const bool wanted = navigation_.navController().showScrollToTop();
     bool overControl = false;
     if (wanted) {
         const int m = ScrollToTopButton::kGlowMargin;
         const QRect square = scrollTop_->geometry().adjusted(m, m, -m, -m);
-        for (const QPoint& p :
-             {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight(), square.center()}) {
-            for (QWidget* w = nested_->childAt(nested_->mapFrom(pageArea_, p)); w && w != nested_;
-                 w = w->parentWidget()) {
-                if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                    qobject_cast<QAbstractSlider*>(w) || qobject_cast<QComboBox*>(w) ||
-                    qobject_cast<QAbstractScrollArea*>(w)) {
-                    overControl = !qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                        qobject_cast<QTextEdit*>(w);
-                    break;
-                }
-            }
-            if (overControl) break;
-        }
+        overControl = anyControlUnder(nested_, QRect(nested_->mapFrom(pageArea_, square.topLeft()), square.size()));
     }
     scrollTop_->setShown(wanted && !overControl);
 }

@@ -5,6 +5,8 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <algorithm>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -19,9 +21,12 @@ namespace {
 const QString kSettingsGroup = QStringLiteral("تنظیمات");
 const QString kLogout = QStringLiteral("خروج");
 constexpr int kIconSize = 24;
+constexpr int kIconGap = 16;
 constexpr int kEntryHeight = 48;
 constexpr int kSubEntryHeight = 40;
 constexpr int kSubEntryIndent = 15;
+
+bool isSubEntry(const QString& label) { return label != kSettingsGroup && label.startsWith(kSettingsGroup); }
 
 // One row of the panel: the bold label at the right, its icon at the left,
 // both red while `red()` holds. A sub-entry is a plain label, indented.
@@ -45,15 +50,24 @@ protected:
         const int right = subEntry_ ? kSubEntryIndent : 0;
         p.drawText(rect().adjusted(0, 0, -right, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, label_);
         const QString icon = UserDashboardMenu::iconFor(label_);
-        if (!icon.isEmpty()) drawTintedSvg(p, QRectF(0, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon, ink);
+        if (icon.isEmpty()) return;
+        // The icons stand in one column just left of the longest label, however wide the panel.
+        const double x = std::max(0.0, width() - widestLabel() - kIconGap - kIconSize);
+        drawTintedSvg(p, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), icon, ink);
     }
 
 private:
+    static double widestLabel() {
+        const QFontMetricsF fm(uiFont(15, 700));
+        double widest = 0;
+        for (const QString& label : UserDashboardMenu::entryLabels())
+            if (!isSubEntry(label)) widest = std::max(widest, fm.horizontalAdvance(label));
+        return widest;
+    }
+
     bool subEntry_;
     std::function<bool()> red_;
 };
-
-bool isSubEntry(const QString& label) { return label != kSettingsGroup && label.startsWith(kSettingsGroup); }
 
 }  // namespace
 

@@ -34,6 +34,8 @@ protected:
     QTranslator* translator_ = nullptr;
 };
 
+}  // namespace
+
 TEST_F(QtPersianTexts, TextFieldContextMenuSpeaksPersian) {
     ASSERT_TRUE(translator_) << "Qt's Persian translation files are missing";
     QLineEdit field;
@@ -89,5 +91,3 @@ TEST(DesktopEntry, MatchesTheApplicationIdentity) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=") + kDesktopFileName + QLatin1Char('\n')));
     QCoreApplication::setApplicationName(saveName);
 }
-
-}  // namespace

@@ -147,6 +147,17 @@ TEST_F(LauncherRun, SecondCopyOnAHeldProfileShowsNoWindowOnlyItsMessageAndEndsWi
     EXPECT_FALSE(second.output().contains("FRAME mainWindow")) << second.output().toStdString();
     EXPECT_EQ(configRequests(), 1u);
     EXPECT_EQ(first.process().state(), QProcess::Running);
+    // The message wears the client's dark look, and no picture of the platform's (a green arrow).
+    const QImage message = picture(folder, QStringLiteral("launcherMessage"));
+    ASSERT_FALSE(message.isNull());
+    EXPECT_LT(qGray(message.pixel(2, 2)), 60) << "the message is drawn in the light default style";
+    int green = 0;
+    for (int y = 0; y < message.height(); ++y)
+        for (int x = 0; x < message.width(); ++x) {
+            const QRgb c = message.pixel(x, y);
+            if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40) ++green;
+        }
+    EXPECT_EQ(green, 0) << "the message shows a green picture";
 }
 
 }  // namespace

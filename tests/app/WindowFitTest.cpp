@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -32,6 +33,12 @@ TEST(WindowFitChild, PreparedAndMaximisedWindowStaysOnScreen) {
     EXPECT_TRUE(area.contains(window.frameGeometry()));
     const QSize min = window.minimumSize();
     printf("SCREEN %dx%d MIN %dx%d\n", area.width(), area.height(), min.width(), min.height());
+    window.showNormal();
+    pumpEvents(50);
+    // The window in the device pixels the platform gives it (each length rounded).
+    const double dpr = screen->devicePixelRatio();
+    printf("DEVICE %ldx%ld\n", std::lround(window.frameGeometry().width() * dpr),
+           std::lround(window.frameGeometry().height() * dpr));
 }
 
 struct ScreenCase {
@@ -79,6 +86,11 @@ TEST(WindowFit, MinimumNeverExceedsTheScreenAndTheWindowOpensInsideIt) {
         EXPECT_NEAR(m.captured(1).toInt(), c.logical.width(), 1) << c.name;
         EXPECT_NEAR(m.captured(2).toInt(), c.logical.height(), 1) << c.name;
         const QSize min(m.captured(3).toInt(), m.captured(4).toInt());
+        // Not one device pixel wider or taller than the screen.
+        const auto d = QRegularExpression(QStringLiteral("DEVICE (\\d+)x(\\d+)")).match(output);
+        ASSERT_TRUE(d.hasMatch()) << c.name << "\n" << output.toStdString();
+        EXPECT_LE(d.captured(1).toInt(), c.width) << c.name;
+        EXPECT_LE(d.captured(2).toInt(), c.height) << c.name;
         if (c.fullMinimum) {
             EXPECT_EQ(min, QSize(1200, 600)) << c.name;
         } else {

@@ -157,6 +157,32 @@ TEST_F(ApiClientTest, PostBodies) {
     EXPECT_EQ(service.requests().size(), before);
 }
 
+// A request that changes something, whose connection drops once the service has
+// read it, is sent once and fails; the user decides whether to send it again.
+// Its connection was kept alive by an earlier answer, where the network layer
+// would resend on its own.
+TEST_F(ApiClientTest, ADroppedPostIsNeverSentAgain) {
+    for (const bool urlEncoded : {false, true}) {
+        SCOPED_TRACE(urlEncoded ? "url-encoded" : "multipart");
+        service.clearOverrides();
+        await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));  // a kept-alive connection
+        service.clearRequests();
+        service.overrideRoute("/api/v2/api_form.php", RouteOverride::dropped());
+        const RequestOptions options = urlEncoded ? RequestOptions{kUrlEncodedContentType, {}} : RequestOptions{};
+        auto sent = api->apiPost(QStringLiteral("/api/v2/api_form.php"),
+                                 FormData({{QStringLiteral("message"), QStringLiteral("سلام")}}), options);
+        EXPECT_TRUE(failureOf<HttpException>(sent));
+        // Room for a resend to arrive, were one made: the next request comes after it on the same client.
+        service.clearOverrides();
+        await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+        ASSERT_EQ(service.requestsTo("/api/v2/api_form.php").size(), 1u);
+        EXPECT_EQ(service.requestsTo("/api/v2/api_form.php")[0].form["message"], "سلام");
+    }
+    // A read that drops may be asked again: it changes nothing.
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride::dropped());
+    EXPECT_TRUE(failureOf<HttpException>(api->apiGet(QStringLiteral("/api/v2/api_echo.php"))));
+}
+
 TEST_F(ApiClientTest, BodiesThatAreEmptyNullOrNotJson) {
     struct Case {
         const char* name;

@@ -129,12 +129,13 @@ TEST_F(RemoteConfigTest, Precedence) {
         // Preferences change only when a whole document was taken.
         const bool tookDocument = c.api == Expect::document && c.dl == Expect::document;
         const auto savedApi = Preferences::instance().getString(kApiUrlPreference);
-        if (tookDocument)
+        if (tookDocument) {
             EXPECT_EQ(savedApi, kDocApi) << c.name;
-        else if (c.saved)
+        } else if (c.saved) {
             EXPECT_EQ(savedApi, kSavedApi) << c.name;
-        else
+        } else {
             EXPECT_FALSE(savedApi) << c.name;
+        }
     }
 }
 

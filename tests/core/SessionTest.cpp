@@ -105,7 +105,8 @@ TEST_F(SessionTest, WithoutAKeyringTheSessionLastsForTheRunAndIsLoggedOnce) {
     EXPECT_FALSE(hasSessionToken());
     auto save = saveSessionToken(QStringLiteral("run-only-token"));
     settle(save);
-    EXPECT_FALSE(failed(save));
+    // The login holds, and its caller learns that it will not outlast the run.
+    EXPECT_TRUE(failureOf<CredentialStoreUnavailable>(save));
     EXPECT_TRUE(hasSessionToken());
     EXPECT_EQ(sessionRevision(), before + 1);
     settle(saveSessionToken(QStringLiteral("run-only-token-2")));
@@ -154,6 +155,66 @@ TEST_F(SessionTest, FailedRemovalDropsTheTokenWithoutBumping) {
     Preferences::instance().setFailWrites(false);
     EXPECT_TRUE(failed(clear2));
     EXPECT_EQ(sessionRevision(), before);
+}
+
+// The server's expiry ends the session on screen whatever the keyring says; a
+// stored copy that could not be removed goes at the next start, never loaded.
+TEST_F(SessionTest, AnExpiryBumpsEvenWhenTheRemovalFailsAndTheNextStartRemovesTheToken) {
+    loginWith(QStringLiteral("dead-token"));
+    const int before = sessionRevision();
+    keyring->setFailRemovals(true);
+    auto clear = clearSession(SessionEnd::expired);
+    settle(clear);
+    EXPECT_TRUE(failed(clear));
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before + 1);
+    EXPECT_TRUE(Preferences::instance().contains(kExpiredTokenPreference));
+    EXPECT_EQ(keyring->stored(kSessionTokenKey), QStringLiteral("dead-token"));
+
+    // The next start, with the keyring still refusing: nothing loaded, the mark kept.
+    resetSessionForTests();
+    settle(loadSessionToken());
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_TRUE(Preferences::instance().contains(kExpiredTokenPreference));
+    // A start with a keyring that removes: gone, and the mark with it.
+    keyring->setFailRemovals(false);
+    settle(loadSessionToken());
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_FALSE(keyring->stored(kSessionTokenKey));
+    EXPECT_FALSE(Preferences::instance().contains(kExpiredTokenPreference));
+    EXPECT_FALSE(logMentions(QStringLiteral("dead-token")));
+}
+
+// A new login the keyring kept leaves nothing for the next start to remove.
+TEST_F(SessionTest, AKeptLoginAfterAFailedExpiryRemovalIsLoadedAtTheNextStart) {
+    loginWith(QStringLiteral("dead-token"));
+    keyring->setFailRemovals(true);
+    settle(clearSession(SessionEnd::expired));
+    keyring->setFailRemovals(false);
+    settle(saveSessionToken(QStringLiteral("fresh-token")));
+    EXPECT_FALSE(Preferences::instance().contains(kExpiredTokenPreference));
+    resetSessionForTests();
+    settle(loadSessionToken());
+    EXPECT_EQ(sessionToken(), QStringLiteral("fresh-token"));
+}
+
+// A keyring bus that never answers holds neither the login nor the start: the
+// session waits a few seconds, then lasts for the run as without a keyring.
+TEST_F(SessionTest, AKeyringThatNeverAnswersIsGivenUpOn) {
+    SessionTimings waits;
+    waits.keyringAnswerMs = 200;
+    ScopedSessionTimings scoped(waits);
+    keyring->setMode(MemoryCredentialStore::Mode::hanging);
+    const int before = sessionRevision();
+    auto save = saveSessionToken(QStringLiteral("run-only-token"));
+    EXPECT_TRUE(failureOf<CredentialStoreUnavailable>(save));
+    EXPECT_TRUE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before + 1);
+    resetSessionForTests();
+    auto load = loadSessionToken();
+    EXPECT_TRUE(waitForFuture(load));
+    EXPECT_FALSE(hasSessionToken());
+    EXPECT_TRUE(logMentions(QStringLiteral("SESSION STORE UNAVAILABLE")));
 }
 
 TEST_F(SessionTest, InMemoryTokenChangesBeforeTheWriteCompletes) {

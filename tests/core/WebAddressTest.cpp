@@ -44,10 +44,11 @@ TEST(WebAddress, TheCheckHandsOnLowerCaseSchemeAndHostAndKeepsTheRest) {
     };
     for (const auto& c : cases) {
         const auto out = checkedHttpAddress(QString::fromLatin1(c.text));
-        if (!c.handedOn)
+        if (!c.handedOn) {
             EXPECT_FALSE(out.has_value()) << c.text;
-        else
+        } else {
             EXPECT_EQ(out.value_or(QStringLiteral("(refused)")), QString::fromLatin1(c.handedOn)) << c.text;
+        }
     }
 }
 

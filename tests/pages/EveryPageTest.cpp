@@ -3,6 +3,7 @@
 #include "FakeService.h"
 #include "features/lists/playlists/UserPlaylist.h"
 #include "features/player/builtin/PlayerArgs.h"
+#include "pages/LayerGeometryCheck.h"
 #include "shell/DesktopTopBar.h"
 #include "shell/MainShell.h"
 #include "shell/RootTabShell.h"
@@ -236,6 +237,22 @@ protected:
         QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
         // The top bar changes with the page (its back button): its own controls are checked with each page.
         if (!barRect.isEmpty()) faults += checkPage(PageView{window.get(), bar, QRect()});
+        return report(name, layout, state, picture, faults, seen);
+    }
+
+    // The page's own layers, each opened and checked inside the window, and the
+    // page scrolled through under the shell's floating controls.
+    QStringList checkLayers(const QString& name, const char* layout, const QString& state, QWidget* page,
+                            std::set<const KnownFault*>& seen) {
+        const QString prefix = QStringLiteral("layer-%1-%2-%3").arg(name, QLatin1String(layout), state);
+        const LayerPassRun run{window.get(), shell(), [&] { return settle(page); }, prefix};
+        QList<PageFault> faults = openEachLayer(run, page);
+        faults += scrollThroughPage(run, page);
+        return report(name, layout, state, prefix + QStringLiteral("-*.png"), faults, seen);
+    }
+
+    QStringList report(const QString& name, const char* layout, const QString& state, const QString& picture,
+                       const QList<PageFault>& faults, std::set<const KnownFault*>& seen) {
         QStringList lines, unexpected;
         for (const PageFault& f : faults) {
             const KnownFault* known = knownFaultFor(name, QLatin1String(layout), f);
@@ -322,6 +339,7 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
         ASSERT_TRUE(page) << entry.route.toStdString();
         ASSERT_TRUE(settle(page)) << "the page did not settle";
         unexpected += checkShown(entry.name, layout.name, state, page, seen);
+        unexpected += checkLayers(entry.name, layout.name, state, page, seen);
         close(entry, page);
     }
     // A known fault of this page that none of its layouts showed was mended: its line goes.

@@ -2,11 +2,15 @@
 #include "shell/MainShellController.h"
 #include "shell/MobileBottomNav.h"
 #include "shell/UserDashboardMenu.h"
+#include "ui/components/TappableItem.h"
 #include "ui/foundation/ShellAnimationController.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 #include <QWheelEvent>
 
 using namespace shell;
@@ -31,13 +35,37 @@ QImage shot(QWidget* entry) {
     return whole.copy(r);
 }
 
-// How many pixels of the entry's icon box (24 x 24 at its left, centred) pass `test`.
+// How wide the entry's label is drawn: bold 15 for an entry, 14 for a sub-entry (which stands 15 px in).
+int labelWidth(QWidget* entry) {
+    const auto* item = static_cast<TappableItem*>(entry);
+    const bool sub = item->height() < 48;
+    return qCeil(QFontMetricsF(uiFont(sub ? 14 : 15, sub ? 500 : 700)).horizontalAdvance(item->label())) +
+        (sub ? 15 : 0);
+}
+
+// The columns of the entry's icon, a 24 x 24 box left of its label, centred:
+// the leftmost and rightmost columns with ink left of the label (-1 when none).
+QPair<int, int> iconColumns(QWidget* entry) {
+    const QImage img = shot(entry);
+    const int top = (img.height() - 24) / 2, end = img.width() - labelWidth(entry) - 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < end; ++x)
+        for (int y = qMax(0, top); y < qMin(img.height(), top + 24); ++y)
+            if (isRed(img.pixel(x, y)) || isLight(img.pixel(x, y))) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// How many pixels of the entry's icon box pass `test`.
 int iconPixels(QWidget* entry, bool (*test)(QRgb)) {
     const QImage img = shot(entry);
-    const int top = (img.height() - 24) / 2;
+    const int top = (img.height() - 24) / 2, end = img.width() - labelWidth(entry) - 4;
     int n = 0;
     for (int y = qMax(0, top); y < qMin(img.height(), top + 24); ++y)
-        for (int x = 0; x < qMin(24, img.width()); ++x)
+        for (int x = 0; x < end; ++x)
             if (test(img.pixel(x, y))) ++n;
     return n;
 }
@@ -129,6 +157,10 @@ TEST_P(DashboardMenuTest, IconsTheSettingsGroupAndEveryEntryInReach) {
             EXPECT_GT(iconPixels(entry, isLight), 20);
             EXPECT_EQ(iconPixels(entry, isRed), 0);  // "خروج" too is white until chosen
         }
+        // The icon stands beside the labels, not across the panel from them.
+        const auto [first, last] = iconColumns(entry);
+        EXPECT_LE(last - first, 24);
+        EXPECT_GT(first, entry->width() - 220) << "the icon lies " << entry->width() - first << " px from the edge";
     }
 
     menu->setSelected(QStringLiteral("خانه"));  // back to what the shell passes for the home page

@@ -75,8 +75,8 @@ struct BarFixture : ::testing::Test {
         window.reset();
         registerAppPages();
     }
-    void set(bool searchOpen, bool profile, bool back, bool scrolled = false) {
-        values = {scrolled, searchOpen, profile, back};
+    void set(bool searchOpen, bool profile, bool back, bool scrolled = false, bool signedIn = true) {
+        values = {scrolled, searchOpen, profile, signedIn, back};
         bar->setValues(values);
         // What is measured next is the bar after its fades.
         ASSERT_TRUE(waitUntil([&] {
@@ -98,19 +98,24 @@ struct BarFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(BarFixture, BellOrUserMenuAndBackVisibility) {
+    // Without a session (an expired login) the profile page keeps the bell: no user menu is offered.
     struct Case {
-        bool profile, back;
-    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+        bool profile, back, signedIn = true;
+    } cases[] = {{false, false}, {true, false},        {false, true},
+                 {true, true},   {true, false, false}, {false, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "profile " << c.profile << " back " << c.back);
-        set(false, c.profile, c.back);
-        EXPECT_EQ(bar->bellButton()->isVisible(), !c.profile);
-        EXPECT_EQ(bar->userMenuButton()->isVisible(), c.profile);
+        SCOPED_TRACE(testing::Message() << "profile " << c.profile << " back " << c.back << " signed in "
+                                        << c.signedIn);
+        set(false, c.profile, c.back, false, c.signedIn);
+        const bool userMenu = c.profile && c.signedIn;
+        EXPECT_EQ(bar->bellButton()->isVisible(), !userMenu);
+        EXPECT_EQ(bar->userMenuButton()->isVisible(), userMenu);
         EXPECT_EQ(bar->backAreaIdentity(),
                   c.back ? QStringLiteral("desktop-back") : QStringLiteral("desktop-back-empty"));
         EXPECT_EQ(bar->backArea()->isVisible(), c.back);
         EXPECT_EQ(bar->backArea()->width(), c.back ? 62 : 0);
     }
+    set(false, true, true);
     tap(bar->userMenuButton());
     EXPECT_EQ(userMenus, 1);
     // The first item sits at the right edge, the back button to its left.

@@ -31,4 +31,9 @@ long long number(const nlohmann::json& value);
 std::string bearerToken(const std::string& authorization);
 // Guards the per-token state the routes keep in the service's data.
 std::mutex& stateMutex();
+// A news item as a token sees it: its "user_action" is that token's rate ("like", "dislike" or
+// null), its "likes" and "dislikes" count every token's rate. The sample's "user_action" is the
+// rate of any signed-in token that has not rated the item since; a visitor has none. Takes the
+// state's lock.
+nlohmann::json newsAsSeenBy(FakeService& fs, nlohmann::json item, const std::string& token);
 }  // namespace catalogue

@@ -2,8 +2,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <dirent.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -214,6 +220,30 @@ void FakeService::record(const httplib::Request& req) {
     requests_.push_back(std::move(r));
 }
 
+namespace {
+// Shuts the service's end of the connection the request came on (found by its
+// two ports): the client sees the connection close before any answer.
+void shutDownConnectionOf(const httplib::Request& req, int servicePort) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return;
+    while (dirent* entry = readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat st {};
+        if (fd <= 2 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t size = sizeof(local);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET) continue;
+        size = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+        if (ntohs(local.sin_port) == servicePort && ntohs(peer.sin_port) == req.remote_port) {
+            shutdown(fd, SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(fds);
+}
+}  // namespace
+
 bool FakeService::applyOverride(const std::string& path, const httplib::Request& req, httplib::Response& res) {
     RouteOverride o;
     {
@@ -232,6 +262,11 @@ bool FakeService::applyOverride(const std::string& path, const httplib::Request&
     if (o.hang) {
         while (waitUnlessStopping(50)) {}
         res.status = 503;
+        return true;
+    }
+    if (o.dropConnection) {
+        shutDownConnectionOf(req, port_);
+        res.status = 503;  // never reaches the client
         return true;
     }
     if (o.trickleEveryMs > 0) {

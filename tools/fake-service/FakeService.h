@@ -61,6 +61,9 @@ struct RouteOverride {
     // Above 0: an answer that never ends: the status and headers at once, then
     // one byte every this many milliseconds until the service stops.
     int trickleEveryMs = 0;
+    // The request is read whole (its body included), then the connection is closed
+    // without a byte of answer, as a proxy that dropped it would.
+    bool dropConnection = false;
 
     // The fields in order, each with its default: `RouteOverride{500, "x"}` names the leading ones.
     RouteOverride(std::optional<int> status = std::nullopt, std::optional<std::string> body = std::nullopt,
@@ -80,6 +83,12 @@ struct RouteOverride {
     }
     // The route's own answer, `ms` late.
     static RouteOverride delay(int ms) { return RouteOverride(std::nullopt, std::nullopt, "application/json", ms); }
+    // The request read, the connection closed without an answer.
+    static RouteOverride dropped() {
+        RouteOverride o;
+        o.dropConnection = true;
+        return o;
+    }
     // No answer until the service stops.
     static RouteOverride hanging() { return RouteOverride(std::nullopt, std::nullopt, "application/json", 0, true); }
     // This override for requests whose query holds each pair only.

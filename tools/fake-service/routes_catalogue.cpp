@@ -1,3 +1,4 @@
+#include "CatalogueData.h"
 #include "FakeService.h"
 #include "RouteHelpers.h"
 
@@ -46,8 +47,12 @@ void registerCatalogueRoutes(FakeService& fs) {
             res.set_content(FakeService::failure("unknown action"), "application/json");
             return;
         }
-        const json list = newsList(fs.data("news").value("items", json::array()), req.get_param_value("category"),
-                                   req.get_param_value("sort"));
+        // Each item with the counts and the own rate of whoever asks.
+        const std::string token = catalogue::bearerToken(req.get_header_value("Authorization"));
+        json seen = fs.data("news").value("items", json::array());
+        if (seen.is_array())
+            for (json& item : seen) item = catalogue::newsAsSeenBy(fs, item, token);
+        const json list = newsList(seen, req.get_param_value("category"), req.get_param_value("sort"));
         res.set_content(FakeService::envelope(withBase(list, fs.baseUrl())), "application/json");
     });
 

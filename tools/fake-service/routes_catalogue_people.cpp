@@ -18,6 +18,16 @@ bool hasId(const json& ids, long long id) {
     return false;
 }
 
+// The sample's own rate of a news item ("" when it has none).
+std::string sampleNewsRate(FakeService& fs, const std::string& id) {
+    for (const json& item : fs.data("news").value("items", json::array()))
+        if (std::to_string(number(item.value("id", json()))) == id) {
+            const json& action = item.value("user_action", json());
+            return action.is_string() ? action.get<std::string>() : "";
+        }
+    return "";
+}
+
 double ratingOf(const json& title) {
     const json& r = title.value("imdb_rating", json());
     return r.is_string() ? std::atof(r.get<std::string>().c_str()) : r.is_number() ? r.get<double>() : 0;
@@ -48,6 +58,30 @@ json top250Rows(FakeService& fs, const std::string& type) {
 }
 }  // namespace
 
+json catalogue::newsAsSeenBy(FakeService& fs, json item, const std::string& token) {
+    const std::string id = std::to_string(number(item.value("id", json())));
+    const json& sampled = item.value("user_action", json());
+    const std::string sample = sampled.is_string() ? sampled.get<std::string>() : "";
+    long long likes = number(item.value("likes", json()));
+    long long dislikes = number(item.value("dislikes", json()));
+    std::string own = token.empty() ? "" : sample;
+    std::lock_guard lock(stateMutex());
+    const json& rates = fs.data("state/news_rates");
+    if (rates.is_object())
+        for (const auto& [who, theirs] : rates.items()) {
+            if (!theirs.is_object() || !theirs.contains(id)) continue;
+            // The sample's counts hold the sample's rate once; each token's own rate replaces it.
+            const std::string now = theirs[id].get<std::string>();
+            likes += (now == "like") - (sample == "like");
+            dislikes += (now == "dislike") - (sample == "dislike");
+            if (who == token) own = now;
+        }
+    item["likes"] = likes;
+    item["dislikes"] = dislikes;
+    item["user_action"] = own.empty() ? json() : json(own);
+    return item;
+}
+
 // News rating and views, artists, box office, top 250 and the user's comments.
 void registerCataloguePeopleRoutes(FakeService& fs) {
     fs.post("/api/v2/api_news.php", [&fs](const httplib::Request& req, httplib::Response& res) {
@@ -65,15 +99,14 @@ void registerCataloguePeopleRoutes(FakeService& fs) {
         const std::string type = formValue(req, "type");
         if (type != "like" && type != "dislike") return answer(res, FakeService::failure("نوع نامعتبر است"));
         std::lock_guard lock(stateMutex());
-        json& rates = fs.data("state/news_rates");
-        if (!rates.contains(token)) rates[token] = json::object();
-        const std::string before = rates[token].value(id, "");
+        json& mine = tokenState(fs, "news_rates", token);
+        const std::string before = mine.contains(id) ? mine[id].get<std::string>() : sampleNewsRate(fs, id);
         std::string result;
         if (before == type) {
-            rates[token].erase(id);
+            mine[id] = "";  // rated, then taken back: no longer the sample's rate either
             result = "removed";
         } else {
-            rates[token][id] = type;
+            mine[id] = type;
             result = before.empty() ? "added" : "changed";
         }
         answer(res, json{{"status", "success"}, {"action", result}}.dump());

@@ -4,6 +4,7 @@
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Theme.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
@@ -180,10 +181,23 @@ void AnchoredDropdown::placeMenu() {
         : std::nullopt;
     const int w = qRound(menuWidthFor(style_.menuWidth, fieldWidth, style_.minMenuWidth, style_.maxMenuWidth));
     const double content = 2 * kListPadding + items_.size() * style_.itemHeight;
-    const int h = qRound(std::min(content, style_.maxMenuHeight));
-    const int top = topLeft.y() + height() + qRound(style_.gap);
-    const int left = style_.alignRight ? topLeft.x() + width() - w : topLeft.x();
-    menu_->setGeometry(left, top, w, h);
+    int h = qRound(std::min(content, style_.maxMenuHeight));
+    const int gap = qRound(style_.gap);
+    int top = topLeft.y() + height() + gap;
+    // The menu stays inside the window: it opens above a field near the bottom
+    // when there is more room there, and never reaches past either side.
+    const int below = win->height() - top;
+    const int above = topLeft.y() - gap;
+    if (h > below && above > below) {
+        h = std::min(h, above);
+        top = above - h;
+    } else {
+        h = std::min(h, std::max(0, below));
+    }
+    const int wide = std::min(w, win->width());
+    int left = style_.alignRight ? topLeft.x() + width() - wide : topLeft.x();
+    left = std::clamp(left, 0, win->width() - wide);
+    menu_->setGeometry(left, top, wide, h);
 }
 
 void AnchoredDropdown::openMenu() {

@@ -5,6 +5,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,7 +46,7 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     : QWidget(parent), iconAsset_(iconAsset) {
     setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24 + 20, 24 + 20, 24 + 20, 24 + 20);  // 20 around the card for its shadow
+    col->setContentsMargins(24 + kShadowRoom, 24 + kShadowRoom, 24 + kShadowRoom, 24 + kShadowRoom);
     col->setSpacing(0);
     col->addWidget(new IconBox(iconAsset, this), 0, Qt::AlignHCenter);
     col->addSpacing(20);
@@ -91,12 +92,33 @@ ConfirmDialogCard::ConfirmDialogCard(const QString& title, const QString& text, 
     });
 }
 
-void ConfirmDialogCard::fitToWindow(int windowWidth) { setFixedWidth(qMin(qRound(windowWidth * 0.85), 420) + 40); }
+// The card is 85 % of the window, at most 420; the widget holds the shadow's room around it.
+void ConfirmDialogCard::fitToWindow(int windowWidth) {
+    const int card = qMin(qRound(windowWidth * 0.85), 420);
+    setFixedWidth(qMin(card + 2 * kShadowRoom, windowWidth));
+}
+
+// A window resized while the card is open refits it.
+bool ConfirmDialogCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Resize) fitToWindow(watchedWindow_->width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConfirmDialogCard::showEvent(QShowEvent* event) {
+    QWidget* w = window();
+    if (w != this && w != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = w;
+        w->installEventFilter(this);
+        fitToWindow(w->width());
+    }
+    QWidget::showEvent(event);
+}
 
 void ConfirmDialogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(20, 20, -20, -20);
+    const QRectF card = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
     paintSoftShadow(p, card, 24, theme::color(theme::kShade, 153), 30, QPointF(0, 10));
     p.setPen(QPen(theme::color(theme::kOnSurface, 20), 1));
     p.setBrush(theme::color(theme::kSurface, 242));

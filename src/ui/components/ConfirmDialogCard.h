@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,12 +12,17 @@ class ConfirmDialogCard : public QWidget {
 public:
     ConfirmDialogCard(const QString& title, const QString& text, const QString& iconAsset, std::function<void()> onNo,
                       std::function<void()> onYes, QWidget* parent = nullptr);
-    // 85 % of the window's width, at most 420.
+    // The card 85 % of the window's width, at most 420, with its shadow's room around it.
     void fitToWindow(int windowWidth);
+
+    static constexpr int kShadowRoom = 20;  // around the card, for its shadow
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString iconAsset_;
+    QPointer<QWidget> watchedWindow_;
 };

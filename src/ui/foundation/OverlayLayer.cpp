@@ -191,7 +191,9 @@ void OverlayEntry::layoutDialog() {
     QWidget* surface = content_ ? content_->parentWidget() : nullptr;
     if (!surface || surface == this) return;
     const QSize avail(std::max(0, width() - 80), std::max(0, height() - 48));
-    QSize s = surface->sizeHint().boundedTo(avail).expandedTo(surface->minimumSizeHint().boundedTo(avail));
+    // Content that cannot shrink to the usual margins (a card that holds its shadow's room
+    // at its edges) takes what it needs up to the window's edges, still centred.
+    QSize s = surface->sizeHint().boundedTo(avail).expandedTo(surface->minimumSizeHint().boundedTo(size()));
     if (surface->hasHeightForWidth()) s.setHeight(std::min(avail.height(), surface->heightForWidth(s.width())));
     surface->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }

@@ -3,6 +3,7 @@
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
+#include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/PageRoute.h"
 #include "ui/navigation/RouteObserver.h"
 
@@ -21,6 +22,13 @@ NavigationService& appNavigation() {
 bool hasAppNavigation() { return theAppNavigation != nullptr; }
 
 void setAppNavigation(NavigationService* service) { theAppNavigation = service; }
+
+void pushLoginPage() {
+    constexpr int kLoginFadeMs = 500;
+    if (!hasAppNavigation()) return;
+    if (QWidget* page = createPage(routes::login))
+        appNavigation().pushPage(page, NavigationService::PushOptions{true, kLoginFadeMs});
+}
 
 NavigationService::NavigationService(NavController& navController, QObject* parent)
     : QObject(parent), navController_(&navController) {}

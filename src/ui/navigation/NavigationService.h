@@ -73,3 +73,6 @@ NavigationService& appNavigation();
 // False until the composition root handed the service over (a widget shown on its own).
 bool hasAppNavigation();
 void setAppNavigation(NavigationService* service);
+// The login page (routes::login) over the whole shell, its top bar and menus
+// included, faded in over 500 ms; nothing before the service was handed over.
+void pushLoginPage();

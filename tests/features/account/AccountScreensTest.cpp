@@ -382,4 +382,37 @@ TEST_F(EditProfileScreenTest, ANewAvatarIsShownAtTheSameAddress) {
     ASSERT_TRUE(waitUntil([&] { return qBlue(centre()) > 180 && qRed(centre()) < 80; }));
 }
 
+// An avatar changed on another device keeps its address: the next load of the
+// profile shows the new picture, not the one kept for that address.
+TEST_F(EditProfileScreenTest, AnAvatarChangedElsewhereShowsAtTheNextProfileLoad) {
+    loginWith(sample::kVipToken);
+    QTemporaryDir dir;
+    auto picture = [&](const QString& name, QColor colour) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(img.save(path));
+        return path;
+    };
+    const QString red = picture(QStringLiteral("red.png"), QColor(220, 20, 20));
+    const QString blue = picture(QStringLiteral("blue.png"), QColor(20, 40, 220));
+    auto centreOf = [](EditProfileScreen* screen) {
+        const QImage img = screen->avatar()->grab().toImage();
+        return img.pixel(img.width() / 2, img.height() / 2);
+    };
+    QPointer<EditProfileScreen> first =
+        open([&red] { return QtFuture::makeReadyFuture(std::optional<PickedImage>(PickedImage{red})); });
+    ASSERT_TRUE(waitUntil([&] { return first->fieldsFilled(); }));
+    QTest::mouseClick(first->changePictureRow(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qRed(centreOf(first)) > 180 && qBlue(centreOf(first)) < 80; }));
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+    // Another device uploads a new picture; the service keeps the address.
+    (void)waitForFuture(profile->uploadAvatarFile(PickedImage{blue}));
+    EditProfileScreen* second = open();
+    ASSERT_TRUE(waitUntil([&] { return second->fieldsFilled(); }));
+    ASSERT_TRUE(waitUntil([&] { return qBlue(centreOf(second)) > 180 && qRed(centreOf(second)) < 80; }));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -385,6 +386,15 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+        // Paths and file patterns read left to right in the right-to-left dialog; labels stay inside their buttons.
+        for (const char* part : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "sidebar"}) {
+            auto* w = dialog->findChild<QWidget*>(QLatin1String(part));
+            ASSERT_NE(w, nullptr) << part;
+            EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << part;
+        }
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) << b->text().toStdString();
         if (folder == missing) dialog->grab().save(testPicturePath("profile_picture_dialog.png"));
     }
 }

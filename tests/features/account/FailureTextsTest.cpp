@@ -215,7 +215,7 @@ TEST_F(FailureTextsTest, AnExpiredLoginShowsTheSignedOutProfileTab) {
     EXPECT_FALSE(hasSessionToken());
     EXPECT_EQ(tab->statusCard(), nullptr);
     EXPECT_FALSE(tab->shortcuts()->isVisible());
-    auto* text = tab->findChild<QLabel*>(QStringLiteral("profile-expired-text"));
+    auto* text = tab->findChild<QLabel*>(QStringLiteral("session-expired-text"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("ورود شما منقضی شده است")));
     window->grab().save(testPicturePath(QStringLiteral("profile-tab-expired.png")));

@@ -105,6 +105,7 @@ protected:
         cb.onSuccess = [this] { ++successes; };
         cb.onCodeSent = [this] { ++codesSent; };
         cb.onError = [this](const QString& text) { errors.append(text); };
+        cb.onRunOnlyLogin = [this](const QString& text) { notices.append(text); };
         return std::make_unique<LoginController>(deps, cb);
     }
 
@@ -128,6 +129,7 @@ protected:
     int successes = 0;
     int codesSent = 0;
     QStringList errors;
+    QStringList notices;  // the run-only login's notices
 };
 
 TEST_F(LoginControllerTest, CodePathFromRequestToLogin) {
@@ -462,7 +464,8 @@ TEST_F(LoginControllerTest, ARefusedKeyringKeepsTheLoginForTheRunAndSaysSo) {
     const int before = sessionRevision();
     c->verifyLoginCode(sample::kVipCode);
     ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
-    EXPECT_EQ(errors, QStringList{runOnly});
+    EXPECT_EQ(notices, QStringList{runOnly});
+    EXPECT_TRUE(errors.isEmpty());
     EXPECT_FALSE(c->busy());
     EXPECT_EQ(sessionToken(), std::optional<QString>(sample::kVipToken));
     EXPECT_EQ(sessionRevision(), before + 1);
@@ -477,7 +480,7 @@ TEST_F(LoginControllerTest, ARefusedKeyringEndsFastLoginPolling) {
     c->startFastLogin();
     ASSERT_TRUE(waitUntil([&] { return successes == 1; }));
     EXPECT_FALSE(c->isPolling());
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(notices.size(), 1);
     const size_t checks = requestCount(kLoginCheckPath);
     pumpEvents(300);  // several poll intervals
     EXPECT_EQ(requestCount(kLoginCheckPath), checks);

@@ -62,7 +62,9 @@ protected:
         AppServices::instance().navigationService->pushPage(page);
         EXPECT_TRUE(waitUntil([&] { return h.top() == page; }, timeoutMs));
         // Until its transition and first animations have ended.
-        if (settleMs > 0) EXPECT_TRUE(waitForSettledWindow(h.window.get()));
+        if (settleMs > 0) {
+            EXPECT_TRUE(waitForSettledWindow(h.window.get()));
+        }
         return page;
     }
 

@@ -322,6 +322,9 @@ TEST_F(ContinueWatchingTest, CardsStandInReadingOrderAndShowPositionsWithinTheDu
     EXPECT_EQ(s->cards()[2]->detailText(), QStringLiteral("فصل 1 قسمت 12\nدیده شده: 23 دقیقه و 20 ثانیه"));  // 1400 s
     EXPECT_EQ(s->cards()[3]->detailText(),
               QStringLiteral("دیده شده: 1 دقیقه و 15 ثانیه"));  // duration unknown: not bounded
+    // Each card draws its whole detail text: the episode line and an ordinary time-watched line, uncut.
+    for (ContinueWatchingCard* c : s->cards())
+        EXPECT_EQ(c->detailLines().join(QLatin1Char('\n')), c->detailText()) << c->entry().title.toStdString();
     EXPECT_DOUBLE_EQ(s->cards()[1]->progress(), 0.0);
     EXPECT_DOUBLE_EQ(s->cards()[2]->progress(), 1.0);
     QList<QRect> rects;

@@ -116,6 +116,32 @@ TEST_F(ListsInTheClientTest, TheProfileWatchlistRailShowsWholeCards) {
     }
 }
 
+// The watchlist page's grid shows no empty rating badge: a title without a
+// rating reads "N/A", as the profile's rail and the other grids do.
+TEST_F(ListsInTheClientTest, TheWatchlistGridShowsNoEmptyRatingBadge) {
+    resizeTo(QSize(1400, 900));
+    AppServices::instance().navigationService->pushPage(createPage(routes::watchlist));
+    QList<MediaPosterCard*> cards;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            cards.clear();
+            for (MediaPosterCard* c : window->findChildren<MediaPosterCard*>(QStringLiteral("playlist-card")))
+                if (c->isVisible()) cards.append(c);
+            return !cards.isEmpty();
+        },
+        20000));
+    bool sawMissingRating = false;
+    for (MediaPosterCard* card : cards) {
+        EXPECT_FALSE(card->props().rating.trimmed().isEmpty()) << card->props().title.toStdString();
+        if (card->props().title == QLatin1String("Northbound")) {
+            sawMissingRating = true;
+            EXPECT_EQ(card->props().rating, QStringLiteral("N/A"));
+        }
+    }
+    EXPECT_TRUE(sawMissingRating) << "the sample watchlist holds a title without a rating";
+    window->grab().save(testPicturePath(QStringLiteral("watchlist-grid.png")));
+}
+
 // The new-ticket form, opened from the profile's support card, starts below
 // the shell's top bar: its own back arrow lies clear of the bar's buttons and
 // none of its fields shows faintly through the bar.
@@ -145,7 +171,9 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
         EXPECT_FALSE(inWindow(back).intersects(barRect))
             << "back arrow at " << inWindow(back).y() << ", bar to " << barRect.bottom();
         for (QWidget* control : bar->findChildren<QAbstractButton*>()) {
-            if (control->isVisible()) EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
+            if (control->isVisible()) {
+                EXPECT_FALSE(inWindow(control).intersects(inWindow(back)));
+            }
         }
         // Nothing of the form (its fields' faint hints included) lies under the see-through bar.
         for (QWidget* part :
@@ -257,9 +285,10 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
         const int m = shell::ScrollToTopButton::kGlowMargin;
         const QRect square = inWindow(toTop).adjusted(m, m, -m, -m);
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-            if (b->isVisible() && !letThrough(b).isEmpty())
+            if (b->isVisible() && !letThrough(b).isEmpty()) {
                 EXPECT_FALSE(letThrough(b).intersects(square))
                     << b->objectName().toStdString() << " under the button at offset " << last;
+            }
         }
     }
     EXPECT_GT(scroll->verticalScrollBar()->value(), 300) << "the page did not scroll";

@@ -4,6 +4,7 @@
 #include "features/lists/support/TicketsScreen.h"
 #include "features/lists/support/TicketTile.h"
 #include "ListsScreenFixture.h"
+#include "support/SettledWindow.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/components/ParagraphView.h"
@@ -116,7 +117,7 @@ TEST_F(SupportScreensTest, TheCardShowsTheFirstTicketAndOpensTheListAndTheForm) 
     EXPECT_EQ(card->ticketTile()->titleLabel()->text(), QStringLiteral("مشکل در پخش آنلاین"));
     // "مشاهده همه" is dark: no red anywhere on it, its edge included.
     {
-        pumpEvents(30);
+        ASSERT_TRUE(waitForSettledWindow(&window));
         const QImage button = card->allTicketsButton()->grab().toImage();
         int red = 0;
         for (int y = 0; y < button.height(); ++y)
@@ -182,7 +183,7 @@ TEST_F(SupportScreensTest, AFailedOrSignedOutSendKeepsTheForm) {
     form->submitTicketForm();
     ASSERT_TRUE(
         waitUntil([&] { return controller->status() == TicketActionStatus::error && !controller->submitting(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(top(), form);
     EXPECT_EQ(form->subjectController()->text(), QStringLiteral("موضوع"));
     EXPECT_TRUE(form->sendButton()->isEnabled());

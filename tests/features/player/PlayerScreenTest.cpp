@@ -1,4 +1,5 @@
 #include "features/player/builtin/PlayerScreen.h"
+#include "core/TextUtils.h"
 #include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/builtin/ShortcutHelpOverlay.h"
@@ -6,10 +7,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 using namespace player;
 
@@ -25,14 +29,14 @@ protected:
         a.posterUrl.clear();
         return a;
     }
-    void make(PlayerArgs args = pageArgs()) {
-        screen = std::make_unique<PlayerScreen>(std::move(args), rig.deps());
+    void make(PlayerArgs args = pageArgs(), PlayerTimings timings = fastPlayerTimings()) {
+        screen = std::make_unique<PlayerScreen>(std::move(args), rig.deps(timings));
         screen->setOnLeave([this] { ++leaves; });
         screen->resize(1280, 720);
         screen->show();
     }
-    void makeReady() {
-        make();
+    void makeReady(PlayerTimings timings = fastPlayerTimings()) {
+        make(pageArgs(), timings);
         ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
         rig.engine->subtitles << MediaTrack{QStringLiteral("1"), QString(), QStringLiteral("per")};
         rig.engine->audio << MediaTrack{QStringLiteral("1"), QString(), QStringLiteral("per")}
@@ -114,10 +118,11 @@ TEST_F(PlayerScreenTest, SubtitlesClearTheControlsAndStayUndimmed) {
         c().setSubtitlePosition(atTop ? SubtitleAlignment::topCenter : SubtitleAlignment::bottomCenter);
         c().notify();
         const QRect box = rectOf(screen->subtitleView());
-        if (atTop)
+        if (atTop) {
             EXPECT_GE(box.top(), controls->mapTo(screen.get(), QPoint(0, controls->topBarBottom())).y());
-        else
+        } else {
             EXPECT_LE(box.bottom(), rectOf(timeline).top()) << "the subtitles cover the timeline";
+        }
         // Drawn above the veil: the white strokes stay white.
         const QImage shot = screen->grab().toImage();
         int brightest = 0;
@@ -161,6 +166,26 @@ TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
     EXPECT_TRUE(screen->unlockButton()->isVisible());
     EXPECT_FALSE(screen->controlsOverlay()->isVisible());
     save("player_locked");
+}
+
+// The settings panel is a solid slot: with the controls up under it, the page
+// shows in its place exactly what the panel draws alone, nothing of the
+// controls' buttons, the time or the subtitle line.
+TEST_F(PlayerScreenTest, TheSettingsPanelIsASolidSlot) {
+    makeReady();
+    rig.engine->emitPlaying(false);  // paused: the controls stay up
+    c().revealControls();
+    ASSERT_TRUE(waitUntil([&] { return screen->controlsOverlay()->isVisible(); }));
+    c().openSettingsPanel();
+    QWidget* panel = screen->settingsPanel();
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->mapTo(screen.get(), QPoint(panel->width(), 0)).x() == screen->width(); }));
+    const QRect slot(panel->mapTo(screen.get(), QPoint(0, 0)), panel->size());
+    const QImage onPage = screen->grab(slot).toImage();
+    const QImage alone = panel->grab().toImage();
+    save("player_settings_solid");
+    EXPECT_EQ(differingPixels(onPage, alone, QRect(QPoint(), slot.size())), 0)
+        << "the page shows through the settings panel";
 }
 
 TEST_F(PlayerScreenTest, KeysReachTheHandlerAndEscapeLeaves) {
@@ -293,6 +318,80 @@ TEST_F(PlayerScreenTest, AClickOnTheTimelineSeeksToThePointUnderIt) {
         }));
         EXPECT_NEAR(double(seekUs) / double(kSecond), 5400 * share, 5400 * 0.03);
     }
+}
+
+// The pointer as a user moves it over the page: each event goes to the widget under it.
+class PointerOnPlayer {
+public:
+    explicit PointerOnPlayer(QWidget* page) : page_(page) {}
+    void press(QPoint at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void move(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+
+private:
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QWidget* target = page_->childAt(at);
+        if (!target) target = page_;
+        const QPointF local = target->mapFrom(page_, at);
+        QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+    QWidget* page_;
+};
+
+// A volume drag that begins while the badge of the drag before it is still up owns the badge:
+// the earlier drag's hide, run out in the middle of the new drag, no longer hides the badge and
+// stops the drag, so 200 px still take the volume from 0 to 100 %.
+TEST_F(PlayerScreenTest, ASecondVolumeDragOwnsTheBadgeUntilItEnds) {
+    PlayerTimings timings = fastPlayerTimings();
+    timings.osdHideMs = 600000;  // runs out only when the test steps it
+    makeReady(timings);
+    ASSERT_TRUE(waitUntil([&] { return c().isReady(); }));
+    // The badge's hide timer running out, as it does 800 ms after it started.
+    const auto stepBadgeTimer = [&] {
+        QTimer& t = c().osdHideTimer();
+        if (!t.isActive()) return;
+        t.stop();
+        QMetaObject::invokeMethod(&t, "timeout");
+    };
+    // The engine reports the volume it was set to, as the real one does.
+    const auto engineEchoes = [&] {
+        const QString set = rig.engine->last("volume").section(QLatin1Char(' '), 1);
+        if (!set.isEmpty()) rig.engine->emitVolume(set.toDouble());
+    };
+    PointerOnPlayer pointer(screen.get());
+    const int x = screen->width() * 3 / 4;  // the right half: volume
+    const auto moveUp = [&](int from, int to) {
+        for (int y = from - 10; y >= to; y -= 10) {
+            pointer.move(QPoint(x, y));
+            engineEchoes();
+        }
+    };
+
+    rig.engine->emitVolume(0);
+    pointer.press(QPoint(x, 500));
+    moveUp(500, 400);
+    pointer.release(QPoint(x, 400));
+    EXPECT_EQ(rig.engine->last("volume"), "volume 50");
+    EXPECT_TRUE(c().osdVisible());
+    EXPECT_TRUE(c().osdHideTimer().isActive());
+
+    // The second drag, before the first one's badge went.
+    rig.engine->emitVolume(0);
+    pointer.press(QPoint(x, 600));
+    moveUp(600, 580);
+    stepBadgeTimer();
+    EXPECT_TRUE(c().osdVisible());
+    ASSERT_TRUE(waitUntil([&] { return screen->osdBadge() && screen->osdBadge()->isVisible(); }));
+    moveUp(580, 400);
+    EXPECT_EQ(rig.engine->last("volume"), "volume 100");
+    EXPECT_EQ(c().osdText(), QStringLiteral("صدا: ") + ltrIsolate(QStringLiteral("100%")));
+    EXPECT_TRUE(screen->osdBadge()->isVisible());
+    pointer.release(QPoint(x, 400));
+    // Its own end hides the badge, once its time has run out.
+    EXPECT_TRUE(c().osdVisible());
+    stepBadgeTimer();
+    EXPECT_FALSE(c().osdVisible());
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ protected:
     std::unique_ptr<QWidget> window;
     Navigator* root = nullptr;
 };
+}  // namespace
 
 TEST_F(OverlayFixture, DismissedSheetAnswersNothing) {
     auto result = service.showAppSheet([] { return sheetContent(QStringLiteral("a")); }, QColor(Qt::transparent));
@@ -177,5 +178,3 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     ASSERT_TRUE(waitForFuture(answer, 2000));
     EXPECT_FALSE(answer.result().isValid());
 }
-
-}  // namespace

@@ -57,6 +57,8 @@ ScopedNavigationTimings* fastTimings() {
     return new ScopedNavigationTimings(t);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- all eleven transitions
 
 struct TransitionCase {
@@ -316,6 +318,7 @@ TEST_F(NavigatorFixture, ANewPushCompletesTheRunningTransitionFirst) {
 
 // ---------------------------------------------------------------- tracked screens
 
+namespace {
 // The root tab shell stand-in: keeps the home and category tab pages on one route.
 QWidget* makeTabShell(ProbeScreen*& home, ProbeScreen*& category) {
     auto* shell = new QWidget;
@@ -326,6 +329,7 @@ QWidget* makeTabShell(ProbeScreen*& home, ProbeScreen*& category) {
     layout->addWidget(category);
     return shell;
 }
+}  // namespace
 
 TEST_F(NavigatorFixture, PushedPageBecomesCurrentAndUncoveredTabPageReportsAtPopStart) {
     std::unique_ptr<ScopedNavigationTimings> fast(fastTimings());
@@ -478,5 +482,3 @@ TEST(TrackedScreenTest, RootTabPageOfAnotherTabDoesNotClaimTheTop) {
     delete home;
     scoped.nav.unregisterPage(QStringLiteral("news"), &other);
 }
-
-}  // namespace

@@ -29,9 +29,7 @@ void pushAccountRoute(const QString& route, std::optional<int> durationMs) {
 void pushLoginScreen() {
     constexpr int kLoginFadeMs = 500;
     if (testOpener()) return testOpener()(routes::login, kLoginFadeMs);
-    if (!hasAppNavigation()) return;
-    if (QWidget* page = createPage(routes::login))
-        appNavigation().pushPage(page, NavigationService::PushOptions{true, kLoginFadeMs});
+    pushLoginPage();
 }
 
 }  // namespace account

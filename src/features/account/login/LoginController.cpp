@@ -223,7 +223,8 @@ void LoginController::finishLogin(const QString& token, std::function<void()> af
             // told so instead of being asked again by every poll.
             if (hasSessionToken()) {
                 logLine(QStringLiteral("Login kept for this run only: ") + error);
-                self->fail(kRunOnlyLoginMessage);
+                if (!self->disposed_ && self->callbacks_.onRunOnlyLogin)
+                    self->callbacks_.onRunOnlyLogin(kRunOnlyLoginMessage);
                 succeed();
                 return;
             }

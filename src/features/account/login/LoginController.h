@@ -42,6 +42,10 @@ public:
     };
     struct Callbacks {
         std::function<void()> onSuccess;
+        // Just before onSuccess when the login holds for this run only (the
+        // keyring did not keep it): the text the user must read once the login
+        // screen has closed.
+        std::function<void(const QString&)> onRunOnlyLogin;
         std::function<void()> onCodeSent;
         std::function<void(const QString&)> onError;
     };

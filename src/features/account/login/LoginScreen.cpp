@@ -23,12 +23,15 @@
 #include <QSvgRenderer>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace account {
 
 namespace {
 const QColor kErrorRed(theme::color(theme::kDangerDark));
 const QColor kSuccessGreen(theme::color(theme::kSuccessDark));
+// The run-only login's notice is a long sentence read on the page the user lands on.
+constexpr int kRunOnlyNoticeMs = 9000;
 const QColor kMuted(theme::color(theme::kOnSurfaceMuted));
 
 // A line edit whose hint stays while it has the focus: Qt hides the hint of a
@@ -174,6 +177,9 @@ LoginScreen::LoginScreen(LoginController* controller, LoginController::Dependenc
         LoginController::Callbacks cb;
         cb.onSuccess = [self] {
             if (self) self->closeLoginIfMounted();
+        };
+        cb.onRunOnlyLogin = [self](const QString& notice) {
+            if (self) self->landingNotice_ = notice;
         };
         cb.onCodeSent = [self] {
             if (self)
@@ -397,10 +403,15 @@ void LoginScreen::onBack() {
 }
 
 void LoginScreen::closeLoginIfMounted() {
+    const QString notice = std::exchange(landingNotice_, QString());
     Navigator* nav = Navigator::of(this);
-    if (!nav || !nav->canPop()) return;
     // Only this page's own route: a second success never pops the shell below.
-    if (nav->topRoute() && nav->topRoute() == nav->routeOf(this)) nav->pop();
+    if (nav && nav->canPop() && nav->topRoute() && nav->topRoute() == nav->routeOf(this)) nav->pop();
+    // Said after the pop, which clears this page's snackbars: the notice
+    // belongs to the page the user lands on.
+    if (!notice.isEmpty())
+        showSnack(nav ? static_cast<QWidget*>(nav) : this, notice,
+                  SnackOptions{kErrorRed, theme::color(theme::kOnSurface), true, kRunOnlyNoticeMs});
 }
 
 void LoginScreen::showLoginError(const QString& text) {

@@ -53,6 +53,7 @@ public:
 
     // The application became active again (or not): a waiting fast login checks once.
     void onLoginLifecycleChange(Qt::ApplicationState state);
+    // Closes the screen; a notice the login left is then shown on the page below.
     void closeLoginIfMounted();
     void showLoginError(const QString& text);
 
@@ -91,6 +92,7 @@ private:
     AccountButton* cancelFast_ = nullptr;
     AccountButton* editId_ = nullptr;
     bool resumeCheckRunning_ = false;
+    QString landingNotice_;  // shown once this screen has closed
 };
 
 }  // namespace account

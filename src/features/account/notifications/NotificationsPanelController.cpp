@@ -2,6 +2,7 @@
 
 #include "core/LatestRequest.h"
 #include "core/Log.h"
+#include "core/UserErrorText.h"
 #include "features/account/notifications/NotificationsApi.h"
 
 namespace account {
@@ -22,10 +23,11 @@ void NotificationsPanelController::loadNotifications() {
             loading_ = false;
             Q_EMIT changed();
         },
-        [this](const QString& error) {
+        [this](const std::exception& e) {
             loading_ = false;
-            error_ = QStringLiteral("خطا در ارتباط با سرور");
-            logLine(QStringLiteral("Error loading notifications: ") + error);
+            const auto* failure = dynamic_cast<const NotificationsError*>(&e);
+            error_ = failure ? failure->userText() : kConnectionErrorText;
+            logLine(QStringLiteral("Error loading notifications: ") + QString::fromUtf8(e.what()));
             Q_EMIT changed();
         });
 }

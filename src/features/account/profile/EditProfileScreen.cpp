@@ -125,11 +125,15 @@ void AvatarView::setPicture(const QString& url, const QString& gender, int uploa
         ? (gender == QLatin1String("male") ? QStringLiteral("assets/images/profileman.png")
                                            : QStringLiteral("assets/images/profilewoman.png"))
         : url;
-    // A new upload may keep the address: the kept picture is dropped and fetched again.
+    // A new upload may keep the address, and so may an avatar changed on another
+    // device: each load of the profile, and each upload, fetches the picture
+    // again instead of showing the kept one.
     const bool uploaded = uploads != uploads_;
+    const bool firstForThisProfile = !url.isEmpty() && url != refetchedUrl_;
     uploads_ = uploads;
-    if (uploaded && !url.isEmpty()) NetworkImageLoader::shared().forget(url);
-    if (asset == asset_ && !uploaded) return;
+    if (firstForThisProfile) refetchedUrl_ = url;
+    if ((uploaded || firstForThisProfile) && !url.isEmpty()) NetworkImageLoader::shared().forget(url);
+    if (asset == asset_ && !uploaded && !firstForThisProfile) return;
     asset_ = asset;
     picture_ = QPixmap();
     update();

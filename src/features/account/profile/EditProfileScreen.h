@@ -47,6 +47,7 @@ private:
     bool uploading_ = false;
     QWidget* spinner_;
     int uploads_ = 0;
+    QString refetchedUrl_;  // the remote picture this view fetched afresh
 };
 
 // The edit-profile page: the picture, the badges, the gender and the five

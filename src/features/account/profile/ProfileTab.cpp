@@ -1,12 +1,12 @@
 #include "features/account/profile/ProfileTab.h"
 
 #include "core/Session.h"
-#include "features/account/common/AccountNavigation.h"
 #include "features/account/profile/ProfileCards.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/PageRegistry.h"
@@ -66,23 +66,10 @@ ProfileTab::ProfileTab(ProfileTabController* controller, QWidget* parent)
 
     // Built without a session: the tab is reachable only with one, so the
     // session ended (an expired login). Nothing of the account is shown.
-    signedOut_ = new QWidget(content);
-    signedOut_->setObjectName(QStringLiteral("profile-signed-out"));
-    auto* sl = new QVBoxLayout(signedOut_);
-    sl->setContentsMargins(20, 10, 20, 20);
-    sl->setSpacing(14);
-    auto* expired = plainLabel(QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."), 15,
-                               500, theme::color(theme::kOnSurface, 204), signedOut_);
-    expired->setObjectName(QStringLiteral("profile-expired-text"));
-    expired->setAlignment(Qt::AlignHCenter);
-    expired->setWordWrap(true);
-    sl->addWidget(expired);
-    login_ = new AccountButton(QStringLiteral("ورود به حساب"), AccountButton::Look::filled, signedOut_);
-    login_->setObjectName(QStringLiteral("profile-login"));
-    login_->setFixedSize(170, 45);
-    sl->addWidget(login_, 0, Qt::AlignHCenter);
+    auto* signedOut = new SessionExpiredView(content);
+    signedOut_ = signedOut;
+    login_ = signedOut->loginButton();
     column_->addWidget(signedOut_);
-    connect(login_, &QPushButton::clicked, this, [] { pushLoginScreen(); });
 
     cardsBox_ = new QWidget(content);
     cards_ = new QVBoxLayout(cardsBox_);

@@ -1,56 +1,57 @@
 #include "features/account/settings/SettingsFolderPicker.h"
 
-#include "ui/foundation/Theme.h"
+#include "ui/foundation/ThemePalette.h"
 
+#include <algorithm>
 #include <QApplication>
-#include <QColor>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPalette>
+#include <QListView>
 #include <QPromise>
+#include <QPushButton>
 
 namespace account {
 
 namespace {
-// The page colours: light text on dark surfaces, the accent red for selection.
-QPalette darkDialogPalette() {
-    QPalette p;
-    const QColor window(theme::color(theme::kSurface)), base(theme::color(theme::kSurfaceRaised)),
-        button(theme::color(theme::kSurfaceChrome));
-    const QColor text(theme::color(theme::kOnSurface)), dim(theme::color(theme::kOnSurface, 110)),
-        accent(theme::color(theme::kAccent));
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const bool off = group == QPalette::Disabled;
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, off ? dim : text);
-        p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::AlternateBase, window);
-        p.setColor(group, QPalette::Text, off ? dim : text);
-        p.setColor(group, QPalette::PlaceholderText, dim);
-        p.setColor(group, QPalette::Button, button);
-        p.setColor(group, QPalette::ButtonText, off ? dim : text);
-        p.setColor(group, QPalette::Highlight, accent);
-        p.setColor(group, QPalette::HighlightedText, text);
-        p.setColor(group, QPalette::ToolTipBase, button);
-        p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::Light, theme::color(theme::kControl));
-        p.setColor(group, QPalette::Midlight, theme::color(theme::kSurfaceHighest));
-        p.setColor(group, QPalette::Mid, theme::color(theme::kSurfaceHigh));
-        p.setColor(group, QPalette::Dark, theme::color(theme::kBackground));
-        p.setColor(group, QPalette::Shadow, theme::color(theme::kShade));
-        p.setColor(group, QPalette::Link, accent);
-    }
-    return p;
-}
-}  // namespace
+// Qt's own dialog builds its widgets when it first shows; they are dressed then:
+// paths, file patterns and the side entries (folders by path) read left to right
+// inside the right-to-left dialog, and every button holds its whole label.
+class QtFileDialogDress : public QObject {
+public:
+    explicit QtFileDialogDress(QFileDialog* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
 
-namespace {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) dress(static_cast<QFileDialog*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void dress(QFileDialog* dialog) {
+        for (const char* name : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "sidebar"})
+            if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name))) w->setLayoutDirection(Qt::LeftToRight);
+        if (auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar")); side && side->model()) {
+            int widest = 0;
+            for (int row = 0; row < side->model()->rowCount(); ++row)
+                widest = std::max(
+                    widest, side->fontMetrics().horizontalAdvance(side->model()->index(row, 0).data().toString()));
+            side->setMinimumWidth(std::max(side->minimumWidth(), widest + side->iconSize().width() + 32));
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const int label = button->fontMetrics().horizontalAdvance(button->text());
+            button->setMinimumWidth(std::max(button->minimumWidth(), label + 32));
+        }
+    }
+};
+
 // Used only by Qt's own dialog; a desktop's dialog draws itself.
 void themeDialog(QFileDialog* dialog) {
     dialog->setLayoutDirection(Qt::RightToLeft);
-    dialog->setPalette(darkDialogPalette());
+    dialog->setPalette(theme::palette());
     dialog->setAutoFillBackground(true);
+    new QtFileDialogDress(dialog);
 }
 }  // namespace
 

@@ -70,14 +70,16 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
     b->setContentsMargins(15, 15, 15, 0);
     b->setSpacing(0);
     auto* head = new QHBoxLayout;
-    const QColor chipColour = item.pending() ? theme::color(theme::kWarning) : theme::color(theme::kSuccess);
+    const QColor chipColour = statusColour();
     auto* chip = plainLabel(statusText(), 11, 700, chipColour, body);
     chip->setObjectName(QStringLiteral("status-chip"));
-    chip->setStyleSheet(QStringLiteral("#status-chip{background:rgba(%1,%2,%3,30);border:1px solid rgba(%1,%2,%3,128);"
+    QColor fill = chipColour;
+    fill.setAlpha(30);
+    QColor border = chipColour;
+    border.setAlpha(128);
+    chip->setStyleSheet(QStringLiteral("#status-chip{background:%1;border:1px solid %2;"
                                        "border-radius:6px;padding:2px 8px;}")
-                            .arg(chipColour.red())
-                            .arg(chipColour.green())
-                            .arg(chipColour.blue()));
+                            .arg(theme::css(fill), theme::css(border)));
     head->addWidget(chip);
     // One line at the left, ending with "…" where it is too long.
     auto* title = elidedLabel(item.movieTitle, 15, 700, theme::color(theme::kOnSurface), body);
@@ -93,7 +95,23 @@ MyCommentTile::MyCommentTile(const MyCommentItem& item, std::function<void()> on
 }
 
 QString MyCommentTile::statusText() const {
-    return item_.pending() ? QStringLiteral("در انتظار تایید") : QStringLiteral("تایید شده");
+    switch (item_.review()) {
+    case MyCommentReview::approved: return QStringLiteral("تایید شده");
+    case MyCommentReview::pending: return QStringLiteral("در انتظار تایید");
+    case MyCommentReview::rejected: return QStringLiteral("رد شده");
+    case MyCommentReview::unknown: break;
+    }
+    return QStringLiteral("وضعیت نامشخص");
+}
+
+QColor MyCommentTile::statusColour() const {
+    switch (item_.review()) {
+    case MyCommentReview::approved: return theme::color(theme::kSuccess);
+    case MyCommentReview::pending: return theme::color(theme::kWarning);
+    case MyCommentReview::rejected: return theme::color(theme::kDanger);
+    case MyCommentReview::unknown: break;
+    }
+    return theme::color(theme::kOnSurfaceMuted);
 }
 
 void MyCommentTile::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 #include "ui/components/CataloguePage.h"
 
 #include <functional>
+#include <QColor>
 #include <QWidget>
 
 namespace catalogue {
@@ -15,6 +16,7 @@ public:
     MyCommentTile(const MyCommentItem& item, std::function<void()> onTap, QWidget* parent = nullptr);
     const MyCommentItem& item() const { return item_; }
     QString statusText() const;
+    QColor statusColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

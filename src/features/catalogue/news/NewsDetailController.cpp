@@ -71,6 +71,20 @@ void NewsDetailController::applyNewsRateAction(const QString& type, const QStrin
     }
 }
 
+void NewsDetailController::acceptRate(const QString& type, const QString& action) {
+    applyNewsRateAction(type, action);
+    if (action != QLatin1String("added") && action != QLatin1String("removed") && action != QLatin1String("changed"))
+        return;
+    // The list this page came from, and the next opening, show the rate too.
+    NewsItem rated = news_;
+    rated.likes = likes_;
+    rated.dislikes = dislikes_;
+    rated.userAction = liked_ ? std::optional<QString>(QStringLiteral("like"))
+        : disliked_           ? std::optional<QString>(QStringLiteral("dislike"))
+                              : std::nullopt;
+    service_->ratings()->learnRate(rated);
+}
+
 QFuture<NewsActionStatus> NewsDetailController::rateNews(const QString& type) {
     auto promise = std::make_shared<QPromise<NewsActionStatus>>();
     promise->start();
@@ -99,7 +113,7 @@ QFuture<NewsActionStatus> NewsDetailController::rateNews(const QString& type) {
                   self->service_->sendNewsRate(self->news_.id, type)
                       .then(self,
                             [self, type, settle](const NewsRateResult& r) {
-                                if (r.ok) self->applyNewsRateAction(type, r.action);
+                                if (r.ok) self->acceptRate(type, r.action);
                                 self->busy_ = false;
                                 Q_EMIT self->changed();
                                 settle(NewsActionStatus::idle);

@@ -51,6 +51,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Applies an accepted answer and tells the service's ratings of it.
+    void acceptRate(const QString& type, const QString& action);
+
     NewsItem news_;
     NewsService* service_;
     AccountStatusService* account_;

@@ -1,6 +1,7 @@
 #include "features/catalogue/news/NewsListController.h"
 
 #include "core/ClientPaging.h"
+#include "features/catalogue/news/NewsRatings.h"
 #include "features/catalogue/news/NewsService.h"
 
 namespace catalogue {
@@ -9,6 +10,19 @@ NewsListController::NewsListController(NewsService* news, QObject* parent)
     : QObject(parent), news_(news), sortLabels_{QStringLiteral("پیشفرض"), QStringLiteral("جدیدترین ها"),
                                                 QStringLiteral("پربازدید ترین ها"), QStringLiteral("پر لایک ترین ها"),
                                                 QStringLiteral("پر کامنت ترین ها")} {
+    // A rate accepted on a news page shows on its card, and on the page opened from it next.
+    connect(news_->ratings(), &NewsRatings::rated, this, [this](const NewsItem& rated) {
+        QList<NewsItem> items = list_.items();
+        bool held = false;
+        for (NewsItem& item : items)
+            if (item.id == rated.id) {
+                item = news_->ratings()->latest(item);
+                held = true;
+            }
+        if (!held) return;
+        list_.setItems(items);
+        Q_EMIT changed();
+    });
     loadNewsList();
 }
 

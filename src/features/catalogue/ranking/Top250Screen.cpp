@@ -67,7 +67,13 @@ void Top250Screen::refresh() {
         if (isMobile(this)) {
             const int pad = int(horizontalPaddingFor(this));
             holder->setContentsMargins(pad, 0, pad, 0);
-            holder->addWidget(fixedCellGrid(cells, 1, 420, 20, 0, page));
+            // One column of cards at their own heights: a two-line title still leaves the text its three lines.
+            auto* column = new QWidget(page);
+            auto* rows = new QVBoxLayout(column);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            for (QWidget* cell : cells) rows->addWidget(cell);
+            holder->addWidget(column);
         } else {
             const int side = int(centeringPaddingFor(this));
             holder->setContentsMargins(side, 0, side, 0);

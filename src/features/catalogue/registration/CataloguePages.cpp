@@ -21,7 +21,9 @@
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsItem.h"
 #include "features/catalogue/news/NewsListController.h"
+#include "features/catalogue/news/NewsRatings.h"
 #include "features/catalogue/news/NewsScreens.h"
+#include "features/catalogue/news/NewsService.h"
 #include "features/catalogue/ranking/BoxOfficeController.h"
 #include "features/catalogue/ranking/BoxOfficeScreen.h"
 #include "features/catalogue/ranking/Top250Controller.h"
@@ -126,7 +128,8 @@ void registerCataloguePages() {
     registerPage(routes::news,
                  [](const PageArgs&) -> QWidget* { return screenOver<NewsScreen>(new NewsListController(news())); });
     registerPage(routes::newsDetail, [](const PageArgs& a) -> QWidget* {
-        const NewsItem item = newsFromArgs(a);
+        // The counts and the own rate as last learned, not as the list that opened it held them.
+        const NewsItem item = news()->ratings()->latest(newsFromArgs(a));
         return screenOver<NewsDetailScreen>(new NewsDetailController(item, news(), media(), account()), item);
     });
     registerPage(routes::actors, [](const PageArgs&) -> QWidget* {

@@ -190,7 +190,7 @@ void DownloadsScreen::confirmClearHistory() {
     auto* card = new RoundedFill(theme::kSurfaceRaised, 15);
     card->setObjectName(QStringLiteral("clear-history-dialog"));
     card->setLayoutDirection(Qt::RightToLeft);
-    card->setFixedWidth(420);
+    card->setFixedWidth(qMin(420, window()->width() - 40));  // a margin of the window on either side
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(24, 22, 24, 14);
     col->setSpacing(14);

@@ -12,6 +12,7 @@
 #include "ui/foundation/ViewPaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -28,6 +29,8 @@ constexpr int kCardPadding = 10;
 constexpr int kPictureWidth = 140;
 constexpr int kPictureHeight = 90;
 constexpr int kDeleteSize = 22;
+
+QFont continueCardDetailFont() { return uiFont(11); }
 
 // The round delete control with a bin icon, darker while pressed.
 StyledButton* roundDeleteButton(QWidget* parent) {
@@ -109,7 +112,7 @@ QStringList clampLines(const QString& text, const QFont& font, double width, int
 ContinueWatchingCard::ContinueWatchingCard(player::WatchHistoryEntry entry, std::function<void()> onResume,
                                            std::function<void()> onDelete, QWidget* parent)
     : QWidget(parent), entry_(std::move(entry)), onResume_(std::move(onResume)), delete_(roundDeleteButton(this)) {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(cardWidth(), kHeight);
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainToolTip(entry_.title));
     // The poster, a dark grey box until it arrives or when it fails, under the delete control.
@@ -137,6 +140,16 @@ QString ContinueWatchingCard::detailText() const {
     qint64 shown = std::max<qint64>(0, entry_.progressSeconds);
     if (entry_.totalSeconds > 1) shown = std::min(shown, entry_.totalSeconds);
     return text + QStringLiteral("دیده شده: ") + formatWatchedDuration(shown);
+}
+
+int ContinueWatchingCard::cardWidth() {
+    const double line = QFontMetricsF(continueCardDetailFont())
+                            .horizontalAdvance(QStringLiteral("دیده شده: ") + formatWatchedDuration(59 * 60 + 59));
+    return std::max(kWidth, kPictureWidth + 3 * kCardPadding + static_cast<int>(std::ceil(line)) + 4);
+}
+
+QStringList ContinueWatchingCard::detailLines() const {
+    return clampLines(detailText(), continueCardDetailFont(), textRect().width(), 2);
 }
 
 double ContinueWatchingCard::progress() const {
@@ -188,13 +201,12 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
     ltr.setWrapMode(QTextOption::NoWrap);
     p.drawText(titleLine, titleMetrics.elidedText(entry_.title, Qt::ElideRight, text.width()), ltr);
 
-    const QFont detailFont = uiFont(11);
-    const QFontMetricsF detailMetrics(detailFont);
-    p.setFont(detailFont);
+    const QFontMetricsF detailMetrics(continueCardDetailFont());
+    p.setFont(continueCardDetailFont());
     p.setPen(theme::color(theme::kOnSurfaceMuted));
     double y = titleLine.bottom() + 4;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    for (const QString& line : clampLines(detailText(), detailFont, text.width(), 2)) {
+    for (const QString& line : detailLines()) {
         QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         option.setTextDirection(textDirectionFor(line));
         p.drawText(QRectF(text.left(), y, text.width(), detailMetrics.height()), line, option);

@@ -18,8 +18,10 @@ namespace lists {
 class ContinueWatchingCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 260;
+    static constexpr int kWidth = 260;  // the least width
     static constexpr int kHeight = 140;
+    // Wide enough for an ordinary time-watched line ("دیده شده: 59 دقیقه و 59 ثانیه") on one line beside the poster.
+    static int cardWidth();
 
     ContinueWatchingCard(player::WatchHistoryEntry entry, std::function<void()> onResume,
                          std::function<void()> onDelete, QWidget* parent = nullptr);
@@ -28,6 +30,8 @@ public:
     QAbstractButton* deleteButton() const { return delete_; }
     // The text under the title: the episode line (series only) and the time watched.
     QString detailText() const;
+    // The lines of it the card draws (at most two, the last cut with an ellipsis when text remains).
+    QStringList detailLines() const;
     // The filled part of the progress bar, 0 to 1.
     double progress() const;
     bool hasPicture() const;

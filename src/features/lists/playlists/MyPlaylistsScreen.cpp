@@ -1,5 +1,6 @@
 #include "features/lists/playlists/MyPlaylistsScreen.h"
 
+#include "core/Session.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/LayoutReset.h"
 #include "features/lists/common/ListTextField.h"
@@ -13,6 +14,7 @@
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/components/StyledButton.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/NavigationTimings.h"
@@ -73,6 +75,13 @@ void MyPlaylistsScreen::initScreen() {
     controller_ = new MyPlaylistsController(deps_, this);
     build();
     connect(controller_, &MyPlaylistsController::changed, this, [this] { refresh(); });
+    // A login from the expired view brings the user's lists back.
+    connect(&SessionRevision::instance(), &SessionRevision::changed, this, [this] {
+        if (hasSessionToken())
+            controller_->retryMyPlaylists();
+        else
+            refreshList();
+    });
     ResponsiveScope::listen(this, [this] {
         const int side = int(horizontalPaddingFor(this));
         contentLayout_->setContentsMargins(side, 130, side, 150);
@@ -206,7 +215,14 @@ void MyPlaylistsScreen::refreshList() {
     const MyPlaylistsController& c = *controller_;
     clearLayoutLater(listLayout_);
     const QList<UserPlaylist> items = c.myPlaylistsPageItems();
-    if (c.error()) {
+    // The page is reached only with a session: without one the login expired,
+    // whether its own request said so or another one did.
+    const bool signedOut = !hasSessionToken();
+    actionRow_->parentWidget()->setVisible(!signedOut);
+    if (signedOut) {
+        listLayout_->addSpacing(30);
+        listLayout_->addWidget(new SessionExpiredView(listArea_));
+    } else if (c.error()) {
         QPointer<MyPlaylistsController> ctl(controller_);
         listLayout_->addWidget(new LoadFailedView(
             [ctl] {

@@ -46,6 +46,8 @@ protected:
 QWidget* playlistPosterCell(const MediaCard& card, std::function<void()> onTap, QWidget* parent) {
     MediaCard shown = card;
     if (shown.genres.isEmpty()) shown.genres = {QStringLiteral("نامشخص")};
+    // A title without a rating says so rather than showing an empty badge.
+    if (shown.rating.trimmed().isEmpty()) shown.rating = QStringLiteral("N/A");
     auto* poster = new MediaPosterCard(MediaPosterCardProps::fromCard(shown, std::move(onTap)), parent);
     poster->setObjectName(QStringLiteral("playlist-card"));
     return poster;

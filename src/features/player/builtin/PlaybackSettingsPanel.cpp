@@ -148,7 +148,7 @@ void PlaybackSettingsPanel::refresh() {
 
 void PlaybackSettingsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), theme::color(theme::kSurfaceLowest, 240));
+    p.fillRect(rect(), theme::color(theme::kSurfaceLowest));  // solid: nothing of the player shows through
     p.fillRect(QRect(0, 0, 1, height()), theme::color(theme::kOnSurface, 30));
 }
 

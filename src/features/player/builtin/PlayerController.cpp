@@ -512,7 +512,8 @@ void PlayerController::showOsd(const QString& text, PlayerIcon icon) {
 
 void PlayerController::scheduleOsdHide() {
     osdTimer_.stop();
-    if (!disposed_) osdTimer_.start();
+    // During a drag the badge stays until the drag ends, which schedules its hide.
+    if (!disposed_ && !seekDragging && !verticalDragging) osdTimer_.start();
 }
 
 // ---- full screen and brightness ----

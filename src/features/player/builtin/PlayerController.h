@@ -161,15 +161,21 @@ public:
     PlayerIcon osdIcon() const { return osdIcon_; }
     bool hideTimerActive() const { return hideTimer_.isActive(); }
 
+    // The badge's hide timer, for tests that step it.
+    QTimer& osdHideTimer() { return osdTimer_; }
+
     // Gesture state, changed by the screen's gestures.
     double dragLastY = 0;
     bool dragAdjustsBrightness = false;
+    bool verticalDragging = false;
     bool seekDragging = false;
     double seekDragOffset = 0;
     qint64 seekDragBase = 0;
     void setControlsVisible(bool visible) { controlsVisible_ = visible; }
     void setSettingsPanelOpenFlag(bool open) { settingsPanelOpen_ = open; }
     void setOsd(const QString& text, PlayerIcon icon, bool visible);
+    // A drag that starts keeps the badge up until it ends: an earlier gesture's hide is dropped.
+    void holdOsdForDrag() { osdTimer_.stop(); }
     void notify() {
         if (!disposed_) Q_EMIT changed();
     }

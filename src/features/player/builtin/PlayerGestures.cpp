@@ -41,6 +41,7 @@ void seekDragStart(PlayerController& c) {
     c.seekDragBase = c.position();
     c.seekDragOffset = 0;
     c.seekDragging = true;
+    c.holdOsdForDrag();
     c.setOsd(c.osdText(), c.osdIcon(), true);
     c.notify();
 }
@@ -74,6 +75,8 @@ void verticalDragStart(PlayerController& c, double x, double y, double width) {
     c.dragLastY = y;
     c.dragAdjustsBrightness = x < width / 2;
     if (c.dragAdjustsBrightness) c.readScreenBrightness();
+    c.verticalDragging = true;
+    c.holdOsdForDrag();
     c.setOsd(c.osdText(), c.osdIcon(), true);
     c.notify();
 }
@@ -95,7 +98,10 @@ void verticalDragUpdate(PlayerController& c, double y) {
     c.notify();
 }
 
-void verticalDragEnd(PlayerController& c) { c.scheduleOsdHide(); }
+void verticalDragEnd(PlayerController& c) {
+    c.verticalDragging = false;
+    c.scheduleOsdHide();
+}
 
 }  // namespace playergestures
 

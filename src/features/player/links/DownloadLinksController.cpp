@@ -10,6 +10,7 @@
 #include "features/player/external/ExternalLauncher.h"
 #include "features/player/links/DownloadLinksApi.h"
 
+#include <algorithm>
 #include <QPromise>
 
 namespace player {
@@ -70,7 +71,11 @@ std::optional<qint64> DownloadLinksController::loadingLinkId() const {
 bool DownloadLinksController::isSingleFileTitle() const {
     const QString type = content_.contentType();
     if (type == QLatin1String("movie")) return true;
-    if (type == QLatin1String("anime")) return seasons_.isEmpty();
+    // An anime without seasons whose links are numbered episodes has one file per episode: each
+    // its own button and its own file name.
+    if (type == QLatin1String("anime"))
+        return seasons_.isEmpty() &&
+            std::none_of(links_.begin(), links_.end(), [](const MediaLink& l) { return l.episode > 0; });
     return false;
 }
 

@@ -52,7 +52,7 @@ public:
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     bool isPreferenceLoaded() const { return preferenceLoaded_; }
 
-    // A film, or an anime without seasons.
+    // A film, or an anime without seasons or episode numbers.
     bool isSingleFileTitle() const;
     // Whether the season list and its heading are shown.
     bool showsSeasons() const { return !isSingleFileTitle() && !seasons_.isEmpty(); }

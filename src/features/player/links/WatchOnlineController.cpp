@@ -8,6 +8,8 @@
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/service/PlayerSetting.h"
 
+#include <algorithm>
+
 namespace player {
 
 WatchOnlineController::WatchOnlineController(ContentRef content, LinkControllerServices services, QObject* parent)
@@ -22,8 +24,10 @@ void WatchOnlineController::initWatchSelection() {
     if (links_.isEmpty()) return;
     if (isSeries_) {
         seasons_ = distinctSeasonNumbers(links_);
-        if (!seasons_.isEmpty()) {
-            selectedSeason_ = seasons_.first();
+        // Links without season numbers that still number their episodes are chosen by episode,
+        // in season 0.
+        if (!seasons_.isEmpty() || !distinctEpisodeNumbers(links_, 0).isEmpty()) {
+            selectedSeason_ = seasons_.isEmpty() ? 0 : seasons_.first();
             selectWatchSeason();
             return;
         }
@@ -33,7 +37,13 @@ void WatchOnlineController::initWatchSelection() {
 }
 
 void WatchOnlineController::selectWatchSeason() {
-    episodes_ = distinctEpisodeNumbers(links_, selectedSeason_.value_or(0));
+    const int season = selectedSeason_.value_or(0);
+    episodes_ = distinctEpisodeNumbers(links_, season);
+    // A file of the season without an episode number (the whole season, an extra) is a choice
+    // of its own, after the episodes.
+    if (std::any_of(links_.begin(), links_.end(),
+                    [season](const MediaLink& l) { return l.season == season && l.episode == 0; }))
+        episodes_.append(0);
     selectedEpisode_ = episodes_.isEmpty() ? std::nullopt : std::optional<int>(episodes_.first());
     refreshWatchLinks();
 }

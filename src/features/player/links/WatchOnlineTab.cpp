@@ -70,6 +70,11 @@ constexpr int kMessageMs = 4000;
 
 QString padded(const QString& prefix, int n) { return prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// E05; a file without an episode number (the whole season, an extra) reads as a file.
+QString watchEpisodeLabel(int episode) {
+    return episode > 0 ? padded(QStringLiteral("E"), episode) : QStringLiteral("فایل کامل");
+}
+
 void message(QWidget* on, const QString& text) { showSnack(on, text, SnackOptions{{}, {}, false, kMessageMs}); }
 }  // namespace
 
@@ -138,13 +143,16 @@ void WatchOnlineTab::rebuildBody() {
         for (int e : c->episodes()) episodes.append(e);
         const QVariant season = c->selectedSeason() ? QVariant(*c->selectedSeason()) : QVariant();
         const QVariant episode = c->selectedEpisode() ? QVariant(*c->selectedEpisode()) : QVariant();
-        season_ = new WatchOnlineDropdown(
-            seasons, season, QStringLiteral("فصل"), [c](const QVariant& v) { c->changeWatchSeason(v.toInt()); },
-            [](const QVariant& v) { return padded(QStringLiteral("S"), v.toInt()); }, bar);
+        // Links without season numbers offer their episodes alone.
+        if (!seasons.isEmpty()) {
+            season_ = new WatchOnlineDropdown(
+                seasons, season, QStringLiteral("فصل"), [c](const QVariant& v) { c->changeWatchSeason(v.toInt()); },
+                [](const QVariant& v) { return padded(QStringLiteral("S"), v.toInt()); }, bar);
+            row->addWidget(season_, 3);
+        }
         episode_ = new WatchOnlineDropdown(
             episodes, episode, QStringLiteral("قسمت"), [c](const QVariant& v) { c->changeWatchEpisode(v.toInt()); },
-            [](const QVariant& v) { return padded(QStringLiteral("E"), v.toInt()); }, bar);
-        row->addWidget(season_, 3);
+            [](const QVariant& v) { return watchEpisodeLabel(v.toInt()); }, bar);
         row->addWidget(episode_, 3);
     }
     type_ = new WatchOnlineTypeDropdown(

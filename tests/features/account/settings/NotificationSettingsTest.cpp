@@ -194,14 +194,17 @@ TEST_F(PlayerSettingsTest, LoadNormalisesWithoutRewritingAndSaveStores) {
     };
     const Case cases[] = {{nullptr, "کاورو"}, {"پلیر MPV", "پلیر MPV"}, {"پلیر MX", "کاورو"}, {"whatever", "کاورو"}};
     for (const auto& cs : cases) {
-        if (cs.stored)
+        if (cs.stored) {
             ASSERT_TRUE(Preferences::instance().setString("pref_player", cs.stored));
-        else
+        } else {
             Preferences::instance().remove("pref_player");
+        }
         auto c = make();
         ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
         EXPECT_EQ(c->setting().label, QString::fromUtf8(cs.shown)) << cs.shown;
-        if (cs.stored) EXPECT_EQ(Preferences::instance().getString("pref_player"), QString::fromUtf8(cs.stored));
+        if (cs.stored) {
+            EXPECT_EQ(Preferences::instance().getString("pref_player"), QString::fromUtf8(cs.stored));
+        }
     }
     auto c = make();
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));

@@ -82,7 +82,9 @@ TEST_F(CategoryCacheTest, LifetimeOfOneDay) {
         const auto got = read();
         EXPECT_EQ(got.has_value(), c.valid) << c.ageMs;
         EXPECT_EQ(stored(), c.valid) << c.ageMs;
-        if (got) EXPECT_EQ(*got, sample());
+        if (got) {
+            EXPECT_EQ(*got, sample());
+        }
     }
 }
 

@@ -91,8 +91,9 @@ TEST_F(PopularPicturesTest, EachCardShowsItsPictureAndAnItemWithoutOneTheAccent)
     const QColor empty = composed(theme::color(theme::kSurfaceHigh), theme::color(theme::kShade, 51));
     const auto topOf = [](QWidget* card) { return shownAt(card).pixelColor(card->width() / 2, card->height() / 5); };
     for (int i = 0; i < cards.size(); ++i)
-        if (!popularImage(i).isEmpty())
+        if (!popularImage(i).isEmpty()) {
             EXPECT_TRUE(waitUntil([&] { return !loader->cached(popularImage(i)).isNull(); }));
+        }
     pumpEvents(100);
     for (int i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);

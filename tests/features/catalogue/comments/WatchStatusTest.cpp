@@ -178,7 +178,9 @@ TEST_F(WatchStatusTest, PanelOpensOverItsRealDuration) {
     pumpEvents(500);
     const int last = section->episodePanel()->height();
     // It grows over time rather than jumping open (unless the machine stalled past the whole animation).
-    if (firstAt < 250) EXPECT_LT(first, last);
+    if (firstAt < 250) {
+        EXPECT_LT(first, last);
+    }
     EXPECT_GT(last, 0);
 }
 

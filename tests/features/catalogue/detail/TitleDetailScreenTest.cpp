@@ -420,7 +420,9 @@ TEST_F(TitleDetailScreenTest, TheSimilarTitlesRunOnTheHomeRail) {
         EXPECT_TRUE(AppStyle::drewScrollBar(bar));
         EXPECT_LE(bar->height(), AppStyle::kScrollBarExtent);
         for (MediaPosterCard* card : similar->cards())
-            if (card->isVisible()) EXPECT_LE(windowRect(card).bottom(), windowRect(bar).top());
+            if (card->isVisible()) {
+                EXPECT_LE(windowRect(card).bottom(), windowRect(bar).top());
+            }
     }
     EXPECT_EQ(rail->height(), int(std::ceil(similar->cards().first()->height())) + 11);
     savePicture(h.window.get(), "title_similar_rail");

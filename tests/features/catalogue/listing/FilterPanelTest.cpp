@@ -49,12 +49,13 @@ TEST_F(FilterPanelTest, TheThirteenKeysFromAFreshPanel) {
               QStringList({"type", "genre", "min_year", "max_year", "country", "language", "age", "min_imdb", "sort",
                            "status", "director", "dub", "sub"}));
     for (const auto& [k, v] : fresh) {
-        if (k == "sort")
+        if (k == "sort") {
             EXPECT_EQ(v, "newest");
-        else if (k == "dub" || k == "sub")
+        } else if (k == "dub" || k == "sub") {
             EXPECT_EQ(v, "false");
-        else
+        } else {
             EXPECT_EQ(v, QString()) << k.toStdString();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/components/SortSheet.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QDebug>
 
 using namespace catalogue;
@@ -160,8 +161,8 @@ TEST_F(ListingRequestsTest, SearchWithAndWithoutAFilter) {
     EXPECT_GE(all.size(), 50);
 
     // Persian and English titles both match.
-    const QList<MediaCard> harbor = await(media->searchTitles(SearchRequest{QStringLiteral("harbor")}));
-    const QList<MediaCard> bandar = await(media->searchTitles(SearchRequest{QStringLiteral("بندر")}));
+    const QList<MediaCard> harbor = await(media->searchTitles(SearchRequest{QStringLiteral("harbor"), std::nullopt}));
+    const QList<MediaCard> bandar = await(media->searchTitles(SearchRequest{QStringLiteral("بندر"), std::nullopt}));
     EXPECT_FALSE(harbor.isEmpty());
     EXPECT_FALSE(bandar.isEmpty());
     EXPECT_EQ(harbor.first().id, bandar.first().id);
@@ -196,7 +197,7 @@ TEST_F(ListingRequestsTest, SearchWithAndWithoutAFilter) {
 
 TEST_F(ListingRequestsTest, QueryTextsArriveIntact) {
     const QString query = QStringLiteral("Tea & Thunder + چای");
-    (void)await(media->searchTitles(SearchRequest{query}));
+    (void)await(media->searchTitles(SearchRequest{query, std::nullopt}));
     (void)await(media->searchTitles(
         SearchRequest{QStringLiteral("C++ Dreams"), SearchFilter{{QStringLiteral("type"), QStringLiteral("movie")}}}));
     const auto plain = service.requestsTo("/api/v2/api_search.php");
@@ -205,10 +206,11 @@ TEST_F(ListingRequestsTest, QueryTextsArriveIntact) {
     const auto filtered = service.requestsTo("/api/v2/api_filter.php");
     ASSERT_EQ(filtered.size(), 1u);
     EXPECT_EQ(filtered[0].queryValue("q"), "C++ Dreams");
-    const QList<MediaCard> found = await(media->searchTitles(SearchRequest{QStringLiteral("Tea & Thunder")}));
+    const QList<MediaCard> found =
+        await(media->searchTitles(SearchRequest{QStringLiteral("Tea & Thunder"), std::nullopt}));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].title, QStringLiteral("چای و تندر"));
-    const QList<MediaCard> cpp = await(media->searchTitles(SearchRequest{QStringLiteral("C++")}));
+    const QList<MediaCard> cpp = await(media->searchTitles(SearchRequest{QStringLiteral("C++"), std::nullopt}));
     ASSERT_EQ(cpp.size(), 1);
     EXPECT_EQ(cpp[0].id, 1022);
 }
@@ -228,10 +230,13 @@ TEST_F(ListingRequestsTest, BadAnswersFailTheList) {
     for (const Case& c : cases) {
         for (const char* path : {"/api/v2/api_search.php", "/api/v2/api_filter.php"})
             service.overrideRoute(path, c.answer);
-        for (auto f : {media->searchTitles(SearchRequest{QStringLiteral("x")}), media->filterTitles(FilterParams{})}) {
+        for (auto f : {media->searchTitles(SearchRequest{QStringLiteral("x"), std::nullopt}),
+                       media->filterTitles(FilterParams{})}) {
             const auto e = failureOf<ApiException>(f);
             ASSERT_TRUE(e.has_value()) << c.name;
-            if (*c.message) EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+            if (*c.message) {
+                EXPECT_EQ(e->message(), QString::fromLatin1(c.message)) << c.name;
+            }
         }
     }
     service.overrideRoute("/api/v2/api_search.php", RouteOverride{503});

@@ -46,14 +46,24 @@ TEST_F(MyCommentsTest, MyCommentsStatusesAndPages) {
     EXPECT_TRUE(c.items()[0].pending());
     EXPECT_EQ(c.items()[0].myComment, QStringLiteral("نظر تازه"));
     EXPECT_EQ(ContentRef(c.items()[0].movieData).contentId(), 1002);
-    EXPECT_FALSE(c.items()[4].pending());  // only "pending" waits: "rejected" counts as approved
+    EXPECT_EQ(c.items()[4].review(), MyCommentReview::rejected);
     EXPECT_TRUE(c.items()[5].movieData.is_object());
     EXPECT_TRUE(c.items()[5].movieData.empty());
     c.setPage(9);
     EXPECT_EQ(c.page(), 2);
     c.setPage(-3);
     EXPECT_EQ(c.page(), 1);
-    EXPECT_FALSE(MyCommentItem::fromJson(json{{"status", ""}}).pending());
+    for (const auto& [status, review] :
+         std::vector<std::pair<json, MyCommentReview>>{{"approved", MyCommentReview::approved},
+                                                       {"pending", MyCommentReview::pending},
+                                                       {"rejected", MyCommentReview::rejected},
+                                                       {"", MyCommentReview::unknown},
+                                                       {"Approved", MyCommentReview::unknown},
+                                                       {1, MyCommentReview::unknown},
+                                                       {nullptr, MyCommentReview::unknown}}) {
+        SCOPED_TRACE(status.dump());
+        EXPECT_EQ(MyCommentItem::fromJson(json{{"status", status}}).review(), review);
+    }
     EXPECT_TRUE(MyCommentItem::fromJson(json{{"status", "pending"}}).pending());
 }
 

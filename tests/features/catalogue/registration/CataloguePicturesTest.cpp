@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QColor>
+#include <QImage>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -153,6 +155,65 @@ TEST_F(CataloguePicturesTest, TheNewsReactionButtonsTurnRedWhenSet) {
     pumpEvents(50);
     EXPECT_EQ(edge(dislike), theme::accent().name());
     EXPECT_NE(edge(like), theme::accent().name());
+}
+
+// A like accepted on a news page stays: on the list's card, on the page opened again from it and
+// in the list the service sends afterwards; the next tap takes it back rather than liking twice.
+TEST_F(CataloguePicturesTest, ANewsLikeStaysAfterComingBack) {
+    loginWith("token-back");
+    Harness h(QSize(1400, 1000));
+    auto* news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && !news->cards().isEmpty(); }));
+    const auto cardOf = [&](qint64 id) -> NewsCard* {
+        for (NewsCard* c : news->cards())
+            if (c->news().id == id) return c;
+        return nullptr;
+    };
+    ASSERT_NE(cardOf(108), nullptr);
+    const qint64 likes = cardOf(108)->news().likes;
+    ASSERT_FALSE(cardOf(108)->news().userAction.has_value());
+    const auto openFromCard = [&]() -> NewsDetailScreen* {
+        QTest::mouseClick(cardOf(108), Qt::LeftButton);
+        if (!waitUntil([&] { return h.topAs<NewsDetailScreen>() != nullptr; })) return nullptr;
+        pumpEvents(100);
+        return h.topAs<NewsDetailScreen>();
+    };
+    const auto likeEdge = [&](NewsDetailScreen* d) {
+        QWidget* b = d->body()->likeButton();
+        return colourAt(h.window.get(), b->mapTo(h.window.get(), QPoint(0, 19)));
+    };
+    NewsDetailScreen* detail = openFromCard();
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(detail->body()->likeButton(), Qt::LeftButton, {}, detail->body()->likeButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return detail->controller()->liked(); }));
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == news && cardOf(108) != nullptr; }));
+    EXPECT_EQ(cardOf(108)->news().likes, likes + 1);
+
+    detail = openFromCard();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->controller()->liked());
+    EXPECT_EQ(detail->body()->likeButton()->text(), QString::number(likes + 1));
+    EXPECT_EQ(likeEdge(detail), theme::accent().name());
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() == news; }));
+
+    // The list asked for again carries the rate from the service itself.
+    h.nested->pop();
+    ASSERT_TRUE(waitUntil([&] { return h.top() != news; }));
+    news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
+    ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && cardOf(108) != nullptr; }));
+    EXPECT_EQ(cardOf(108)->news().likes, likes + 1);
+    EXPECT_EQ(cardOf(108)->news().userAction, QStringLiteral("like"));
+    detail = openFromCard();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->controller()->liked());
+    QTest::mouseClick(detail->body()->likeButton(), Qt::LeftButton, {}, detail->body()->likeButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !detail->controller()->liked() && !detail->controller()->busy(); }));
+    EXPECT_EQ(detail->controller()->likes(), likes);
+    EXPECT_EQ(detail->body()->likeButton()->text(), QString::number(likes));
+    EXPECT_NE(likeEdge(detail), theme::accent().name());
 }
 
 TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
@@ -320,6 +381,21 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     EXPECT_EQ(roomy->shownLines().size(), 3);
     expectRoundedTopOnly(first->findChild<QWidget*>("top250-image"), QColor(0x21, 0x21, 0x21));
     savePicture(h.window.get(), "top250_long_texts");
+
+    // In the one column of a phone each card takes the height its texts need:
+    // under a two-line title the text still shows its three lines.
+    h.window->resize(420, 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<Top250ItemCard*> cards = ranked->cards();
+        return !cards.isEmpty() && cards[0]->width() < 420;
+    }));
+    pumpEvents(300);
+    savePicture(h.window.get(), "top250_long_texts_mobile");
+    auto* narrowTitle = ranked->cards()[0]->findChild<ClampedText*>("top250-title");
+    auto* narrowText = ranked->cards()[0]->findChild<ClampedText*>("top250-desc");
+    ASSERT_TRUE(narrowTitle && narrowText);
+    EXPECT_EQ(narrowTitle->shownLines().size(), 2);
+    EXPECT_EQ(narrowText->shownLines().size(), 3);
 }
 
 TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
@@ -334,7 +410,7 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }));
     ASSERT_FALSE(mine->controller()->error());
     ASSERT_EQ(mine->tiles().size(), 5);
-    EXPECT_EQ(mine->tiles()[3]->statusText(), QStringLiteral("تایید شده"));  // "rejected": only "pending" waits
+    EXPECT_EQ(mine->tiles()[3]->statusText(), QStringLiteral("رد شده"));
     EXPECT_EQ(mine->tiles()[2]->statusText(), QStringLiteral("در انتظار تایید"));
     pumpEvents(300);
     savePicture(h.window.get(), "my_comments");
@@ -357,6 +433,62 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     EXPECT_EQ(h.top(), mine);
     QTest::mouseClick(mine->tiles()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.top() != mine; }));
+}
+
+// The hue of the most saturated colour a widget shows, or -1 where it shows only greys.
+int strongestHue(QWidget* view) {
+    const QImage picture = view->grab().toImage();
+    int best = 40;
+    int hue = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.hsvSaturation() > best && c.value() > 60) {
+                best = c.hsvSaturation();
+                hue = c.hsvHue();
+            }
+        }
+    return hue;
+}
+
+// Each review state wears its own chip; a state the client does not know is never shown as approved.
+TEST_F(CataloguePicturesTest, MyCommentsChipSaysWhatTheServiceSaid) {
+    json& items = service.data("catalogue/my_comments")["items"];
+    items[1]["status"] = "on_hold";
+    items[4]["status"] = "";
+    loginWith("token-mine");
+    Harness h(QSize(1200, 1000));
+    auto* mine = qobject_cast<MyCommentsScreen*>(openRoute(h, routes::myComments));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading() && mine->tiles().size() == 5; }));
+    pumpEvents(100);
+    savePicture(h.window.get(), "my_comments_statuses");
+    const struct {
+        int tile;
+        const char* text;
+        int hue;  // -1: a neutral grey
+    } cases[] = {
+        {0, "تایید شده", theme::color(theme::kSuccess).hsvHue()},
+        {1, "وضعیت نامشخص", -1},
+        {2, "در انتظار تایید", theme::color(theme::kWarning).hsvHue()},
+        {3, "رد شده", theme::color(theme::kDanger).hsvHue()},
+        {4, "وضعیت نامشخص", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        auto* chip = mine->tiles()[c.tile]->findChild<QLabel*>(QStringLiteral("status-chip"));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(chip->isVisible());
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+        const int hue = strongestHue(chip);
+        if (c.hue < 0) {
+            EXPECT_EQ(hue, -1);
+        } else {
+            ASSERT_GE(hue, 0);
+            EXPECT_LE(std::min(std::abs(hue - c.hue), 360 - std::abs(hue - c.hue)), 12);
+        }
+    }
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ TEST(DownloadTileLook, StatusIconsColoursAndButtons) {
         EXPECT_EQ(downloadStatusIcon(c.s), c.icon) << int(c.s);
         EXPECT_EQ(downloadStatusColor(c.s).rgba(), c.colour) << int(c.s);
         EXPECT_EQ(downloadTileActions(c.s).visible, c.buttons) << int(c.s);
-        if (c.buttons) EXPECT_EQ(downloadTileActions(c.s).toggleIcon, c.toggle) << int(c.s);
+        if (c.buttons) {
+            EXPECT_EQ(downloadTileActions(c.s).toggleIcon, c.toggle) << int(c.s);
+        }
     }
 }
 

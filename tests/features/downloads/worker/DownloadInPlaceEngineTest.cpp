@@ -107,7 +107,9 @@ TEST_F(InPlaceTest, ARecordAheadOfTheDiskIsCaughtByTheRepeatedBytes) {
         EXPECT_EQ(num(started.front(), "received"), received);
         // Intact bytes carry the resume on; spoiled ones start the file again, from its beginning.
         ASSERT_EQ(started.size(), spoiled ? 2u : 1u);
-        if (spoiled) EXPECT_FALSE(started.back().value("resumed").toBool());
+        if (spoiled) {
+            EXPECT_FALSE(started.back().value("resumed").toBool());
+        }
         EXPECT_EQ(fileSha(target()), expectedSha("ipa.bin", kSize));
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
         QFile::remove(target());

@@ -414,7 +414,9 @@ TEST_P(ThrottledStopTest, ReachesPausedWithinOneSecond) {
         EXPECT_TRUE(leftovers().isEmpty());
     } else {
         EXPECT_GT(num(fin, "received"), 0);
-        if (c.segments > 1) EXPECT_TRUE(QFile::exists(metaPathFor(target())));
+        if (c.segments > 1) {
+            EXPECT_TRUE(QFile::exists(metaPathFor(target())));
+        }
     }
     EXPECT_EQ(run.finalCount(), 1);
 }

@@ -79,7 +79,9 @@ TEST(WorkerProtocol, CommandsTable) {
         ASSERT_EQ(cmd.has_value(), c.kind >= 0) << c.text;
         if (!cmd) continue;
         EXPECT_EQ(int(cmd->index()), c.kind) << c.text;
-        if (const auto* s = std::get_if<SpeedCommand>(&*cmd)) EXPECT_EQ(s->bytesPerSecond, c.rate) << c.text;
+        if (const auto* s = std::get_if<SpeedCommand>(&*cmd)) {
+            EXPECT_EQ(s->bytesPerSecond, c.rate) << c.text;
+        }
     }
     EXPECT_FALSE(workerCommandFromMessage(QVariant(42)));
 }

@@ -115,6 +115,21 @@ protected:
         return h;
     }
 
+    // Signed in, downloading into this test's folder: the title page a card tap opens, once shown.
+    catalogue::TitleDetailScreen* openTitleSignedIn(ShellHarness& h, qint64 id) {
+        loginWith("vip-token");
+        EXPECT_TRUE(Preferences::instance().setString("pref_path", folder.path()));
+        catalogue::openTitleDetail(ContentRef(nlohmann::json{{"id", id}, {"title", "card"}}));
+        catalogue::TitleDetailScreen* page = nullptr;
+        const bool shown = waitUntil(
+            [&] {
+                page = qobject_cast<catalogue::TitleDetailScreen*>(h.nested()->topRoute()->page());
+                return page && page->shownState() == "page";
+            },
+            15000);
+        return shown ? page : nullptr;
+    }
+
     DownloadActionsSheet* sheetIn(QWidget* window) {
         const auto sheets = window->findChildren<DownloadActionsSheet*>();
         return sheets.isEmpty() ? nullptr : sheets.last();
@@ -130,15 +145,9 @@ protected:
 TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     if (!fakeSampleVideoAvailable()) GTEST_SKIP() << "ffmpeg is missing, so the build generated no sample video";
     auto h = openShell();
-    loginWith("vip-token");
-    ASSERT_TRUE(Preferences::instance().setString("pref_path", folder.path()));
-
     // A card tap opens the title page; its first tab is the download tab.
-    catalogue::openTitleDetail(ContentRef(nlohmann::json{{"id", 1003}, {"title", "card"}}));
-    ASSERT_TRUE(
-        waitUntil([&] { return qobject_cast<catalogue::TitleDetailScreen*>(h->nested()->topRoute()->page()); }));
-    auto* page = qobject_cast<catalogue::TitleDetailScreen*>(h->nested()->topRoute()->page());
-    ASSERT_TRUE(waitUntil([&] { return page->shownState() == "page"; }, 15000));
+    catalogue::TitleDetailScreen* page = openTitleSignedIn(*h, 1003);
+    ASSERT_NE(page, nullptr);
     // Away to the information tab and back: the download tab is built afresh.
     tap(page->tabBar()->tabAt(2));
     ASSERT_EQ(page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab")), nullptr);
@@ -226,6 +235,64 @@ TEST_F(DownloadEndToEndTest, TitlePageToFinishedFileInTheDownloadsTab) {
     EXPECT_FALSE(QFile::exists(done.savePath + ".kvdl"));
     h->settle(150);
     savePictureOf(downloads, QStringLiteral("download_e2e_downloads_tab"));
+}
+
+}  // namespace
+
+namespace {
+
+// An anime without seasons whose links number their episodes: one button per episode, each named,
+// and each episode its own file, so two episodes download side by side; the same episode twice
+// is still refused.
+TEST_F(DownloadEndToEndTest, EpisodesOfAnAnimeWithoutSeasonsDownloadSideBySide) {
+    // The files never arrive: the tasks stay in the list, as a running download does.
+    service.overrideRoute("/media/video/sample_1080p.mkv", RouteOverride::hanging());
+    auto h = openShell();
+    catalogue::TitleDetailScreen* page = openTitleSignedIn(*h, 3003);
+    ASSERT_NE(page, nullptr);
+    auto* tab = page->findChild<DownloadLinksTab*>(QStringLiteral("download-links-tab"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }, 15000));
+    EXPECT_EQ(tab->seasonDropdown(), nullptr);
+    ASSERT_EQ(tab->cards().size(), 1);
+    LinkVersionCard* card = tab->cards()[0];
+    QScrollBar* scroll = page->scrollArea()->verticalScrollBar();
+    scroll->setValue(card->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y() - 300);
+    h->settle(50);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 20));
+    ASSERT_TRUE(card->isExpanded());
+    ASSERT_EQ(card->buttons().size(), 6);
+    ASSERT_TRUE(waitUntil([&] { return card->buttons()[1]->isVisible() && card->buttons()[1]->height() > 0; }));
+    h->settle(100);
+    savePictureOf(tab, QStringLiteral("download_anime_episodes"));
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(card->buttons()[i]->label(), QStringLiteral("قسمت ") + QString::number(i + 1));
+        // An episode's button, not a file's full-width one.
+        EXPECT_LT(card->buttons()[i]->width(), card->width() / 3);
+    }
+    EXPECT_TRUE(card->sizeLabel()->text().startsWith(QStringLiteral("میانگین حجم هر قسمت: ")));
+
+    const auto add = [&](int button, const QString& said) {
+        QTest::mouseClick(card->buttons()[button], Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([&] { return sheetIn(h->window.get()) && sheetIn(h->window.get())->isVisible(); }, 15000));
+        QTest::mouseClick(sheetIn(h->window.get())->downloadButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return SnackbarHost::of(tab)->currentText() == said; }, 15000))
+            << SnackbarHost::of(tab)->currentText().toStdString();
+        SnackbarHost::of(tab)->hideCurrent();
+        ASSERT_TRUE(waitUntil([&] { return sheetIn(h->window.get()) == nullptr; }));
+    };
+    const QString added = QStringLiteral("دانلود آغاز شد. به بخش دانلودها مراجعه کنید.");
+    add(0, added);
+    add(1, added);
+    add(1, QStringLiteral("این فایل هم‌اکنون در لیست دانلودها وجود دارد."));
+    ASSERT_EQ(manager->taskCount(), 2);
+    // Newest first.
+    EXPECT_EQ(manager->taskAt(1).title, QStringLiteral("Gear.City.S00E01.1080p.WEB-DL.x265.SoftSub"));
+    EXPECT_EQ(manager->taskAt(0).title, QStringLiteral("Gear.City.S00E02.1080p.WEB-DL.x265.SoftSub"));
+    EXPECT_NE(manager->taskAt(0).savePath, manager->taskAt(1).savePath);
+    manager->pauseAllDownloads();
 }
 
 }  // namespace

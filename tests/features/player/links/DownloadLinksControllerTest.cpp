@@ -67,11 +67,23 @@ TEST_F(DownloadLinksControllerTest, SeasonsAnimeFlatSeriesAndEmptyTitles) {
         c.changeLinkType("دوبله فارسی");
         EXPECT_TRUE(c.currentVersionGroups().isEmpty());
     }
-    {  // an anime without seasons is one file per link
+    {  // an anime without seasons whose links number their episodes: one file per episode
         DownloadLinksController c(title(3001), services());
-        EXPECT_TRUE(c.isSingleFileTitle());
+        EXPECT_FALSE(c.isSingleFileTitle());
         EXPECT_FALSE(c.showsSeasons());
-        EXPECT_EQ(c.currentVersionGroups().value(0).links.size(), 2);
+        const auto groups = c.currentVersionGroups();
+        ASSERT_EQ(groups.value(0).links.size(), 2);
+        EXPECT_EQ(c.linkFileName(groups[0].links[1]), QStringLiteral("Skyward.Blade.S00E02.1080p.WEB-DL.SoftSub.mkv"));
+        EXPECT_EQ(c.linkSizeLabel(groups[0].links),
+                  QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("452.5 MB")));
+    }
+    {  // an anime without seasons or episode numbers is one file per link
+        json anime = title(3001).raw();
+        for (json& link : anime["downloads"]) link["episode"] = 0;
+        DownloadLinksController c(ContentRef(anime), services());
+        EXPECT_TRUE(c.isSingleFileTitle());
+        EXPECT_EQ(c.linkFileName(c.currentVersionGroups()[0].links[0]),
+                  QStringLiteral("Skyward.Blade.1080p.WEB-DL.SoftSub.mkv"));
     }
     {  // a series whose links are all season 0 still shows them
         DownloadLinksController c(title(2002), services());
@@ -207,8 +219,33 @@ TEST_F(WatchOnlineControllerTest, SelectionsOfEachKindOfTitle) {
         c.changeWatchLink(c.filteredLinks()[1]);
         EXPECT_EQ(c.selectedLink()->quality, QStringLiteral("720p"));
     }
-    {  // a series all in season 0 offers all its links
+    {  // a series all in season 0 is chosen by episode
         WatchOnlineController c(title(2002), services());
+        EXPECT_TRUE(c.isSeries());
+        EXPECT_TRUE(c.seasons().isEmpty());
+        EXPECT_EQ(c.selectedSeason(), 0);
+        EXPECT_EQ(c.episodes(), (QList<int>{1, 2}));
+        ASSERT_EQ(c.filteredLinks().size(), 1);
+        EXPECT_EQ(c.selectedLink()->id, 20022);
+        c.changeWatchEpisode(2);
+        EXPECT_EQ(c.selectedLink()->id, 20021);
+    }
+    {  // a season's file without an episode number comes after its episodes
+        json series = title(2001).raw();
+        series["downloads"].push_back(json{{"id", 29990}, {"season", 1}, {"episode", 0}, {"quality", "1080p"}});
+        WatchOnlineController c(ContentRef(series), services());
+        EXPECT_EQ(c.episodes(), (QList<int>{1, 2, 3, 0}));
+        EXPECT_EQ(c.selectedEpisode(), 1);
+        c.changeWatchEpisode(0);
+        ASSERT_EQ(c.filteredLinks().size(), 1);
+        EXPECT_EQ(c.selectedLink()->id, 29990);
+        c.changeWatchSeason(2);
+        EXPECT_EQ(c.episodes(), (QList<int>{1, 2, 3}));
+    }
+    {  // unnumbered links without seasons: like a film
+        json series = title(2002).raw();
+        for (json& link : series["downloads"]) link["episode"] = 0;
+        WatchOnlineController c(ContentRef(series), services());
         EXPECT_FALSE(c.isSeries());
         EXPECT_EQ(c.filteredLinks().size(), 2);
     }

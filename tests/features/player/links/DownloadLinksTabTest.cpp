@@ -153,10 +153,10 @@ TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
     EXPECT_EQ(tab->emptyLabel()->text(),
               QStringLiteral("لینکی در این دسته‌بندی وجود ندارد."));
 
-    open(3001);  // an anime without seasons
+    open(3001);  // an anime without seasons: its numbered episodes
     EXPECT_EQ(tab->seasonDropdown(), nullptr);
     ASSERT_EQ(tab->cards().size(), 1);
-    EXPECT_EQ(buttonTexts(tab->cards()[0]), (QStringList{"دانلود فایل", "دانلود فایل"}));
+    EXPECT_EQ(buttonTexts(tab->cards()[0]), (QStringList{"قسمت 1", "قسمت 2"}));
 
     open(2002);  // all season 0: still its links
     ASSERT_EQ(tab->cards().size(), 1);

@@ -85,8 +85,10 @@ TEST_F(WatchOnlineTabTest, ChoosersOfAFilmASeriesAndATitleWithoutLinks) {
     pumpEvents(30);
     EXPECT_EQ(tab->seasonDropdown()->shownText(), QStringLiteral("S02"));
 
-    open(title(2002));  // all links in season 0: shown like a film
+    open(title(2002));  // all links in season 0: chosen by episode alone
     EXPECT_EQ(tab->seasonDropdown(), nullptr);
+    ASSERT_NE(tab->episodeDropdown(), nullptr);
+    EXPECT_EQ(tab->episodeDropdown()->shownText(), QStringLiteral("E01"));
 
     open(title(1002));
     ASSERT_NE(tab->emptyLabel(), nullptr);

@@ -10,6 +10,7 @@
 #include "features/player/links/WatchOnlineTab.h"
 #include "features/player/PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
+#include "ui/navigation/NavigationService.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -54,6 +55,35 @@ protected:
             },
             10000));
         return tab;
+    }
+
+    // Opens the chooser with a click on its field and clicks its item at `index`.
+    void choose(WatchOnlineDropdown* chooser, int index) {
+        QTest::mouseClick(chooser->dropdown()->field(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return chooser->dropdown()->isOpen() && chooser->dropdown()->menu(); }));
+        const auto items = chooser->dropdown()->menu()->findChildren<QWidget*>("anchoredDropdownItem");
+        ASSERT_GT(items.size(), index);
+        QTest::mouseClick(items[index], Qt::LeftButton);
+    }
+
+    // The labels a chooser offers, as its open list shows them.
+    QStringList offered(WatchOnlineDropdown* chooser) {
+        QStringList out;
+        chooser->dropdown()->openMenu();
+        if (QWidget* menu = chooser->dropdown()->menu())
+            for (QWidget* item : menu->findChildren<QWidget*>("anchoredDropdownItem")) {
+                QStringList texts;
+                for (QLabel* l : item->findChildren<QLabel*>()) texts.append(l->text());
+                out.append(texts.join(QLatin1Char(' ')).trimmed());
+            }
+        chooser->dropdown()->closeMenu();
+        return out;
+    }
+
+    // The link the last play asked the service to resolve.
+    std::string lastResolvedLink() {
+        const auto asked = service.requestsTo("/api/v2/api_download.php");
+        return asked.empty() ? std::string() : asked.back().queryValue("link_id");
     }
 
     void tapPlay(WatchOnlineTab* tab) {
@@ -106,6 +136,77 @@ TEST_F(WatchOnlineWholeClientTest, TheChosenExternalPlayerIsStartedWithTheAddres
     EXPECT_EQ(mpv.started(), (QStringList{QStringLiteral("1"), address}));
     pumpEvents(200);
     EXPECT_EQ(findShown<PlayerScreen>(), nullptr) << "the built-in player opened as well";
+}
+
+// Titles whose links carry no season number but do number their episodes offer an episode
+// chooser alone, one quality per episode, and play the episode chosen.
+TEST_F(WatchOnlineWholeClientTest, LinksWithoutSeasonsAreChosenByEpisode) {
+    StandInProgram mpv(QStringLiteral("mpv"));
+    ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر MPV"));
+    const struct {
+        qint64 id;
+        int episodes;
+        const char* quality;
+    } titles[] = {{2003, 7, "720p"}, {3003, 6, "1080p"}};
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.id);
+        WatchOnlineTab* tab = openWatchTab(t.id);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->seasonDropdown(), nullptr);
+        WatchOnlineDropdown* episodes = tab->episodeDropdown();
+        ASSERT_NE(episodes, nullptr);
+        EXPECT_TRUE(episodes->isVisible());
+        QStringList expected;
+        for (int e = 1; e <= t.episodes; ++e) expected.append(QStringLiteral("E%1").arg(e, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(offered(episodes), expected);
+        EXPECT_EQ(episodes->shownText(), QStringLiteral("E01"));
+        EXPECT_EQ(offered(tab->qualityDropdown()), QStringList{QString::fromLatin1(t.quality)});
+        // Side by side in the bar, neither covering the other.
+        const QRect e(episodes->mapTo(window.get(), QPoint()), episodes->size());
+        const QRect q(tab->qualityDropdown()->mapTo(window.get(), QPoint()), tab->qualityDropdown()->size());
+        EXPECT_FALSE(e.intersects(q));
+        EXPECT_GE(e.width(), 60);
+
+        choose(episodes, 2);
+        ASSERT_TRUE(waitUntil([&] { return tab->episodeDropdown() && tab->episodeDropdown()->shownText() == "E03"; }));
+        EXPECT_EQ(offered(tab->qualityDropdown()), QStringList{QString::fromLatin1(t.quality)});
+        pumpEvents(50);
+        tab->grab().save(testPicturePath(QStringLiteral("watch_by_episode_%1.png").arg(t.id)));
+        tapPlay(tab);
+        ASSERT_TRUE(waitUntil([&] { return !lastResolvedLink().empty(); }, 10000));
+        EXPECT_EQ(lastResolvedLink(), std::to_string(t.id * 100 + 3));
+        ASSERT_TRUE(waitUntil([&] { return !mpv.started().isEmpty(); }, 10000));
+        service.clearRequests();
+        AppServices::instance().navigationService->popPage();
+        ASSERT_TRUE(waitUntil([&] { return findShown<WatchOnlineTab>() == nullptr; }));
+    }
+}
+
+// A season's file without an episode number (the whole season) is a choice of its own on the
+// watch tab, after the episodes, and plays.
+TEST_F(WatchOnlineWholeClientTest, AWholeSeasonFileIsOfferedUnderItsOwnLabel) {
+    StandInProgram mpv(QStringLiteral("mpv"));
+    ASSERT_TRUE(Preferences::instance().setString("pref_player", "پلیر MPV"));
+    WatchOnlineTab* tab = openWatchTab(2001);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->seasonDropdown(), nullptr);
+    EXPECT_EQ(tab->seasonDropdown()->shownText(), QStringLiteral("S01"));
+    EXPECT_EQ(offered(tab->episodeDropdown()), (QStringList{QStringLiteral("E01"), QStringLiteral("فایل کامل")}));
+    choose(tab->episodeDropdown(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return tab->episodeDropdown() && tab->episodeDropdown()->shownText() == QStringLiteral("فایل کامل"); }));
+    EXPECT_EQ(tab->controller()->selectedType(), QStringLiteral("زبان اصلی"));
+    EXPECT_EQ(offered(tab->qualityDropdown()), QStringList{QStringLiteral("1080p")});
+    pumpEvents(50);
+    tab->grab().save(testPicturePath(QStringLiteral("watch_whole_season.png")));
+    tapPlay(tab);
+    ASSERT_TRUE(waitUntil([&] { return !lastResolvedLink().empty(); }, 10000));
+    EXPECT_EQ(lastResolvedLink(), "200104");
+    ASSERT_TRUE(waitUntil([&] { return !mpv.started().isEmpty(); }, 10000));
+    // Season 2 has no such file: its episodes only.
+    choose(tab->seasonDropdown(), 1);
+    ASSERT_TRUE(waitUntil([&] { return tab->seasonDropdown() && tab->seasonDropdown()->shownText() == "S02"; }));
+    EXPECT_EQ(offered(tab->episodeDropdown()), (QStringList{QStringLiteral("E01"), QStringLiteral("E03")}));
 }
 
 // The same with the real media engine drawing into the window: needs a display
