@@ -174,11 +174,17 @@ TEST_P(DashboardMenuTest, IconsTheSettingsGroupAndEveryEntryInReach) {
     savePicture(h.window.get(), QStringLiteral("dashboard-menu-closed-") + tag);
     clickAt(h, header);
     EXPECT_TRUE(menu->settingsExpanded());
-    h.settle(150);
-    const int midway = download->parentWidget()->height();
+    // Heights between closed and open show on the way.
+    int midway = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int shown = download->parentWidget()->height();
+            if (shown > 0 && shown < 120) midway = shown;
+            return shown == 120;
+        },
+        5000));
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, 120);
-    ASSERT_TRUE(waitUntil([&] { return download->parentWidget()->height() == 120; }, 1000));
     EXPECT_GT(iconPixels(header, isRed), 20);
     // The sub-entries stand 15 px in from the right, plain labels without icons.
     EXPECT_EQ(iconPixels(download, isLight), 0);

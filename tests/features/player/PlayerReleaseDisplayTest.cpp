@@ -11,11 +11,15 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
+#include <QThreadPool>
+#include <string>
 
 using namespace player;
 
@@ -25,6 +29,18 @@ int threadCount() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+// The names of the process's threads, for a failure to say which stayed.
+std::string threadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    names.sort();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
 // The player page as the client opens it (by its route, with the real engine drawing into the
 // window) and left with Escape: what it made goes with it. Needs a display (run under Xvfb with
 // QT_QPA_PLATFORM=xcb); skipped offscreen.
@@ -32,6 +48,10 @@ class PlayerReleaseDisplayTest : public WholeClientTest {
 protected:
     void SetUp() override {
         if (const QString missing = playbackDisplayMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+        // The client's own pooled work (pictures, files) keeps Qt's shared pool threads for half a minute after
+        // it: they go soon here, so that the count below is the player's.
+        savedExpiry_ = QThreadPool::globalInstance()->expiryTimeout();
+        QThreadPool::globalInstance()->setExpiryTimeout(200);
         WholeClientTest::SetUp();
         openClient(0.1);
         window->activateWindow();
@@ -39,6 +59,7 @@ protected:
     }
     void TearDown() override {
         if (window) WholeClientTest::TearDown();
+        if (savedExpiry_) QThreadPool::globalInstance()->setExpiryTimeout(*savedExpiry_);
     }
 
     // Opens the player page by its route, waits for moving pictures, then leaves it with Escape.
@@ -65,10 +86,14 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "Escape did not leave the player";
     }
     static constexpr qint64 kSecond = 1000000;
+    // The picture decoder's two pool threads stay half a minute after their last picture; twice that.
+    static constexpr int kThreadsEndMs = 60000;
+    std::optional<int> savedExpiry_;
 };
 
 TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTheNextOpenPlays) {
     const int before = threadCount();
+    const std::string namesBefore = threadNames();
     const std::size_t handedBack = mpvLibraryBytesHandedBack();
     {
         // A delay no run reaches: whatever the machine's speed, the pages are not handed back at once.
@@ -77,8 +102,9 @@ TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTh
         ScopedPlayerTimings never(t);
         playAndLeave();
         // The engine, its threads, the renderer's thread and the engine threads (idle for a second) end.
-        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000))
-            << threadCount() << " threads, " << before << " before the player opened";
+        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, kThreadsEndMs))
+            << threadCount() << " threads, " << before << " before the player opened: " << threadNames()
+            << " (before: " << namesBefore << ")";
         EXPECT_EQ(mpvLibraryBytesHandedBack(), handedBack) << "handed back at once";
     }
     {
@@ -87,15 +113,18 @@ TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTh
         t.libraryPagesReleaseMs = 300;
         ScopedPlayerTimings shortly(t);
         playAndLeave();
-        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000))
-            << threadCount() << " threads, " << before << " before the player opened";
+        EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, kThreadsEndMs))
+            << threadCount() << " threads, " << before << " before the player opened: " << threadNames()
+            << " (before: " << namesBefore << ")";
         EXPECT_TRUE(waitUntil([&] { return mpvLibraryBytesHandedBack() > handedBack; }, 30000))
             << "the engine's libraries kept their pages";
     }
 
     // The libraries' pages come back as they are touched: the next open plays.
     playAndLeave();
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, kThreadsEndMs))
+        << threadCount() << " threads, " << before << " before the player opened: " << threadNames()
+        << " (before: " << namesBefore << ")";
 }
 
 }  // namespace
