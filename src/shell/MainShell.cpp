@@ -216,8 +216,8 @@ void MainShell::updateScrollToTop() {
     const bool wanted = navigation_.navController().showScrollToTop();
     bool overControl = false;
     if (wanted) {
-        const int m = ScrollToTopButton::kGlowMargin;
-        const QRect square = scrollTop_->geometry().adjusted(m, m, -m, -m);
+        // The widget is the square itself (its glow is an underlay of its own).
+        const QRect square = scrollTop_->geometry();
         overControl = anyControlUnder(nested_, QRect(nested_->mapFrom(pageArea_, square.topLeft()), square.size()));
     }
     scrollTop_->setShown(wanted && !overControl);

@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(QtSurfacesTest, TooltipsAreDarkBoxesWithLightText) {
-    QToolTip::showText(window->mapToGlobal(QPoint(40, 80)), QStringLiteral("راهنمای کوتاه برای این دکمه"), window.get());
+    QToolTip::showText(window->mapToGlobal(QPoint(40, 80)), QStringLiteral("راهنمای کوتاه برای این دکمه"),
+                       window.get());
     QWidget* tip = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())

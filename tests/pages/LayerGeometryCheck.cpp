@@ -159,8 +159,8 @@ QList<FloatingControl> floatingControls(const shell::MainShell* shell) {
     if (!shell) return floating;
     if (const shell::ScrollToTopButton* toTop = shell->scrollToTopButton();
         toTop && toTop->isVisible() && toTop->scale() > 0) {
-        const int m = shell::ScrollToTopButton::kGlowMargin;
-        floating.append({toTop, QStringLiteral("the scroll-to-top button"), windowRect(toTop).adjusted(m, m, -m, -m)});
+        // The widget is the square itself; its glow lies under it and lets presses through.
+        floating.append({toTop, QStringLiteral("the scroll-to-top button"), windowRect(toTop)});
     }
     if (SnackbarHost* host = SnackbarHost::of(const_cast<shell::MainShell*>(shell)))
         if (const QWidget* snack = host->currentSnack(); snack && snack->isVisible())
@@ -183,7 +183,7 @@ QList<PageFault> checkFloatingControls(const QWidget* page, const QList<Floating
             const QRect common = shownRect(w) & f.rect;
             if (common.width() < kLayerSlack || common.height() < kLayerSlack) continue;
             if (std::any_of(controls.begin(), controls.end(), [&](const QWidget* o) {
-                    return o->isAncestorOf(w) && (shownRect(o) & f.rect).width() >= kLayerSlack;
+                    return o != w && o->isAncestorOf(w) && (shownRect(o) & f.rect).width() >= kLayerSlack;
                 }))
                 continue;  // the control holding it is named
             faults.append(PageFault{PageFault::Kind::overlap, widgetPath(w),
@@ -249,10 +249,10 @@ QList<PageFault> scrollThroughPage(const LayerPassRun& run, const QWidget* page)
         addOnce(faults, checkFloatingControls(page, floatingControls(run.shell)));
         return faults;
     }
-    const double step = std::max(100, run.window->height() / 3);
+    const double step = run.scrollStep > 0 ? run.scrollStep : std::max(100, run.window->height() / 3);
     constexpr int kMostSteps = 40;
     const double end = scroll->maxScrollExtent();
-    const double stride = std::max(step, end / kMostSteps);
+    const double stride = run.scrollStep > 0 ? step : std::max(step, end / kMostSteps);
     for (double offset = 0;; offset = std::min(end, offset + stride)) {
         scroll->jumpTo(offset);
         run.settle();

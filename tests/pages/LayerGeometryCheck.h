@@ -48,12 +48,13 @@ struct LayerPassRun {
     shell::MainShell* shell = nullptr;
     std::function<bool()> settle;  // waits until nothing moves or loads
     QString picturePrefix;  // the pictures of the opened layers are named after it
+    int scrollStep = 0;  // pixels a step scrolls; 0: a third of the window
 };
 
 // Opens each layer the page's openers open, one at a time: each is checked
 // inside the window, its picture saved, and closed again.
 QList<PageFault> openEachLayer(const LayerPassRun& run, QWidget* page);
 
-// Scrolls the page from its top to its end in steps of a third of the window,
+// Scrolls the page from its top to its end in steps (a third of the window unless the run says),
 // checking the floating controls at each step, and back to its top.
 QList<PageFault> scrollThroughPage(const LayerPassRun& run, const QWidget* page);

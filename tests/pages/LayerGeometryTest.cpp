@@ -15,6 +15,9 @@
 
 namespace {
 
+// Steps of less than the scroll-to-top button's height: no control can pass under it between two steps.
+constexpr int kButtonStep = 40;
+
 // The widths the window takes: the three layouts, the exit dialog's narrow case, and the narrowest.
 const int kWidths[] = {1400, 800, 480, 420};
 
@@ -48,8 +51,8 @@ protected:
             15000);
     }
 
-    LayerPassRun run(const QString& prefix) {
-        return LayerPassRun{window.get(), shell_, [this] { return settle(); }, prefix};
+    LayerPassRun run(const QString& prefix, int scrollStep = 0) {
+        return LayerPassRun{window.get(), shell_, [this] { return settle(); }, prefix, scrollStep};
     }
 
     // Opens one of the shell's questions, checks it inside the window and closes it again.
@@ -111,8 +114,8 @@ TEST_F(LayerGeometryTest, TheScrollToTopButtonNeverCoversATitlePagesControl) {
                 20000))
                 << "the links did not show";
             ASSERT_TRUE(settle());
-            const QList<PageFault> faults =
-                scrollThroughPage(run(QStringLiteral("title-%1-%2").arg(QLatin1String(id)).arg(width)), page);
+            const QList<PageFault> faults = scrollThroughPage(
+                run(QStringLiteral("title-%1-%2").arg(QLatin1String(id)).arg(width), kButtonStep), page);
             EXPECT_TRUE(faults.isEmpty()) << faultReport(faults).toStdString();
             QPointer<QWidget> gone(page);
             AppServices::instance().navigationService->popPage();

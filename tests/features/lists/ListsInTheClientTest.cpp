@@ -282,8 +282,7 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
         ++steps;
         if (!toTop->isShown()) continue;
         ++shownSteps;
-        const int m = shell::ScrollToTopButton::kGlowMargin;
-        const QRect square = inWindow(toTop).adjusted(m, m, -m, -m);
+        const QRect square = inWindow(toTop);  // the widget is the square; its glow is an underlay
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
             if (b->isVisible() && !letThrough(b).isEmpty()) {
                 EXPECT_FALSE(letThrough(b).intersects(square))
