@@ -937,16 +937,20 @@ void BM_Https1GiB_OursAndCurl(benchmark::State& state) {
     }
 }
 
+// Skips the benchmark (true) unless both servers are up.
+bool skippedWithoutBoth(benchmark::State& state, const NginxServer& plain, const NginxServer& tls) {
+    if (plain.ok() && tls.ok()) return false;
+    state.SkipWithError((plain.ok() ? tls : plain).why().c_str());
+    for (auto _ : state) {}
+    return true;
+}
+
 // Our 8 segments against our single stream, CPU per GiB, from nginx over plain HTTP and
 // over TLS in one run (each pair back to back, so that the load weighs on both alike).
 void BM_Nginx1GiB_SegmentsOverSingleStream_HttpAndHttps(benchmark::State& state) {
     NginxServer plain(true);
     NginxServer tls;
-    if (!plain.ok() || !tls.ok()) {
-        state.SkipWithError((plain.ok() ? tls : plain).why().c_str());
-        for (auto _ : state) {}
-        return;
-    }
+    if (skippedWithoutBoth(state, plain, tls)) return;
     for (auto _ : state) {
         double seconds = 0;
         bool ok = true;
@@ -1001,11 +1005,7 @@ RunResult checkedAgainst(RunResult r, const fs::path& copy, const fs::path& sour
 void BM_AgainstCurl_InterleavedRounds(benchmark::State& state) {
     NginxServer plain(true);
     NginxServer tls;
-    if (!plain.ok() || !tls.ok()) {
-        state.SkipWithError((plain.ok() ? tls : plain).why().c_str());
-        for (auto _ : state) {}
-        return;
-    }
+    if (skippedWithoutBoth(state, plain, tls)) return;
     PeerSeries small("small files 200x100KB time", "s", "curl");
     PeerSeries plainSpeed("plain 1 stream speed", "MiB/s", "curl");
     PeerSeries plainCpu("plain 1 stream cpu", "s/GiB", "curl");

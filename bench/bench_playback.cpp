@@ -264,9 +264,15 @@ void openTitlePageFirst(QWidget* window, FakeService* service, QTemporaryDir* pr
     spinUntil([] { return false; }, 1000);  // reading the page
 }
 
-// Resident memory of this process, MiB (all of it; heap; mapped files).
-std::array<double, 3> ownResident() {
-    std::array<double, 3> out{0, 0, 0};
+// Resident memory of this process, MiB (all of it; heap; mapped files; its proportional share, in which a
+// page other programs map too counts by the share: on a machine where other programs use the same
+// libraries, their pages cannot be handed back and count whole in the resident figure).
+std::array<double, 4> ownResident() {
+    std::array<double, 4> out{0, 0, 0, 0};
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (rollup.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:")) out[3] = line.simplified().split(' ').value(1).toDouble() / 1024;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return out;
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -280,11 +286,16 @@ std::array<double, 3> ownResident() {
     return out;
 }
 
-// The client's pages and services started; with `visit` the title page is opened until the engine's
-// library is loaded and a second more, and closed without a play. Once what the page left had time
-// to go (the library's pages are handed back PlayerTimings::libraryPagesReleaseMs after), prints its
-// resident memory at home before, on the title page and at home after, and CLOSED; then idles.
-int titleVisitChild(bool visit) {
+// How a title-visit program spends its visit.
+enum class TitleVisit { none, withLibrary, withoutLibrary };
+
+// The client's pages and services started; the title page is opened until the engine's library is
+// loaded and a second more (withoutLibrary: the page never starts the load, for as long), and closed
+// without a play. Once what the page left had time to go (the library's pages are handed back
+// PlayerTimings::libraryPagesReleaseMs after), prints its resident memory at home before, on the title
+// page and at home after, and CLOSED; then idles.
+int titleVisitChild(TitleVisit visit) {
+    if (visit == TitleVisit::withoutLibrary) player::playerTimings().libraryLoadAfterPageMs = 3600 * 1000;
     HomeStandIn home;
     home.resize(1280, 720);
     home.show();
@@ -294,17 +305,21 @@ int titleVisitChild(bool visit) {
     spinUntil([] { return false; }, 2000);
     const auto before = ownResident();
     auto onPage = before;
-    if (visit) {
+    if (visit != TitleVisit::none) {
         QPointer<QWidget> title = openTitlePage(&home);
-        spinUntil([] { return player::isMpvLibraryLoaded(); }, 30000);
+        if (visit == TitleVisit::withLibrary)
+            spinUntil([] { return player::isMpvLibraryLoaded(); }, 30000);
+        else
+            spinUntil([] { return false; }, player::PlayerTimings{}.libraryLoadAfterPageMs + 500);
         spinUntil([] { return false; }, 1000);
         onPage = ownResident();
         delete title.data();
     }
     spinUntil([] { return false; }, player::playerTimings().libraryPagesReleaseMs + 3000);
     const auto after = ownResident();
-    std::printf("VISIT before=%.0f title=%.0f after=%.0f after_heap=%.0f after_files=%.0f handed_back=%.0f\n",
-                before[0], onPage[0], after[0], after[1], after[2],
+    std::printf("VISIT before=%.0f title=%.0f after=%.0f after_heap=%.0f after_files=%.0f after_share=%.0f "
+                "handed_back=%.0f\n",
+                before[0], onPage[0], after[0], after[1], after[2], after[3],
                 double(player::mpvLibraryBytesHandedBack()) / (1024 * 1024));
     std::printf("CLOSED\n");
     std::fflush(stdout);
@@ -750,35 +765,47 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     }
 }
 
-// Two programs with the client's pages and services: one opens a title page (which loads the engine's
-// library) and leaves it without a play, the other never opens one; both report their memory once the
-// release interval after the visit has passed.
+// Three programs with the client's pages and services: one opens a title page (which loads the engine's
+// library) and leaves it without a play, one does the same with the page's library load held off (what
+// the page itself leaves), one never opens a page; each reports its memory once the release interval
+// after the visit has passed.
 void reportIdleAfterTitleVisit(const QString& display) {
-    QProcess visited, never;
-    for (QProcess* p : {&visited, &never}) {
-        p->setProcessEnvironment(displayEnv(display));
-        p->setStandardErrorFile(QProcess::nullDevice());
+    const QStringList visits = {"library", "page", "none"};
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const QString& visit : visits) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->setProcessEnvironment(displayEnv(display));
+        programs.back()->setStandardErrorFile(QProcess::nullDevice());
+        programs.back()->start(clientProgram(), {"--title-visit", visit});
     }
-    visited.start(clientProgram(), {"--title-visit", "1"});
-    never.start(clientProgram(), {"--title-visit", "0"});
-    const std::optional<QByteArray> v = visited.waitForStarted() ? waitForLine(visited, "VISIT", 90000) : std::nullopt;
-    const std::optional<QByteArray> n = never.waitForStarted() ? waitForLine(never, "VISIT", 90000) : std::nullopt;
-    if (v && n) {
+    std::vector<QByteArray> lines;
+    for (auto& p : programs)
+        if (const auto line = p->waitForStarted() ? waitForLine(*p, "VISIT", 90000) : std::nullopt)
+            lines.push_back(*line);
+    if (lines.size() == programs.size()) {
         const auto num = [](const QByteArray& line, const char* name) {
             for (const QByteArray& part : line.split(' '))
                 if (part.startsWith(QByteArray(name) + '=')) return part.mid(int(strlen(name)) + 1).toDouble();
             return -1.0;
         };
+        const QByteArray &library = lines[0], &page = lines[1], &none = lines[2];
         std::printf("title page left without a play: resident at home before %.0f MiB, on the page %.0f, at home "
-                    "after %.0f (heap %.0f, files %.0f; %.0f MiB of mappings handed back) | a client that never "
-                    "opened one %.0f MiB (heap %.0f, files %.0f) | ratio %.2f | load %.1f\n",
-                    num(*v, "before"), num(*v, "title"), num(*v, "after"), num(*v, "after_heap"),
-                    num(*v, "after_files"), num(*v, "handed_back"), num(*n, "after"), num(*n, "after_heap"),
-                    num(*n, "after_files"), num(*v, "after") / std::max(1.0, num(*n, "after")), loadAverage());
+                    "after %.0f (heap %.0f, files %.0f, share %.0f; %.0f MiB of mappings handed back) | the same "
+                    "page with no library load %.0f MiB (heap %.0f, files %.0f, share %.0f) ratio %.2f, of shares "
+                    "%.2f | a client that never opened one %.0f MiB (heap %.0f, files %.0f, share %.0f) ratio %.2f, "
+                    "of shares %.2f | load %.1f\n",
+                    num(library, "before"), num(library, "title"), num(library, "after"), num(library, "after_heap"),
+                    num(library, "after_files"), num(library, "after_share"), num(library, "handed_back"),
+                    num(page, "after"), num(page, "after_heap"), num(page, "after_files"), num(page, "after_share"),
+                    num(library, "after") / std::max(1.0, num(page, "after")),
+                    num(library, "after_share") / std::max(1.0, num(page, "after_share")), num(none, "after"),
+                    num(none, "after_heap"), num(none, "after_files"), num(none, "after_share"),
+                    num(library, "after") / std::max(1.0, num(none, "after")),
+                    num(library, "after_share") / std::max(1.0, num(none, "after_share")), loadAverage());
     } else {
         std::printf("home after a title page: a program did not report\n");
     }
-    for (QProcess* p : {&visited, &never}) {
+    for (auto& p : programs) {
         p->kill();
         p->waitForFinished();
     }
@@ -1021,7 +1048,10 @@ int main(int argc, char** argv) {
         if (way == "opengl") player::videoRenderChoice().way = player::VideoRenderChoice::Way::openGl;
         if (way == "memory") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemory;
         if (mode == "--opens") return opensChild(url);
-        if (mode == "--title-visit") return titleVisitChild(url == "1");
+        if (mode == "--title-visit")
+            return titleVisitChild(url == "library"    ? TitleVisit::withLibrary
+                                       : url == "page" ? TitleVisit::withoutLibrary
+                                                       : TitleVisit::none);
         if (mode == "--idle") return idleChild(url, seconds);
         return playChild(url, seconds);
     }

@@ -549,6 +549,11 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
     return pumpIntoFile(r, data, len);
 }
 
+namespace {
+// A piece of a body at least this large is written as it comes instead of being gathered first.
+constexpr size_t kDirectWriteBytes = 64 * 1024;
+}  // namespace
+
 // pumpToFile, one chunk at a time: libcurl hands the chunks to this callback.
 size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
     if (currentWorkerKilled()) return 0;
@@ -607,8 +612,10 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
     }
     r.sinceSpaceCheck += qint64(use);
     if (r.pending.size() + use > r.pendingLimit && !passOnHeldBytes(r)) return 0;
-    if (use >= r.pendingLimit && !r.writeBehind) {
-        // A whole block goes straight from libcurl's buffer, without a copy.
+    if (!r.writeBehind && (use >= r.pendingLimit || (r.pending.empty() && !r.writePlan && use >= kDirectWriteBytes))) {
+        // A whole block, or a large piece with nothing held before it (a plain answer comes in pieces of
+        // what the socket held, a TLS one in records of 16 KiB), goes straight from libcurl's buffer,
+        // without a copy.
         if (!writeToFile(r, data, use, r.failOnExcess && r.budget == qint64(use))) return 0;
     } else {
         if (r.pending.capacity() < r.pendingLimit) r.pending.reserve(r.pendingLimit);
