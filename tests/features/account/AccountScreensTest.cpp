@@ -287,6 +287,21 @@ protected:
         push(screen);
         return screen;
     }
+    // A 64 x 64 picture file of one colour in `dir`.
+    static QString picture(const QTemporaryDir& dir, const QString& name, QColor colour) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(img.save(path));
+        return path;
+    }
+    // The colour at the middle of the avatar as it is drawn.
+    static QRgb avatarCentre(EditProfileScreen* screen) {
+        const QImage img = screen->avatar()->grab().toImage();
+        return img.pixel(img.width() / 2, img.height() / 2);
+    }
+    static bool isRed(QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; }
+    static bool isBlue(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; }
 };
 
 TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
@@ -354,32 +369,21 @@ TEST_F(EditProfileScreenTest, AFailedLoadShowsRetryAndKeepsTheFormEmpty) {
 TEST_F(EditProfileScreenTest, ANewAvatarIsShownAtTheSameAddress) {
     loginWith(sample::kVipToken);
     QTemporaryDir dir;
-    auto picture = [&](const QString& name, QColor colour) {
-        QImage img(64, 64, QImage::Format_RGB32);
-        img.fill(colour);
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(img.save(path));
-        return path;
-    };
-    const QString red = picture(QStringLiteral("red.png"), QColor(220, 20, 20));
-    const QString blue = picture(QStringLiteral("blue.png"), QColor(20, 40, 220));
+    const QString red = picture(dir, QStringLiteral("red.png"), QColor(220, 20, 20));
+    const QString blue = picture(dir, QStringLiteral("blue.png"), QColor(20, 40, 220));
     QString next = red;
     EditProfileScreen* screen =
         open([&next] { return QtFuture::makeReadyFuture(std::optional<PickedImage>(PickedImage{next})); });
     ASSERT_TRUE(waitUntil([&] { return screen->fieldsFilled(); }));
-    auto centre = [&] {
-        const QImage img = screen->avatar()->grab().toImage();
-        return img.pixel(img.width() / 2, img.height() / 2);
-    };
     QTest::mouseClick(screen->changePictureRow(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return qRed(centre()) > 180 && qBlue(centre()) < 80; }));
+    ASSERT_TRUE(waitUntil([&] { return isRed(avatarCentre(screen)); }));
     const QString address = screen->controller()->avatarUrl();
     ASSERT_FALSE(address.isEmpty());
     next = blue;
     QTest::mouseClick(screen->changePictureRow(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->isUploading(); }));
     EXPECT_EQ(screen->controller()->avatarUrl(), address);  // the same address again
-    ASSERT_TRUE(waitUntil([&] { return qBlue(centre()) > 180 && qRed(centre()) < 80; }));
+    ASSERT_TRUE(waitUntil([&] { return isBlue(avatarCentre(screen)); }));
 }
 
 // An avatar changed on another device keeps its address: the next load of the
@@ -387,24 +391,13 @@ TEST_F(EditProfileScreenTest, ANewAvatarIsShownAtTheSameAddress) {
 TEST_F(EditProfileScreenTest, AnAvatarChangedElsewhereShowsAtTheNextProfileLoad) {
     loginWith(sample::kVipToken);
     QTemporaryDir dir;
-    auto picture = [&](const QString& name, QColor colour) {
-        QImage img(64, 64, QImage::Format_RGB32);
-        img.fill(colour);
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(img.save(path));
-        return path;
-    };
-    const QString red = picture(QStringLiteral("red.png"), QColor(220, 20, 20));
-    const QString blue = picture(QStringLiteral("blue.png"), QColor(20, 40, 220));
-    auto centreOf = [](EditProfileScreen* screen) {
-        const QImage img = screen->avatar()->grab().toImage();
-        return img.pixel(img.width() / 2, img.height() / 2);
-    };
+    const QString red = picture(dir, QStringLiteral("red.png"), QColor(220, 20, 20));
+    const QString blue = picture(dir, QStringLiteral("blue.png"), QColor(20, 40, 220));
     QPointer<EditProfileScreen> first =
         open([&red] { return QtFuture::makeReadyFuture(std::optional<PickedImage>(PickedImage{red})); });
     ASSERT_TRUE(waitUntil([&] { return first->fieldsFilled(); }));
     QTest::mouseClick(first->changePictureRow(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return qRed(centreOf(first)) > 180 && qBlue(centreOf(first)) < 80; }));
+    ASSERT_TRUE(waitUntil([&] { return isRed(avatarCentre(first)); }));
     navigator->pop();
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
 
@@ -412,7 +405,7 @@ TEST_F(EditProfileScreenTest, AnAvatarChangedElsewhereShowsAtTheNextProfileLoad)
     (void)waitForFuture(profile->uploadAvatarFile(PickedImage{blue}));
     EditProfileScreen* second = open();
     ASSERT_TRUE(waitUntil([&] { return second->fieldsFilled(); }));
-    ASSERT_TRUE(waitUntil([&] { return qBlue(centreOf(second)) > 180 && qRed(centreOf(second)) < 80; }));
+    ASSERT_TRUE(waitUntil([&] { return isBlue(avatarCentre(second)); }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/CredentialStore.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
+#include "core/WatchlistRepository.h"
 #include "features/account/login/LoginScreen.h"
 #include "features/account/notifications/NotificationBell.h"
 #include "features/account/notifications/NotificationsPanelController.h"
@@ -16,6 +17,7 @@
 #include "ui/components/SessionExpiredView.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,43 @@ TEST_F(SessionOnScreenTest, AnExpiryMetOnMyPlaylistsSignsEveryPageOut) {
     // The page's login button opens the login over the whole shell.
     click(tab->loginButton());
     ASSERT_TRUE(waitUntil([&] { return findShown<LoginScreen>() != nullptr; }));
+}
+
+// Each page of the account whose own list answers that the login expired says
+// so and offers the login, never the connection message and a retry.
+TEST_F(SessionOnScreenTest, AnExpiryMetOnAnAccountListShowsTheExpiredLogin) {
+    openClient(0.05);
+    const struct {
+        const char* name;
+        QString route;
+        std::string path;
+    } cases[] = {
+        {"my playlists", routes::playlists, "/api/v2/api_playlists.php"},
+        {"followed playlists", routes::followingList, "/api/v2/api_user_playlists_feed.php"},
+        {"my comments", routes::myComments, "/api/v2/api_my_comments.php"},
+        {"watchlist", routes::watchlist, "/api/v2/api_watchlist_get.php"},
+    };
+    NavigationService& navigation = *AppServices::instance().navigationService;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loginWith(sample::kVipToken);
+        AppServices::instance().watchlistRepository->invalidateWatchlist();
+        service.overrideRoute(c.path, RouteOverride::answer(200, kExpiredAnswer));
+        QWidget* page = createPage(c.route);
+        ASSERT_NE(page, nullptr);
+        QPointer<QWidget> shown(page);
+        navigation.pushPage(page);
+        ASSERT_TRUE(waitUntil([&] {
+            auto* view = shown ? shown->findChild<SessionExpiredView*>() : nullptr;
+            return view && view->isVisible();
+        })) << service.requestsTo(c.path).size();
+        EXPECT_FALSE(hasSessionToken());
+        EXPECT_TRUE(shows(shown, kExpiredText));
+        for (auto* failed : shown->findChildren<LoadFailedView*>()) EXPECT_FALSE(failed->isVisible());
+        service.clearOverrides();
+        navigation.popPage();
+        ASSERT_TRUE(waitUntil([&] { return shown.isNull(); }));
+    }
 }
 
 // A visitor who opens the bell is asked to log in, as the service answered,

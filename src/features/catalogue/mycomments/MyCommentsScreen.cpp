@@ -1,10 +1,12 @@
 #include "features/catalogue/mycomments/MyCommentsScreen.h"
 
+#include "core/Session.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
@@ -162,7 +164,10 @@ void MyCommentsScreen::refresh() {
     auto* inner = new QVBoxLayout(panel);
     inner->setContentsMargins(16, 40, 16, 20);
     inner->setSpacing(20);
-    if (c->error()) {
+    if (c->error() && !hasSessionToken()) {
+        // Reached only with a session: a failure without one is an expired login.
+        inner->addWidget(new SessionExpiredView);
+    } else if (c->error()) {
         QPointer<MyCommentsController> ctl(c);
         inner->addWidget(new LoadFailedView(
             [ctl] {

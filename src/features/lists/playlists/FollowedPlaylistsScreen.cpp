@@ -1,5 +1,6 @@
 #include "features/lists/playlists/FollowedPlaylistsScreen.h"
 
+#include "core/Session.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/lists/common/ListTimings.h"
 #include "features/lists/playlists/FollowedPlaylistsController.h"
@@ -7,6 +8,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Snackbar.h"
@@ -61,7 +63,10 @@ void FollowedPlaylistsScreen::refresh() {
     const int side = int(horizontalPaddingFor(this));
     col->setContentsMargins(side, 130, side, 150);
     col->setSpacing(0);
-    if (c.error()) {
+    if (c.error() && !hasSessionToken()) {
+        // Reached only with a session: a failure without one is an expired login.
+        col->addWidget(new SessionExpiredView(this));
+    } else if (c.error()) {
         col->addWidget(new LoadFailedView(
             [ctl] {
                 if (ctl) ctl->loadFollowedPlaylists();

@@ -1,5 +1,6 @@
 #include "features/lists/watchlist/WatchlistScreen.h"
 
+#include "core/Session.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/filter/ShowAdvancedFilterSheet.h"
 #include "features/catalogue/listing/ListingPageSize.h"
@@ -10,6 +11,7 @@
 #include "ui/components/FilterSortBar.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/components/SortSheet.h"
 #include "ui/components/TitledPanel.h"
 #include "ui/foundation/ResponsiveLayout.h"
@@ -82,7 +84,11 @@ void WatchlistScreen::refresh() {
     QWidget* body;
     grid_ = nullptr;
     panelText_.clear();
-    if (c.error()) {
+    if (c.error() && !hasSessionToken()) {
+        // Reached only with a session: a failure without one is an expired login.
+        panelText_ = SessionExpiredView::kText;
+        body = new SessionExpiredView;
+    } else if (c.error()) {
         panelText_ = QStringLiteral("خطا در دریافت اطلاعات");
         body = new LoadFailedView(
             [ctl] {
