@@ -392,6 +392,19 @@ TEST_F(PlayerScreenTest, ASecondVolumeDragOwnsTheBadgeUntilItEnds) {
     EXPECT_TRUE(c().osdVisible());
     stepBadgeTimer();
     EXPECT_FALSE(c().osdVisible());
+
+    // A drag whose release was lost ends at the next press: that press's drag owns the badge.
+    pointer.press(QPoint(x, 600));
+    moveUp(600, 560);
+    ASSERT_TRUE(c().verticalDragging);
+    pointer.press(QPoint(x, 300));
+    EXPECT_FALSE(c().verticalDragging);
+    EXPECT_TRUE(c().osdHideTimer().isActive());
+    moveUp(300, 200);
+    EXPECT_TRUE(c().verticalDragging);
+    EXPECT_FALSE(c().osdHideTimer().isActive());
+    pointer.release(QPoint(x, 200));
+    EXPECT_FALSE(c().verticalDragging);
 }
 
 }  // namespace

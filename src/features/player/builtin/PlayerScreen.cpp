@@ -392,6 +392,12 @@ bool PlayerScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void PlayerScreen::onStackPress(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // A drag whose release never came (it ended outside the window) ends here: the new press owns
+    // the gesture.
+    if (drag_ == Drag::horizontal)
+        playergestures::seekDragEnd(*controller_);
+    else if (drag_ == Drag::vertical)
+        playergestures::verticalDragEnd(*controller_);
     pressed_ = true;
     drag_ = Drag::none;
     pressPos_ = lastPos_ = e->position();
