@@ -3,6 +3,7 @@
 #include "ui/components/StyledButton.h"
 
 #include "shell/MainShellTimings.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/ShellAnimationController.h"
@@ -12,8 +13,10 @@
 #include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/ShellSurfaces.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -262,6 +265,9 @@ void DesktopTopBar::buildSearchRow() {
     row->addWidget(field_, 1);
     connect(field_, &QLineEdit::textEdited, this, &DesktopTopBar::onTextEdited);
     connect(field_, &QLineEdit::returnPressed, this, &DesktopTopBar::submitSearch);
+    // Down or Tab from the field moves into the results.
+    field_->installEventFilter(this);
+    KeyboardFocus::setTabContinuation(field_, [this] { return resultsPanel(); });
     row->addWidget(searchBoxIcon(
         QStringLiteral("assets/icons/close.svg"), 20, theme::color(theme::kOnSurface, 138),
         [this] { closeLiveSearch(); }, searchBox_));
@@ -405,6 +411,27 @@ void DesktopTopBar::closeLiveSearch() {
 }
 
 QWidget* DesktopTopBar::resultsPanel() const { return resultsOverlay_ ? resultsOverlay_->content() : nullptr; }
+
+bool DesktopTopBar::returnFocusToField() {
+    QWidget* panel = resultsPanel();
+    QWidget* focus = QApplication::focusWidget();
+    if (!panel || !focus || !panel->isAncestorOf(focus) || !field_->isVisible()) return false;
+    field_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool DesktopTopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        QWidget* panel = resultsPanel();
+        const QList<QWidget*> stops = panel && panel->isVisible() ? KeyboardFocus::tabStops(panel) : QList<QWidget*>{};
+        if (!stops.isEmpty()) {
+            stops.first()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 // The results panel stands in for the live-search results until they exist:
 // it floats 10 below the search box, exactly as wide.

@@ -67,6 +67,8 @@ public:
     QLineEdit* searchField() const { return field_; }
     QWidget* searchBox() const { return searchBox_; }
     QWidget* resultsPanel() const;
+    // With the focus in the live-search results: gives it back to the field (true), else false.
+    bool returnFocusToField();
     // The normal row's pieces (for tests and pictures).
     QWidget* bellButton() const { return bell_; }
     QWidget* userMenuButton() const { return userMenu_; }
@@ -78,6 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildNormalRow();

@@ -80,6 +80,7 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
         if (nested_) nested_->maybePop();
     };
     back.confirmExitApp = [this] { return showExitAppDialog(this); };
+    back.returnToSearchField = [this] { return topBar_ && topBar_->returnFocusToField(); };
     back.quitApplication = [this] {
         closeGuard_->allowClose();
         hooks_.quitApplication();
@@ -191,6 +192,11 @@ void MainShell::refresh() {
         else
             filterBarrier_->hide();
         filterOverlay_->setOpen(filterOpen);
+        // The open panel holds the focus and the clicks; its barrier's tap closes it.
+        if (filterOpen)
+            OverlayLayer::of(this)->openScope(filterOverlay_, {filterBarrier_});
+        else
+            OverlayLayer::of(this)->closeScope(filterOverlay_);
     }
     const bool menusOpen = shellController_->mobileMenuOpen() || shellController_->dashboardOpen();
     if (menusOpen != lastMenusOpen_) {
@@ -200,6 +206,17 @@ void MainShell::refresh() {
         else
             menuBarrier_->hide();
     }
+    // The open menu holds the focus and the clicks; the side navigation beside the account
+    // menu and the bottom bar over the menus still switch the tabs (and close the menus).
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (shellController_->dashboardOpen())
+        layer->openScope(dashboard_, {menuBarrier_, sideNav_, bottomNav_});
+    else
+        layer->closeScope(dashboard_);
+    if (shellController_->mobileMenuOpen())
+        layer->openScope(mobileMenu_, {menuBarrier_, bottomNav_});
+    else
+        layer->closeScope(mobileMenu_);
     dashboard_->setSelected(dashboardSelectionFor(nav.currentPageKey(), nav.currentPageTitle()));
     // Stacking, bottom to top.
     scrollTop_->raise();

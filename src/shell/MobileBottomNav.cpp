@@ -4,6 +4,7 @@
 #include "shell/MainShellPages.h"
 #include "shell/MainShellTimings.h"
 #include "shell/MenuOpenForwarder.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/ShadowUnderlay.h"
 #include "ui/foundation/ShellAnimationController.h"
@@ -45,6 +46,11 @@ MobileBottomNav::MobileBottomNav(MainShellController* shellController, Navigatio
         connect(e, &ShellAnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         emphasis_ << e;
     }
+    KeyboardFocus::setParts(this, [this] {
+        QList<QRect> items;
+        for (int i = 0; i <= 4; ++i) items.append(itemRect(i));
+        return items;
+    });
 }
 
 void MobileBottomNav::place(const QRect& window, int bottomInset) {

@@ -28,16 +28,19 @@ QFuture<bool> ShellBackHandler::handleShellBack() { return handle(false); }
 QFuture<bool> ShellBackHandler::handleBackGesture() { return handle(true); }
 
 QFuture<bool> ShellBackHandler::handle(bool gesture) {
-    if (gesture && shellController_ && shellController_->searchOpen()) {
-        shellController_->setSearchOpen(false);
-        return QtFuture::makeReadyFuture(true);
-    }
+    // The layers over the page first: the filter panel closes alone, then the menus, and
+    // only then the search row the panel was opened from.
     if (shellController_ && shellController_->filterPanelOpen()) {
         shellController_->setFilterPanelOpen(false);
         return QtFuture::makeReadyFuture(true);
     }
     if (shellController_ && (shellController_->mobileMenuOpen() || shellController_->dashboardOpen())) {
         shellController_->closeMenus();
+        return QtFuture::makeReadyFuture(true);
+    }
+    if (gesture && shellController_ && shellController_->searchOpen()) {
+        if (hooks_.returnToSearchField && hooks_.returnToSearchField()) return QtFuture::makeReadyFuture(true);
+        shellController_->setSearchOpen(false);
         return QtFuture::makeReadyFuture(true);
     }
     if (hooks_.nestedCanPop && hooks_.nestedCanPop()) {

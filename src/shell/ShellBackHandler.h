@@ -20,6 +20,8 @@ public:
         std::function<void()> maybePopNested;
         std::function<QFuture<bool>()> confirmExitApp;  // the exit dialog's answer
         std::function<void()> quitApplication;
+        // With the focus in the live-search results: gives it back to the search field (true).
+        std::function<bool()> returnToSearchField;
     };
 
     // `context` stands for the shell in the view tree: once it is gone a pending
@@ -30,8 +32,9 @@ public:
     // The shell's own back button: closes what is open, else pops the page
     // directly. Always answers true.
     QFuture<bool> handleShellBack();
-    // Escape, Alt+Left and the mouse's back button: the live search closes
-    // first, and the page's own back handler runs. Always answers true.
+    // Escape, Alt+Left and the mouse's back button: the filter panel, the open
+    // menus and the live search close in that order, one a request, else the
+    // page's own back handler runs. Always answers true.
     QFuture<bool> handleBackGesture();
     QFuture<bool> confirmExitApp();
 

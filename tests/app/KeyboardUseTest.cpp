@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "features/account/settings/SettingsViews.h"
+#include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "shell/LogoutDialog.h"
@@ -159,6 +160,41 @@ TEST_F(KeyboardUseTest, EnterSelectsAFocusedTitleTab) {
     QTest::keyClick(info, Qt::Key_Return);
     pumpEvents(100);
     EXPECT_EQ(screen->tabBar()->selectedIndex(), 2);
+}
+
+// The title header's watchlist, rating and trailer buttons are reached with Tab and with
+// Shift+Tab, each wearing the ring, on a movie and on a series.
+TEST_F(KeyboardUseTest, TabReachesTheTitleHeaderButtons) {
+    for (const char* id : {"2001", "1005"}) {
+        SCOPED_TRACE(id);
+        PageArgs args;
+        args.id = QString::fromLatin1(id);
+        args.data = nlohmann::json{{"id", std::stoi(id)}};
+        QWidget* page = openRoute(routes::titleDetail, args, [](QWidget* p) {
+            auto* s = qobject_cast<catalogue::TitleDetailScreen*>(p);
+            return s && s->shownState() == QLatin1String("page");
+        });
+        auto* screen = qobject_cast<catalogue::TitleDetailScreen*>(page);
+        ASSERT_NE(screen, nullptr);
+        catalogue::DetailHeader* header = screen->header();
+        const QList<QWidget*> buttons{header->watchlistButton(), header->rateButton(), header->trailerButton()};
+        for (QWidget* b : buttons) {
+            ASSERT_NE(b, nullptr);
+            if (!b->isEnabled()) continue;  // a title without a trailer
+            EXPECT_TRUE(tabUntil([&](QWidget* w) { return w == b; })) << b->metaObject()->className();
+            EXPECT_TRUE(ringAround(b)) << b->metaObject()->className();
+        }
+        // Backwards as well: from the last of them to the first.
+        bool back = false;
+        for (int i = 0; i < 200 && !back; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Backtab,
+                            Qt::ShiftModifier);
+            back = QApplication::focusWidget() == buttons.first();
+        }
+        EXPECT_TRUE(back) << "Shift+Tab never reaches the watchlist button";
+        AppServices::instance().navigationService->popPage();
+        pumpEvents(200);
+    }
 }
 
 TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {

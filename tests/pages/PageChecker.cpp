@@ -337,6 +337,11 @@ QString kindName(PageFault::Kind kind) {
     case PageFault::Kind::oversizedRing: return QStringLiteral("oversized-ring");
     case PageFault::Kind::inputAlignment: return QStringLiteral("input-alignment");
     case PageFault::Kind::notFocusable: return QStringLiteral("not-focusable");
+    case PageFault::Kind::badTabStop: return QStringLiteral("bad-tab-stop");
+    case PageFault::Kind::neverReached: return QStringLiteral("never-reached");
+    case PageFault::Kind::outsideLayer: return QStringLiteral("outside-layer");
+    case PageFault::Kind::strayRing: return QStringLiteral("stray-ring");
+    case PageFault::Kind::takesClickUnderLayer: return QStringLiteral("takes-click-under-layer");
     }
     return {};
 }
@@ -352,6 +357,10 @@ QString widgetPath(const QWidget* w) {
     }
     return parts.join(QLatin1Char('/'));
 }
+
+bool isPointedAt(const QWidget* w) { return isInteractive(w); }
+
+bool isFadedAway(const QWidget* w) { return isFadedOut(w); }
 
 QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 

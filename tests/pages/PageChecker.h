@@ -17,7 +17,12 @@ struct PageFault {
         foreignScrollBar,
         oversizedRing,
         inputAlignment,
-        notFocusable  // a control the mouse can use that Tab never reaches
+        notFocusable,  // a control the mouse can use that Tab never reaches
+        badTabStop,  // Tab stops where nothing usable is (hidden, no size, covered, a box of controls)
+        neverReached,  // a control the user sees that the Tab walk never reaches
+        outsideLayer,  // Tab leaves the open layer
+        strayRing,  // a ring shows after a click
+        takesClickUnderLayer  // a control under an open layer takes a press
     };
     Kind kind;
     QString widget;  // the widget's path of object names (as `widgetPath` writes it)
@@ -43,6 +48,10 @@ QString widgetPath(const QWidget* w);
 QRect windowRect(const QWidget* w);
 // The part of the widget its ancestors let through (window coordinates): empty when it is scrolled away.
 QRect shownRect(const QWidget* w);
+// What a user points at: buttons, inputs, sliders, and the rows and cards that show the pointing hand.
+bool isPointedAt(const QWidget* w);
+// Faded out to nothing, itself or by an ancestor.
+bool isFadedAway(const QWidget* w);
 // "x,y wxh".
 QString rectText(const QRect& r);
 // The faults, one line each, as the run prints them.

@@ -80,6 +80,7 @@ OverlayEntry::OverlayEntry(QWidget* window, QWidget* content, Kind kind, const O
 }
 
 OverlayEntry::~OverlayEntry() {
+    if (OverlayLayer* layer = OverlayLayer::existing(parentWidget())) layer->forgetScope(this);
     if (!promise_->future().isFinished()) {
         promise_->addResult(QVariant());
         promise_->finish();
@@ -101,7 +102,7 @@ void OverlayEntry::close(const QVariant& value) {
     Q_EMIT aboutToClose();
     promise_->addResult(value);
     promise_->finish();
-    if (previousFocus_) previousFocus_->setFocus();
+    if (OverlayLayer* layer = OverlayLayer::existing(parentWidget())) layer->closeScope(this);
     const auto& t = navigationTimings();
     if (kind_ == Kind::sheet)
         animateTo(0, t.sheetExitMs, [this] { finishClose(); });
@@ -229,18 +230,23 @@ OverlayLayer::OverlayLayer(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
 }
 
+OverlayLayer::~OverlayLayer() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
 OverlayLayer* OverlayLayer::of(QWidget* widget) {
     if (!widget) return nullptr;
-    QWidget* window = widget->window();
-    if (auto* existing = window->findChild<OverlayLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly))
-        return existing;
-    return new OverlayLayer(window);
+    if (OverlayLayer* layer = existing(widget)) return layer;
+    return new OverlayLayer(widget->window());
+}
+
+OverlayLayer* OverlayLayer::existing(const QWidget* widget) {
+    if (!widget) return nullptr;
+    return widget->window()->findChild<OverlayLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly);
 }
 
 OverlayEntry* OverlayLayer::add(QWidget* content, OverlayEntry::Kind kind, const OverlayOptions& options) {
-    auto* entry = new OverlayEntry(window_, content, kind, options);
-    entry->previousFocus_ = QApplication::focusWidget();
-    return entry;
+    return new OverlayEntry(window_, content, kind, options);
 }
 
 OverlayEntry* OverlayLayer::insert(QWidget* content, const OverlayOptions& options) {
@@ -252,6 +258,7 @@ OverlayEntry* OverlayLayer::insert(QWidget* content, const OverlayOptions& optio
     entry->relayout();
     entry->show();
     entry->raise();
+    if (options.modal) openScope(entry);
     return entry;
 }
 
@@ -290,7 +297,7 @@ void OverlayLayer::present(OverlayEntry* entry, int enterMs) {
     entry->relayout();
     entry->show();
     entry->raise();
-    entry->setFocus();
+    openScope(entry);
     entry->animateTo(1, enterMs, nullptr);
 }
 
@@ -312,7 +319,129 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
         for (QObject* o : window_->children())
             if (auto* e = qobject_cast<OverlayEntry*>(o)) e->relayout();
     }
+    if (scopes_.isEmpty()) return QObject::eventFilter(watched, event);
+    if (refusesOutside(watched, event)) {
+        // A press under an open entry is one on its barrier, wherever it was sent.
+        const Scope* top = topScope();
+        auto* entry = top ? qobject_cast<OverlayEntry*>(top->layer.data()) : nullptr;
+        if (entry && event->type() == QEvent::MouseButtonPress && entry->options().dismissOnBarrierTap &&
+            !entry->isClosing())
+            entry->dismiss();
+        return true;
+    }
+    // The open layer takes the focus once it shows.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const Scope* top = topScope();
+        QWidget* focus = QApplication::focusWidget();
+        if (top && watched == top->layer && !(focus && (focus == top->layer || top->layer->isAncestorOf(focus))))
+            top->layer->setFocus(Qt::OtherFocusReason);
+    }
+    // A focus that lands outside the open layer (a page control shown anew) goes back into it.
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() && !reachable(widget))
+            if (const Scope* top = topScope()) top->layer->setFocus(Qt::OtherFocusReason);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- focus scopes
+
+void OverlayLayer::openScope(QWidget* layer, const QList<QWidget*>& passThrough) {
+    if (!layer || !window_) return;
+    Scope scope;
+    scope.layer = layer;
+    for (QWidget* w : passThrough) scope.passThrough.append(w);
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInside = focus && (focus == layer || layer->isAncestorOf(focus));
+    for (const Scope& open : scopes_)
+        if (open.layer == layer) return;
+    if (focus && !focusInside && focus->window() == window_) scope.previousFocus = focus;
+    if (scopes_.isEmpty() && qApp) qApp->installEventFilter(this);
+    scopes_.append(scope);
+    if (!focusInside) layer->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayLayer::closeScope(QWidget* layer) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < scopes_.size(); ++i)
+        if (scopes_[i].layer == layer) at = i;
+    if (at < 0) return;
+    const QPointer<QWidget> back = scopes_[at].previousFocus;
+    QWidget* focus = QApplication::focusWidget();
+    const Scope& closing = scopes_[at];
+    auto holds = [focus](const QWidget* w) { return w && (w == focus || w->isAncestorOf(focus)); };
+    const bool held = !focus || focus->window() != window_ || holds(closing.layer) ||
+        std::any_of(closing.passThrough.cbegin(), closing.passThrough.cend(),
+                    [&](const QPointer<QWidget>& p) { return holds(p.data()); });
+    forgetScope(layer);
+    // Only a focus the closing layer held moves: one already elsewhere stays.
+    if (!held) return;
+    if (back && back->isVisible() && back->isEnabled() && reachable(back))
+        back->setFocus(Qt::OtherFocusReason);
+    else if (const Scope* top = topScope())
+        top->layer->setFocus(Qt::OtherFocusReason);
+    else if (focus)
+        focus->clearFocus();
+}
+
+void OverlayLayer::forgetScope(QWidget* layer) {
+    scopes_.removeIf([layer](const Scope& s) { return !s.layer || s.layer == layer; });
+    if (scopes_.isEmpty() && qApp) qApp->removeEventFilter(this);
+}
+
+// A layer that slides in is open before it first shows.
+const OverlayLayer::Scope* OverlayLayer::topScope() const {
+    for (auto it = scopes_.crbegin(); it != scopes_.crend(); ++it)
+        if (it->layer) return &*it;
+    return nullptr;
+}
+
+QWidget* OverlayLayer::topScopeOf(const QWidget* window) {
+    const OverlayLayer* layer = existing(window);
+    const Scope* top = layer ? layer->topScope() : nullptr;
+    return top ? top->layer.data() : nullptr;
+}
+
+bool OverlayLayer::inTopScope(const QWidget* widget) {
+    const OverlayLayer* layer = existing(widget);
+    return !layer || layer->reachable(widget);
+}
+
+bool OverlayLayer::reachable(const QWidget* widget) const {
+    const Scope* top = topScope();
+    if (!top || !widget || widget->window() != window_) return true;
+    auto within = [widget](const QWidget* holder) {
+        return holder && (holder == widget || holder->isAncestorOf(widget));
+    };
+    if (within(top->layer)) return true;
+    return std::any_of(top->passThrough.cbegin(), top->passThrough.cend(),
+                       [&](const QPointer<QWidget>& p) { return within(p.data()); });
+}
+
+// What lies under the open layer takes neither clicks nor the keys that press it;
+// the back button and Escape still reach the back handling.
+bool OverlayLayer::refusesOutside(QObject* watched, QEvent* event) const {
+    if (!watched->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    // The entries lie over one another by themselves: a press on one below the top is its own.
+    if (OverlayEntry::of(widget)) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton || button == Qt::ForwardButton) return false;
+        return !reachable(widget);
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        const bool presses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        return presses && !reachable(widget);
+    }
+    default: return false;
+    }
 }
 
 // ---------------------------------------------------------------- free forms

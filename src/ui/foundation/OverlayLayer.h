@@ -85,7 +85,6 @@ private:
     QPointer<QVariantAnimation> animation_;
     std::function<void(OverlayEntry*)> relayout_;
     double sheetMaxHeightFraction_ = 9.0 / 16.0;
-    QPointer<QWidget> previousFocus_;
 };
 
 struct SheetOptions {
@@ -123,11 +122,36 @@ public:
     QList<OverlayEntry*> entries() const;
     OverlayEntry* topEntry() const;
 
+    // A layer open over the window holds the focus: it takes it now, Tab stays inside it,
+    // nothing outside it (but `passThrough`, its own barrier) takes a click, and the focus
+    // goes back where it was when it closes. Modal entries open one of their own; a panel
+    // the shell lays over its pages opens one here. Opening an open one changes nothing.
+    void openScope(QWidget* layer, const QList<QWidget*>& passThrough = {});
+    void closeScope(QWidget* layer);
+    // Drops `layer`'s scope without moving the focus (it is being deleted).
+    void forgetScope(QWidget* layer);
+    // The topmost open scope of `window`, or nullptr (never creates the layer).
+    static QWidget* topScopeOf(const QWidget* window);
+    // Whether `widget` lies in the topmost scope of its window (true when none is open).
+    static bool inTopScope(const QWidget* widget);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Scope {
+        QPointer<QWidget> layer;
+        QPointer<QWidget> previousFocus;
+        QList<QPointer<QWidget>> passThrough;
+    };
     explicit OverlayLayer(QWidget* window);
+    ~OverlayLayer() override;
+    friend class OverlayEntry;
+    static OverlayLayer* existing(const QWidget* window);
+    const Scope* topScope() const;
+    bool reachable(const QWidget* widget) const;
+    bool refusesOutside(QObject* watched, QEvent* event) const;
+    QList<Scope> scopes_;
     OverlayEntry* add(QWidget* content, OverlayEntry::Kind kind, const OverlayOptions& options);
     // Places a new sheet or dialog over the window, takes the focus and fades or slides it in.
     void present(OverlayEntry* entry, int enterMs);

@@ -1,5 +1,6 @@
 #include "features/catalogue/categories/MediaTypeTabs.h"
 
+#include "ui/components/KeyboardFocus.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -14,6 +15,11 @@ MediaTypeTabs::MediaTypeTabs(QStringList labels, int selected, std::function<voi
     : QWidget(parent), labels_(std::move(labels)), selected_(selected), onSelect_(std::move(onSelect)) {
     setFixedHeight(45);
     setCursor(Qt::PointingHandCursor);
+    KeyboardFocus::setParts(this, [this] {
+        QList<QRect> parts;
+        for (int i = 0; i < labels_.size(); ++i) parts.append(partRect(i).toRect());
+        return parts;
+    });
 }
 
 void MediaTypeTabs::setSelected(int index) {

@@ -137,6 +137,7 @@ void addNameAndBadge(QHBoxLayout* head, ElidedLabel* name, bool spoiler, QWidget
 QPlainTextEdit* makeTextBox(const QString& hint, int height, QWidget* parent) {
     auto* box = new QPlainTextEdit(parent);
     box->setPlaceholderText(hint);
+    box->setTabChangesFocus(true);  // Tab leaves the box; a comment holds no tab characters
     box->setFixedHeight(height);
     box->setFont(uiFont(13));
     box->setStyleSheet(

@@ -7,6 +7,7 @@
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsListController.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/components/PageTitle.h"
@@ -112,6 +113,7 @@ public:
         : QWidget(parent), current_(current), onPick_(std::move(onPick)) {
         setFixedHeight(40);
         setCursor(Qt::PointingHandCursor);
+        KeyboardFocus::setParts(this, [this] { return QList<QRect>{areaOf(0).toRect(), areaOf(1).toRect()}; });
     }
     static QStringList labels() { return {QStringLiteral("انیمه"), QStringLiteral("فیلم/سریال")}; }
     QRectF areaOf(int index) const {
