@@ -18,6 +18,10 @@ std::uint64_t contentSeed(const std::string& name, std::uint64_t seed, int versi
 // The n bytes of the file with that seed from offset on.
 void fill(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n);
 std::string bytes(std::uint64_t seed, std::uint64_t offset, std::size_t n);
+// Overwrites the bytes of out (the file's from offset) that lie between the first and the last
+// `edge` bytes of a file of `size` bytes with those of seed: a version edited only at its edges.
+void fillMiddle(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n, std::uint64_t edge,
+                std::uint64_t size);
 // The start of an HTML document that htmlBody=1 puts over a file's first bytes.
 const std::string& htmlStart();
 void overlayHtmlStart(std::uint64_t offset, char* out, std::size_t n);

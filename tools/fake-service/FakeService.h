@@ -194,6 +194,7 @@ void registerUpdateRoutes(FakeService& fs);
 std::string fakeInstallerContent(size_t size);
 // Generated large files with ranges, drops, throttling and versions (FakeFiles.h).
 void registerFileRoutes(FakeService& fs);
+void registerRefusedFileRoutes(FakeService& fs);
 // The news list and the sample posters and news covers under /media/.
 void registerCatalogueRoutes(FakeService& fs);
 // Link resolution (api_download) and the notification switches (api_notif_settings).

@@ -11,6 +11,7 @@ void registerAllRoutes(FakeService& fs) {
     registerCataloguePeopleRoutes(fs);
     registerUpdateRoutes(fs);
     registerFileRoutes(fs);
+    registerRefusedFileRoutes(fs);
     registerLinkRoutes(fs);
     registerHomeRoutes(fs);
     registerPlayerRoutes(fs);

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -38,6 +39,8 @@
 //   gzip=ranges|all   206 answers (or every answer) say Content-Encoding: gzip and carry a
 //                     gzip header before the bytes (Accept-Encoding is not looked at)
 //   keepEtag=1        a new version keeps the ETag; only Last-Modified moves
+//   capRange=N        206 answers carry at most N bytes, with a Content-Range that says so
+//   editEdges=N       a new version differs from the first only in its first and last N bytes
 // GET /files-connections answers {"connections": C, "requests": R}: the client connections
 // (remote ports) and requests of /files/ so far; ?reset=1 starts counting again.
 // A Range with an If-Range that no longer matches the file gets the whole file (200).
@@ -139,6 +142,12 @@ void fill(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n) {
 const std::string& htmlStart() {
     static const std::string start = "<!DOCTYPE html>\n<html><head><title>expired</title></head>";
     return start;
+}
+
+void fillMiddle(std::uint64_t seed, std::uint64_t offset, char* out, std::size_t n, std::uint64_t edge,
+                std::uint64_t size) {
+    const std::uint64_t begin = std::max(offset, edge), end = std::min(offset + n, size > edge ? size - edge : 0);
+    if (begin < end) fill(seed, begin, out + (begin - offset), std::size_t(end - begin));
 }
 
 void overlayHtmlStart(std::uint64_t offset, char* out, std::size_t n) {
@@ -314,6 +323,8 @@ void registerFileRoutes(FakeService& fs) {
                 if (queryInt(req, "wrongRange", 0) != 0) {
                     from = std::min<std::int64_t>(from + 1000, to);
                 }
+                if (const std::int64_t cap = queryInt(req, "capRange", 0); cap > 0)
+                    to = std::min<std::int64_t>(to, from + cap - 1);
             }
         }
         if (ranged) {
@@ -329,6 +340,11 @@ void registerFileRoutes(FakeService& fs) {
             if (to < 0) size = 0;
         }
         const std::uint64_t seed = FakeFiles::contentSeed(name, std::uint64_t(queryInt(req, "seed", 0)), state.version);
+        // The middle of an edited file keeps the first version's bytes.
+        const std::int64_t editEdges = queryInt(req, "editEdges", -1);
+        const std::uint64_t middleSeed =
+            editEdges >= 0 ? FakeFiles::contentSeed(name, std::uint64_t(queryInt(req, "seed", 0)), 0) : seed;
+        const std::int64_t fileSize = size;
         const std::int64_t length = size == 0 ? 0 : to - from + 1;
         const std::int64_t throttle = queryInt(req, "throttle", 0);
         const std::int64_t stallAfter = stallThis ? queryInt(req, "stallAfter", -1) : -1;
@@ -379,8 +395,8 @@ void registerFileRoutes(FakeService& fs) {
         const bool htmlBody = queryInt(req, "htmlBody", 0) != 0;
         res.set_content_provider(
             size_t(length + prefix), type,
-            [&fs, seed, from, throttle, stallAfter, dropAt, dropThis, startedAt, replaceAt, prefix,
-             htmlBody](size_t offset, size_t len, httplib::DataSink& sink) {
+            [&fs, seed, middleSeed, editEdges, fileSize, from, throttle, stallAfter, dropAt, dropThis, startedAt,
+             replaceAt, prefix, htmlBody](size_t offset, size_t len, httplib::DataSink& sink) {
                 if (offset < size_t(prefix)) return sink.write(gzipHeader.data() + offset, size_t(prefix) - offset);
                 offset -= size_t(prefix);
                 const std::int64_t sent = std::int64_t(offset);
@@ -413,6 +429,9 @@ void registerFileRoutes(FakeService& fs) {
                 thread_local std::string buffer;
                 buffer.resize(chunk);
                 FakeFiles::fill(seed, std::uint64_t(from + sent), buffer.data(), chunk);
+                if (middleSeed != seed)
+                    FakeFiles::fillMiddle(middleSeed, std::uint64_t(from + sent), buffer.data(), chunk,
+                                          std::uint64_t(editEdges), std::uint64_t(fileSize));
                 if (htmlBody) FakeFiles::overlayHtmlStart(std::uint64_t(from + sent), buffer.data(), chunk);
                 return sink.write(buffer.data(), chunk);
             });

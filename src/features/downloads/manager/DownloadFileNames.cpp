@@ -12,6 +12,7 @@ namespace {
 
 bool isDroppedCharacter(char32_t u) {
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;  // control characters, NUL included
+    if (u == 0x2028 || u == 0x2029) return true;  // line and paragraph separators
     if (u >= 0x202A && u <= 0x202E) return true;  // embeddings and overrides
     if (u >= 0x2066 && u <= 0x2069) return true;  // isolates
     return false;
@@ -92,6 +93,10 @@ QString downloadPathIdentity(const QString& savePath) {
 
 bool downloadFilesExist(const QString& savePath) {
     if (QFileInfo::exists(savePath) || QFileInfo(savePath).isSymLink()) return true;
+    return QFileInfo::exists(savePath + QStringLiteral(".kvlock")) || downloadPartsExist(savePath);
+}
+
+bool downloadPartsExist(const QString& savePath) {
     for (const char* suffix : {".kvdl", ".kvtmp", ".part"})
         if (QFileInfo::exists(savePath + QLatin1String(suffix))) return true;
     for (int i = 0; i < 8; ++i)
@@ -109,12 +114,6 @@ QString freeDownloadPath(const QString& folder, const QString& name, const QStri
         if (!taken(candidate)) return candidate;
     }
     return first;
-}
-
-const QStringList& videoExtensions() {
-    static const QStringList exts = {QStringLiteral("mkv"),  QStringLiteral("mp4"), QStringLiteral("avi"),
-                                     QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
-    return exts;
 }
 
 }  // namespace downloads

@@ -4,6 +4,8 @@
 // download folder, the identity of a target path (two texts naming the same file
 // are one), and a free name beside files that belong to no task.
 
+#include "features/downloads/worker/SegmentFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +30,7 @@ QString sanitizeDownloadName(const QString& title);
 // ".partN" fits kMaxFileNameBytes in UTF-8.
 QString fitDownloadName(const QString& name, const QString& tail, const QString& extension);
 bool isReservedDeviceName(const QString& name);
-// The video extensions a title may end with (without the dot, lower case).
-const QStringList& videoExtensions();
+// The video extensions a title may end with: videoExtensions() of the worker's files.
 
 // One text per file: the clean absolute path, with the folder's links resolved
 // when the folder exists.
@@ -39,7 +40,9 @@ QString downloadPathIdentity(const QString& savePath);
 // `taken` does not claim (the name cut to fit when a number is added).
 QString freeDownloadPath(const QString& folder, const QString& name, const QString& extension,
                          const std::function<bool(const QString& path)>& taken);
-// Whether a file of a download lies at path: the target, its plan file or a part.
+// Whether a file of a download lies at path: the target, its plan file, a part or its lock.
 bool downloadFilesExist(const QString& savePath);
+// Whether what an unfinished download keeps lies beside the target: its plan file or a part.
+bool downloadPartsExist(const QString& savePath);
 
 }  // namespace downloads

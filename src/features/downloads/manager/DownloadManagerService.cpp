@@ -175,7 +175,9 @@ bool DownloadManagerService::isRetryableFailure(const QString& message) {
 
 qint64 DownloadManagerService::resumeOffsetFor(const DownloadTask& task) {
     if (task.receivedBytes <= 0) return 0;
-    const QFileInfo info(task.savePath);
+    // A single stream keeps its bytes under the part name; earlier versions wrote them into the target.
+    const QFileInfo part(inPlacePathFor(task.savePath));
+    const QFileInfo info = part.isFile() ? part : QFileInfo(task.savePath);
     if (!info.exists() || !info.isFile()) return 0;
     return std::min(info.size(), task.receivedBytes);
 }
@@ -266,13 +268,15 @@ std::optional<bool> DownloadManagerService::targetReplacedSinceLastRun(const Dow
     return present && (left->size < 0 || *left != now);
 }
 
-void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
+bool DownloadManagerService::targetIsForeign(const DownloadTask& task) {
     // Without a record (older plans, a killed run): a target that appeared while the
     // task had written nothing is another program's file.
-    const bool foreign =
-        targetReplacedSinceLastRun(task).value_or(task.receivedBytes <= 0 && QFileInfo::exists(task.savePath) &&
-                                                  !QFileInfo::exists(task.savePath + QStringLiteral(".kvdl")));
-    if (!foreign) return;
+    return targetReplacedSinceLastRun(task).value_or(task.receivedBytes <= 0 && QFileInfo::exists(task.savePath) &&
+                                                     !QFileInfo::exists(metaPathFor(task.savePath)));
+}
+
+void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
+    if (!targetIsForeign(task)) return;
     const QFileInfo info(task.savePath);
     if (task.receivedBytes > 0 || QFileInfo::exists(task.savePath + QStringLiteral(".kvdl"))) {
         // What the task wrote before is worthless beside another file: it starts over under a free name.
@@ -281,15 +285,37 @@ void DownloadManagerService::moveOffForeignTarget(DownloadTask& task) {
         deleteDownloadFiles(task, false);
         task.receivedBytes = 0;
     }
-    const QString extension = info.suffix();
-    const QString name = info.completeBaseName();
-    task.savePath = freeDownloadPath(info.path(), name, extension, [this, &task](const QString& p) {
-        return downloadFilesExist(p) || std::any_of(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) {
+    task.savePath = freePathFor(task);
+    scheduleRegistrySave();
+}
+
+QString DownloadManagerService::freePathFor(const DownloadTask& task) const {
+    const QFileInfo info(task.savePath);
+    return freeDownloadPath(info.path(), info.completeBaseName(), info.suffix(), [this, &task](const QString& p) {
+        return downloadFilesExist(p) || DownloadTargetLock::held(p) ||
+            std::any_of(tasks_.begin(), tasks_.end(), [&](const TaskPtr& t) {
                    return t->id != task.id && t->status != DownloadStatus::cancelled &&
                        downloadPathIdentity(t->savePath) == downloadPathIdentity(p);
                });
     });
-    scheduleRegistrySave();
+}
+
+std::unique_ptr<DownloadTargetLock> DownloadManagerService::takeTargetLock(DownloadTask& task) {
+    for (int tries = 0;; ++tries) {
+        DownloadTargetLock::Refusal refusal = DownloadTargetLock::Refusal::none;
+        auto lock = DownloadTargetLock::take(task.savePath, task.id, &refusal);
+        if (lock || tries >= 16) return lock;
+        // Another client writes there, or the files are another task's: they stay as they are,
+        // and this task starts over under a free name.
+        logLine(refusal == DownloadTargetLock::Refusal::busy
+                    ? QStringLiteral("DOWNLOAD TARGET BUSY: another client writes the target; "
+                                     "the download starts over under a free name")
+                    : QStringLiteral("DOWNLOAD TARGET TAKEN: the files at the target are another download's; "
+                                     "the download starts over under a free name"));
+        task.savePath = freePathFor(task);
+        task.receivedBytes = 0;
+        scheduleRegistrySave();
+    }
 }
 
 bool DownloadManagerService::pathHeldByOther(const DownloadTask& task, bool activeOnly) const {
@@ -332,7 +358,8 @@ void DownloadManagerService::pumpDownloadQueue() {
 void DownloadManagerService::startDownloadWorker(const TaskPtr& task) {
     if (runs_.contains(task->id)) return;
     moveOffForeignTarget(*task);
-    runs_.start(task);
+    auto lock = takeTargetLock(*task);
+    runs_.start(task)->targetLock = std::move(lock);
     setDownloadStatus(*task, DownloadStatus::connecting);
     resetSpeedSampling(*task, task->receivedBytes);
     notifyDownloadsChanged();
@@ -355,14 +382,13 @@ void DownloadManagerService::pauseWorkersForQuit() {
     waited.start();
     while (!runs_.isEmpty() && waited.elapsed() < timings_.quitWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    // A worker that did not answer: its target holds what a single stream wrote.
+    // A worker that did not answer: its part file holds what a single stream wrote.
     for (const QString& id : runs_.ids()) {
         auto handle = runs_.handle(id);
         DownloadTask& task = *handle->task;
-        const QFileInfo target(task.savePath);
-        if (target.isFile() && target.size() > task.receivedBytes &&
-            (task.totalBytes < 1 || target.size() <= task.totalBytes))
-            task.receivedBytes = target.size();
+        const qint64 written = streamPartLength(task.savePath);
+        if (written > task.receivedBytes && (task.totalBytes < 1 || written <= task.totalBytes))
+            task.receivedBytes = written;
         task.speed = 0;
         if (isActiveDownloadStatus(task.status) && handle->requestedStop != DownloadStatus::cancelled)
             setDownloadStatus(task, DownloadStatus::paused);
@@ -524,8 +550,11 @@ void DownloadManagerService::failDownload(const TaskPtr& task, const QString& me
 void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool includeTarget) {
     // Another task that still holds this file keeps it.
     if (task.savePath.isEmpty() || pathHeldByOther(task, false)) return;
+    // Files another client works on now, or another task's, are not this task's to delete.
+    if (DownloadTargetLock::held(task.savePath)) return;
+    if (DownloadTargetLock::owner(task.savePath).value_or(task.id) != task.id) return;
     // A file put at the target since the task's last run is not the task's to delete.
-    if (includeTarget && !targetReplacedSinceLastRun(task).value_or(false))
+    if (includeTarget && !targetIsForeign(task))
         removeLogged(task.savePath, QStringLiteral("DELETE PARTIAL FILE FAILED: "));
     removeLogged(task.savePath + QStringLiteral(".kvdl"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
     removeLogged(task.savePath + QStringLiteral(".kvtmp"), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
@@ -534,6 +563,7 @@ void DownloadManagerService::deleteDownloadFiles(const DownloadTask& task, bool 
     for (int i = 0; i < 8; ++i)
         removeLogged(task.savePath + QStringLiteral(".part") + QString::number(i),
                      QStringLiteral("DELETE SEGMENT FILE FAILED: "));
+    removeLogged(DownloadTargetLock::pathFor(task.savePath), QStringLiteral("DELETE DOWNLOAD META FAILED: "));
 }
 
 // ---- operations -------------------------------------------------------------
@@ -621,20 +651,15 @@ QFuture<void> DownloadManagerService::resumeAllDownloads() {
 }
 
 void DownloadManagerService::clearDownloadHistory() {
-    std::vector<TaskPtr> removedFailed;
+    // The files stay on disk: a failed download's part and plan keep saying it is not the film.
     std::vector<TaskPtr> kept;
     for (const auto& t : tasks_) {
-        if (isHistoryDownloadStatus(t->status) && !runs_.contains(t->id)) {
+        if (isHistoryDownloadStatus(t->status) && !runs_.contains(t->id))
             notifications_.removeTaskNotification(t->id);
-            if (t->status == DownloadStatus::failed) removedFailed.push_back(t);
-        } else {
+        else
             kept.push_back(t);
-        }
     }
     tasks_ = std::move(kept);
-    // A failed task's parts and metadata would otherwise stay on disk for good;
-    // finished files are the user's and stay.
-    for (const auto& t : removedFailed) deleteDownloadFiles(*t, false);
     scheduleRegistrySave();
     notifyDownloadsChanged();
 }

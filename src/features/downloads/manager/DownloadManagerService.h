@@ -132,7 +132,15 @@ private:
     // Whether the file at the task's target is not the one its last run left; none
     // when that run left no record to tell.
     static std::optional<bool> targetReplacedSinceLastRun(const DownloadTask& task);
+    // Whether the file at the task's target is not the task's own (without a record:
+    // one that appeared while the task had written nothing).
+    static bool targetIsForeign(const DownloadTask& task);
     void moveOffForeignTarget(DownloadTask& task);
+    // A free name in the task's folder: no file of a download there, no other task's, no run's lock.
+    QString freePathFor(const DownloadTask& task) const;
+    // The lock of the task's target for its run; a target another client works on, or whose
+    // files are another task's, gives the task a free name first.
+    std::unique_ptr<DownloadTargetLock> takeTargetLock(DownloadTask& task);
     void enqueueDownload(const TaskPtr& task);
     void pumpDownloadQueue();
     void startDownloadWorker(const TaskPtr& task);

@@ -12,7 +12,10 @@ DownloadRetryPolicy::~DownloadRetryPolicy() {
 }
 
 bool DownloadRetryPolicy::isRetryableFailure(const QString& message) {
-    if (message.contains(QStringLiteral("منقضی")) || message.contains(QStringLiteral("فضای"))) return false;
+    // An expired link, a full disk and a compressed answer stay so on the next try.
+    if (message.contains(QStringLiteral("منقضی")) || message.contains(QStringLiteral("فضای")) ||
+        message.contains(QStringLiteral("فشرده")))
+        return false;
     // "یافت نشد" as its own word: the stall text "دریافت نشد" holds the same letters.
     const QString notFound = QStringLiteral("یافت نشد");
     for (qsizetype i = message.indexOf(notFound); i >= 0; i = message.indexOf(notFound, i + 1)) {

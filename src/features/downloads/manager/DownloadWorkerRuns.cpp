@@ -98,6 +98,8 @@ void DownloadWorkerRuns::dispose(const QString& taskId) {
     handle->commandPort.reset();
     handle->workerPort.reset();
     handle->requestedStop.reset();
+    if (handle->targetLock) handle->targetLock->release(downloadPartsExist(handle->task->savePath));
+    handle->targetLock.reset();
 }
 
 void DownloadWorkerRuns::disposeAll() {

@@ -5,6 +5,7 @@
 // each worker's events to the manager and delivers stops and speed changes to
 // the worker, also those asked for before its command port arrived.
 
+#include "features/downloads/manager/DownloadTargetLock.h"
 #include "features/downloads/manager/DownloadTask.h"
 #include "features/downloads/manager/WorkerFactory.h"
 #include "features/downloads/ports/MessagePort.h"
@@ -32,6 +33,8 @@ struct DownloadWorkerHandle {
     // A resume that came while a pause was still on its way to the worker.
     bool resumeAfterStop = false;
     qint64 spawnedSpeedLimit = 0;
+    // Held from the start of the run to its dispose: no other client writes the target meanwhile.
+    std::unique_ptr<DownloadTargetLock> targetLock;
 };
 
 class DownloadWorkerRuns {

@@ -27,6 +27,15 @@ bool rangeAnswerMatches(const std::optional<std::string>& header, qint64 start, 
     return first && *first == start && size && *size == total;
 }
 
+// The last byte of a Content-Range ("bytes a-b/t"); none when unreadable.
+std::optional<qint64> rangeEnd(const std::optional<std::string>& header) {
+    if (!header) return std::nullopt;
+    const auto dash = header->find('-');
+    const auto slash = header->rfind('/');
+    if (dash == std::string::npos || slash == std::string::npos || slash < dash) return std::nullopt;
+    return parseDecimalDigits(header->substr(dash + 1, slash - dash - 1));
+}
+
 // The total after the "/" of a Content-Range; -1 when unreadable.
 qint64 rangeTotal(const std::optional<std::string>& header) {
     if (!header) return -1;
@@ -74,6 +83,8 @@ private:
         int attempts = 0;
         bool ended = false;
         Refusal refusal = Refusal::none;
+        std::optional<qint64> answerEnd;  // the last byte the attempt's 206 said it carries
+        bool nextPiece = false;  // the attempt goes on right after the previous answer's bytes
         std::unique_ptr<Request> request;
     };
 
@@ -128,6 +139,11 @@ DownloadWorker::SegmentedDownload::~SegmentedDownload() {
 void DownloadWorker::SegmentedDownload::run() {
     if (alreadyWhole()) return;
     planParts();
+    // Without validators each continued part compares its last bytes; the file's first
+    // bytes are compared once more, so that an edit away from every resume point shows.
+    const DownloadSegment& first = w_.segments_.front();
+    if (withoutValidators(probe_) && first.start == 0 && first.received > kResumeOverlapBytes)
+        w_.checkFirstWindow(first.partPath, first.received);
     startProgress();
     // Before the runs: the lanes' loops outlive every request that ran on them.
     laneCount_ = std::min(w_.receiveThreads_, int(w_.segments_.size())) - 1;
@@ -234,9 +250,12 @@ void DownloadWorker::SegmentedDownload::startAttempt(SegmentRun& run) {
         seg.received = 0;
     }
     run.base = seg.received;
-    std::string overlap = resumeOverlap(seg);
+    // The next piece of one answer's file repeats nothing: the bytes before it just arrived.
+    std::string overlap = run.nextPiece ? std::string() : resumeOverlap(seg);
+    run.nextPiece = false;
     const qint64 from = seg.start + seg.received - qint64(overlap.size());
     run.refusal = Refusal::none;
+    run.answerEnd.reset();
     std::vector<std::string> headers = {"Range: bytes=" + std::to_string(from) + "-" + std::to_string(seg.end)};
     // Every part must come from the file the probe saw.
     if (!validator_.empty()) headers.push_back("If-Range: " + validator_);
@@ -266,7 +285,7 @@ std::string DownloadWorker::SegmentedDownload::resumeOverlap(const DownloadSegme
 DownloadWorker::SegmentedDownload::Refusal DownloadWorker::SegmentedDownload::refusalOf(HttpTransfer& t,
                                                                                         qint64 from) const {
     const bool otherLength = t.status == 206 && rangeTotal(t.header("content-range")) != w_.totalBytes_;
-    if (t.status < 300 && declaresDocument(t)) return Refusal::document;
+    if (t.status < 300 && declaresDocument(t, w_.mediaExpected_)) return Refusal::document;
     if (validatorDiffers(probe_, t) || otherLength) return Refusal::fileChanged;
     // Ranges advertised but the whole file sent, or sent compressed: one stream does it.
     if (t.status == 200 || encodedAnswer(t)) return Refusal::wholeFile;
@@ -296,6 +315,9 @@ bool DownloadWorker::SegmentedDownload::takeResponse(SegmentRun& run, Request& r
         return false;
     }
     w_.markActivity();
+    run.answerEnd = rangeEnd(t.header("content-range"));
+    // The shared file's blocks were reserved for the whole download: they are no more space to find.
+    if (seg.inPlace) req.reservedPath = seg.partPath;
     req.budget = run.segment->end - run.segment->start - run.segment->received + 1;
     req.sniffDocument = from == 0;
     req.overlap = overlap;
@@ -333,6 +355,17 @@ void DownloadWorker::SegmentedDownload::finishAttempt(SegmentRun& run) {
     // The request object may still be inside libcurl's call stack: free it on the next turn.
     w_.after(0, [r = std::shared_ptr<Request>(std::move(req))] {});
 
+    // A server that hands out a file in pieces: a range that arrived whole but ended
+    // before the segment's end goes on from its next byte at once, as no failure.
+    if (run.refusal == Refusal::none && !error && outcome == PumpOutcome::completed && !w_.stopRequested_ &&
+        !seg.isSegmentComplete() && seg.received > run.base && run.answerEnd &&
+        seg.start + seg.received == *run.answerEnd + 1) {
+        run.nextPiece = true;
+        w_.after(0, [this, &run] {
+            if (!run.ended && !run.request) startAttempt(run);
+        });
+        return;
+    }
     if (run.refusal != Refusal::none || !mayRetry(run, error, outcome)) {
         run.ended = true;
         return;

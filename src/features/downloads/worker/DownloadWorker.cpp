@@ -29,9 +29,10 @@ std::optional<qint64> parseInteger(const std::string& text) {
     return parseDecimalDigits(s);
 }
 
-// "bytes a-b/t": start a and total t (-1 when "*" or unreadable).
+// "bytes a-b/t": start a, end b and total t (-1 when "*" or unreadable).
 struct ContentRange {
     std::optional<qint64> start;
+    std::optional<qint64> end;
     qint64 total = -1;
 };
 ContentRange parseContentRange(const std::optional<std::string>& header) {
@@ -42,8 +43,10 @@ ContentRange parseContentRange(const std::optional<std::string>& header) {
     cr.total = parseInteger(header->substr(slash + 1)).value_or(-1);
     auto space = header->find(' ');
     auto dash = header->find('-');
-    if (space != std::string::npos && dash != std::string::npos && dash > space)
+    if (space != std::string::npos && dash != std::string::npos && dash > space) {
         cr.start = parseInteger(header->substr(space + 1, dash - space - 1));
+        if (slash > dash) cr.end = parseInteger(header->substr(dash + 1, slash - dash - 1));
+    }
     return cr;
 }
 
@@ -54,9 +57,6 @@ qint64 readInt(const QVariantMap& m, const QString& key, qint64 fallback) {
     const qint64 n = v.toLongLong(&ok);
     return ok ? n : fallback;
 }
-
-// A body of unknown length checks the free space after every this many bytes.
-constexpr qint64 kDiskCheckBytes = 8LL * 1024 * 1024;
 
 bool safeHeaderText(const QString& s) {
     return !s.contains(QLatin1Char('\r')) && !s.contains(QLatin1Char('\n')) && !s.contains(QChar(0));
@@ -100,17 +100,30 @@ std::string lowerTrimmed(const std::string& text) {
 }
 }  // namespace
 
-bool declaresDocument(const HttpTransfer& answer) {
+bool declaresDocument(const HttpTransfer& answer, bool mediaExpected) {
     const auto type = answer.header("content-type");
     if (!type) return false;
     const std::string t = lowerTrimmed(*type);
-    return t.rfind("text/html", 0) == 0 || t.rfind("application/xhtml+xml", 0) == 0;
+    auto is = [&t](const char* prefix) { return t.rfind(prefix, 0) == 0; };
+    if (is("text/html") || is("application/xhtml+xml")) return true;
+    if (!mediaExpected) return false;
+    // A service's error object or message; the media type itself ends before ";" or a blank.
+    const std::string media = t.substr(0, t.find_first_of("; \t"));
+    auto endsWith = [&media](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        return media.size() >= n && media.compare(media.size() - n, n, suffix) == 0;
+    };
+    return is("text/") || media == "application/json" || media == "application/xml" || endsWith("+json") ||
+        endsWith("+xml");
 }
 
-bool looksLikeDocument(const char* data, size_t len) {
+bool looksLikeDocument(const char* data, size_t len, bool mediaExpected) {
     size_t i = 0;
     if (len >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) i = 3;
-    while (i < len && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+    auto skipBlanks = [&] {
+        while (i < len && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+    };
+    skipBlanks();
     auto opensWith = [&](const char* word) {
         const size_t n = std::strlen(word);
         if (len - i < n) return false;
@@ -118,7 +131,16 @@ bool looksLikeDocument(const char* data, size_t len) {
             if (std::tolower(static_cast<unsigned char>(data[i + k])) != word[k]) return false;
         return true;
     };
-    return opensWith("<!doctype html") || opensWith("<html");
+    if (opensWith("<!doctype html") || opensWith("<html")) return true;
+    if (!mediaExpected) return false;
+    if (opensWith("<?xml")) return true;
+    // A JSON object or array: its bracket, blanks, then a key, a value's start or the closing bracket.
+    if (i >= len || (data[i] != '{' && data[i] != '[')) return false;
+    const char open = data[i++];
+    skipBlanks();
+    if (i >= len) return false;
+    const char next = data[i];
+    return next == '"' || (open == '{' ? next == '}' : next == ']' || next == '{' || next == '[');
 }
 
 bool encodedAnswer(const HttpTransfer& answer) {
@@ -159,13 +181,24 @@ qint64 diskReserveBytes(const DownloadDiskReserve& reserve, qint64 volumeBytes) 
     return qint64(std::min<long double>((long double)std::max<qint64>(0, reserve.capBytes), share));
 }
 
-bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending) {
+bool checkDiskSpace(const QString& path, const DownloadDiskReserve& reserve,
+                    const std::function<qint64(qint64 reserveBytes)>& pending) {
     const std::string folder = std::filesystem::path(path.toStdString()).parent_path().string();
     const std::string where = folder.empty() ? std::string(".") : folder;
     const auto space = reserve.readSpace ? reserve.readSpace(where) : readVolumeSpace(where);
-    if (!space) return false;
-    return (long double)space->freeBytes - (long double)pending <
-        (long double)diskReserveBytes(reserve, space->totalBytes);
+    const qint64 kept = space ? diskReserveBytes(reserve, space->totalBytes) : -1;
+    const qint64 coming = pending(kept);
+    return space && (long double)space->freeBytes - (long double)coming < (long double)kept;
+}
+
+bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending) {
+    return checkDiskSpace(path, reserve, [pending](qint64) { return pending; });
+}
+
+qint64 diskCheckInterval(qint64 reserveBytes) {
+    constexpr qint64 most = 8LL * 1024 * 1024, least = 16 * 1024;
+    if (reserveBytes < 0) return most;
+    return std::clamp<qint64>(reserveBytes / 2, least, most);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -179,6 +212,7 @@ DownloadWorker::DownloadWorker(const QVariantMap& message)
     commandPortOfManager_ = toSendPort(message.value(workerkeys::commandPort));
     url_ = message.value(workerkeys::url).toString();
     savePath_ = message.value(workerkeys::savePath).toString();
+    mediaExpected_ = namesMediaFile(savePath_);
     if (!eventPort_.isValid()) throw std::invalid_argument("spawn message without eventPort");
     if (!commandPortOfManager_.isValid()) throw std::invalid_argument("spawn message without commandPort");
     if (url_.isEmpty()) throw std::invalid_argument("spawn message without url");
@@ -296,6 +330,8 @@ qint64 DownloadWorker::bytesOnDisk() const {
         }
         if (sum > 0) return sum;
     }
+    // One stream's bytes stay under the part name until they are the whole file.
+    if (const qint64 part = streamPartLength(savePath_); part >= 0) return part;
     const qint64 len = regularFileLength(savePath_);
     if (len > 0) return len;
     // A run that failed before it reached its plan (the server down at the probe)
@@ -524,7 +560,7 @@ size_t DownloadWorker::pumpChunk(Request& r, const char* data, size_t len) {
     if (len == 0 || currentWorkerKilled() || stopRequested_) return pumpIntoFile(r, data, len);
     if (r.sniffDocument) {
         r.sniffDocument = false;
-        if (looksLikeDocument(data, len)) {
+        if (looksLikeDocument(data, len, mediaExpected_)) {
             r.document = true;
             return 0;
         }
@@ -601,10 +637,16 @@ size_t DownloadWorker::pumpIntoFile(Request& r, const char* data, size_t len) {
         return 0;
     }
     // The volume may fill from elsewhere as the body grows: the space must keep holding
-    // what is still to come (only what arrives, without a known length) plus the reserve.
-    if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= kDiskCheckBytes) {
+    // what is still to come plus the reserve. Without a known length that is what may
+    // arrive before the next look; blocks the file already holds need no more space.
+    if (r.sinceSpaceCheck < 0 || r.sinceSpaceCheck >= r.spaceCheckEvery) {
         const qint64 held = r.written.unwritten() + qint64(r.pending.size());
-        if (belowDiskReserve(savePath_, diskReserve_, held + (r.budget >= 0 ? r.budget : qint64(use)))) {
+        const bool below = checkDiskSpace(savePath_, diskReserve_, [&](qint64 reserveBytes) {
+            r.spaceCheckEvery = diskCheckInterval(reserveBytes);
+            if (!r.reservedPath.isEmpty()) return std::max<qint64>(0, totalBytes_ - allocatedFileBytes(r.reservedPath));
+            return held + (r.budget >= 0 ? r.budget : std::max<qint64>(qint64(use), r.spaceCheckEvery));
+        });
+        if (below) {
             r.writeErrno = ENOSPC;
             return 0;
         }
@@ -704,6 +746,7 @@ void DownloadWorker::resetForRestart() {
     rangesRefused_ = false;
     totalBytes_ = -1;
     streamReceived_ = 0;
+    streamStarted_ = false;
     startBytes_ = 0;
     headBytes_ = 0;
 }
@@ -810,7 +853,7 @@ ProbeResult DownloadWorker::probeDownload() {
     bool page = false;
     enum class Body { facts, wholeFile, head } body = Body::facts;
     r->http->onResponse = [&](HttpTransfer& t) {
-        page = t.status < 400 && declaresDocument(t);
+        page = t.status < 400 && declaresDocument(t, mediaExpected_);
         probe.etag =
             t.header("etag") ? std::optional<QString>(QString::fromStdString(*t.header("etag"))) : std::nullopt;
         if (auto lm = t.header("last-modified")) probe.lastModified = QString::fromStdString(*lm);
@@ -858,7 +901,6 @@ ProbeResult DownloadWorker::probeDownload() {
     releaseRequest(*r);
     if (body != Body::facts && (r->document || r->excess)) {
         // Nothing of a page, or of more bytes than asked for, is kept.
-        deleteRegularFile(savePath_);
         deleteSegmentArtifacts(savePath_);
         segments_.clear();
         if (r->document) throw DownloadError(DownloadErrorKind::notAFile, "an HTML document instead of the file");
@@ -873,7 +915,7 @@ ProbeResult DownloadWorker::probeDownload() {
         // A head cut short still holds bytes of this file: the transfer goes on after what is on disk.
         headBytes_ = !segments_.empty() && segments_.front().inPlace
             ? r->bytesWritten()
-            : std::max<qint64>(0, regularFileLength(segments_.empty() ? savePath_ : segments_.front().partPath));
+            : std::max<qint64>(0, regularFileLength(segments_.empty() ? streamPath() : segments_.front().partPath));
         if (segments_.empty()) startBytes_ = headBytes_;
         return probe;
     }
@@ -921,12 +963,20 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
     // The plan file of an earlier single-stream run names the file it fetched:
     // when the server's file is another one now, the bytes on disk are worthless.
     std::optional<QString> earlierSignature = readMetaSignature(savePath_);
-    deleteSegmentArtifacts(savePath_);
+    const QString part = streamPath();
+    // A segmented plan's shared file holds its segments at their places: no stream's bytes.
+    const bool segmentedBefore = hasSegmentPlan(savePath_);
+    deleteSegmentArtifacts(savePath_, !segmentedBefore);
+    // Earlier versions wrote the stream into the target itself: its bytes move under the part name.
+    const bool targetTakenOver = !segmentedBefore && startBytes_ > 0 && regularFileLength(part) < 0 &&
+        regularFileLength(savePath_) > 0 && ::rename(nativePath(savePath_).c_str(), nativePath(part).c_str()) == 0;
     // The probe's answer began the file: its plan names the file the probe saw.
     if (headBytes_ > 0) earlierSignature = segmentSignature(probe);
     qint64 offset = startBytes_;
     if (earlierSignature && *earlierSignature != segmentSignature(probe)) offset = 0;
-    if (offset > 0) offset = std::min(offset, std::max<qint64>(0, regularFileLength(savePath_)));
+    // A part without the plan that names its file is trusted only as an earlier version's target.
+    if (!earlierSignature && !targetTakenOver) offset = 0;
+    if (offset > 0) offset = std::min(offset, std::max<qint64>(0, regularFileLength(part)));
     if (!probe.supportsRanges) offset = 0;
     if (probe.totalBytes > 0 && offset > probe.totalBytes) offset = 0;
     totalBytes_ = probe.totalBytes > 0 ? probe.totalBytes : -1;
@@ -934,14 +984,15 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
     if (offset > 0 && offset == probe.totalBytes) {
         // The whole file is already on disk.
         streamReceived_ = offset;
+        finishStreamFile();
         sendFinalEvent(WorkerDone{offset, offset, 1});
         return;
     }
     if (offset < 1) {
-        deleteRegularFile(savePath_);
-    } else if (regularFileLength(savePath_) > offset) {
+        deleteRegularFile(part);
+    } else if (regularFileLength(part) > offset) {
         // Append exactly at the offset that the range asks for.
-        if (::truncate(nativePath(savePath_).c_str(), offset) != 0)
+        if (::truncate(nativePath(part).c_str(), offset) != 0)
             throw DownloadError(DownloadErrorKind::fileSystem, "truncate failed");
     }
 
@@ -951,16 +1002,21 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
     const bool planBeforeFirstWrite = probe.supportsRanges && offset < 1;
     if (probe.supportsRanges && !planBeforeFirstWrite) writeMetaFile(savePath_, url_, probe, {});
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    int restarts = 0;
+    bool continuing = false;  // the last answer was a whole range that ended before the file
+    for (;;) {
         std::vector<std::string> extra;
         // Without validators the bytes before the offset are asked for again and
         // compared: a file changed on the server is never joined onto the old one.
         std::string overlap;
-        if (offset > 0 && withoutValidators(probe)) {
+        if (offset > 0 && !continuing && withoutValidators(probe)) {
             const qint64 n = std::min(offset, kResumeOverlapBytes);
-            if (auto held = readFileBytes(savePath_, offset - n, n)) overlap = std::move(*held);
+            if (auto held = readFileBytes(part, offset - n, n)) overlap = std::move(*held);
         }
         const qint64 requestFrom = offset - qint64(overlap.size());
+        // The file's first bytes too (unless this run's probe just brought them): a file
+        // edited only away from the offset keeps its length.
+        if (!overlap.empty() && requestFrom > 0 && headBytes_ == 0) checkFirstWindow(part, offset);
         if (offset > 0) {
             extra.push_back("Range: bytes=" + std::to_string(requestFrom) + "-");
             // The range only counts while the file on the server is the one we have.
@@ -973,13 +1029,14 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
         bool restart = false;
         std::optional<DownloadError> answerError;
         bool fileChanged = false;
+        std::optional<qint64> answerEnd;  // the last byte a 206 said it carries
         r->http->onResponse = [&](HttpTransfer& t) {
             // Only a whole file (200) or the asked-for range (206) is ever written.
             if (t.status != 200 && t.status != 206) {
                 answerError = DownloadError(DownloadErrorKind::badResponse, "unexpected status", int(t.status));
                 return false;
             }
-            if (declaresDocument(t)) {
+            if (declaresDocument(t, mediaExpected_)) {
                 answerError = DownloadError(DownloadErrorKind::notAFile, "an HTML page instead of the file");
                 return false;
             }
@@ -1007,6 +1064,7 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
                     return false;
                 }
                 if (totalBytes_ <= 0 && cr.total > 0) totalBytes_ = cr.total;
+                answerEnd = cr.end;
             } else {
                 offset = 0;
                 overlap.clear();
@@ -1028,24 +1086,71 @@ void DownloadWorker::downloadSingleStream(const ProbeResult& probe) {
 
         if (!r->http->responseHandled && r->http->status == 416 && offset > 0 && !stopRequested_) restart = true;
         if (restart && !stopRequested_) {
+            if (++restarts >= 2) throw DownloadError(DownloadErrorKind::other, "range restart failed");
             offset = 0;
-            deleteRegularFile(savePath_);
+            continuing = false;
+            deleteRegularFile(part);
             continue;
         }
         if (r->document) {
             // Nothing of the page is kept: a fresh file held none of its bytes yet.
             if (offset < 1) {
-                deleteRegularFile(savePath_);
+                deleteRegularFile(part);
                 deleteMetaFile(savePath_);
             }
             throw DownloadError(DownloadErrorKind::notAFile, "an HTML document instead of the file");
         }
         if ((fileChanged || r->overlapMismatch) && !stopRequested_) throw ServerFileChanged{};
         if (answerError) throw *answerError;
+        // A server that hands out a file in pieces: a range that arrived whole but ended
+        // before the file goes on from its next byte, as no failure.
+        if (const auto next = nextPieceOffset(*r, answerEnd); next && *next > offset) {
+            offset = *next;
+            continuing = true;
+            continue;
+        }
         concludeStream(*r);
         return;
     }
-    throw DownloadError(DownloadErrorKind::other, "range restart failed");
+}
+
+void DownloadWorker::checkFirstWindow(const QString& file, qint64 held) {
+    const qint64 n = std::min(held, kResumeOverlapBytes);
+    const auto mine = n > 0 ? readFileBytes(file, 0, n) : std::nullopt;
+    if (!mine) return;
+    auto r = newRequest({"Range: bytes=0-" + std::to_string(n - 1)});
+    size_t compared = 0;
+    bool differs = false;
+    r->http->onResponse = [&](HttpTransfer& t) {
+        // An answer that is no part of the file is left to the transfer's own request to refuse.
+        if ((t.status != 200 && t.status != 206) || encodedAnswer(t) || declaresDocument(t, mediaExpected_))
+            return false;
+        if (t.status == 206 && parseContentRange(t.header("content-range")).start.value_or(-1) != 0) return false;
+        return true;
+    };
+    r->http->onBody = [&](HttpTransfer&, const char* data, size_t len) -> size_t {
+        const size_t take = std::min(len, mine->size() - compared);
+        if (std::memcmp(data, mine->data() + compared, take) != 0) {
+            differs = true;
+            return 0;
+        }
+        compared += take;
+        markActivity();
+        return take == len ? len : 0;  // the rest of a whole answer is not read
+    };
+    startRequest(*r);
+    runUntil([&] { return r->http->finished; });
+    releaseRequest(*r);
+    if (differs && !stopRequested_) throw ServerFileChanged{};
+}
+
+std::optional<qint64> DownloadWorker::nextPieceOffset(const Request& r, std::optional<qint64> answerEnd) const {
+    if (!answerEnd || totalBytes_ <= 0 || *answerEnd + 1 >= totalBytes_ || stopRequested_ || r.writeErrno ||
+        r.stopped || r.excess || !r.http->responseHandled || r.http->result != CURLE_OK)
+        return std::nullopt;
+    // Exactly the bytes the answer named reached the file.
+    if (regularFileLength(streamPath()) != *answerEnd + 1) return std::nullopt;
+    return *answerEnd + 1;
 }
 
 bool DownloadWorker::openStreamTarget(Request& r, const ProbeResult& probe, qint64 offset, const std::string& overlap,
@@ -1058,14 +1163,15 @@ bool DownloadWorker::openStreamTarget(Request& r, const ProbeResult& probe, qint
     }
     streamReceived_ = offset;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (offset < 1 ? O_TRUNC : O_APPEND);
-    r.fd = ::open(nativePath(savePath_).c_str(), flags, 0644);
+    r.fd = ::open(nativePath(streamPath()).c_str(), flags, 0644);
     if (r.fd < 0) {
         r.writeErrno = errno ? errno : EIO;
         return false;
     }
     markActivity();
-    // Going on after the probe's first bytes is no new start.
-    if (offset == 0 || offset != headBytes_) sendWorkerEvent(WorkerStarted{offset, totalBytes_, offset > 0, 1});
+    // Going on after the probe's first bytes, or with the next piece of the file, is no new start.
+    if (!streamStarted_) sendWorkerEvent(WorkerStarted{offset, totalBytes_, offset > 0, 1});
+    streamStarted_ = true;
     startProgressReports([this] { return streamReceived_; });
     if (totalBytes_ > 0) {
         r.budget = totalBytes_ - offset;
@@ -1097,17 +1203,31 @@ void DownloadWorker::concludeStream(Request& r) {
     }
     if (r.excess) {
         // More bytes than the known size: what is on disk cannot be trusted.
-        deleteRegularFile(savePath_);
+        deleteRegularFile(streamPath());
         sendFinalEvent(WorkerFailed{0, totalBytes_, DownloadTexts::serverError});
         return;
     }
     const qint64 received = bytesOnDisk();
+    if (received <= 0 && mediaExpected_) {
+        // Nothing at all where a film was expected: the link no longer serves it.
+        deleteRegularFile(streamPath());
+        deleteMetaFile(savePath_);
+        sendFinalEvent(WorkerFailed{0, totalBytes_, DownloadTexts::notAFile});
+        return;
+    }
     if (totalBytes_ > 0 && received < totalBytes_) {
         sendFinalEvent(WorkerFailed{received, totalBytes_, DownloadTexts::endedEarly});
         return;
     }
-    deleteMetaFile(savePath_);
+    finishStreamFile();
     sendFinalEvent(WorkerDone{received, totalBytes_ > 0 ? totalBytes_ : received, 1});
+}
+
+void DownloadWorker::finishStreamFile() {
+    // Only a whole file takes the target's name; then its plan has served.
+    if (!finishInPlaceFile(savePath_, -1))
+        throw DownloadError(DownloadErrorKind::fileSystem, "the finished file could not take its name");
+    deleteMetaFile(savePath_);
 }
 
 }  // namespace downloads

@@ -41,6 +41,16 @@ struct ServerFileChanged {};
 // A header number: only digits, at most 18 of them (no sign, no spaces); nothing otherwise.
 std::optional<qint64> parseDecimalDigits(const std::string& s);
 
+// One look at the volume holding path: whether its free space is less than the reserve
+// plus the bytes still to come, which `pending` gives knowing the reserve (-1 when the
+// volume cannot be read: then nothing is refused).
+bool checkDiskSpace(const QString& path, const DownloadDiskReserve& reserve,
+                    const std::function<qint64(qint64 reserveBytes)>& pending);
+bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);
+// The bytes a body may bring between two looks at the volume: at least two looks per
+// reserve, so that what arrives meanwhile never eats into it.
+qint64 diskCheckInterval(qint64 reserveBytes);
+
 class DownloadWorker {
 public:
     using Clock = std::chrono::steady_clock;
@@ -103,6 +113,9 @@ private:
         bool overlapMismatch = false;
         // Bytes since the volume's free space was last checked; -1: not checked yet.
         qint64 sinceSpaceCheck = -1;
+        qint64 spaceCheckEvery = diskCheckInterval(-1);
+        // The file whose blocks were reserved for the whole download; empty: none.
+        QString reservedPath;
     };
 
     // Protocol.
@@ -124,6 +137,17 @@ private:
                           bool planBeforeFirstWrite);
     // The final event of a stream whose request has ended; throws its error.
     void concludeStream(Request& r);
+    // Where the stream goes on after an answer that carried its whole range (answerEnd
+    // its last byte) but ended before the file; none when it did not.
+    std::optional<qint64> nextPieceOffset(const Request& r, std::optional<qint64> answerEnd) const;
+    // Without validators a resume compares the file's first bytes (those of `file` up to
+    // `held`, at most kResumeOverlapBytes) with the server's by one small range; throws
+    // ServerFileChanged when they differ.
+    void checkFirstWindow(const QString& file, qint64 held);
+    // The file a single stream writes until it is whole, then renamed to the target.
+    QString streamPath() const { return inPlacePathFor(savePath_); }
+    // Gives the whole stream the target's name; throws when it cannot.
+    void finishStreamFile();
     // Takes the probe's answer as the file's first `length` bytes: the one stream's
     // target, or the first part of a new plan; false: only its facts are read.
     bool takeFirstBytes(Request& r, const ProbeResult& probe, qint64 length);
@@ -193,6 +217,8 @@ private:
     SendPort commandPortOfManager_;
     QString url_;
     QString savePath_;
+    // The target names a film: an empty answer or a service's error text is no file.
+    bool mediaExpected_ = false;
     std::vector<std::string> headerLines_;
     int segmentCount_ = 1;
     qint64 startBytes_ = 0;
@@ -226,6 +252,7 @@ private:
 
     qint64 totalBytes_ = -1;
     qint64 streamReceived_ = 0;
+    bool streamStarted_ = false;  // the one stream's "started" went out
     // Of the bytes on disk, those this run's probe brought (no resume: the run began with them).
     qint64 headBytes_ = 0;
     std::vector<DownloadSegment> segments_;
@@ -244,10 +271,12 @@ private:
 bool validatorDiffers(const ProbeResult& probe, const HttpTransfer& answer);
 // Whether the probe saw neither an ETag nor a Last-Modified: nothing but the bytes tells two versions apart.
 bool withoutValidators(const ProbeResult& probe);
-// An answer declared as an HTML page: a server's error page, never the film.
-bool declaresDocument(const HttpTransfer& answer);
-// Bytes that open an HTML document ("<!doctype html", "<html", after a BOM and blanks).
-bool looksLikeDocument(const char* data, size_t len);
+// An answer declared as an HTML page: a server's error page, never the film. Where a
+// film is expected, also one declared as text, JSON or XML: a service's error answer.
+bool declaresDocument(const HttpTransfer& answer, bool mediaExpected);
+// Bytes that open an HTML document ("<!doctype html", "<html", after a BOM and blanks);
+// where a film is expected, also an XML document or a JSON object or array.
+bool looksLikeDocument(const char* data, size_t len, bool mediaExpected);
 // An answer with a Content-Encoding other than identity: its bytes are not the file's.
 bool encodedAnswer(const HttpTransfer& answer);
 // The bytes of path in [from, from + n); none when they cannot all be read.
@@ -258,7 +287,5 @@ inline constexpr qint64 kResumeOverlapBytes = 64 * 1024;
 std::optional<VolumeSpace> readVolumeSpace(const std::string& folder);
 // The bytes the reserve keeps free on a volume of that size.
 qint64 diskReserveBytes(const DownloadDiskReserve& reserve, qint64 volumeBytes);
-// Whether the volume holding path has less free space than the reserve plus `pending` bytes.
-bool belowDiskReserve(const QString& path, const DownloadDiskReserve& reserve, qint64 pending = 0);
 
 }  // namespace downloads

@@ -16,6 +16,18 @@ namespace downloads {
 
 std::string nativePath(const QString& p) { return p.toStdString(); }
 
+const QStringList& videoExtensions() {
+    static const QStringList exts = {QStringLiteral("mkv"),  QStringLiteral("mp4"), QStringLiteral("avi"),
+                                     QStringLiteral("webm"), QStringLiteral("mov"), QStringLiteral("m4v")};
+    return exts;
+}
+
+bool namesMediaFile(const QString& savePath) {
+    const qsizetype dot = savePath.lastIndexOf(u'.');
+    if (dot < 0 || savePath.indexOf(u'/', dot) >= 0) return false;
+    return videoExtensions().contains(savePath.mid(dot + 1).toLower());
+}
+
 namespace {
 
 bool writeAll(int fd, const char* data, size_t n) {
@@ -473,11 +485,19 @@ std::optional<QString> readMetaSignature(const QString& savePath) {
 
 void deleteMetaFile(const QString& savePath) { deleteRegularFile(metaPathFor(savePath)); }
 
-void deleteSegmentArtifacts(const QString& savePath) {
-    deleteMetaFile(savePath);
-    deleteRegularFile(metaTempPathFor(savePath));
-    deleteRegularFile(inPlacePathFor(savePath));
+void deleteSegmentArtifacts(const QString& savePath, bool keepSharedFile) {
     for (int i = 0; i < kMaxSegments; ++i) deleteRegularFile(partPathFor(savePath, i));
+    if (!keepSharedFile) deleteRegularFile(inPlacePathFor(savePath));
+    deleteRegularFile(metaTempPathFor(savePath));
+    deleteMetaFile(savePath);
+}
+
+bool hasSegmentPlan(const QString& savePath) { return readStoredPlan(savePath).has_value(); }
+
+qint64 streamPartLength(const QString& savePath) {
+    const qint64 length = regularFileLength(inPlacePathFor(savePath));
+    if (length < 0 || hasSegmentPlan(savePath)) return -1;
+    return length;
 }
 
 }  // namespace downloads

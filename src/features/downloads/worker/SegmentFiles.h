@@ -9,6 +9,7 @@
 // without a layout. Used inside the worker thread.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -45,6 +46,11 @@ inline constexpr qint64 kCarriedFileBytes = 256 * 1024;
 
 // A path as the file system calls take it.
 std::string nativePath(const QString& path);
+
+// The extensions of the films the client downloads, in lower case.
+const QStringList& videoExtensions();
+// Whether a target names a film by its extension: its answer must then be a film's bytes.
+bool namesMediaFile(const QString& savePath);
 
 QString partPathFor(const QString& savePath, int index);
 // The file the segments of a plan share until it is complete.
@@ -93,8 +99,15 @@ bool mergeSegmentParts(const QString& savePath, const std::vector<DownloadSegmen
 // The `signature` of the plan file, none when there is no readable one.
 std::optional<QString> readMetaSignature(const QString& savePath);
 void deleteMetaFile(const QString& savePath);
-// The plan file (and its replacement being written), the shared file and the parts 0..7; nothing else.
-void deleteSegmentArtifacts(const QString& savePath);
+// The parts 0..7, the shared file (unless kept: there a single stream's bytes wait)
+// and the plan file (with its replacement being written); nothing else. The plan goes
+// last: a shared file is never left without the plan that says what it holds.
+void deleteSegmentArtifacts(const QString& savePath, bool keepSharedFile = false);
+// Whether a readable plan of segments lies beside the target (a single stream's plan has none).
+bool hasSegmentPlan(const QString& savePath);
+// The length of a single stream's part file (the shared file's name without a segment
+// plan beside it); -1 when there is none.
+qint64 streamPartLength(const QString& savePath);
 
 // A file as a run left it: its length (-1: absent) and modification time.
 struct FileStamp {

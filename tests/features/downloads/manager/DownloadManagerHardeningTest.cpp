@@ -5,6 +5,7 @@
 #include "features/downloads/manager/DownloadActionPort.h"
 #include "features/downloads/manager/DownloadFileNames.h"
 #include "features/downloads/manager/DownloadRegistry.h"
+#include "features/downloads/worker/SegmentFiles.h"
 
 #include <nlohmann/json.hpp>
 #include <QFileInfo>
@@ -48,6 +49,7 @@ TEST(DownloadNameCleaning, ControlBidiLeadingDotsAndDeviceNames) {
         {QStringLiteral("a\u0000b\u0007c\u001Fd\u007Fe"), QStringLiteral("abcde")},
         {QStringLiteral("film\u202Evkm.exe"), QStringLiteral("filmvkm.exe")},
         {QStringLiteral("\u2066x\u2069\u202A\u202B\u202C\u202D"), QStringLiteral("x")},
+        {QStringLiteral("Part\u2028One\u2029Two"), QStringLiteral("PartOneTwo")},  // line and paragraph separators
         {QStringLiteral("...hidden"), QStringLiteral("hidden")},
         {QStringLiteral("../../etc/passwd"), QStringLiteral("_.._etc_passwd")},
         {QStringLiteral(". .x"), QStringLiteral("_.x")},
@@ -246,7 +248,7 @@ TEST_F(DownloadManagerFixture, QuittingPausesRunningWorkersAndSavesTheirBytes) {
     a->onCommand = [a](const QString& c) {
         if (c == QLatin1String("pause")) a->paused(7000, false);
     };
-    touch(task(silent).savePath, QByteArray(4000, 'x'));  // its single stream got this far
+    touch(inPlacePathFor(task(silent).savePath), QByteArray(4000, 'x'));  // its single stream got this far
     quit();
     EXPECT_TRUE(a->receivedCommands.contains("pause"));
     EXPECT_TRUE(s->receivedCommands.contains("pause"));

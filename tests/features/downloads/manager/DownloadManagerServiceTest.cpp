@@ -49,6 +49,9 @@ TEST(DownloadRetryRule, WhichTextsAreRetried) {
         {"خطای سرور (500)", true},
         {"اتصال پیش از تکمیل فایل قطع شد", true},
         {"خطای داخلی دانلود", true},
+        {"سرور فایل را فشرده فرستاد و ذخیره‌ی آن ممکن نیست",
+         false},  // compressed: the same on every try
+        {"لینک دانلود منقضی شده یا پاسخ سرور فایل نیست", false},  // no file but a page or a service's text
     };
     for (const auto& c : cases)
         EXPECT_EQ(DownloadManagerService::isRetryableFailure(QString::fromUtf8(c.text)), c.retry) << c.text;
@@ -309,7 +312,7 @@ TEST_F(DownloadManagerFixture, TasksSharingAFileNeverRunTogetherNorDeleteEachOth
     EXPECT_EQ(existing(files), files.size());
 }
 
-TEST_F(DownloadManagerFixture, ClearHistoryRemovesFinishedTasksAndTheFailedOnesParts) {
+TEST_F(DownloadManagerFixture, ClearHistoryRemovesFinishedTasksAndKeepsTheirFiles) {
     const QString done = add("done");
     const QString failed = add("failed");
     const QString paused = add("paused");
@@ -327,10 +330,8 @@ TEST_F(DownloadManagerFixture, ClearHistoryRemovesFinishedTasksAndTheFailedOnesP
     ASSERT_EQ(manager->taskCount(), 1);
     EXPECT_EQ(manager->taskAt(0).id, paused);
     EXPECT_TRUE(QFile::exists(doneFiles[0]));  // a finished file is the user's
-    EXPECT_TRUE(QFile::exists(failedFiles[0]));  // targets are kept
-    EXPECT_FALSE(QFile::exists(failedFiles[1]));
-    EXPECT_FALSE(QFile::exists(failedFiles[2]));
-    EXPECT_FALSE(QFile::exists(failedFiles[3]));
+    // A failed one keeps its part and the plan that say it is not the film.
+    for (const QString& file : failedFiles) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST_F(DownloadManagerFixture, PauseAllAndResumeAllKeepNewestFirst) {

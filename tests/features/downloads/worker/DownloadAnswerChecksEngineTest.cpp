@@ -63,6 +63,20 @@ TEST_F(AnswerChecksTest, AnErrorPageIsNeverSavedAsTheFile) {
     }
 }
 
+TEST_F(AnswerChecksTest, AnEmptyOrTextAnswerIsNoFilm) {
+    for (const char* answer : {"empty", "empty-chunked", "json", "json-untyped", "xml", "xml-untyped", "text"}) {
+        const QString path = target(QStringLiteral("Film-%1.mkv").arg(QLatin1String(answer)));
+        WorkerRun run;
+        run.start(params(QString::fromStdString(service.url(std::string("/refused-files/") + answer)), path));
+        ASSERT_TRUE(run.waitFinal()) << answer;
+        EXPECT_EQ(text(run.finalEvent(), "type"), "failed") << answer;
+        EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::notAFile) << answer;
+        EXPECT_EQ(num(run.finalEvent(), "received"), 0) << answer;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty())
+            << answer << QDir(dir.path()).entryList(QDir::Files).join(", ").toStdString();
+    }
+}
+
 TEST_F(AnswerChecksTest, WhatARealFileServerSendsStillDownloads) {
     const char* types[] = {"application/octet-stream", "video/x-matroska", "none", "video/mp4"};
     int n = 0;
@@ -129,14 +143,52 @@ TEST_F(AnswerChecksTest, WithoutValidatorsAResumeComparesTheBytesItJoins) {
     EXPECT_EQ(readAll(target()), expected("nov.bin", 400000, 1));
 }
 
+TEST_F(AnswerChecksTest, WithoutValidatorsAnEditAwayFromTheResumePointIsNeverStitched) {
+    // The same length, only the first and last 100 kB rewritten while paused at 300 kB.
+    const std::string name = "edges.bin";
+    const qint64 size = 400000, edge = 100000;
+    QByteArray edited = expected(name, size);
+    const QByteArray newer = expected(name, size, 1);
+    edited.replace(0, int(edge), newer.left(int(edge)));
+    edited.replace(int(size - edge), int(edge), newer.right(int(edge)));
+    writeFile(target(), expected(name, size).left(300000));
+    FakeFiles::setVersion(service, name, 1);
+    WorkerRun run;
+    run.start(params(fileUrl(name, "size=400000&etag=0&lastmod=0&editEdges=100000"), target(), 1, 300000));
+    ASSERT_TRUE(run.waitFinal());
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    EXPECT_EQ(readAll(target()), edited);
+}
+
+TEST_F(AnswerChecksTest, WithoutValidatorsPausedSegmentsOfAFileEditedAtItsEdgesAreDiscarded) {
+    const std::string name = "edgeseg.bin";
+    const qint64 size = 8388608, edge = 100000;
+    ProbeResult probe;
+    probe.totalBytes = size;
+    probe.supportsRanges = true;
+    leavePausedParts(name, size, 300000, probe);
+    FakeFiles::setVersion(service, name, 1);
+    WorkerRun run;
+    run.start(params(fileUrl(name, "size=8388608&etag=0&lastmod=0&editEdges=100000"), target(), 4));
+    ASSERT_TRUE(run.waitFinal(30000));
+    ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
+    QByteArray edited = expected(name, size);
+    const QByteArray newer = expected(name, size, 1);
+    edited.replace(0, int(edge), newer.left(int(edge)));
+    edited.replace(int(size - edge), int(edge), newer.right(int(edge)));
+    EXPECT_TRUE(readAll(target()) == edited);
+}
+
 TEST_F(AnswerChecksTest, WithoutValidatorsAnUnchangedFileResumesAfterOneShortOverlap) {
     WorkerRun run;
     ASSERT_NO_FATAL_FAILURE(resumeToDone(run, "same.bin", 400000, 150000, "etag=0&lastmod=0"));
     EXPECT_TRUE(run.eventsOfType("started")[0].value("resumed").toBool());
     EXPECT_EQ(readAll(target()), expected("same.bin", 400000));
+    // The file's first bytes, then the rest from a short overlap before the offset.
     const auto ranges = rangesAsked("same.bin");
-    ASSERT_EQ(ranges.size(), 1u);
-    EXPECT_EQ(ranges[0], "bytes=" + std::to_string(150000 - kResumeOverlapBytes) + "-");
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], "bytes=0-" + std::to_string(kResumeOverlapBytes - 1));
+    EXPECT_EQ(ranges[1], "bytes=" + std::to_string(150000 - kResumeOverlapBytes) + "-");
 }
 
 TEST_F(AnswerChecksTest, WithoutValidatorsPausedPartsOfAnOlderVersionAreDiscarded) {
@@ -166,10 +218,11 @@ TEST_F(AnswerChecksTest, WithoutValidatorsUnchangedPartsContinueAfterTheirOverla
     ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
     EXPECT_EQ(num(run.eventsOfType("started")[0], "received"), 4 * 300000);
     EXPECT_EQ(fileSha(target()), expectedSha("sameseg.bin", size));
-    // One request per part, each from 64 KiB before where the part stopped.
+    // The file's first bytes, then one request per part, each from 64 KiB before where the part stopped.
     const auto segments = planSegmentLayout(target(), size, 4);
     const auto ranges = rangesAsked("sameseg.bin");
-    ASSERT_EQ(ranges.size(), segments.size());
+    ASSERT_EQ(ranges.size(), segments.size() + 1);
+    EXPECT_EQ(ranges[0], "bytes=0-" + std::to_string(kResumeOverlapBytes - 1));
     for (const auto& s : segments) {
         const std::string want =
             "bytes=" + std::to_string(s.start + 300000 - kResumeOverlapBytes) + "-" + std::to_string(s.end);

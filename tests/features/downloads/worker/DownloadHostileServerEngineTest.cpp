@@ -6,6 +6,8 @@
 
 #include <QStorageInfo>
 
+#include <set>
+
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -111,6 +113,16 @@ DownloadDiskReserve volumeOf(qint64 total, qint64 free) {
     r.readSpace = [total, free](const std::string&) { return std::optional<VolumeSpace>(VolumeSpace{total, free}); };
     return r;
 }
+
+// The one stream and segments of a film that fits.
+struct FittingFilm {
+    const char* name;
+    qint64 size;
+    int segments;
+};
+constexpr FittingFilm kFittingFilms[] = {
+    {"fit1.bin", 60000000, 1}, {"fit2.bin", 50000000, 2}, {"fit8.bin", 60000000, 8}};
+
 }  // namespace
 
 TEST_F(HostileServerTest, AKnownLengthTheVolumeCannotHoldFailsBeforeAByteIsWritten) {
@@ -138,6 +150,28 @@ TEST_F(HostileServerTest, ASmallFileOfUnknownLengthFitsASmallVolume) {
     EXPECT_EQ(readAll(target()), expected("tiny.bin", 300000));
 }
 
+TEST_F(HostileServerTest, BlocksReservedForTheFilmAreNotCountedTwice) {
+    // A 64 MiB volume whose free space is what the folder's files do not hold.
+    const QString folder = dir.path();
+    DownloadDiskReserve reserve;
+    reserve.readSpace = [folder](const std::string&) {
+        qint64 held = 0;
+        for (const auto& info : QDir(folder).entryInfoList(QDir::Files))
+            held += allocatedFileBytes(info.absoluteFilePath());
+        return std::optional<VolumeSpace>(VolumeSpace{64LL << 20, (64LL << 20) - held});
+    };
+    setDownloadDiskReserve(reserve);
+    for (const auto& film : kFittingFilms) {
+        const QString path = target(QString::fromLatin1(film.name) + QStringLiteral(".mkv"));
+        WorkerRun run;
+        run.start(params(fileUrl(film.name, "size=" + std::to_string(film.size)), path, film.segments));
+        ASSERT_TRUE(run.waitFinal(60000)) << film.name;
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << film.name << text(run.finalEvent(), "error").toStdString();
+        EXPECT_EQ(fileSha(path), expectedSha(film.name, film.size)) << film.name;
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST_F(HostileServerTest, AVolumeFilledFromElsewhereStopsTheTransferWhileTheReserveRemains) {
     // 100 MiB volume (2 MiB reserve), 40 MiB free; once 8 MiB have arrived another
     // program takes 20 MiB: the 22 MiB still to come no longer fit.
@@ -162,11 +196,12 @@ TEST_F(HostileServerTest, AVolumeFilledFromElsewhereStopsTheTransferWhileTheRese
 // A real 24 MiB volume (a tmpfs), where this process may mount one.
 class SmallVolumeTest : public HostileServerTest {
 protected:
+    explicit SmallVolumeTest(const char* sizeOption = "size=24m") : sizeOption_(sizeOption) {}
     void SetUp() override {
         HostileServerTest::SetUp();
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a volume needs root";
         ASSERT_TRUE(volumeDir.isValid());
-        if (::mount("tmpfs", volumeDir.path().toStdString().c_str(), "tmpfs", 0, "size=24m") != 0)
+        if (::mount("tmpfs", volumeDir.path().toStdString().c_str(), "tmpfs", 0, sizeOption_) != 0)
             GTEST_SKIP() << "no tmpfs could be mounted here";
         mounted = true;
     }
@@ -183,7 +218,42 @@ protected:
 
     QTemporaryDir volumeDir;
     bool mounted = false;
+
+private:
+    const char* sizeOption_;
 };
+
+// A 64 MiB volume: room for a 60 MB film and the reserve.
+class FilmVolumeTest : public SmallVolumeTest {
+protected:
+    FilmVolumeTest() : SmallVolumeTest("size=64m") {}
+};
+
+TEST_F(FilmVolumeTest, AFilmThatFitsTheVolumeDownloads) {
+    for (const auto& film : kFittingFilms) {
+        const QString path = onVolume(QString::fromLatin1(film.name) + QStringLiteral(".mkv"));
+        WorkerRun run;
+        run.start(params(fileUrl(film.name, "size=" + std::to_string(film.size)), path, film.segments));
+        ASSERT_TRUE(run.waitFinal(60000)) << film.name;
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << film.name << text(run.finalEvent(), "error").toStdString();
+        EXPECT_EQ(fileSha(path), expectedSha(film.name, film.size)) << film.name;
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+TEST_F(SmallVolumeTest, AStreamWithoutEndLeavesTheReserveFree) {
+    // 2 % of 24 MiB stay free, whatever the body brings.
+    const qint64 reserve = diskReserveBytes(DownloadDiskReserve{}, 24LL << 20);
+    for (const char* query : {"endless=1&ranges=0", "size=100000000&unknownLength=1"}) {
+        WorkerRun run;
+        run.start(params(fileUrl("endless.bin", query), onVolume("endless.mkv")));
+        ASSERT_TRUE(run.waitFinal(30000)) << query;
+        EXPECT_EQ(text(run.finalEvent(), "type"), "failed") << query;
+        EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError) << query;
+        EXPECT_GE(freeBytes(), reserve) << query;
+        for (const QString& name : QDir(volumeDir.path()).entryList(QDir::Files)) QFile::remove(onVolume(name));
+    }
+}
 
 TEST_F(SmallVolumeTest, AFileLargerThanTheVolumeLeavesItAsItWasAndASmallOneFits) {
     const qint64 freeBefore = freeBytes();
@@ -203,6 +273,36 @@ TEST_F(SmallVolumeTest, AFileLargerThanTheVolumeLeavesItAsItWasAndASmallOneFits)
     ASSERT_TRUE(run.waitFinal());
     ASSERT_EQ(text(run.finalEvent(), "type"), "done") << text(run.finalEvent(), "error").toStdString();
     EXPECT_EQ(readAll(onVolume("small.mkv")), expected("small.bin", 1048576));
+}
+
+TEST_F(HostileServerTest, AServerThatHandsOutTheFileInPiecesIsFollowedToTheEnd) {
+    // Every 206 carries at most 1 MiB, with a Content-Range that says so. Ten pieces per
+    // segment are more than a segment's retries; none of them is one.
+    struct Case {
+        const char* name;
+        qint64 size;
+        int segments;
+    } cases[] = {{"capped1.bin", 6000000, 1}, {"capped2.bin", 20000000, 2}};
+    for (const auto& c : cases) {
+        const QString path = target(QString::fromLatin1(c.name) + QStringLiteral(".mkv"));
+        WorkerRun run;
+        run.start(params(fileUrl(c.name, "size=" + std::to_string(c.size) + "&capRange=1048576"), path, c.segments));
+        ASSERT_TRUE(run.waitFinal(60000)) << c.name;
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << c.name << text(run.finalEvent(), "error").toStdString();
+        EXPECT_EQ(run.eventsOfType("started").size(), 1u) << c.name;
+        EXPECT_EQ(fileSha(path), expectedSha(c.name, c.size)) << c.name;
+        // Each piece was asked for from the byte after the last one: no byte twice, no retry.
+        std::set<std::string> starts;
+        int asked = 0;
+        for (const auto& r : service.requestsTo("/files/" + std::string(c.name))) {
+            const auto range = r.headers.find("Range");
+            if (range == r.headers.end() || range->second == "bytes=0-0") continue;
+            ++asked;
+            starts.insert(range->second.substr(0, range->second.find('-')));
+        }
+        EXPECT_EQ(int(starts.size()), asked) << c.name;
+        EXPECT_LE(asked, int(c.size / 1048576) + 2 * c.segments + 1) << c.name;
+    }
 }
 
 TEST_F(HostileServerTest, RangesAdvertisedButWholeAnswersFallBackToOneStream) {

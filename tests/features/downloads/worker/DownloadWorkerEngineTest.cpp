@@ -227,7 +227,9 @@ TEST_F(WorkerEngineTest, PausedSingleStreamResumesWhereItStopped) {
         run.command("pause");
         ASSERT_TRUE(run.waitFinal());
         received = num(run.finalEvent(), "received");
-        EXPECT_EQ(QFileInfo(target()).size(), received);
+        // Not the film yet: the bytes wait under the part name.
+        EXPECT_EQ(QFileInfo(inPlacePathFor(target())).size(), received);
+        EXPECT_FALSE(QFileInfo::exists(target()));
     }
     WorkerRun run;
     run.start(params(fileUrl("psr.bin", "size=400000"), target(), 1, received));

@@ -28,7 +28,7 @@ void PrintTo(const HeldBytesCase& c, std::ostream* os) { *os << "segments=" << c
 class HeldBytesTest : public EngineFixture, public ::testing::WithParamInterface<HeldBytesCase> {
 protected:
     qint64 bytesOnDiskOf(int segments) const {
-        if (segments == 1) return QFileInfo(target()).size();
+        if (segments == 1) return QFileInfo(inPlacePathFor(target())).size();
         return keptSegmentBytes(target());
     }
 };
@@ -115,7 +115,8 @@ TEST_P(HeldBytesTest, AFailedWriteEndsTheRunWithTheDiskTextAndAnExactBeginning) 
     EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::diskError);
     const QByteArray source = expected("full.bin", size);
     if (segments == 1) {
-        EXPECT_EQ(readAll(target()), source.left(cap));
+        EXPECT_EQ(readAll(inPlacePathFor(target())), source.left(cap));
+        EXPECT_FALSE(QFileInfo::exists(target()));
         return;
     }
     EXPECT_EQ(num(run.finalEvent(), "received"), 0);
@@ -180,10 +181,12 @@ TEST_P(UnfinishedStreamTest, LeavesAPlanNamingTheFileOnDisk) {
         ASSERT_TRUE(run.waitThreadEnd());
     }
     EXPECT_EQ(text(run.finalEvent(), "type"), c.endedAs);
-    const qint64 onDisk = QFileInfo(target()).size();
+    // Under the part name: a file that cannot be taken for the film.
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    const qint64 onDisk = QFileInfo(inPlacePathFor(target())).size();
     EXPECT_GT(onDisk, 0);
     EXPECT_LT(onDisk, c.size);
-    EXPECT_EQ(readAll(target()), expected("pln.bin", c.size).left(onDisk));
+    EXPECT_EQ(readAll(inPlacePathFor(target())), expected("pln.bin", c.size).left(onDisk));
     EXPECT_EQ(readMetaSignature(target()),
               QStringLiteral("\"pln.bin-v0\"|Mon, 01 Jan 2024 10:00:00 GMT|") + QString::number(c.size));
 }
