@@ -2,6 +2,7 @@
 
 #include "core/WebAddress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -52,13 +54,22 @@ bool preparePrivateFolder(const QString& folder, QString* error) {
 #endif
 }
 
+qint64 freeBytesAt(const QString& folder) {
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.bytesAvailable() : 0;
+}
+
 namespace {
+
+// How often, in bytes written, the disk's free space is looked at again.
+constexpr qint64 kFreeSpaceCheckEveryBytes = qint64(1) << 20;
 
 // One transfer: lives until the reply ends, then deletes itself.
 class InstallerDownloadJob : public QObject {
 public:
-    InstallerDownloadJob(QString path, InstallerDownloader::Progress progress, int stallMs, int deadlineMs)
-        : path_(std::move(path)), file_(path_), progress_(std::move(progress)) {
+    InstallerDownloadJob(QString path, InstallerDownloader::Progress progress, int stallMs, int deadlineMs,
+                         InstallerLimits limits)
+        : path_(std::move(path)), file_(path_), progress_(std::move(progress)), limits_(std::move(limits)) {
         stall_.setSingleShot(true);
         stall_.setInterval(stallMs);
         connect(&stall_, &QTimer::timeout, this, [this] {
@@ -89,12 +100,22 @@ public:
             return future;
         }
         file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!roomFor(0)) {
+            file_.close();
+            QFile::remove(path_);
+            failNow(QStringLiteral("not enough free space for the installer"));
+            deleteLater();
+            return future;
+        }
 
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         // Uncompressed, so the announced length is the length of the file.
         request.setRawHeader("Accept-Encoding", "identity");
         reply_ = nam_.get(request);
+        // Read no further ahead than one buffer: an answer far over its bound never sits in memory.
+        reply_->setReadBufferSize(qint64(1) << 20);
+        connect(reply_, &QNetworkReply::metaDataChanged, this, &InstallerDownloadJob::onMetaData);
         connect(reply_, &QNetworkReply::readyRead, this, &InstallerDownloadJob::onReadyRead);
         connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             stall_.start();
@@ -107,10 +128,34 @@ public:
     }
 
 private:
+    // The announced length bounds the file; one over the limit, or one the disk
+    // cannot hold, is refused before a byte is written.
+    void onMetaData() {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid()) return;
+        announced_ = length.toLongLong();
+        if (announced_ > limits_.maxBytes)
+            refuse(QStringLiteral("the installer announced is larger than ") + QString::number(limits_.maxBytes) +
+                   QStringLiteral(" bytes"));
+        else if (!roomFor(announced_))
+            refuse(QStringLiteral("not enough free space for the installer"));
+    }
+
     void onReadyRead() {
         stall_.start();
+        if (!refusal_.isEmpty()) return;
         const QByteArray chunk = reply_->readAll();
         if (chunk.isEmpty()) return;
+        const qint64 bound = announced_ >= 0 ? std::min(announced_, limits_.maxBytes) : limits_.maxBytes;
+        if (written_ + chunk.size() > bound) {
+            refuse(QStringLiteral("the installer is larger than ") + QString::number(bound) + QStringLiteral(" bytes"));
+            return;
+        }
+        if (written_ / kFreeSpaceCheckEveryBytes != (written_ + chunk.size()) / kFreeSpaceCheckEveryBytes &&
+            !roomFor(announced_ >= 0 ? announced_ - written_ : chunk.size())) {
+            refuse(QStringLiteral("not enough free space for the installer"));
+            return;
+        }
         if (file_.write(chunk) != chunk.size()) {
             writeFailed_ = true;
             reply_->abort();
@@ -119,14 +164,27 @@ private:
         written_ += chunk.size();
     }
 
+    // Whether `bytes` more fit on the disk above the reserve.
+    bool roomFor(qint64 bytes) const {
+        if (!limits_.freeSpace) return true;
+        return limits_.freeSpace(QFileInfo(path_).absolutePath()) - limits_.reserveBytes >= bytes;
+    }
+
+    void refuse(const QString& why) {
+        if (refusal_.isEmpty()) refusal_ = why;
+        if (reply_) reply_->abort();
+    }
+
     void onFinished() {
         stall_.stop();
         deadline_.stop();
-        if (reply_->bytesAvailable() > 0) onReadyRead();
+        if (refusal_.isEmpty() && reply_->bytesAvailable() > 0) onReadyRead();
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         QString failure;
-        if (writeFailed_)
+        if (!refusal_.isEmpty())
+            failure = refusal_;
+        else if (writeFailed_)
             failure = QStringLiteral("cannot write the installer: ") + file_.errorString();
         else if (stalled_)
             failure = QStringLiteral("the transfer stalled");
@@ -163,12 +221,15 @@ private:
     QString path_;
     QFile file_;
     InstallerDownloader::Progress progress_;
+    InstallerLimits limits_;
     QNetworkAccessManager nam_;
     QNetworkReply* reply_ = nullptr;
     QTimer stall_;
     QTimer deadline_;
     QPromise<QString> promise_;
     qint64 written_ = 0;
+    qint64 announced_ = -1;  // the answer's length, -1 while none was announced
+    QString refusal_;
     bool stalled_ = false;
     bool overDeadline_ = false;
     bool writeFailed_ = false;
@@ -186,6 +247,6 @@ QFuture<QString> InstallerDownloader::download(const QString& address, const QSt
         promise.finish();
         return promise.future();
     }
-    auto* job = new InstallerDownloadJob(filePath, std::move(onProgress), stallTimeoutMs_, deadlineMs_);
+    auto* job = new InstallerDownloadJob(filePath, std::move(onProgress), stallTimeoutMs_, deadlineMs_, limits_);
     return job->start(url);
 }

@@ -11,11 +11,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The free bytes of the disk that holds `folder` (0 when unknown).
+qint64 freeBytesAt(const QString& folder);
+
+// How large an installer may grow and how much of its disk it may fill.
+struct InstallerLimits {
+    // An installer is a few hundred megabytes at most; an answer that announces
+    // more, or grows beyond the length it announced, is refused.
+    qint64 maxBytes = qint64(500) << 20;
+    // The download stops before the disk's free space would go under this.
+    qint64 reserveBytes = qint64(64) << 20;
+    std::function<qint64(const QString& folder)> freeSpace = freeBytesAt;
+};
+
 // Fetches the self-update installer with a short-lived network client of its
 // own (no base address, no bearer header) into a file that it creates
 // exclusively. A transfer that receives nothing for the stall time-out, or
 // has not ended by its deadline (an answer that trickles or never ends), is
-// abandoned; a failed, stalled or short transfer leaves no file.
+// abandoned, as is one beyond its limits (InstallerLimits); a failed, stalled,
+// oversized or short transfer leaves no file.
 class InstallerDownloader {
 public:
     static constexpr int kDefaultStallTimeoutMs = 30000;
@@ -23,8 +37,9 @@ public:
     static constexpr int kDefaultDeadlineMs = 30 * 60 * 1000;
     using Progress = std::function<void(double share)>;
 
-    explicit InstallerDownloader(int stallTimeoutMs = kDefaultStallTimeoutMs, int deadlineMs = kDefaultDeadlineMs)
-        : stallTimeoutMs_(stallTimeoutMs), deadlineMs_(deadlineMs) {}
+    explicit InstallerDownloader(int stallTimeoutMs = kDefaultStallTimeoutMs, int deadlineMs = kDefaultDeadlineMs,
+                                 InstallerLimits limits = {})
+        : stallTimeoutMs_(stallTimeoutMs), deadlineMs_(deadlineMs), limits_(std::move(limits)) {}
 
     // Downloads `address` (http or https only) to `filePath`, deleting an older
     // file of that name first. `onProgress` gets received / total whenever the
@@ -38,6 +53,7 @@ public:
 private:
     int stallTimeoutMs_;
     int deadlineMs_;
+    InstallerLimits limits_;
 };
 
 // The client's private folder for installers inside the temporary folder.

@@ -40,7 +40,8 @@ QFuture<QString> UpdateService::downloadInstaller(const QString& address, std::f
         return failedPath(why);
     }
     const QString path = platform_.installerFolder + QLatin1Char('/') + installerFileName(address);
-    const InstallerDownloader downloader(platform_.stallTimeoutMs);
+    const InstallerDownloader downloader(platform_.stallTimeoutMs, InstallerDownloader::kDefaultDeadlineMs,
+                                         platform_.installerLimits);
     return downloader.download(address, path, std::move(onProgress)).onFailed([](const InstallerError& e) -> QString {
         logLine(QStringLiteral("INSTALLER DOWNLOAD FAILED: ") + QString::fromStdString(e.what()));
         throw e;

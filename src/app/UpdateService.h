@@ -26,6 +26,7 @@ struct UpdatePlatform {
     QString installerFolder = defaultInstallerFolder();
     QString trustedPublisher;  // empty: the client setting
     int stallTimeoutMs = InstallerDownloader::kDefaultStallTimeoutMs;
+    InstallerLimits installerLimits;
 };
 
 // The update check, the installer download and the installer start.

@@ -1,7 +1,5 @@
 #include "core/WebAddress.h"
 
-#include <QUrl>
-
 namespace {
 bool passes(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -19,7 +17,9 @@ bool isHttpAddress(const QString& text) { return passes(text); }
 std::optional<QString> checkedHttpAddress(const QString& text) {
     if (!passes(text)) return std::nullopt;
     // Text surgery rather than QUrl's own form, so that the path and query keep
-    // their exact encoding.
+    // their exact encoding; only the host is replaced by the one form QUrl
+    // reads it as (numeric forms dotted, Unicode in its ASCII form), so every
+    // consumer names the same host.
     const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
     if (schemeEnd <= 0) return std::nullopt;
     const qsizetype authorityStart = schemeEnd + 3;
@@ -27,6 +27,22 @@ std::optional<QString> checkedHttpAddress(const QString& text) {
     while (authorityEnd < text.size() && !QStringView(u"/?#").contains(text[authorityEnd])) ++authorityEnd;
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
     const qsizetype hostStart = at >= authorityStart ? at + 1 : authorityStart;
-    return text.left(schemeEnd).toLower() + text.mid(schemeEnd, hostStart - schemeEnd) +
-        text.mid(hostStart, authorityEnd - hostStart).toLower() + text.mid(authorityEnd);
+    qsizetype hostEnd = authorityEnd;
+    if (text[hostStart] == QLatin1Char('[')) {
+        hostEnd = text.indexOf(QLatin1Char(']'), hostStart);
+        if (hostEnd < 0 || hostEnd >= authorityEnd) return std::nullopt;
+        ++hostEnd;
+    } else {
+        const qsizetype colon = text.lastIndexOf(QLatin1Char(':'), authorityEnd - 1);
+        if (colon >= hostStart) hostEnd = colon;
+    }
+    const QString host = QUrl(text, QUrl::StrictMode).host(QUrl::FullyEncoded);
+    if (host.isEmpty()) return std::nullopt;
+    const QString hostText = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return text.left(schemeEnd).toLower() + text.mid(schemeEnd, hostStart - schemeEnd) + hostText.toLower() +
+        text.mid(hostEnd);
+}
+
+QString loggableAddress(const QUrl& url) {
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -9,7 +10,13 @@
 // compared without case) with a host.
 bool isHttpAddress(const QString& text);
 
-// The same test, answering the address to hand on: its scheme and host in
-// lower case (programs and the media engine take "HTTP://" for no address at
-// all), everything else byte for byte. Absent when the test fails.
+// The same test, answering the address to hand on: its scheme in lower case
+// (programs and the media engine take "HTTP://" for no address at all), its
+// host in the one form the network layer reads it as (a numeric form such as
+// 0x7f000001 or 127.1 dotted, a Unicode name in its ASCII form, lower case),
+// everything else byte for byte. Absent when the test fails.
 std::optional<QString> checkedHttpAddress(const QString& text);
+
+// An address as a log line may show it: scheme, host and path only (no user
+// information, port, query or fragment, which may carry a secret).
+QString loggableAddress(const QUrl& url);

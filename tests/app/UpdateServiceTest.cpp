@@ -196,6 +196,54 @@ TEST_F(UpdateServiceTest, FailedDownloadsLeaveNoFile) {
     }
 }
 
+// The installer is bounded by the length it announces and a ceiling, and by
+// the disk's free space before and while it is written; a refusal leaves no file.
+TEST_F(UpdateServiceTest, DownloadsBeyondTheirBoundsOrTheDiskLeaveNoFile) {
+    struct Case {
+        const char* name;
+        json installer;
+        qint64 maxBytes;
+        std::function<qint64(int call)> freeSpace;  // by the number of the call
+    };
+    const qint64 plenty = qint64(1) << 40;
+    const qint64 reserve = qint64(64) << 20;
+    const Case cases[] = {
+        {"announced over the ceiling", {{"size", 4 << 20}}, 1 << 20, [=](int) { return plenty; }},
+        {"no length, grows over the ceiling",
+         {{"size", 8 << 20}, {"no_length", true}},
+         1 << 20,
+         [=](int) { return plenty; }},
+        {"no room before", {{"size", 100000}}, 500 << 20, [=](int) { return reserve - 1; }},
+        {"announced more than the room", {{"size", 4 << 20}}, 500 << 20, [=](int) { return reserve + (1 << 20); }},
+        {"the disk fills while writing",
+         {{"size", 6 << 20}, {"no_length", true}},
+         500 << 20,
+         [=](int call) { return call < 3 ? plenty : reserve; }},
+    };
+    for (const auto& c : cases) {
+        fs.data("update_installer") = c.installer;
+        auto service = std::unique_ptr<UpdateService>();
+        UpdatePlatform platform = fakeUpdatePlatform(true, verifier, launcher);
+        platform.installerFolder = folder;
+        platform.stallTimeoutMs = 5000;
+        platform.installerLimits.maxBytes = c.maxBytes;
+        auto calls = std::make_shared<int>(0);
+        platform.installerLimits.freeSpace = [calls, f = c.freeSpace](const QString&) { return f((*calls)++); };
+        service = std::make_unique<UpdateService>(*api, std::move(platform));
+        auto f = service->downloadInstaller(installerUrl(), [](double) {});
+        ASSERT_TRUE(waitForFuture(f, 10000)) << c.name;
+        EXPECT_THROW(f.waitForFinished(), InstallerError) << c.name;
+        EXPECT_FALSE(QFile::exists(folder + "/kavoro_update.exe")) << c.name;
+        EXPECT_TRUE(QDir(folder).isEmpty()) << c.name;
+    }
+    // Within every bound the installer arrives whole.
+    fs.data("update_installer") = {{"size", 3 << 20}, {"no_length", true}};
+    auto service = makeService();
+    auto f = service->downloadInstaller(installerUrl(), [](double) {});
+    ASSERT_TRUE(waitForFuture(f, 10000));
+    EXPECT_EQ(QFileInfo(f.result()).size(), 3 << 20);
+}
+
 TEST_F(UpdateServiceTest, DownloadRefusesAddressesThatAreNotHttp) {
     auto service = makeService();
     for (const QString& address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/a.exe"),

@@ -41,9 +41,17 @@ TEST(WebAddress, TheCheckHandsOnLowerCaseSchemeAndHostAndKeepsTheRest) {
         {"HTTPS://cdn.example.org?Token=X", "https://cdn.example.org?Token=X"},
         {"FTP://cdn.example.org/a.mkv", nullptr},
         {" HTTP://cdn.example.org", nullptr},
+        // One host form for every consumer: numeric forms dotted, Unicode in its ASCII form.
+        {"http://0x7f000001/a?b=%41", "http://127.0.0.1/a?b=%41"},
+        {"http://2130706433:8080/", "http://127.0.0.1:8080/"},
+        {"http://127.1/", "http://127.0.0.1/"},
+        {"http://u:p@0177.0.0.1/x", "http://u:p@127.0.0.1/x"},
+        {"http://\xef\xbd\x81\xef\xbd\x90\xef\xbd\x89.example.com/x", "http://api.example.com/x"},
+        {"http://\xd0\xb0pi.example.com/", "http://xn--pi-6kc.example.com/"},
+        {"http://[::1]:81/v", "http://[::1]:81/v"},
     };
     for (const auto& c : cases) {
-        const auto out = checkedHttpAddress(QString::fromLatin1(c.text));
+        const auto out = checkedHttpAddress(QString::fromUtf8(c.text));
         if (!c.handedOn) {
             EXPECT_FALSE(out.has_value()) << c.text;
         } else {

@@ -1,12 +1,15 @@
 #include "ui/components/NetworkImageLoader.h"
 
 #include "core/Log.h"
+#include "core/ProfileFolder.h"
 #include "core/WebAddress.h"
 #include "ui/components/ImageDiskCache.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,11 +46,24 @@ struct NetworkImageLoader::Pending {
 namespace {
 NetworkImageLoader* g_shared = nullptr;
 
-QString defaultCacheFolder() {
+}  // namespace
+
+QString defaultImageCacheFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/kavoro-cache");
+    // Each profile has a cache of its own: two profiles running at once never
+    // write one index. The usual profile keeps the folder it always had.
+    const QString profile = QDir::cleanPath(QFileInfo(profileFolder()).absoluteFilePath());
+    const QString usual = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                          QStringLiteral("/kavoro"));
+    if (profile != usual) {
+        const QByteArray id = QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        base += QStringLiteral("/profile-") + QString::fromLatin1(id);
+    }
     return base + QLatin1Char('/') + QLatin1String(ImageCacheConfig::kStoreKey);
 }
+
+namespace {
 
 qint64 pixmapBytes(const QPixmap& pm) { return qint64(pm.width()) * pm.height() * std::max(1, pm.depth() / 8); }
 
@@ -106,7 +122,7 @@ QImage decodeImageScaled(QIODevice* device, int maxWidth) {
 
 NetworkImageLoader::NetworkImageLoader(NetworkImageSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
-    if (settings_.cacheFolder.isEmpty()) settings_.cacheFolder = defaultCacheFolder();
+    if (settings_.cacheFolder.isEmpty()) settings_.cacheFolder = defaultImageCacheFolder();
     disk_ = std::make_unique<ImageDiskCache>(settings_.cacheFolder, settings_.maxCachedObjects,
                                              settings_.staleAfterSecs, settings_.clock);
     network_ = new QNetworkAccessManager(this);
@@ -244,18 +260,39 @@ void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pendin
     QNetworkReply* reply = network_->get(req);
     if (settings_.totalTimeoutMs > 0) QTimer::singleShot(settings_.totalTimeoutMs, reply, &QNetworkReply::abort);
     const qint64 limit = settings_.maxDownloadBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit) reply->abort();
+    // The reply holds at most one read buffer ahead of what was taken here, so
+    // an oversized answer is stopped by the bytes received so far, not once the
+    // network layer has read all of it.
+    reply->setReadBufferSize(kImageReadBufferBytes);
+    auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        // Refused by the announced length before a byte of the body is read.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > limit) reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, p, limit] {
+    connect(reply, &QNetworkReply::readyRead, reply, [this, reply, body, limit] {
+        const QByteArray chunk = reply->readAll();
+        networkBytesRead_ += chunk.size();
+        if (body->size() + chunk.size() > limit) {
+            body->clear();
+            reply->abort();
+            return;
+        }
+        body->append(chunk);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, p, body, limit] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 ||
-            reply->bytesAvailable() > limit) {
+        if (reply->error() == QNetworkReply::NoError && reply->isOpen()) {
+            const QByteArray rest = reply->readAll();
+            networkBytesRead_ += rest.size();
+            body->append(rest);
+        }
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 || body->size() > limit) {
             finish(url, QImage());
             return;
         }
-        decodeDownloaded(url, reply->readAll(), p);
+        decodeDownloaded(url, std::move(*body), p);
     });
 }
 

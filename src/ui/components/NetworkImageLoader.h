@@ -19,6 +19,13 @@ class QNetworkReply;
 template <typename T>
 class QPromise;
 
+// The picture cache of the running profile (KAVORO_PREFS_DIR): the user's
+// cache folder for the usual profile, a folder of its own for any other.
+QString defaultImageCacheFolder();
+
+// How far the network layer reads ahead of the loader for one picture.
+inline constexpr qint64 kImageReadBufferBytes = 64 * 1024;
+
 // The settings of the picture loader shared by every poster and picture.
 struct NetworkImageSettings {
     QString cacheFolder;  // empty: the store key's folder in the user's cache folder
@@ -80,6 +87,8 @@ public:
     qint64 peakMemoryCacheBytes() const { return peakMemoryBytes_; }
     void clearMemoryCache();
     int networkRequestCount() const { return networkRequests_; }
+    // Body bytes taken from the network so far, refused answers included.
+    qint64 networkBytesRead() const { return networkBytesRead_; }
 
 private:
     struct Pending;
@@ -99,6 +108,7 @@ private:
     qint64 peakMemoryBytes_ = 0;
     bool stopped_ = false;
     int networkRequests_ = 0;
+    qint64 networkBytesRead_ = 0;
 };
 
 // Decodes a picture file or buffer so that it is at most maxWidth wide; the

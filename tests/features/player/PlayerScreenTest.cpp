@@ -270,6 +270,11 @@ TEST(PrerollAdLinkTest, OpensOnlyHttpAddresses) {
         {QStringLiteral(""), false, ""},
         {std::nullopt, false, ""},
         {QStringLiteral("javascript:alert(1)"), true, ""},
+        // Another scheme is refused, never turned into a host of its own.
+        {QStringLiteral("file:///etc/passwd"), true, ""},
+        {QStringLiteral("mailto:a@b.c"), true, ""},
+        {QStringLiteral("ftp://kavoro.example/x"), true, ""},
+        {QStringLiteral("kavoro.example:8080/offer"), true, "https://kavoro.example:8080/offer"},
     };
     for (const auto& k : cases) {
         opened.clear();

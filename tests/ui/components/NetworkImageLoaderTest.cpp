@@ -147,6 +147,61 @@ TEST_F(NetworkImageLoaderTest, OversizedAnswerIsAbandoned) {
     EXPECT_EQ(loader.diskCache().count(), 0);
 }
 
+// A picture answer over the bound is refused by its announced length before its
+// body is read, and one of no announced length by the bytes received so far.
+TEST_F(NetworkImageLoaderTest, OversizedAnswerIsStoppedBeforeItIsHeld) {
+    const qint64 limit = 256 * 1024;
+    const std::string big(50 << 20, 'x');
+    server.addRaw("announced.png", big);
+    server.service().get("/chunked/big.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= size_t(50 << 20)) {
+                sink.done();
+                return true;
+            }
+            const std::string chunk(64 * 1024, 'y');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    NetworkImageSettings s = settings();
+    s.maxDownloadBytes = limit;
+    {
+        NetworkImageLoader loader(s);
+        EXPECT_TRUE(loadAndWait(loader, server.url("announced.png")).isNull());
+        EXPECT_LE(loader.networkBytesRead(), kImageReadBufferBytes);
+    }
+    {
+        NetworkImageLoader loader(s);
+        const QString chunked = QString::fromStdString(server.service().url("/chunked/big.png"));
+        EXPECT_TRUE(loadAndWait(loader, chunked).isNull());
+        EXPECT_LE(loader.networkBytesRead(), limit + 2 * kImageReadBufferBytes);
+        EXPECT_EQ(loader.diskCache().count(), 0);
+    }
+}
+
+// Two profiles running at once never share one picture cache.
+TEST(ImageCacheFolder, EachProfileHasItsOwn) {
+    const QByteArray saved = qgetenv("KAVORO_PREFS_DIR");
+    qunsetenv("KAVORO_PREFS_DIR");
+    const QString usual = defaultImageCacheFolder();
+    EXPECT_TRUE(usual.endsWith(QStringLiteral("/slimCachedImageData")));
+    QTemporaryDir a;
+    QTemporaryDir b;
+    qputenv("KAVORO_PREFS_DIR", a.path().toUtf8());
+    const QString first = defaultImageCacheFolder();
+    qputenv("KAVORO_PREFS_DIR", (a.path() + "/").toUtf8());
+    EXPECT_EQ(defaultImageCacheFolder(), first);  // one profile, one folder
+    qputenv("KAVORO_PREFS_DIR", b.path().toUtf8());
+    const QString second = defaultImageCacheFolder();
+    EXPECT_NE(first, usual);
+    EXPECT_NE(second, usual);
+    EXPECT_NE(first, second);
+    if (saved.isNull())
+        qunsetenv("KAVORO_PREFS_DIR");
+    else
+        qputenv("KAVORO_PREFS_DIR", saved);
+}
+
 TEST_F(NetworkImageLoaderTest, AssetPathsStayInsideTheCompiledResources) {
     // A real picture on disk that an unsafe path would reach.
     const QString outside = dir.path() + "/outside.png";

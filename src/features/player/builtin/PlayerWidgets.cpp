@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -410,10 +411,11 @@ std::function<bool(const QUrl&)>& PrerollAdView::urlOpener() {
 void openAdLink(const std::optional<QString>& linkUrl) {
     if (!adLinkShown(linkUrl)) return;
     QString text = linkUrl->trimmed();
-    const QString lower = text.toLower();
-    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
-        text.prepend(QStringLiteral("https://"));
-    // Whatever the prefix, only an http(s) address leaves the client.
+    // "https://" goes only in front of a link without a scheme ("host/path" or
+    // "host:port/path"); a link with a scheme of its own keeps it, and only an
+    // http(s) one leaves the client.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d+(?:[/?#]|$))"));
+    if (!scheme.match(text).hasMatch()) text.prepend(QStringLiteral("https://"));
     const auto checked = checkedHttpAddress(text);
     if (!checked) {
         logLine(QStringLiteral("خطا در باز کردن لینک: not an http(s) address"));

@@ -160,8 +160,8 @@ private:
 
 // The link of an advertisement is shown only when it is set, not empty and not "none" (any case).
 bool adLinkShown(const std::optional<QString>& linkUrl);
-// Opens the advertisement's link: "https://" in front when it has no http(s)
-// scheme (compared without case); only an http(s) address is opened. A failure
+// Opens the advertisement's link: "https://" in front when it has no scheme;
+// only an http(s) address is opened, a link of another scheme is refused. A failure
 // is logged ("خطا در باز کردن لینک: ").
 void openAdLink(const std::optional<QString>& linkUrl);
 

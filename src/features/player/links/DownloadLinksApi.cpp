@@ -2,6 +2,7 @@
 
 #include "core/ApiException.h"
 #include "core/TextUtils.h"
+#include "core/UserErrorText.h"
 #include "core/WebAddress.h"
 
 namespace player {
@@ -16,7 +17,7 @@ QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {
                 throw ApiException(message.is_null() ? failed : jsonText(message));
             }
             const auto address = checkedHttpAddress(jsonText(jsonMember(*r.body, "download_url")));
-            if (!address) throw ApiException(failed);
+            if (!address) throw ApiException(kRefusedAddressText);
             return *address;
         });
 }

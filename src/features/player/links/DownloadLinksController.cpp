@@ -3,6 +3,7 @@
 #include "core/AccountStatusService.h"
 #include "core/ApiException.h"
 #include "core/Log.h"
+#include "core/UserErrorText.h"
 #include "core/WebAddress.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/downloads/manager/DownloadSettings.h"
@@ -165,7 +166,7 @@ bool DownloadLinksController::isBrowserPreferred() const {
 QFuture<bool> DownloadLinksController::addBuiltInDownload(const QString& address, const QString& fileName,
                                                           const QString& versionText) {
     const auto checked = checkedHttpAddress(address);
-    if (!checked) return failedWith<bool>(ApiException(QStringLiteral("Download request failed")));
+    if (!checked) return failedWith<bool>(ApiException(kRefusedAddressText));
     downloads::DownloadManagerService* manager = services_.downloads;
     // The manager, not this tab, carries the step: a tab closed meanwhile still gets its file.
     return manager->resolveDownloadFolder().then(

@@ -1,5 +1,7 @@
 #include "features/player/links/LinkVersionCard.h"
 
+#include "core/ApiException.h"
+#include "core/UserErrorText.h"
 #include "core/WebAddress.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "features/player/external/ExternalDownloaderService.h"
@@ -262,6 +264,7 @@ void LinkVersionCard::downloadWithPreferredDownloader(const QString& address, co
                           : QStringLiteral(
                                 "این فایل هم‌اکنون در لیست دانلودها وجود دارد."));
               })
+        .onFailed(this, [this](const ApiException& e) { snack(userErrorText(e, QStringLiteral("خطا"))); })
         .onFailed(this, [this] { snack(QStringLiteral("خطا")); });
 }
 

@@ -1,3 +1,4 @@
+#include "core/UserErrorText.h"
 #include "SampleLinkTitles.h"
 
 #include "core/ApiException.h"
@@ -49,14 +50,13 @@ TEST_F(DownloadLinksApiTest, FailuresBecomeApiExceptions) {
         {"numeric message", R"({"status":"error","message":404})", "404"},
         {"not an object", R"([1,2])", "Download request failed"},
         // A success must carry an absolute http(s) address: nothing else reaches a downloader or program.
-        {"success without address", R"({"status":"success"})", "Download request failed"},
-        {"success with empty address", R"({"status":"success","download_url":""})", "Download request failed"},
-        {"option-like address", R"({"status":"success","download_url":"--output=/etc/passwd"})",
-         "Download request failed"},
-        {"local file", R"({"status":"success","download_url":"file:///etc/passwd"})", "Download request failed"},
-        {"relative", R"({"status":"success","download_url":"/files/a.mkv"})", "Download request failed"},
-        {"ftp", R"({"status":"success","download_url":"ftp://dl.example.com/a.mkv"})", "Download request failed"},
-        {"number", R"({"status":"success","download_url":5})", "Download request failed"},
+        {"success without address", R"({"status":"success"})", kRefusedAddressText},
+        {"success with empty address", R"({"status":"success","download_url":""})", kRefusedAddressText},
+        {"option-like address", R"({"status":"success","download_url":"--output=/etc/passwd"})", kRefusedAddressText},
+        {"local file", R"({"status":"success","download_url":"file:///etc/passwd"})", kRefusedAddressText},
+        {"relative", R"({"status":"success","download_url":"/files/a.mkv"})", kRefusedAddressText},
+        {"ftp", R"({"status":"success","download_url":"ftp://dl.example.com/a.mkv"})", kRefusedAddressText},
+        {"number", R"({"status":"success","download_url":5})", kRefusedAddressText},
     };
     for (const auto& c : cases) {
         service.overrideRoute("/api/v2/api_download.php", RouteOverride{200, c.body});

@@ -1,4 +1,5 @@
 #include "core/TextUtils.h"
+#include "core/UserErrorText.h"
 #include "LinksTestFixture.h"
 
 #include "core/Preferences.h"
@@ -183,6 +184,15 @@ TEST_F(DownloadLinksTabTest, NeedsLoginAndServerRefusals) {
     ASSERT_TRUE(waitForFuture(card->openDownloadActions(link)));
     ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(snackText(), QStringLiteral("خطا"));
+    EXPECT_EQ(sheet(), nullptr);
+    SnackbarHost::of(&window)->hideCurrent();
+
+    // An address that is not http(s) is refused in the client's own words.
+    service.overrideRoute("/api/v2/api_download.php",
+                          RouteOverride{200, R"({"status":"success","download_url":"file:///etc/passwd"})"});
+    ASSERT_TRUE(waitForFuture(card->openDownloadActions(link)));
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), kRefusedAddressText);
     EXPECT_EQ(sheet(), nullptr);
 }
 
