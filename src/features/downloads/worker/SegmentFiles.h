@@ -2,7 +2,8 @@
 
 // The files of one download, all named after the target path: the target, the
 // file its segments are written into in place (target + ".part", as long as the
-// target, renamed to it once complete) and the plan (target + ".kvdl", JSON
+// target, renamed to it once complete; a single stream's bytes wait there too,
+// renamed once whole) and the plan (target + ".kvdl", JSON
 // {url, total, signature, layout, segments}, each segment with the bytes of it
 // that have reached the disk). Downloads begun by earlier versions keep one part
 // per segment (target + ".part0" .. ".part7", joined at the end) and a plan

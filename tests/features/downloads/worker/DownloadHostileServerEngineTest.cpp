@@ -26,6 +26,8 @@ protected:
         setDownloadDiskReserve(savedReserve);
         EngineFixture::TearDown();
     }
+    // Each film of kFittingFilms into folder, one after the other; each must arrive whole.
+    void downloadFittingFilms(const QString& folder);
     DownloadDiskReserve savedReserve = downloadDiskReserve();
 };
 
@@ -150,6 +152,18 @@ TEST_F(HostileServerTest, ASmallFileOfUnknownLengthFitsASmallVolume) {
     EXPECT_EQ(readAll(target()), expected("tiny.bin", 300000));
 }
 
+void HostileServerTest::downloadFittingFilms(const QString& folder) {
+    for (const auto& film : kFittingFilms) {
+        const QString path = folder + "/" + QString::fromLatin1(film.name) + QStringLiteral(".mkv");
+        WorkerRun run;
+        run.start(params(fileUrl(film.name, "size=" + std::to_string(film.size)), path, film.segments));
+        ASSERT_TRUE(run.waitFinal(60000)) << film.name;
+        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << film.name << text(run.finalEvent(), "error").toStdString();
+        EXPECT_EQ(fileSha(path), expectedSha(film.name, film.size)) << film.name;
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST_F(HostileServerTest, BlocksReservedForTheFilmAreNotCountedTwice) {
     // A 64 MiB volume whose free space is what the folder's files do not hold.
     const QString folder = dir.path();
@@ -161,15 +175,7 @@ TEST_F(HostileServerTest, BlocksReservedForTheFilmAreNotCountedTwice) {
         return std::optional<VolumeSpace>(VolumeSpace{64LL << 20, (64LL << 20) - held});
     };
     setDownloadDiskReserve(reserve);
-    for (const auto& film : kFittingFilms) {
-        const QString path = target(QString::fromLatin1(film.name) + QStringLiteral(".mkv"));
-        WorkerRun run;
-        run.start(params(fileUrl(film.name, "size=" + std::to_string(film.size)), path, film.segments));
-        ASSERT_TRUE(run.waitFinal(60000)) << film.name;
-        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << film.name << text(run.finalEvent(), "error").toStdString();
-        EXPECT_EQ(fileSha(path), expectedSha(film.name, film.size)) << film.name;
-        ASSERT_TRUE(QFile::remove(path));
-    }
+    downloadFittingFilms(dir.path());
 }
 
 TEST_F(HostileServerTest, AVolumeFilledFromElsewhereStopsTheTransferWhileTheReserveRemains) {
@@ -229,17 +235,7 @@ protected:
     FilmVolumeTest() : SmallVolumeTest("size=64m") {}
 };
 
-TEST_F(FilmVolumeTest, AFilmThatFitsTheVolumeDownloads) {
-    for (const auto& film : kFittingFilms) {
-        const QString path = onVolume(QString::fromLatin1(film.name) + QStringLiteral(".mkv"));
-        WorkerRun run;
-        run.start(params(fileUrl(film.name, "size=" + std::to_string(film.size)), path, film.segments));
-        ASSERT_TRUE(run.waitFinal(60000)) << film.name;
-        ASSERT_EQ(text(run.finalEvent(), "type"), "done") << film.name << text(run.finalEvent(), "error").toStdString();
-        EXPECT_EQ(fileSha(path), expectedSha(film.name, film.size)) << film.name;
-        ASSERT_TRUE(QFile::remove(path));
-    }
-}
+TEST_F(FilmVolumeTest, AFilmThatFitsTheVolumeDownloads) { downloadFittingFilms(volumeDir.path()); }
 
 TEST_F(SmallVolumeTest, AStreamWithoutEndLeavesTheReserveFree) {
     // 2 % of 24 MiB stay free, whatever the body brings.
