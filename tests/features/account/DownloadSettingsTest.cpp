@@ -392,9 +392,11 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
             ASSERT_NE(w, nullptr) << part;
             EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << part;
         }
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->isVisible() && !b->text().isEmpty())
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->isVisible() && !b->text().isEmpty()) {
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) << b->text().toStdString();
+            }
+        }
         if (folder == missing) dialog->grab().save(testPicturePath("profile_picture_dialog.png"));
     }
 }
