@@ -51,6 +51,8 @@ std::vector<Failure> failures() {
         {"HTTP 500", RouteOverride{500, std::string(R"({"status":"error","message":"Internal Server Error"})")}},
         {"HTTP 502 without a body", RouteOverride{502, std::string()}},
         {"connection refused", std::nullopt},
+        // Read by the service, then dropped without an answer: sent once, never again on its own.
+        {"dropped after it was read", RouteOverride::dropped()},
     };
 }
 
@@ -92,8 +94,10 @@ protected:
             service.overrideRoute(path, *f.answer);
         else
             setApiBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        const size_t sentBefore = service.requestsTo(path).size();
         act();
-        EXPECT_TRUE(waitUntil([&] { return idle() && host->currentSnack(); })) << f.name;
+        EXPECT_TRUE(waitUntil([&] { return idle() && host->currentSnack(); }, 10000)) << f.name;
+        if (f.answer && f.answer->dropConnection) EXPECT_EQ(service.requestsTo(path).size(), sentBefore + 1);
         service.clearOverrides();
         setApiBaseUrl(QString::fromStdString(service.baseUrl()));
         return host->currentText();

@@ -168,6 +168,8 @@ TEST_F(SessionOnScreenTest, AnExpiryMetOnAnAccountListShowsTheExpiredLogin) {
         {"followed playlists", routes::followingList, "/api/v2/api_user_playlists_feed.php"},
         {"my comments", routes::myComments, "/api/v2/api_my_comments.php"},
         {"watchlist", routes::watchlist, "/api/v2/api_watchlist_get.php"},
+        {"my requests", routes::myRequests, "/api/v2/api_movie_requests.php"},
+        {"tickets", routes::allTickets, "/api/v2/api_tickets.php"},
     };
     NavigationService& navigation = *AppServices::instance().navigationService;
     for (const auto& c : cases) {

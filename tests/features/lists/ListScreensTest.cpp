@@ -289,12 +289,14 @@ TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
     EXPECT_EQ(screen->grid(), nullptr);
 }
 
-TEST_F(ListScreensTest, WatchlistSignedOutShowsTheError) {
+// The page is reached only with a session: refused for lack of one, it says the
+// login expired (with the login), not that the list could not be had.
+TEST_F(ListScreensTest, WatchlistSignedOutShowsTheExpiredLogin) {
     Harness h(QSize(1000, 800));
     auto* screen = qobject_cast<WatchlistScreen*>(openRoute(h, routes::watchlist));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }, kSlow));
-    EXPECT_EQ(screen->panelText(), QStringLiteral("خطا در دریافت اطلاعات"));
+    EXPECT_EQ(screen->panelText(), QStringLiteral("ورود شما منقضی شده است. برای دیدن حساب کاربری دوباره وارد شوید."));
 }
 
 TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {

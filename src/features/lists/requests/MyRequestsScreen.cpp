@@ -1,5 +1,6 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 
+#include "core/Session.h"
 #include "features/account/common/AsyncSteps.h"
 #include "features/lists/requests/MovieRequestDetailsDialog.h"
 #include "features/lists/requests/MovieRequestTile.h"
@@ -10,6 +11,7 @@
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/components/SessionExpiredView.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/Snackbar.h"
@@ -102,6 +104,10 @@ MyRequestsScreen::MyRequestsScreen(MyRequestsController* controller, QWidget* pa
         false, column_);
     failed_->hide();
     col->addWidget(failed_);
+    // Reached only with a session: a failure without one is an expired login.
+    expired_ = new SessionExpiredView(column_);
+    expired_->hide();
+    col->addWidget(expired_);
     list_ = new QVBoxLayout;
     list_->setSpacing(15);
     col->addLayout(list_);
@@ -137,7 +143,9 @@ void MyRequestsScreen::resizeEvent(QResizeEvent* event) {
 void MyRequestsScreen::refresh() {
     const MyRequestsController& c = *controller_;
     loading_->setVisible(c.loading());
-    failed_->setVisible(!c.loading() && c.error());
+    const bool expired = !c.loading() && c.error() && !hasSessionToken();
+    failed_->setVisible(!c.loading() && c.error() && !expired);
+    expired_->setVisible(expired);
     empty_->setVisible(!c.loading() && !c.error() && c.requests().isEmpty());
     for (MovieRequestTile* t : tiles_) delete t;
     tiles_.clear();

@@ -61,6 +61,7 @@ private:
     LoadingView* loading_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* failed_ = nullptr;
+    QWidget* expired_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QVBoxLayout* barBox_ = nullptr;
     QList<MovieRequestTile*> tiles_;

@@ -1,6 +1,8 @@
 #include "features/lists/support/TicketsScreen.h"
 
+#include "core/Session.h"
 #include "ui/components/LoadFailedView.h"
+#include "ui/components/SessionExpiredView.h"
 
 #include "features/lists/common/ListsViews.h"
 #include "features/lists/support/NewTicketForm.h"
@@ -95,6 +97,10 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
         false, content);
     failed_->hide();
     col->addWidget(failed_);
+    // Reached only with a session: a failure without one is an expired login.
+    expired_ = new SessionExpiredView(content);
+    expired_->hide();
+    col->addWidget(expired_);
     list_ = new QVBoxLayout;
     list_->setSpacing(15);
     col->addLayout(list_);
@@ -136,7 +142,9 @@ void TicketsScreen::refresh() {
     }
     // Until the first load ends the list is empty, and says so; a failed load says that instead.
     const bool failed = !c.loading() && c.error();
-    failed_->setVisible(failed);
+    const bool expired = failed && !hasSessionToken();
+    failed_->setVisible(failed && !expired);
+    expired_->setVisible(expired);
     empty_->setVisible(!failed && c.tickets().isEmpty());
     if (failed || c.tickets().isEmpty()) return;
     for (const SupportTicket& ticket : c.ticketsOfPage(page_)) {

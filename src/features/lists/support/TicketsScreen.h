@@ -68,6 +68,7 @@ private:
     QVBoxLayout* pagerBox_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* failed_ = nullptr;
+    QWidget* expired_ = nullptr;
     QList<TicketTile*> tiles_;
     TicketsPager* pager_ = nullptr;
     AccountButton* newTicket_ = nullptr;
