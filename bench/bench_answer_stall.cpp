@@ -1,10 +1,13 @@
-// How long the event loop stalls while a large API answer arrives and is
-// decoded: the client's own path (decoded on a worker thread) beside the
-// same answer decoded where it arrives, on the main thread.
+// How long the event loop stalls while an API answer arrives and is decoded,
+// and what it costs in resident memory: the service's own answer size beside
+// the largest answer each kind of route admits (its bound), the client's own
+// path (decoded on a worker thread) beside the same answer decoded where it
+// arrives, on the main thread.
 #include "core/ApiClient.h"
 #include "core/HttpClient.h"
 #include "core/RemoteConfig.h"
 #include "FakeService.h"
+#include "ProcessSample.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +27,12 @@ using nlohmann::json;
 namespace {
 
 const char* const kPath = "/api/v2/api_search.php";
+
+// The answer's size in KiB for each run: range(0), or the route's bound when it is 0.
+size_t answerKiB(const benchmark::State& state) {
+    const qint64 kib = state.range(0);
+    return size_t(kib > 0 ? kib : apiAnswerLimit(QString::fromLatin1(kPath)) / 1024 - 1);
+}
 
 // A list answer of about `bytes`, shaped like the service's title cards.
 std::string listAnswer(size_t bytes) {
@@ -76,21 +85,27 @@ double longestStall(const std::function<bool()>& done) {
 
 void BM_StallWhileTheClientReceivesALargeAnswer(benchmark::State& state) {
     Local& l = local();
-    l.service.overrideRoute(kPath, RouteOverride{200, listAnswer(size_t(state.range(0)) << 10)});
+    l.service.overrideRoute(kPath, RouteOverride{200, listAnswer(answerKiB(state) << 10)});
     ApiClient api(l.client.get());
     double worst = 0;
+    double grown = 0;
     for (auto _ : state) {
+        const double before = sampleProcess(getpid()).residentMiB;
         QFuture<ApiResponse> f = api.apiGet(QString::fromLatin1(kPath));
         worst = std::max(worst, longestStall([&] { return f.isFinished(); }));
+        if (f.resultCount() > 0) grown = std::max(grown, sampleProcess(getpid()).residentMiB - before);
     }
+    state.counters["answer_kib"] = double(answerKiB(state));
     state.counters["longest_stall_ms"] = worst;
+    state.counters["resident_growth_mib"] = grown;
+    state.counters["load"] = loadAverage();
 }
 
 // What a plain client does with the same answer: decode it in the finished
 // handler, on the thread that runs the window.
 void BM_StallWhenTheAnswerIsDecodedOnTheMainThread(benchmark::State& state) {
     Local& l = local();
-    l.service.overrideRoute(kPath, RouteOverride{200, listAnswer(size_t(state.range(0)) << 10)});
+    l.service.overrideRoute(kPath, RouteOverride{200, listAnswer(answerKiB(state) << 10)});
     QNetworkAccessManager nam;
     double worst = 0;
     for (auto _ : state) {
@@ -104,12 +119,13 @@ void BM_StallWhenTheAnswerIsDecodedOnTheMainThread(benchmark::State& state) {
         });
         worst = std::max(worst, longestStall([&] { return finished; }));
     }
+    state.counters["answer_kib"] = double(answerKiB(state));
     state.counters["longest_stall_ms"] = worst;
 }
 
-// 1.9 MB: the largest list answer the client accepts.
-BENCHMARK(BM_StallWhileTheClientReceivesALargeAnswer)->Arg(1900)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StallWhenTheAnswerIsDecodedOnTheMainThread)->Arg(1900)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 13 KiB: the service's own search page; 0: the largest list answer the client admits.
+BENCHMARK(BM_StallWhileTheClientReceivesALargeAnswer)->Arg(13)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StallWhenTheAnswerIsDecodedOnTheMainThread)->Arg(13)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 

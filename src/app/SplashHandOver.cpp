@@ -1,8 +1,10 @@
 #include "app/SplashHandOver.h"
 
 #include "core/Log.h"
+#include "core/Preferences.h"
 #include "shell/MainShell.h"
 #include "ui/components/PageScaffold.h"
+#include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -42,6 +44,19 @@ void replaceWithMainShell(NavigationService& navigation, const StartupTimings& t
     if (!shell) return;
     root->pushReplacement(
         buildPageRoute(shell, AnimationType::slideUp, timings.shellForwardMs, timings.shellReverseMs));
+    tellPreferencesDamage(shell);
+}
+
+void tellPreferencesDamage(QWidget* page) {
+    const std::optional<PreferencesDamage> damage = Preferences::instance().takeDamage();
+    if (!damage) return;
+    const QString notice = preferencesResetNotice(*damage);
+    if (notice.isEmpty()) return;
+    SnackOptions options;
+    options.floating = true;
+    // Long enough to read a list of what went back to its default.
+    options.durationMs = 10000;
+    showSnack(page, notice, options);
 }
 
 void openMainShellFromSplash(QWidget* splash, NavigationService& navigation, const StartupTimings& timings) {

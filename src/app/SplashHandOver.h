@@ -23,5 +23,9 @@ inline constexpr int kSplashHandOverTab = 2;
 // timings.shellReverseMs reverse). Does nothing without a root navigator.
 void replaceWithMainShell(NavigationService& navigation, const StartupTimings& timings = {});
 
+// Tells the user once, on `page`'s window, what a damaged preference file cost
+// at start (nothing when the file was sound).
+void tellPreferencesDamage(QWidget* page);
+
 // The splash's hand-over step: only while `splash` is still on a navigator.
 void openMainShellFromSplash(QWidget* splash, NavigationService& navigation, const StartupTimings& timings = {});

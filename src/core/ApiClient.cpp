@@ -6,13 +6,15 @@
 
 namespace {
 constexpr qint64 kKiB = 1024;
-// A page of cards or comments is kilobytes; the lists the service sends whole
-// (a watchlist, the 250 titles, a filter's results) stay well under this.
-constexpr qint64 kListAnswerBytes = 2048 * kKiB;
-// The home feed: every rail and the slider in one answer.
-constexpr qint64 kHomeAnswerBytes = 4096 * kKiB;
+// What the service sends is kilobytes (a title's detail under 2 KiB, a search
+// page about 13 KiB, a list it sends whole tens of KiB): a list or a detail
+// gets about twenty times the largest of them. A larger answer fails fast
+// instead of holding the window while it is decoded and shown.
+constexpr qint64 kListAnswerBytes = 256 * kKiB;
+// The home feed: every rail and the slider in one answer (about 7 KiB).
+constexpr qint64 kHomeAnswerBytes = 256 * kKiB;
 // Logins, ratings, toggles, settings, links: one small object.
-constexpr qint64 kActionAnswerBytes = 256 * kKiB;
+constexpr qint64 kActionAnswerBytes = 64 * kKiB;
 const QStringList kActionPaths = {
     QStringLiteral("/api/v2/api_login_check.php"),
     QStringLiteral("/api/v2/api_request_code.php"),

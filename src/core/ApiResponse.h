@@ -18,6 +18,10 @@ struct ApiResponse {
     // The decoded body. Absent when the answer had no body or the body was not
     // JSON; a literal `null` body decodes to a present JSON null.
     std::optional<nlohmann::json> body;
+    // A digest of the bearer header the request carried to this answer's
+    // origin (empty when it carried none), so that only the origin that was
+    // sent a token can end the session of that token.
+    QByteArray sentBearerDigest;
 
     // A body that is present and not JSON null.
     bool hasBody() const { return body.has_value() && !body->is_null(); }

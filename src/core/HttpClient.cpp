@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QIODevice>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -138,10 +140,23 @@ QFuture<ApiResponse> failedFuture(const E& error) {
     return p.future();
 }
 
+int effectivePort(const QUrl& u) {
+    return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+        a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+QByteArray bearerDigest(const QByteArray& authorization) {
+    return QCryptographicHash::hash(authorization, QCryptographicHash::Sha256);
+}
+
 QString kindName(HttpException::Kind k) {
     switch (k) {
     case HttpException::Kind::connectTimeout: return QStringLiteral("connect timeout");
     case HttpException::Kind::receiveTimeout: return QStringLiteral("receive timeout");
+    case HttpException::Kind::deadline: return QStringLiteral("total deadline");
     case HttpException::Kind::connection: return QStringLiteral("connection error");
     case HttpException::Kind::badStatus: return QStringLiteral("bad status");
     case HttpException::Kind::invalidRequest: return QStringLiteral("invalid request");
@@ -206,7 +221,6 @@ struct HttpClient::Pending {
     std::optional<HttpException::Kind> timedOut;
     // What the reply said, kept for the step after an off-thread decode.
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
 };
 
 // The body as decoded: absent when empty or not JSON.
@@ -265,9 +279,8 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
 
     const QUrl url = request.resolvedUrl();
     if (!isHttpAddress(url.toString(QUrl::FullyEncoded)))
-        return failedFuture(
-            HttpException(HttpException::Kind::invalidRequest,
-                          QStringLiteral("not an http(s) address: ") + url.toString(QUrl::RemoveQuery)));
+        return failedFuture(HttpException(HttpException::Kind::invalidRequest,
+                                          QStringLiteral("not an http(s) address: ") + loggableAddress(url)));
 
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -344,7 +357,7 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
     p->deadline->setSingleShot(true);
     connect(p->deadline, &QTimer::timeout, reply, [weak] {
         if (auto s = weak.lock()) {
-            s->timedOut = s->sent ? HttpException::Kind::receiveTimeout : HttpException::Kind::connectTimeout;
+            s->timedOut = HttpException::Kind::deadline;
             if (s->reply) s->reply->abort();
         }
     });
@@ -373,9 +386,12 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
 
     ApiResponse resp;
     resp.url = reply->url();
+    const QNetworkRequest sent = reply->request();
+    if (sent.hasRawHeader("Authorization") && sameOrigin(resp.url, sent.url()))
+        resp.sentBearerDigest = bearerDigest(sent.rawHeader("Authorization"));
     if (p->tooLarge || (p->maxBytes > 0 && reply->isOpen() && reply->bytesAvailable() > p->maxBytes)) {
-        p->promise.setException(std::make_exception_ptr(ApiException(
-            QStringLiteral("Answer too large from ") + resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))));
+        p->promise.setException(std::make_exception_ptr(
+            ApiException(QStringLiteral("Answer too large from ") + loggableAddress(resp.url))));
         p->promise.finish();
         return;
     }
@@ -383,7 +399,6 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     resp.headers = reply->rawHeaderPairs();
     if (reply->isOpen()) resp.rawBody = reply->readAll();
     p->error = reply->error();
-    p->errorString = reply->errorString();
     if (resp.rawBody.size() < kDecodeOffMainThreadBytes) {
         Decoded decoded = decodeBody(resp.rawBody);
         completeReply(p, std::move(resp), std::move(decoded));
@@ -398,7 +413,7 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
 }
 
 void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse resp, Decoded decoded) {
-    const QString where = resp.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    const QString where = loggableAddress(resp.url);
     auto failApi = [&](const QString& message) {
         p->promise.setException(std::make_exception_ptr(ApiException(message)));
         p->promise.finish();
@@ -411,14 +426,22 @@ void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse re
         p->promise.finish();
     };
 
+    // Qt's own error text names the whole address, user information and query
+    // included: the failure names the error and the loggable address instead.
+    const QString transportError =
+        QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(int(p->error))) +
+        QStringLiteral(" from ") + where;
     if (p->timedOut) {
-        fail(*p->timedOut, QStringLiteral("no answer in time from ") + where);
+        fail(*p->timedOut,
+             (*p->timedOut == HttpException::Kind::deadline ? QStringLiteral("total deadline passed for ")
+                                                            : QStringLiteral("no answer in time from ")) +
+                 where);
         return;
     }
     if (resp.status == 0) {
         fail(p->error == QNetworkReply::OperationCanceledError ? HttpException::Kind::cancelled
                                                                : HttpException::Kind::connection,
-             p->errorString);
+             transportError);
         return;
     }
     if (resp.status < 200 || resp.status > 299) {
@@ -426,7 +449,7 @@ void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse re
         return;
     }
     if (p->error != QNetworkReply::NoError) {
-        fail(HttpException::Kind::connection, p->errorString);
+        fail(HttpException::Kind::connection, transportError);
         return;
     }
     if (tooDeep) {
@@ -448,16 +471,6 @@ void HttpClient::completeReply(const std::shared_ptr<Pending>& p, ApiResponse re
 
 // ---- the API interceptor ----
 
-namespace {
-int effectivePort(const QUrl& u) {
-    return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
-}
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-        a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
-}
-}  // namespace
-
 void onApiRequest(HttpRequest& request) {
     const QString base = apiBaseUrl();
     if (!request.isAbsolute()) request.baseUrl = base;
@@ -473,7 +486,11 @@ void onApiResponse(const ApiResponse& response) {
     if (!map) return;
     auto it = map->find("code");
     if (it == map->end() || !it->is_string() || it->get_ref<const std::string&>() != "token_expired") return;
-    if (hasSessionToken()) clearSession(SessionEnd::expired);
+    // Only the origin that was sent the token held now may say it expired: an
+    // answer of another host, or to a request that carried an older token, ends nothing.
+    if (!hasSessionToken() || response.sentBearerDigest.isEmpty()) return;
+    if (response.sentBearerDigest != bearerDigest(QByteArray("Bearer ") + sessionToken()->toUtf8())) return;
+    clearSession(SessionEnd::expired);
 }
 
 std::unique_ptr<HttpClient> createHttpClient(HttpClientOptions options) {

@@ -85,7 +85,8 @@ struct HttpRequest {
 // answers outside 200..299. Thrown through the futures of HttpClient.
 class HttpException : public QException {
 public:
-    enum class Kind { connectTimeout, receiveTimeout, connection, badStatus, invalidRequest, cancelled };
+    // `deadline`: the request's total time ran out, however its bytes came.
+    enum class Kind { connectTimeout, receiveTimeout, deadline, connection, badStatus, invalidRequest, cancelled };
 
     HttpException(Kind kind, QString message, ApiResponse response = {});
     Kind kind() const { return kind_; }
@@ -93,7 +94,9 @@ public:
     // For badStatus: the answer as received (status, headers, decoded body).
     const ApiResponse& response() const { return response_; }
     int status() const { return response_.status; }
-    bool isTimeout() const { return kind_ == Kind::connectTimeout || kind_ == Kind::receiveTimeout; }
+    bool isTimeout() const {
+        return kind_ == Kind::connectTimeout || kind_ == Kind::receiveTimeout || kind_ == Kind::deadline;
+    }
     QString toString() const;
 
     const char* what() const noexcept override { return what_.constData(); }
@@ -121,8 +124,8 @@ struct HttpClientOptions {
     // holds the interface up; the request fails with ApiException.
     qint64 maxAnswerBytes = qint64(20) << 20;
     // The longest a request may take from start to its last byte: an answer
-    // that trickles or never ends fails as a receive time-out, whatever the
-    // silence between its bytes.
+    // that trickles or never ends fails by this deadline (Kind::deadline),
+    // whatever the silence between its bytes.
     int totalTimeoutMs = 60000;
 };
 

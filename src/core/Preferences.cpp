@@ -2,6 +2,7 @@
 
 #include "core/JsonLimits.h"
 #include "core/Log.h"
+#include "core/PreferencesSalvage.h"
 #include "core/ProfileFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <string_view>
+#include <utility>
 
 using nlohmann::json;
 
@@ -21,6 +23,7 @@ struct Preferences::Impl {
     bool loaded = false;
     bool failWrites = false;
     QString quarantined;
+    std::optional<PreferencesDamage> damage;
 
     void ensureLoaded() {
         if (loaded) return;
@@ -33,17 +36,37 @@ struct Preferences::Impl {
         }
         const QByteArray bytes = file.readAll();
         file.close();
-        // A file nested beyond the common limit is treated as damaged: kept, it
+        // A value nested beyond the common limit is treated as damaged: kept, it
         // would exhaust the stack at the next write.
         json parsed = parseJsonLimitedOrDiscarded(std::string_view(bytes.constData(), size_t(bytes.size())));
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            // Keep the unreadable file for inspection rather than overwrite it.
-            quarantined = path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-            QFile::rename(path, quarantined);
-            logLine(QStringLiteral("PREFERENCES CORRUPT: moved aside to ") + quarantined);
+        if (!parsed.is_discarded() && parsed.is_object()) {
+            values = std::move(parsed);
             return;
         }
-        values = std::move(parsed);
+        salvage(bytes);
+    }
+
+    // One damaged value costs that key alone; a broken frame costs what follows
+    // the break. The file as it was is kept aside for inspection, the readable
+    // rest written back at once, so the damage is met (and told) once.
+    void salvage(const QByteArray& bytes) {
+        SalvagedPreferences salvaged = salvagePreferences(std::string_view(bytes.constData(), size_t(bytes.size())));
+        PreferencesDamage found;
+        found.lostKeys = salvaged.lostKeys;
+        found.frameBroken = salvaged.frameBroken;
+        found.nothingRecovered = salvaged.values.empty();
+        damage = found;
+        quarantined = path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        if (found.nothingRecovered) {
+            QFile::rename(path, quarantined);
+        } else if (!QFile::copy(path, quarantined)) {
+            logLine(QStringLiteral("PREFERENCES READ FAILED: the damaged file could not be kept aside"));
+        }
+        logLine(QStringLiteral("PREFERENCES CORRUPT: moved aside to ") + quarantined);
+        if (!found.lostKeys.isEmpty())
+            logLine(QStringLiteral("PREFERENCES VALUES RESET: ") + found.lostKeys.join(QStringLiteral(", ")));
+        values = std::move(salvaged.values);
+        if (!found.nothingRecovered) save(values);
     }
 
     bool save(const json& next) {
@@ -169,5 +192,9 @@ int Preferences::removeStaleTemporaries() {
 QString Preferences::quarantinedPath() const {
     d->ensureLoaded();
     return d->quarantined;
+}
+std::optional<PreferencesDamage> Preferences::takeDamage() {
+    d->ensureLoaded();
+    return std::exchange(d->damage, std::nullopt);
 }
 void Preferences::setFailWrites(bool fail) { d->failWrites = fail; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PreferencesResetNotice.h"
+
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -7,9 +9,10 @@
 
 // The client's key-value preference store: typed values (text, integer, real)
 // that survive restarts. Backed by one JSON object file written atomically
-// (write to a temporary file, then rename), mode 0600. A file that cannot be
-// parsed is moved aside and reported, never silently emptied; a failed write
-// leaves the previous file untouched and answers false.
+// (write to a temporary file, then rename), mode 0600. A damaged file is kept
+// aside and salvaged key by key: an unreadable value costs that key alone, a
+// broken frame what follows the break; what was lost is reported once
+// (takeDamage). A failed write leaves the previous file untouched and answers false.
 //
 // All access happens on the main thread.
 class Preferences {
@@ -51,6 +54,9 @@ public:
     int removeStaleTemporaries();
     // Where a corrupt file was moved at load, empty when none was.
     QString quarantinedPath() const;
+    // What a damaged file cost at load, answered once (absent afterwards and
+    // when the file was sound).
+    std::optional<PreferencesDamage> takeDamage();
     // Makes every following write fail (tests of the callers' failure paths).
     void setFailWrites(bool fail);
 

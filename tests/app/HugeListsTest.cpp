@@ -1,3 +1,4 @@
+#include "core/ApiClient.h"
 #include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
@@ -17,8 +18,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// Within the list answer bound of the API client, so the answer is taken.
-constexpr size_t kAnswerBytes = 1800 * 1024;
+// Within the answer bound of the API client for the path, so the answer is taken.
+size_t answerBudget(const std::string& path) { return size_t(apiAnswerLimit(QString::fromStdString(path)) * 9 / 10); }
 constexpr int kItems = 3000;
 // What a screen may build, whatever its answer holds: a page of cards, its bars and its pager.
 constexpr int kMostWidgets = 1500;
@@ -67,15 +68,15 @@ void grow(json& list, size_t budget, double share) {
 
 // The route's own answer with its list grown to thousands of items, and the
 // list inside its first item (a playlist's titles) as well; with `share` 1 it
-// stays under `kAnswerBytes`, with 0.5 it holds half as many.
-std::string grownAnswer(const std::string& answer, double share) {
+// stays under `budget` bytes, with 0.5 it holds half as many.
+std::string grownAnswer(const std::string& answer, double share, size_t budget) {
     json doc = json::parse(answer, nullptr, false);
     if (doc.is_discarded()) return answer;
     json* list = doc.is_object() && doc.contains("data") && doc["data"].is_array() && !doc["data"].empty()
         ? &doc["data"]
         : longestArray(doc);
     if (!list) return answer;
-    const size_t room = kAnswerBytes - answer.size();
+    const size_t room = budget - answer.size();
     if (json* inner = longestArray(list->front())) grow(*inner, room / 4, share);
     grow(*list, room / 2, share);
     return doc.dump();
@@ -166,7 +167,7 @@ TEST_F(HugeListsTest, AnAnswerWithThousandsOfItemsBuildsOnlyWhatIsShown) {
         int widgets[2] = {0, 0};
         size_t bytes[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            const std::string grown = grownAnswer(own, i == 0 ? 0.5 : 1.0);
+            const std::string grown = grownAnswer(own, i == 0 ? 0.5 : 1.0, answerBudget(c.path));
             bytes[i] = grown.size();
             service.overrideRoute(c.path, RouteOverride::answer(200, grown));
             AppServices::instance().boxOfficeCache->clear();

@@ -7,11 +7,13 @@
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
+#include "core/Preferences.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
 #include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -166,6 +168,36 @@ TEST_F(StartupSequence, AFailedCheckStillOpensTheMainShell) {
     }());
     startSplash(fast());
     ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 5000));
+}
+
+// A damaged value costs its key alone, and the main shell tells once what went back to its default.
+TEST_F(StartupSequence, TheMainShellTellsWhatADamagedPreferenceFileCost) {
+    ScopedPreferences prefs;
+    {
+        QFile file(prefs.folder() + "/preferences.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"sub_size\":30,\"play_rate\":1e400}");
+    }
+    fs.data("update") = {{"available", false}};
+    startSplash(fast());
+    ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 5000));
+    SnackbarHost* host = SnackbarHost::of(root.get());
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() && host->currentSnack()->isVisible(); }, 5000));
+    const QString shown = host->currentText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("سرعت پخش"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("زیرنویس"))) << shown.toStdString();
+    // Once it has slid in, the whole notice is on the window.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QWidget* snack = host->currentSnack();
+            return snack && root->rect().contains(QRect(snack->mapTo(root.get(), QPoint(0, 0)), snack->size()));
+        },
+        5000));
+    EXPECT_EQ(Preferences::instance().getInt("sub_size").value_or(0), 30);
+    // Told once: the file was written back clean.
+    EXPECT_FALSE(Preferences::instance().takeDamage().has_value());
+    Preferences::useFolder(prefs.folder());
+    EXPECT_FALSE(Preferences::instance().takeDamage().has_value());
 }
 
 TEST_F(StartupSequence, AnnouncedReleaseDownloadsWithProgressAndStartsOnlyAnAcceptedInstaller) {

@@ -286,6 +286,40 @@ TEST_F(ApiClientTest, TokenExpiredClearsTheSessionOnce) {
     EXPECT_EQ(sessionRevision(), before + 1);
 }
 
+// Only the origin that was sent the token held now may end the session.
+TEST_F(ApiClientTest, TokenExpiredFromAnotherOriginOrForAnOlderTokenEndsNothing) {
+    const std::string expired = json{{"status", "error"}, {"code", "token_expired"}}.dump();
+    FakeService foreign;
+    ASSERT_GT(foreign.start(), 0);
+    foreign.get("/api/v2/api_echo.php", [expired](const httplib::Request&, httplib::Response& res) {
+        res.set_content(expired, "application/json");
+    });
+    loginWith(QStringLiteral("tok-5"));
+    const int before = sessionRevision();
+    await(api->apiGet(QString::fromStdString(foreign.url("/api/v2/api_echo.php"))));
+    pumpEvents(50);
+    EXPECT_TRUE(hasSessionToken());
+    EXPECT_EQ(sessionRevision(), before);
+
+    // An answer to a request that carried the token before the current one.
+    service.overrideRoute("/api/v2/api_echo.php", RouteOverride{200, expired});
+    auto hold = service.holdRoute("/api/v2/api_echo.php");
+    auto old = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }));
+    loginWith(QStringLiteral("tok-6"));
+    const int afterLogin = sessionRevision();
+    hold->release();
+    await(old);
+    pumpEvents(50);
+    EXPECT_EQ(sessionToken().value_or(QString()), QStringLiteral("tok-6"));
+    EXPECT_EQ(sessionRevision(), afterLogin);
+
+    // The origin that was sent the token held now: the session ends.
+    await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
+    pumpEvents(50);
+    EXPECT_FALSE(hasSessionToken());
+}
+
 TEST_F(ApiClientTest, OtherCodesDoNotClearTheSession) {
     loginWith(QStringLiteral("tok-4"));
     for (const json& body :
@@ -367,16 +401,33 @@ TEST_F(ApiClientTest, UpperCaseSchemeIsAnAbsoluteAddress) {
 namespace {
 
 TEST_F(ApiClientTest, EachKindOfAnswerHasItsOwnBound) {
-    // A list answer of 3 MB is refused; the home feed may be that large.
-    const std::string threeMegabytes = FakeService::envelope(json{{"s", std::string(3 << 20, 'x')}});
-    for (const char* path : {"/api/v2/api_search.php", "/api/v2/api_movies.php"})
-        service.overrideRoute(path, RouteOverride{200, threeMegabytes});
-    auto list = failureOf<ApiException>(api->apiGet(QStringLiteral("/api/v2/api_search.php")));
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(list->message().contains(QStringLiteral("too large"))) << list->message().toStdString();
-    const ApiResponse home = await(api->apiGet(QStringLiteral("/api/v2/api_movies.php")));
-    ASSERT_TRUE(home.map());
-    EXPECT_EQ((*home.map())["data"]["s"].get_ref<const std::string&>().size(), size_t(3 << 20));
+    // Each bound keeps a wide margin over what the service sends, and stays in
+    // hundreds of kilobytes for a list, a detail and the home feed.
+    struct Bound {
+        const char* path;
+        qint64 sample;  // the service's own answer, about
+    };
+    const Bound bounds[] = {
+        {"/api/v2/api_movies.php", 7 << 10},
+        {"/api/v2/api_detail.php", 2 << 10},
+        {"/api/v2/api_search.php", 13 << 10},
+        {"/api/v2/api_boxoffice.php", 2 << 10},
+    };
+    for (const Bound& b : bounds) {
+        const qint64 bound = apiAnswerLimit(QString::fromLatin1(b.path));
+        EXPECT_GE(bound, 16 * b.sample) << b.path;
+        EXPECT_LE(bound, qint64(512) << 10) << b.path;
+        // Just under the bound it is taken whole; just over it is refused.
+        const std::string under = FakeService::envelope(json{{"s", std::string(size_t(bound) - 64, 'x')}});
+        service.overrideRoute(b.path, RouteOverride{200, under});
+        const ApiResponse taken = await(api->apiGet(QString::fromLatin1(b.path)));
+        ASSERT_TRUE(taken.map()) << b.path;
+        const std::string over = FakeService::envelope(json{{"s", std::string(size_t(bound) + 1, 'x')}});
+        service.overrideRoute(b.path, RouteOverride{200, over});
+        auto refused = failureOf<ApiException>(api->apiGet(QString::fromLatin1(b.path)));
+        ASSERT_TRUE(refused) << b.path;
+        EXPECT_TRUE(refused->message().contains(QStringLiteral("too large"))) << refused->message().toStdString();
+    }
     // A login answer is one small object.
     EXPECT_LT(apiAnswerLimit(QStringLiteral("/api/v2/api_login_check.php")),
               apiAnswerLimit(QStringLiteral("/api/v2/api_search.php")));
@@ -414,7 +465,28 @@ TEST_F(ApiClientTest, AnswerThatNeverEndsFailsByTheTotalDeadline) {
     QFuture<ApiResponse> f = api->apiGet(path);
     auto failure = failureOf<HttpException>(f, 20000);
     ASSERT_TRUE(failure) << "still pending: " << !f.isFinished();
-    EXPECT_EQ(failure->kind(), HttpException::Kind::receiveTimeout);
+    // Named as the deadline it is, not as a silence.
+    EXPECT_EQ(failure->kind(), HttpException::Kind::deadline);
+    EXPECT_TRUE(failure->isTimeout());
+    EXPECT_TRUE(failure->toString().contains(QStringLiteral("total deadline"))) << failure->toString().toStdString();
+    EXPECT_FALSE(failure->toString().contains(QStringLiteral("receive timeout")));
+}
+
+// A transport failure names scheme, host and path: never user information, a port or a signed query.
+TEST_F(ApiClientTest, TransportFailuresNameOnlySchemeHostAndPath) {
+    FakeService gone;
+    ASSERT_GT(gone.start(), 0);
+    const std::string port = std::to_string(gone.port());
+    gone.stop();
+    const QString address = QString::fromStdString("http://user:secret@127.0.0.1:" + port + "/x.php?sig=abc#f");
+    const auto refused = failureOf<HttpException>(api->apiGet(address));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), HttpException::Kind::connection);
+    const QString text = refused->toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("http://127.0.0.1/x.php"))) << text.toStdString();
+    for (const char* secret : {"user", "secret", "sig=", "abc"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+    EXPECT_FALSE(text.contains(QString::fromStdString(port))) << text.toStdString();
 }
 
 }  // namespace

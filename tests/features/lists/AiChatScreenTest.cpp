@@ -116,6 +116,31 @@ TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
     EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
 }
 
+// A stored conversation that cannot be read opens as a fresh one with its greeting.
+TEST_F(AiChatScreenTest, ADamagedConversationOpensFreshWithTheGreeting) {
+    loginWith(sample::kVipToken);
+    const std::pair<const char*, QString> damaged[] = {
+        {"truncated", QStringLiteral(R"([{"sender":"user","text":"سلام"},{"sender":"ai","te)")},
+        {"wrong shape", QStringLiteral(R"({"sender":"user","text":"سلام"})")},
+        {"NUL inside", QStringLiteral("[{\"sender\":\"user\",\"text\":\"a\"}") + QChar(0) + QStringLiteral("]")},
+    };
+    for (const auto& [name, text] : damaged) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Preferences::instance().setString(kAiChatHistoryKey, text));
+        AiChatScreen* screen = open();
+        ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
+        ASSERT_EQ(screen->bubbles().size(), 1);
+        EXPECT_FALSE(screen->bubbles()[0]->isUser());
+        EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
+        EXPECT_TRUE(screen->bubbles()[0]->isVisible());
+        EXPECT_TRUE(logMentions(QStringLiteral("AI CHAT HISTORY RESET: ")));
+        EXPECT_NE(Preferences::instance().getString(kAiChatHistoryKey).value_or(text), text);
+        logLines.clear();
+        navigator->pop();
+        settleNavigation();
+    }
+}
+
 // The card's wrapped text gets the height its lines need at the width it was given.
 void expectWholeVipText(AiChatScreen* screen) {
     QLabel* text = nullptr;

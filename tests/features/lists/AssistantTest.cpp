@@ -144,8 +144,12 @@ TEST_F(AssistantTest, HistoryIsCappedAndReadLeniently) {
     Preferences::instance().setString(kAiChatHistoryKey, "not json");
     auto c = make();
     EXPECT_TRUE(c->isVip());
-    EXPECT_TRUE(c->messages().isEmpty());
-    EXPECT_TRUE(logMentions(QStringLiteral("Error checking VIP: ")));
+    // A damaged conversation starts afresh with the greeting, stored at once.
+    ASSERT_EQ(c->messages().size(), 1);
+    EXPECT_EQ(c->messages()[0].text, assistantGreeting());
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_TRUE(logMentions(QStringLiteral("AI CHAT HISTORY RESET: ")));
+    EXPECT_FALSE(logMentions(QStringLiteral("Error checking VIP: ")));
 }
 
 TEST_F(AssistantTest, TheHistoryEndsWithTheSession) {

@@ -15,6 +15,7 @@
 #include "ui/navigation/PageRegistry.h"
 #include "ui/navigation/ScrollController.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -132,6 +133,8 @@ void DownloadsScreen::initScreen() {
     connect(pauseAll_, &QToolButton::clicked, controller_, &DownloadsController::pauseAll);
     connect(clear_, &QToolButton::clicked, this, &DownloadsScreen::confirmClearHistory);
     connect(settings_, &QToolButton::clicked, this, &DownloadsScreen::openDownloadSettings);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DownloadsScreen::growNearTheEnd);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &DownloadsScreen::growNearTheEnd);
     buildDownloadList();
 }
 
@@ -154,11 +157,16 @@ void DownloadsScreen::applySidePadding() {
 
 QList<DownloadTile*> DownloadsScreen::visibleTiles() const { return tiles_.mid(0, shown_); }
 
+int DownloadsScreen::tileCount() const { return int(tiles_.size()); }
+
 void DownloadsScreen::buildDownloadList() {
     if (!controller_) return;
     const DownloadManagerService& manager = controller_->manager();
     const int count = manager.taskCount();
-    while (tiles_.size() < count) {
+    // Tiles are made as the list scrolls towards them: a registry of thousands
+    // of tasks costs the window only the tiles it has shown.
+    const int wanted = std::min(count, std::max(made_, kFirstTiles));
+    while (tiles_.size() < wanted) {
         auto* tile = new DownloadTile(panel_);
         tile->setOnToggle([this](const QString& id) { toggleDownload(id); });
         tile->setOnCancel([this](const QString& id) {
@@ -168,13 +176,32 @@ void DownloadsScreen::buildDownloadList() {
         list_->addWidget(tile);
         tiles_.append(tile);
     }
-    for (int i = 0; i < count; ++i) {
+    made_ = std::max(made_, wanted);
+    const int shown = std::min(count, int(tiles_.size()));
+    for (int i = 0; i < shown; ++i) {
         tiles_[i]->setTask(manager.taskAt(i));
         if (i >= shown_) tiles_[i]->show();
     }
-    for (int i = count; i < shown_; ++i) tiles_[i]->hide();
-    shown_ = count;
+    for (int i = shown; i < shown_; ++i) tiles_[i]->hide();
+    shown_ = shown;
     empty_->setVisible(count == 0);
+}
+
+void DownloadsScreen::growNearTheEnd() {
+    if (!controller_ || growPending_) return;
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    const int ahead = 2 * scroll_->viewport()->height();
+    if (shown_ >= controller_->manager().taskCount() || bar->maximum() - bar->value() > ahead) return;
+    // Queued: the scroll bar's range changes while the new tiles are laid out.
+    growPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            growPending_ = false;
+            made_ = shown_ + kMoreTiles;
+            buildDownloadList();
+        },
+        Qt::QueuedConnection);
 }
 
 void DownloadsScreen::toggleDownload(const QString& taskId) {

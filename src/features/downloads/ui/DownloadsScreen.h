@@ -16,10 +16,15 @@ class DownloadTile;
 
 // Root tab 1: the built-in downloader's tasks with pause, resume, retry,
 // cancel, pause all, resume all, clear history and the settings entry. Its
-// tiles are kept and updated in place on every change of the manager.
+// tiles are kept and updated in place on every change of the manager; they are
+// made as the list scrolls towards them (the first kFirstTiles at once, then
+// kMoreTiles whenever the end comes within two screens).
 class DownloadsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
+    static constexpr int kFirstTiles = 24;
+    static constexpr int kMoreTiles = 24;
+
     explicit DownloadsScreen(const DownloadsController::Dependencies& deps, QWidget* parent = nullptr);
     ~DownloadsScreen() override;
 
@@ -28,6 +33,8 @@ public:
     DownloadsController* controller() const { return controller_; }
     // The tiles that show a task, newest first.
     QList<DownloadTile*> visibleTiles() const;
+    // The tiles made so far (shown or kept hidden for a shorter list).
+    int tileCount() const;
     QLabel* emptyLabel() const { return empty_; }
     QToolButton* resumeAllButton() const { return resumeAll_; }
     QToolButton* pauseAllButton() const { return pauseAll_; }
@@ -47,6 +54,7 @@ private:
     void confirmClearHistory();
     void openDownloadSettings();
     void applySidePadding();
+    void growNearTheEnd();
 
     DownloadsController::Dependencies deps_;
     DownloadsController* controller_ = nullptr;
@@ -61,6 +69,8 @@ private:
     QToolButton* settings_ = nullptr;
     QList<DownloadTile*> tiles_;
     int shown_ = 0;
+    int made_ = 0;  // how many tiles the scrolling has asked for so far
+    bool growPending_ = false;
 };
 
 }  // namespace downloads

@@ -45,14 +45,14 @@ void AiChatController::initAiChat() {
                 this, deps_.chat->loadChatHistory(),
                 [this, finish](const QList<ChatMessage>& stored) {
                     messages_ = stored.mid(0, AiChatService::kMaxStoredMessages);
-                    if (messages_.isEmpty()) {
-                        messages_.append(ChatMessage::assistant(assistantGreeting()));
-                        deps_.chat->saveChatHistory(messages_);
-                    }
+                    if (messages_.isEmpty()) startWithGreeting();
                     finish();
                 },
-                [finish](const QString& error) {
-                    logLine(QStringLiteral("Error checking VIP: ") + error);
+                [this, finish](const QString& error) {
+                    // A damaged conversation is replaced by a fresh one, never left empty.
+                    logLine(QStringLiteral("AI CHAT HISTORY RESET: ") + error);
+                    messages_.clear();
+                    startWithGreeting();
                     finish();
                 });
         },
@@ -104,9 +104,13 @@ void AiChatController::clearChat() {
     sending_ = false;
     deps_.chat->removeChatHistory();
     messages_.clear();
+    startWithGreeting();
+    Q_EMIT changed();
+}
+
+void AiChatController::startWithGreeting() {
     messages_.append(ChatMessage::assistant(assistantGreeting()));
     deps_.chat->saveChatHistory(messages_);
-    Q_EMIT changed();
 }
 
 }  // namespace lists

@@ -46,6 +46,8 @@ Q_SIGNALS:
 private:
     void message(const QString& text);
     void addNewest(const ChatMessage& message);
+    // The conversation starts with the greeting, stored at once.
+    void startWithGreeting();
 
     Dependencies deps_;
     MessageSink onMessage_;

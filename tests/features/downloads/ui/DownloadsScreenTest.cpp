@@ -1,10 +1,13 @@
 #include "features/downloads/ui/DownloadsScreen.h"
+#include "core/Preferences.h"
 #include "FakeFiles.h"
 #include "FakeService.h"
 #include "features/downloads/manager/DownloadManagerTestFixture.h"
+#include "features/downloads/manager/DownloadRegistry.h"
 #include "features/downloads/ui/DownloadsController.h"
 #include "features/downloads/ui/DownloadTile.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
+#include "support/TestSupport.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -281,4 +286,59 @@ TEST_F(DownloadsScreenLiveTest, PauseAllAndResumeAllFromTheToolbar) {
     manager->cancelDownload(a);
     manager->cancelDownload(b);
     ASSERT_TRUE(waitUntil([&] { return status(a) == S::cancelled && status(b) == S::cancelled; }, 10000));
+}
+
+// A registry of ten thousand tasks: the page makes the tiles of its first
+// screens only, and more as the list scrolls towards them.
+TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) {
+    ScopedPreferences prefs;
+    constexpr int kTasks = 10000;
+    std::vector<DownloadTask> stored;
+    stored.reserve(kTasks);
+    for (int i = 0; i < kTasks; ++i) {
+        DownloadTask t;
+        t.id = QStringLiteral("%1_1").arg(i);
+        t.title = QStringLiteral("فیلم شماره %1").arg(i);
+        t.url = QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i);
+        t.savePath = folder() + QStringLiteral("/f%1.mkv").arg(i);
+        t.status = S::completed;
+        t.totalBytes = t.receivedBytes = 1000;
+        stored.push_back(t);
+    }
+    ASSERT_TRUE(Preferences::instance().setString(kDownloadRegistryKey, DownloadRegistry::encodeTasks(stored)));
+    manager->setRestoreInBackground(false);
+    ASSERT_TRUE(waitForFuture(manager->startDownloadManager(), 30000));
+    ASSERT_EQ(manager->taskCount(), kTasks);
+
+    ScreenHost host(manager.get());
+    QScrollArea* scroll = host.screen->scrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    // The first screens are filled and the end of what was made lies beyond them.
+    ASSERT_TRUE(waitUntil([&] {
+        pumpEvents(5);
+        return bar->maximum() - bar->value() > 2 * scroll->viewport()->height();
+    }));
+    const int first = host.screen->tileCount();
+    EXPECT_GE(first, DownloadsScreen::kFirstTiles);
+    EXPECT_LE(first, 4 * DownloadsScreen::kFirstTiles);
+    ASSERT_FALSE(host.screen->visibleTiles().isEmpty());
+    EXPECT_EQ(host.screen->visibleTiles().first()->taskId(), manager->taskAt(0).id);
+    const QRect firstTile(host.screen->visibleTiles().first()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          host.screen->visibleTiles().first()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().intersects(firstTile));
+
+    // Page Down scrolls towards the end: the next tiles are made, and only those.
+    scroll->setFocus();
+    for (int round = 0; round < 3; ++round) {
+        const int before = host.screen->tileCount();
+        for (int press = 0; press < 40 && host.screen->tileCount() == before; ++press) {
+            QTest::keyClick(scroll, Qt::Key_PageDown);
+            pumpEvents(10);
+        }
+        ASSERT_GT(host.screen->tileCount(), before) << round;
+        pumpEvents(20);
+    }
+    EXPECT_LE(host.screen->tileCount(), first + 3 * 4 * DownloadsScreen::kMoreTiles);
+    const QList<DownloadTile*> tiles = host.screen->visibleTiles();
+    for (int i = 0; i < tiles.size(); ++i) ASSERT_EQ(tiles[i]->taskId(), manager->taskAt(i).id) << i;
 }
