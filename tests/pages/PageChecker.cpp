@@ -1,15 +1,12 @@
 #include "pages/PageChecker.h"
 
 #include "core/TextUtils.h"
+#include "ui/components/ControlsUnder.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/AppStyle.h"
 
 #include <algorithm>
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
@@ -30,21 +27,9 @@ namespace {
 // Rounding of layouts and fractional scaling: smaller differences are nobody's fault.
 constexpr int kSlack = 2;
 
-bool isEditable(const QWidget* w) {
-    if (auto* te = qobject_cast<const QTextEdit*>(w)) return !te->isReadOnly();
-    if (auto* pe = qobject_cast<const QPlainTextEdit*>(w)) return !pe->isReadOnly();
-    return qobject_cast<const QLineEdit*>(w) != nullptr;
-}
-
 // What a user points at: buttons, inputs, sliders, and the rows and cards the
 // screens make tappable (they show the pointing hand).
-bool isInteractive(const QWidget* w) {
-    if (qobject_cast<const QScrollBar*>(w)) return false;
-    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-        qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || isEditable(w))
-        return true;
-    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
-}
+bool isInteractive(const QWidget* w) { return takesPointer(w); }
 
 bool isPicture(const QWidget* w) {
     if (w->inherits("RemotePicture")) return true;

@@ -4,6 +4,7 @@
 #include "ui/foundation/ViewPaint.h"
 
 #include <algorithm>
+#include <QCursor>
 #include <QPainter>
 
 namespace {
@@ -49,7 +50,14 @@ QSize StyledButton::sizeHint() const {
     return {int(textWidth + iconWidth + gap) + 2 * style_.padding, style_.height};
 }
 
-bool StyledButton::hovered() const { return underMouse() && isEnabled(); }
+// Under the pointer, and not covered there: a sheet or dialog that opened and closed over the
+// button may leave it marked as under the mouse while the pointer is elsewhere.
+bool StyledButton::hovered() const {
+    if (!underMouse() || !isEnabled()) return false;
+    const QWidget* top = window();
+    const QWidget* at = top->childAt(top->mapFromGlobal(QCursor::pos()));
+    return at == this || isAncestorOf(at);
+}
 
 void StyledButton::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -48,6 +48,19 @@ QRect letThrough(const QWidget* w) {
     return r;
 }
 
+// Every card shows a rating; the sample watchlist's title without one ("Northbound") reads "N/A".
+void expectEveryRatingShown(const QList<MediaPosterCard*>& cards) {
+    bool sawMissingRating = false;
+    for (MediaPosterCard* card : cards) {
+        EXPECT_FALSE(card->props().rating.trimmed().isEmpty()) << card->props().title.toStdString();
+        if (card->props().title == QLatin1String("Northbound")) {
+            sawMissingRating = true;
+            EXPECT_EQ(card->props().rating, QStringLiteral("N/A"));
+        }
+    }
+    EXPECT_TRUE(sawMissingRating) << "the sample watchlist holds a title without a rating";
+}
+
 // The account and lists pages as the client shows them: the whole client over
 // the local service with the sample VIP account, each page reached as a user
 // reaches it.
@@ -98,20 +111,14 @@ TEST_F(ListsInTheClientTest, TheProfileWatchlistRailShowsWholeCards) {
         pumpEvents(100);
         const QList<MediaPosterCard*> cards = rail->findChildren<MediaPosterCard*>();
         ASSERT_EQ(cards.size(), ProfileWatchlistRail::kMaxCards);
-        bool sawMissingRating = false;
+        expectEveryRatingShown(cards);
         for (MediaPosterCard* card : cards) {
-            EXPECT_FALSE(card->props().rating.trimmed().isEmpty()) << card->props().title.toStdString();
-            if (card->props().title == QLatin1String("Northbound")) {
-                sawMissingRating = true;
-                EXPECT_EQ(card->props().rating, QStringLiteral("N/A"));
-            }
             // Cards beyond the rail's end are scrolled to, not cut: only the height counts.
             const QRect whole = inWindow(card), shown = letThrough(card);
             if (shown.isEmpty()) continue;
             EXPECT_EQ(shown.top(), whole.top()) << card->props().title.toStdString();
             EXPECT_EQ(shown.bottom(), whole.bottom()) << card->props().title.toStdString();
         }
-        EXPECT_TRUE(sawMissingRating);
         window->grab().save(testPicturePath(QStringLiteral("profile-watchlist-rail-%1.png").arg(size.width())));
     }
 }
@@ -130,15 +137,7 @@ TEST_F(ListsInTheClientTest, TheWatchlistGridShowsNoEmptyRatingBadge) {
             return !cards.isEmpty();
         },
         20000));
-    bool sawMissingRating = false;
-    for (MediaPosterCard* card : cards) {
-        EXPECT_FALSE(card->props().rating.trimmed().isEmpty()) << card->props().title.toStdString();
-        if (card->props().title == QLatin1String("Northbound")) {
-            sawMissingRating = true;
-            EXPECT_EQ(card->props().rating, QStringLiteral("N/A"));
-        }
-    }
-    EXPECT_TRUE(sawMissingRating) << "the sample watchlist holds a title without a rating";
+    expectEveryRatingShown(cards);
     window->grab().save(testPicturePath(QStringLiteral("watchlist-grid.png")));
 }
 

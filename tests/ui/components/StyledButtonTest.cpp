@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPalette>
@@ -249,6 +250,21 @@ TEST(StyledButtonTest, EachStateTakesItsLook) {
 
     button->setEnabled(false);
     EXPECT_TRUE(near(window.pixel(button, inside), theme::color(theme::kSurfaceLow), 2));
+}
+
+// A button left marked as under the mouse while the pointer is elsewhere (a sheet
+// opened and closed over it) shows its normal fill, not the hover fill.
+TEST(StyledButtonTest, AStaleHoverMarkShowsNoHoverFill) {
+    ButtonWindow window;
+    ButtonStyle style = buttonStyles::secondary();
+    style.hoverFill = theme::color(theme::kControlHover);
+    auto* button = window.add(kLabel, style);
+    window.showAndWait();
+    const QPoint inside(4, 20);
+    QCursor::setPos(button->mapToGlobal(QPoint(button->width() + 40, button->height() + 40)));
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    button->update();
+    EXPECT_TRUE(near(window.pixel(button, inside), theme::color(theme::kSurfaceHigh), 2));
 }
 
 // A forward arrow turns round in a right-to-left window when its look says so.
