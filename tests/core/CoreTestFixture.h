@@ -73,7 +73,8 @@ protected:
         setCredentialStore(std::move(store));
         resetSessionForTests();
         setLogSink([this](const QString& line) { logLines.append(line); });
-        client = createHttpClient(HttpClientOptions{2000, 2000});
+        // Time-outs far beyond what a loaded machine takes to answer on loopback; a test of a time-out sets its own.
+        client = createHttpClient(HttpClientOptions{20000, 20000});
     }
     void TearDown() override {
         setLogSink({});

@@ -65,12 +65,12 @@ protected:
 
 class LoginScreenTest : public AccountScreenTest {
 protected:
-    LoginScreen* open() {
+    LoginScreen* open(int fastLoginPollMs = 50) {
         LoginController::Dependencies deps;
         deps.auth = auth.get();
         deps.launcher = &launcher;
         LoginTimings t;
-        t.fastLoginPollMs = 50;
+        t.fastLoginPollMs = fastLoginPollMs;
         deps.timings = t;
         deps.newFastLoginCode = [] { return QStringLiteral("1234567890123"); };
         LoginController::Callbacks cb;
@@ -171,7 +171,8 @@ TEST_F(LoginScreenTest, StepsKeepTheirOwnHeightAndTheCodeHintStaysWithTheFocus) 
 
 TEST_F(LoginScreenTest, FastLoginWaitsAndCancels) {
     service.overrideRoute(kLoginCheckPath.toStdString(), RouteOverride{200, std::string(R"({"status":"pending"})")});
-    LoginScreen* screen = open();
+    // No scheduled check in this test: the one it sees is the return's, whatever the machine's speed.
+    LoginScreen* screen = open(24 * 3600 * 1000);
     QTest::mouseClick(screen->fastLoginButton(), Qt::LeftButton);
     EXPECT_EQ(screen->stepViews()->currentIndex(), 1);
     ASSERT_EQ(launcher.opened.size(), 1);
