@@ -106,7 +106,8 @@ TEST(ShellLayers, NothingUnderTheOpenFilterPanelAnswers) {
 // picks one; Escape closes it and gives the focus back to the menu button.
 TEST(ShellLayers, TheAccountMenuHoldsTheFocusAndGivesItBack) {
     ActiveShell h;
-    h.service.switchRootTab(4);  // the menu's button shows on the profile page
+    h.logIn();  // the menu's button shows on the profile page of a signed-in user
+    h.service.switchRootTab(4);
     h.settle(150);
     QWidget* button = h.shell->topBar()->userMenuButton();
     ASSERT_TRUE(button && button->isVisible());

@@ -97,7 +97,9 @@ protected:
         const size_t sentBefore = service.requestsTo(path).size();
         act();
         EXPECT_TRUE(waitUntil([&] { return idle() && host->currentSnack(); }, 10000)) << f.name;
-        if (f.answer && f.answer->dropConnection) EXPECT_EQ(service.requestsTo(path).size(), sentBefore + 1);
+        if (f.answer && f.answer->dropConnection) {
+            EXPECT_EQ(service.requestsTo(path).size(), sentBefore + 1);
+        }
         service.clearOverrides();
         setApiBaseUrl(QString::fromStdString(service.baseUrl()));
         return host->currentText();
