@@ -26,3 +26,27 @@ int jsonNestingDepth(std::string_view text);
 nlohmann::json parseJsonLimited(std::string_view text, int maxDepth = kJsonMaxDepth);
 // The same without exceptions: a discarded value (is_discarded()) for bad or too deep JSON.
 nlohmann::json parseJsonLimitedOrDiscarded(std::string_view text, int maxDepth = kJsonMaxDepth);
+
+// Whether the characters of a JSON text, read in order, lie inside a string, for the
+// scans that cut a text at its brackets and commas without parsing it.
+class JsonStringTracker {
+public:
+    // True when c belongs to a string, its quotes included: a bracket or comma there means nothing.
+    bool consume(char c) {
+        if (inString_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inString_ = false;
+            return true;
+        }
+        if (c == '"') inString_ = true;
+        return inString_;
+    }
+
+private:
+    bool inString_ = false;
+    bool escaped_ = false;
+};

@@ -45,22 +45,11 @@ public:
         const size_t start = at_;
         if (first == '[' || first == '{') {
             size_t depth = 0;
-            bool inString = false;
-            bool escaped = false;
+            JsonStringTracker strings;
             for (size_t i = at_; i < text_.size(); ++i) {
                 const char c = text_[i];
-                if (inString) {
-                    if (escaped)
-                        escaped = false;
-                    else if (c == '\\')
-                        escaped = true;
-                    else if (c == '"')
-                        inString = false;
-                    continue;
-                }
-                if (c == '"') {
-                    inString = true;
-                } else if (c == '[' || c == '{') {
+                if (strings.consume(c)) continue;
+                if (c == '[' || c == '{') {
                     ++depth;
                 } else if ((c == ']' || c == '}') && --depth == 0) {
                     at_ = i + 1;

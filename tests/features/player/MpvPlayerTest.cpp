@@ -165,10 +165,11 @@ TEST_F(MpvPlayerTest, ASeekPastTheEndKeepsTheFileLoaded) {
     ASSERT_TRUE(waitUntil([&] { return player.duration() > 0; }, 10000));
     player.seek(60 * kSecond);
     ASSERT_TRUE(waitUntil([&] { return player.position() > 10 * kSecond; }, 5000));
-    pumpEvents(500);
+    // The position first reads the requested 60 s; the engine's own answer brings it back to the end.
+    EXPECT_TRUE(waitUntil([&] { return player.position() <= player.duration() + kSecond / 10; }, 10000))
+        << player.position() << " vs " << player.duration();
     EXPECT_TRUE(player.isFileLoaded());
     EXPECT_GT(player.duration(), 0);
-    EXPECT_LE(player.position(), player.duration() + kSecond / 10);
 }
 
 TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {

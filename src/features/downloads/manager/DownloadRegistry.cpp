@@ -53,8 +53,7 @@ std::optional<std::vector<std::string_view>> DownloadRegistry::splitArrayElement
     std::vector<std::string_view> out;
     size_t depth = 0;
     size_t start = i;
-    bool inString = false;
-    bool escaped = false;
+    JsonStringTracker strings;
     auto pushElement = [&](size_t end) {
         size_t b = start, e = end;
         while (b < e && isBlank(text[b])) ++b;
@@ -65,17 +64,8 @@ std::optional<std::vector<std::string_view>> DownloadRegistry::splitArrayElement
     };
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        if (strings.consume(c)) continue;
         switch (c) {
-        case '"': inString = true; break;
         case '[':
         case '{': ++depth; break;
         case ']':
