@@ -1,3 +1,4 @@
+#include "pages/FocusWalk.h"
 #include "pages/PageChecker.h"
 
 #include "FakeService.h"
@@ -236,6 +237,12 @@ protected:
         QList<PageFault> faults = checkPage(PageView{window.get(), page, barRect});
         // The top bar changes with the page (its back button): its own controls are checked with each page.
         if (!barRect.isEmpty()) faults += checkPage(PageView{window.get(), bar, QRect()});
+        return sortFaults(name, layout, state, faults, seen, picture);
+    }
+
+    // Prints the faults and answers those the table does not know (noting the known ones in `seen`).
+    QStringList sortFaults(const QString& name, const char* layout, const QString& state,
+                           const QList<PageFault>& faults, std::set<const KnownFault*>& seen, const QString& picture) {
         QStringList lines, unexpected;
         for (const PageFault& f : faults) {
             const KnownFault* known = knownFaultFor(name, QLatin1String(layout), f);
@@ -256,6 +263,14 @@ protected:
     }
 
     shell::MainShell* shell() const { return shell_; }
+
+    // The keyboard's and the mouse's walks over the shown page, and over it with a layer open.
+    QStringList walkShown(const PageEntry& entry, const char* layout, const QString& state, QWidget* page,
+                          std::set<const KnownFault*>& seen) {
+        const QList<PageFault> faults = walkShownPage(window.get(), page, entry.overShell ? nullptr : shell(),
+                                                      [this](QWidget* w) { return settle(w); });
+        return sortFaults(entry.name, layout, state, faults, seen, QStringLiteral("(the walks)"));
+    }
 
     // The page has loaded: no transition runs and every request it made was
     // answered and handed on (pictures decoded) through a few turns of the loop.
@@ -322,6 +337,7 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
         ASSERT_TRUE(page) << entry.route.toStdString();
         ASSERT_TRUE(settle(page)) << "the page did not settle";
         unexpected += checkShown(entry.name, layout.name, state, page, seen);
+        unexpected += walkShown(entry, layout.name, state, page, seen);
         close(entry, page);
     }
     // A known fault of this page that none of its layouts showed was mended: its line goes.
