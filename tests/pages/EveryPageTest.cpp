@@ -1,3 +1,4 @@
+#include "pages/FocusWalk.h"
 #include "pages/PageChecker.h"
 
 #include "FakeService.h"
@@ -274,6 +275,14 @@ protected:
 
     shell::MainShell* shell() const { return shell_; }
 
+    // The keyboard's and the mouse's walks over the shown page, and over it with a layer open.
+    QStringList walkShown(const PageEntry& entry, const char* layout, const QString& state, QWidget* page,
+                          std::set<const KnownFault*>& seen) {
+        const QList<PageFault> faults = walkShownPage(window.get(), page, entry.overShell ? nullptr : shell(),
+                                                      [this](QWidget* w) { return settle(w); });
+        return report(entry.name, layout, state, QStringLiteral("(the walks)"), faults, seen);
+    }
+
     // The page has loaded: no transition runs and every request it made was
     // answered and handed on (pictures decoded) through a few turns of the loop.
     bool settle(QWidget* page) {
@@ -340,6 +349,7 @@ TEST_P(EveryPageTest, ShowsNoBrokenWidgets) {
         ASSERT_TRUE(settle(page)) << "the page did not settle";
         unexpected += checkShown(entry.name, layout.name, state, page, seen);
         unexpected += checkLayers(entry.name, layout.name, state, page, seen);
+        unexpected += walkShown(entry, layout.name, state, page, seen);
         close(entry, page);
     }
     // A known fault of this page that none of its layouts showed was mended: its line goes.

@@ -12,17 +12,23 @@
 #include "ui/navigation/Navigator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -53,7 +59,8 @@ bool holdsControls(const QWidget* w) {
     if (qobject_cast<const QAbstractButton*>(w)) return false;
     const QList<QWidget*> inside = w->findChildren<QWidget*>();
     return std::any_of(inside.begin(), inside.end(), [w](const QWidget* c) {
-        return c->isVisibleTo(w) && isPointedAt(c) && (c->focusPolicy() & Qt::TabFocus);
+        return c->isVisibleTo(w) && c->isEnabled() && isPointedAt(c) && (c->focusPolicy() & Qt::TabFocus) &&
+            !c->testAttribute(Qt::WA_TransparentForMouseEvents) && c->width() > 0 && c->height() > 0 && !folded(c);
     });
 }
 
@@ -120,7 +127,10 @@ QList<PageFault> walkByTab(const PageView& view, const QWidget* layer) {
         if (!now) {
             noteFault(out, PageFault::Kind::badTabStop, last ? last.data() : view.window,
                       QStringLiteral("Tab after ") + (last ? described(last) : QStringLiteral("the start")) +
-                          QStringLiteral(" leaves the focus with nobody"));
+                          QStringLiteral(" leaves the focus with nobody") +
+                          (OverlayLayer::topScopeOf(view.window) ? QStringLiteral(" (open layer ") +
+                                   described(OverlayLayer::topScopeOf(view.window)) + QLatin1Char(')')
+                                                                 : QString()));
             break;
         }
         if (now == first) {
@@ -169,7 +179,19 @@ QList<PageFault> clickThrough(const PageView& view, const std::function<bool(con
         if (!within(w, hit)) continue;  // something else lies over it now
         const QString what = described(w);
         const QPoint at = hit->mapFrom(view.window, shownRect(w).center());
+        // A click may open one of Qt's own modal dialogs (a file dialog): it is turned down.
+        QTimer refuser;
+        refuser.setInterval(50);
+        QObject::connect(&refuser, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        refuser.start();
         QTest::mouseClick(hit, Qt::LeftButton, {}, at);
+        refuser.stop();
+        if (!view.window->isActiveWindow()) {  // the dialog took the activation with it
+            view.window->activateWindow();
+            QApplication::setActiveWindow(view.window);
+        }
         ++clicks;
         const bool stays = afterClick();
         QWidget* ring = KeyboardFocus::ringOf(view.window);
@@ -232,6 +254,13 @@ void closeEntries(QWidget* window) {
 
 QList<PageFault> walkShownPage(QWidget* window, QWidget* page, shell::MainShell* shell,
                                const std::function<bool(QWidget*)>& settle) {
+    // The walks scroll the page: it goes back where it was for the checks after them.
+    QList<QPair<QPointer<QScrollBar>, int>> scrolled;
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>()) scrolled.append({bar, bar->value()});
+    auto scrollBack = [&] {
+        for (const auto& [bar, value] : scrolled)
+            if (bar) bar->setValue(value);
+    };
     const PageView view{window, page, {}};
     QList<PageFault> faults = walkByTab(view);
 
@@ -241,25 +270,28 @@ QList<PageFault> walkShownPage(QWidget* window, QWidget* page, shell::MainShell*
     const int rootDepth = root ? root->depth() : 0;
     const int nestedDepth = nested ? nested->depth() : 0;
     auto putBack = [&] {
-        settle(page);
+        settle(window);
         closeEntries(window);
         if (shell) shell->shellController()->closeMenus();
         bool stays = true;
         for (int i = 0; i < 4 && root && root->depth() > rootDepth; ++i) {
             stays = false;
             navigation.popPage(true);
-            settle(page);
+            settle(window);
         }
         for (int i = 0; i < 4 && nested && nested->depth() > nestedDepth; ++i) {
             stays = false;
             navigation.popPage(false);
-            settle(page);
+            settle(window);
         }
-        settle(page);
+        settle(window);
         return stays && page->isVisible();
     };
     faults += clickThrough(view, keepsToPage, putBack, 8);
-    if (!shell || !page->isVisible()) return faults;
+    if (!shell || !page->isVisible()) {
+        scrollBack();
+        return faults;
+    }
 
     // The filter panel, then the account menu (the mobile menu in the narrow layouts).
     shell::MainShellController* controller = shell->shellController();
@@ -278,11 +310,16 @@ QList<PageFault> walkShownPage(QWidget* window, QWidget* page, shell::MainShell*
     for (const Layer& layer : layers) {
         layer.open();
         settle(layer.widget());
-        faults += walkByTab(whole, layer.widget());
-        faults += pressUnderLayer(whole, layer.widget());
+        // A page that sends a logged-out user to the login screen leaves the shell under it.
+        if (layer.widget()->isVisible() && shell->isVisible()) {
+            faults += walkByTab(whole, layer.widget());
+            faults += pressUnderLayer(whole, layer.widget());
+        }
         controller->setFilterPanelOpen(false);
         controller->closeMenus();
         settle(page);
     }
+    scrollBack();
+    settle(page);
     return faults;
 }

@@ -5,6 +5,7 @@
 #include "ui/foundation/Theme.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -176,6 +177,29 @@ QRegion coveringRegion(const QWidget* w) {
     return covered;
 }
 
+// How far `w` lies outside the viewport of `area` along one axis (0: inside).
+int outside(QAbstractScrollArea* area, const QWidget* w, Qt::Orientation axis) {
+    const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    const QRect view = area->viewport()->rect();
+    if (axis == Qt::Horizontal) return r.left() < 0 ? r.left() : std::max(0, r.right() - view.right());
+    return r.top() < 0 ? r.top() : std::max(0, r.bottom() - view.bottom());
+}
+
+// Scrolls `area` until `w` lies in its viewport. A right-to-left area counts its
+// horizontal scroll the other way: the way that brings the control nearer is kept.
+void bringIntoViewport(QAbstractScrollArea* area, const QWidget* w, int margin) {
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        QScrollBar* bar = axis == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+        const int off = outside(area, w, axis);
+        if (!bar || off == 0 || bar->maximum() == bar->minimum()) continue;
+        const int step = off + (off < 0 ? -margin : margin);
+        const int was = bar->value();
+        bar->setValue(was + step);
+        if (std::abs(outside(area, w, axis)) >= std::abs(off)) bar->setValue(was - step);
+        if (std::abs(outside(area, w, axis)) >= std::abs(off)) bar->setValue(was);
+    }
+}
+
 // Brings a control reached by Tab into view in its scroll areas, and out from under a
 // bar that floats over the page.
 void scrollIntoView(QWidget* w) {
@@ -184,9 +208,7 @@ void scrollIntoView(QWidget* w) {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(p);
         if (!area) continue;
-        if (auto* scroll = qobject_cast<QScrollArea*>(area);
-            scroll && scroll->widget() && scroll->widget()->isAncestorOf(w))
-            scroll->ensureWidgetVisible(w, kMargin, kMargin);
+        if (area->viewport()->isAncestorOf(w)) bringIntoViewport(area, w, kMargin);
         if (area->verticalScrollBar() && area->verticalScrollBar()->maximum() > 0) outer = area;
     }
     if (!outer) return;
