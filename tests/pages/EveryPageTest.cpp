@@ -157,6 +157,8 @@ const std::vector<KnownFault>& knownFaults() {
         {"player", "", Kind::notFocusable, "",
          "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
          "player"},
+        {"player", "", Kind::badTabStop, "",
+         "the same: the walk takes the focus from the player's keys first, and no Tab stop of the page gives it back"},
     };
     return known;
 }

@@ -420,6 +420,8 @@ void LoginScreen::showLoginError(const QString& text) {
 
 void LoginScreen::onLoginLifecycleChange(Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) return;
+    // A return while a check is under way is answered by that check: it alone ends the flag.
+    if (controller_->fastLoginCheckRunning()) return;
     if (controller_->step() == AuthStep::fastLoginPolling && !resumeCheckRunning_) resumeCheckRunning_ = true;
     QPointer<LoginScreen> self(this);
     controller_->checkFastLoginOnResume().then(this, [self] {
