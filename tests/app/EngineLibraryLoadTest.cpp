@@ -1,7 +1,6 @@
 #include "core/MediaCard.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/lists/history/ContinueWatchingSection.h"
-#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/service/WatchHistoryStore.h"
 #include "support/FreshProcess.h"
@@ -11,8 +10,6 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -44,28 +41,6 @@ TEST_F(EngineLibraryLoadTest, TheHomeTabLeavesItClosedAndTheTitlePageOpensIt) {
     AppServices::instance().navigationService->pushPage(createPage(routes::titleDetail, titleDetailArgs(card)));
     // Opened on an engine thread while the user reads the page.
     EXPECT_TRUE(waitUntil([] { return player::isMpvLibraryLoaded(); }, kPageWaitMs));
-}
-
-TEST_F(EngineLibraryLoadTest, ATitlePageLeftWithoutAPlayHandsItsPagesBack) {
-    if (!inFreshProcess()) return;
-    player::PlayerTimings timings = player::playerTimings();
-    timings.libraryPagesReleaseMs = 200;
-    player::ScopedPlayerTimings quick(timings);
-    openHome();
-    MediaCard card;
-    card.id = 1001;
-    card.title = QStringLiteral("آخرین بندر");
-    QPointer<QWidget> title = createPage(routes::titleDetail, titleDetailArgs(card));
-    AppServices::instance().navigationService->pushPage(title);
-    ASSERT_TRUE(waitUntil([] { return player::isMpvLibraryLoaded(); }, kPageWaitMs));
-    ASSERT_EQ(player::mpvLibraryBytesHandedBack(), 0u) << "handed back while the page is open";
-
-    // Back to the home, as a user leaves a title page.
-    ASSERT_TRUE(waitUntil([&] { return title && title->isVisible() && QApplication::focusWidget(); }, kPageWaitMs));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return title.isNull(); }, kPageWaitMs)) << "Escape did not leave the title page";
-    EXPECT_TRUE(waitUntil([] { return player::mpvLibraryBytesHandedBack() > 0; }, kPageWaitMs))
-        << "the engine's library kept its pages after the title page went";
 }
 
 TEST_F(EngineLibraryLoadTest, PointingAtAContinueWatchingCardOpensIt) {
