@@ -8,6 +8,7 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <QGuiApplication>
 #include <QLabel>
