@@ -263,6 +263,9 @@ QList<PageFault> walkShownPage(QWidget* window, QWidget* page, shell::MainShell*
     };
     const PageView view{window, page, {}};
     QList<PageFault> faults = walkByTab(view);
+    // The mouse clicks what the page shows at its start, as a user arriving does.
+    scrollBack();
+    settle(window);
 
     NavigationService& navigation = *AppServices::instance().navigationService;
     Navigator* root = navigation.rootNavigatorState();

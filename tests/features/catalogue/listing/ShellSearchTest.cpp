@@ -10,8 +10,10 @@
 #include "shell/FilterPanelOverlay.h"
 #include "shell/MainShellController.h"
 #include "shell/MainShellTestSupport.h"
+#include "ui/components/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,53 @@ TEST_F(ShellSearchTest, TypingShowsMatchesAndEnterOpensTheResults) {
         EXPECT_EQ(bar->resultsPanel(), nullptr);
         EXPECT_TRUE(panel->controller()->results().isEmpty());
         EXPECT_FALSE(panel->controller()->isWaiting());
+    }
+}
+
+// By keyboard alone: Down or Tab from the field rings the first match, Enter opens its title
+// page, Escape from a match goes back to the field with the typed text kept.
+TEST_F(ShellSearchTest, TheKeyboardReachesAndOpensTheMatches) {
+    ScopedListingTimings fast(quick());
+    KeyboardFocus::install();
+    for (const Qt::Key into : {Qt::Key_Down, Qt::Key_Tab}) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(into == Qt::Key_Down ? "Down" : "Tab");
+            SCOPED_TRACE(escape ? "Escape" : "Enter");
+            auto h = open(QSize(1400, 800));
+            h->window->activateWindow();
+            QApplication::setActiveWindow(h->window.get());
+            h->settle();
+            shell::DesktopTopBar* bar = h->shell->topBar();
+            h->shell->shellController()->setSearchOpen(true);
+            h->settle();
+            QLineEdit* field = bar->searchField();
+            ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+            typeInto(field, QStringLiteral("بندر"));
+            auto* panel = qobject_cast<LiveSearchPanel*>(bar->resultsPanel());
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
+            h->settle();
+            QTest::keyClick(field, into);
+            h->settle();
+            QWidget* first = panel->resultRows().first();
+            ASSERT_EQ(QApplication::focusWidget(), first) << "the first match does not have the focus";
+            QWidget* ring = KeyboardFocus::ringOf(h->window.get());
+            ASSERT_TRUE(ring && ring->isVisible()) << "the match has the focus without a ring";
+            const QRect rowBox(first->mapTo(h->window.get(), QPoint(0, 0)), first->size());
+            EXPECT_TRUE(ring->geometry().intersects(rowBox)) << "the ring is not around the match";
+            if (escape) {
+                QTest::keyClick(first, Qt::Key_Escape);
+                h->settle();
+                EXPECT_EQ(QApplication::focusWidget(), field) << "Escape did not go back to the field";
+                EXPECT_TRUE(h->shell->shellController()->searchOpen());
+                EXPECT_EQ(field->text(), QStringLiteral("بندر"));
+            } else {
+                const qint64 id = panel->controller()->results().first().id;
+                QTest::keyClick(first, Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return h->topKey() == QStringLiteral("detail_%1").arg(id); }))
+                    << h->topKey().toStdString();
+            }
+        }
     }
 }
 
