@@ -13,18 +13,93 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 using namespace account;
 
 namespace {
 
 QString pref(const char* key) { return Preferences::instance().getString(key).value_or("<absent>"); }
+
+// Qt's own dialogs in Persian, as the client installs them at start.
+class ScopedQtPersian {
+public:
+    ScopedQtPersian() {
+        loaded_ = translator_.load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qt"), QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded_) QCoreApplication::installTranslator(&translator_);
+    }
+    ~ScopedQtPersian() {
+        if (loaded_) QCoreApplication::removeTranslator(&translator_);
+    }
+    ScopedQtPersian(const ScopedQtPersian&) = delete;
+    ScopedQtPersian& operator=(const ScopedQtPersian&) = delete;
+
+private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+// The shown dialog's paths and file patterns read left to right, every button
+// holds its whole label and every side entry its whole name.
+void expectWholeLabels(QFileDialog* dialog) {
+    for (const char* part : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "sidebar"}) {
+        auto* w = dialog->findChild<QWidget*>(QLatin1String(part));
+        ASSERT_NE(w, nullptr) << part;
+        EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << part;
+    }
+    // A path drawn by the two boxes' style reads as the same path drawn left to right.
+    const QString path = QStringLiteral("/root/Downloads/Kavoro");
+    for (const char* part : {"lookInCombo", "fileTypeCombo"}) {
+        auto* box = dialog->findChild<QWidget*>(QLatin1String(part));
+        const QRect area(0, 0, box->fontMetrics().horizontalAdvance(path) + 20, box->fontMetrics().height() + 4);
+        QImage shown(area.size(), QImage::Format_ARGB32), expected(area.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::black);
+        expected.fill(Qt::black);
+        {
+            QPainter p(&shown);
+            p.setFont(box->font());
+            p.setLayoutDirection(Qt::RightToLeft);
+            box->style()->drawItemText(&p, area, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, box->palette(),
+                                       true, path, QPalette::Text);
+        }
+        {
+            QPainter p(&expected);
+            p.setFont(box->font());
+            p.setPen(box->palette().color(QPalette::Text));
+            p.drawText(area, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextForceLeftToRight, path);
+        }
+        EXPECT_EQ(differingPixels(shown, expected, area), 0) << part << " draws the path right to left";
+    }
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty()) {
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) << b->text().toStdString();
+        }
+    }
+    auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(side && side->model() && side->model()->rowCount() > 0);
+    const QRect viewport = side->viewport()->rect();
+    for (int row = 0; row < side->model()->rowCount(); ++row) {
+        const QModelIndex index = side->model()->index(row, 0);
+        const QString name = index.data().toString();
+        if (name.isEmpty()) continue;
+        const QRect item = side->visualRect(index);
+        EXPECT_TRUE(viewport.contains(item)) << name.toStdString();
+        EXPECT_GE(item.width(), side->fontMetrics().horizontalAdvance(name) + side->iconSize().width())
+            << name.toStdString();
+    }
+}
 
 }  // namespace
 
@@ -348,6 +423,7 @@ TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder)
 }
 
 TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
+    ScopedQtPersian persian;
     QTemporaryDir start;
     QFileDialog* dialog = makeFolderPickerDialog(start.path(), nullptr);
     std::unique_ptr<QFileDialog> owned(dialog);
@@ -363,12 +439,14 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     dialog->resize(700, 450);
     dialog->show();
     pumpEvents(50);
+    expectWholeLabels(dialog);
     dialog->grab().save(testPicturePath("download_settings_folder_picker.png"));
 }
 
 // The profile picture's dialog: themed as the folder picker, in an existing
 // folder (the home folder when the pictures folder is missing), its name field empty.
 TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
+    ScopedQtPersian persian;
     QTemporaryDir start;
     const QString missing = start.filePath(QStringLiteral("Pictures"));
     for (const QString& folder : {start.path(), missing}) {
@@ -386,17 +464,7 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
-        // Paths and file patterns read left to right in the right-to-left dialog; labels stay inside their buttons.
-        for (const char* part : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "sidebar"}) {
-            auto* w = dialog->findChild<QWidget*>(QLatin1String(part));
-            ASSERT_NE(w, nullptr) << part;
-            EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << part;
-        }
-        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-            if (b->isVisible() && !b->text().isEmpty()) {
-                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 16) << b->text().toStdString();
-            }
-        }
+        expectWholeLabels(dialog.get());
         if (folder == missing) dialog->grab().save(testPicturePath("profile_picture_dialog.png"));
     }
 }

@@ -145,7 +145,7 @@ TEST_F(ListsInTheClientTest, TheWatchlistGridShowsNoEmptyRatingBadge) {
 // the shell's top bar: its own back arrow lies clear of the bar's buttons and
 // none of its fields shows faintly through the bar.
 TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
-    for (QSize size : {QSize(1400, 900), QSize(420, 900)}) {
+    for (QSize size : {QSize(1400, 900), QSize(800, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
         resizeTo(size);
         account::ProfileTab* tab = openProfileTab();

@@ -9,12 +9,25 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#include <QPointer>
 #include <QPromise>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace account {
 
 namespace {
+// With Qt's Persian translation loaded a label's text runs right to left even in
+// a left-to-right box: "/root/" would read "root/". Each text is drawn isolated left to right.
+class LeftToRightTextStyle : public QProxyStyle {
+public:
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        const QString isolated = text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, isolated, textRole);
+    }
+};
+
 // Qt's own dialog builds its widgets when it first shows; they are dressed then:
 // paths, file patterns and the side entries (folders by path) read left to right
 // inside the right-to-left dialog, and every button holds its whole label.
@@ -29,9 +42,17 @@ protected:
     }
 
 private:
+    static constexpr const char* kDressed = "leftToRightText";
     static void dress(QFileDialog* dialog) {
         for (const char* name : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "sidebar"})
             if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name))) w->setLayoutDirection(Qt::LeftToRight);
+        for (const char* name : {"lookInCombo", "fileTypeCombo"})
+            if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)); w && !w->property(kDressed).toBool()) {
+                auto* style = new LeftToRightTextStyle;
+                style->setParent(w);
+                w->setStyle(style);
+                w->setProperty(kDressed, true);
+            }
         if (auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar")); side && side->model()) {
             int widest = 0;
             for (int row = 0; row < side->model()->rowCount(); ++row)
