@@ -30,7 +30,7 @@ ScrollToTopButton::ScrollToTopButton(QWidget* parent)
         paintSoftShadow(p, QRectF(-kSize / 2.0, -kSize / 2.0, kSize, kSize), 15, glow, 10, QPointF(0, 4));
     });
     connect(scale_, &ShellAnimationController::valueChanged, this, [this] {
-        setAttribute(Qt::WA_TransparentForMouseEvents, scale() <= 0.0);
+        setAttribute(Qt::WA_TransparentForMouseEvents, !shown_ || scale() <= 0.0);
         update();
         glow_->update();
     });
@@ -42,6 +42,8 @@ double ScrollToTopButton::scale() const { return scale_->curved(); }
 void ScrollToTopButton::setShown(bool visible) {
     if (visible == shown_) return;
     shown_ = visible;
+    // A button on its way out takes no press and no Tab while it shrinks over what it uncovers.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible || scale() <= 0.0);
     if (visible)
         scale_->forward();
     else
