@@ -6,10 +6,12 @@
 #include "features/player/builtin/PlayerController.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
+#include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
 #include "features/player/PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
+#include "ui/components/AnchoredDropdown.h"
 #include "ui/navigation/NavigationService.h"
 
 #include <gtest/gtest.h>
