@@ -4,6 +4,7 @@
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "shell/LogoutDialog.h"
+#include "support/SettledWindow.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/MediaPosterCard.h"
@@ -29,7 +30,7 @@ protected:
         openClient(0.05);
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     // Presses Tab until `reached` says the focus is where it should be; false
     // when `presses` were not enough.

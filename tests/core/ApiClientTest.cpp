@@ -316,8 +316,7 @@ TEST_F(ApiClientTest, TokenExpiredFromAnotherOriginOrForAnOlderTokenEndsNothing)
 
     // The origin that was sent the token held now: the session ends.
     await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
-    pumpEvents(50);
-    EXPECT_FALSE(hasSessionToken());
+    EXPECT_TRUE(waitUntil([] { return !hasSessionToken(); }));
 }
 
 TEST_F(ApiClientTest, OtherCodesDoNotClearTheSession) {

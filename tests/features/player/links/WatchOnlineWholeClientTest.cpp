@@ -10,6 +10,7 @@
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
 #include "features/player/PlayerTestSupport.h"
+#include "support/SettledWindow.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AnchoredDropdown.h"
 #include "ui/navigation/NavigationService.h"
@@ -172,7 +173,7 @@ TEST_F(WatchOnlineWholeClientTest, LinksWithoutSeasonsAreChosenByEpisode) {
         choose(episodes, 2);
         ASSERT_TRUE(waitUntil([&] { return tab->episodeDropdown() && tab->episodeDropdown()->shownText() == "E03"; }));
         EXPECT_EQ(offered(tab->qualityDropdown()), QStringList{QString::fromLatin1(t.quality)});
-        pumpEvents(50);
+        EXPECT_TRUE(waitForSettledWindow(window.get()));
         tab->grab().save(testPicturePath(QStringLiteral("watch_by_episode_%1.png").arg(t.id)));
         tapPlay(tab);
         ASSERT_TRUE(waitUntil([&] { return !lastResolvedLink().empty(); }, 10000));
@@ -199,7 +200,7 @@ TEST_F(WatchOnlineWholeClientTest, AWholeSeasonFileIsOfferedUnderItsOwnLabel) {
         [&] { return tab->episodeDropdown() && tab->episodeDropdown()->shownText() == QStringLiteral("فایل کامل"); }));
     EXPECT_EQ(tab->controller()->selectedType(), QStringLiteral("زبان اصلی"));
     EXPECT_EQ(offered(tab->qualityDropdown()), QStringList{QStringLiteral("1080p")});
-    pumpEvents(50);
+    EXPECT_TRUE(waitForSettledWindow(window.get()));
     tab->grab().save(testPicturePath(QStringLiteral("watch_whole_season.png")));
     tapPlay(tab);
     ASSERT_TRUE(waitUntil([&] { return !lastResolvedLink().empty(); }, 10000));
