@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 using nlohmann::json;
@@ -300,6 +301,15 @@ void registerAccountRoutes(FakeService& fs) {
             return;
         }
         const auto& bytes = avatars[name]["bytes"].get_binary();
-        res.set_content(std::string(bytes.begin(), bytes.end()), text(avatars[name]["type"]));
+        std::string content(bytes.begin(), bytes.end());
+        // A new upload may keep the name: the tag follows the bytes, so a client asking
+        // with the tag it holds learns whether the picture changed.
+        const std::string tag = "\"" + std::to_string(std::hash<std::string>{}(content)) + "\"";
+        res.set_header("ETag", tag);
+        if (req.get_header_value("If-None-Match") == tag) {
+            res.status = 304;
+            return;
+        }
+        res.set_content(content, text(avatars[name]["type"]));
     });
 }

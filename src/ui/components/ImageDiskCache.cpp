@@ -67,6 +67,14 @@ std::optional<T> wholeNumber(const json& e, const char* key) {
     }
     return std::nullopt;
 }
+
+// A validator from the index, or "" when it is missing or could not be sent back.
+QString sendableText(const json& e, const char* key) {
+    auto it = e.find(key);
+    if (it == e.end() || !it->is_string()) return {};
+    const QString v = QString::fromStdString(it->get<std::string>());
+    return isSendableValidator(v) ? v : QString();
+}
 }  // namespace
 
 void ImageDiskCache::load() {
@@ -88,7 +96,12 @@ void ImageDiskCache::load() {
                 if (!used && e.contains("used")) continue;
                 const auto order = wholeNumber<quint64>(e, "order");
                 if (!order && e.contains("order")) continue;
+                const auto fresh = wholeNumber<qint64>(e, "fresh");
+                if (!fresh && e.contains("fresh")) continue;
                 Entry entry;
+                entry.freshUntilMs = fresh.value_or(-1);
+                entry.etag = sendableText(e, "etag");
+                entry.lastModified = sendableText(e, "lastmod");
                 entry.storedMs = stored.value_or(0);
                 entry.usedMs = used.value_or(entry.storedMs);
                 entry.useOrder = order.value_or(0);
@@ -113,12 +126,25 @@ void ImageDiskCache::load() {
     evictBeyondLimit();
 }
 
-std::optional<QString> ImageDiskCache::lookup(const QString& url) {
+qint64 ImageDiskCache::freshUntil(const Entry& e) const {
+    const qint64 longest = e.storedMs + staleAfterSecs_ * 1000;
+    return e.freshUntilMs >= 0 ? std::min(e.freshUntilMs, longest) : longest;
+}
+
+void ImageDiskCache::applyLifetime(Entry& e, const ImageFreshness& freshness) {
+    // Capped so that a huge max-age cannot overflow; staleAfter caps it further on use.
+    e.freshUntilMs =
+        freshness.lifetimeSecs ? e.storedMs + std::min<qint64>(*freshness.lifetimeSecs, qint64(1) << 40) * 1000 : -1;
+}
+
+std::optional<ImageDiskCache::Kept> ImageDiskCache::lookup(const QString& url) {
     auto it = entries_.find(url);
     if (it == entries_.end()) return std::nullopt;
     const qint64 nowMs = now().toMSecsSinceEpoch();
     const QString path = pathFor(url);
-    if (nowMs - it->storedMs > staleAfterSecs_ * 1000 || !QFile::exists(path)) {
+    const bool fresh = nowMs <= freshUntil(*it);
+    const bool askable = !it->etag.isEmpty() || !it->lastModified.isEmpty();
+    if ((!fresh && !askable) || !QFile::exists(path)) {
         entries_.erase(it);
         QFile::remove(path);
         markDirty();
@@ -127,16 +153,31 @@ std::optional<QString> ImageDiskCache::lookup(const QString& url) {
     it->usedMs = nowMs;
     it->useOrder = nextUseOrder_++;
     markDirty();
-    return path;
+    return Kept{path, fresh, it->etag, it->lastModified};
 }
 
-void ImageDiskCache::recordStored(const QString& url) {
+void ImageDiskCache::recordStored(const QString& url, const ImageFreshness& freshness) {
     Entry e;
     e.storedMs = now().toMSecsSinceEpoch();
     e.usedMs = e.storedMs;
     e.useOrder = nextUseOrder_++;
+    e.etag = freshness.etag;
+    e.lastModified = freshness.lastModified;
+    applyLifetime(e, freshness);
     entries_.insert(url, e);
     evictBeyondLimit();
+    markDirty();
+}
+
+void ImageDiskCache::markRevalidated(const QString& url, const ImageFreshness& freshness) {
+    auto it = entries_.find(url);
+    if (it == entries_.end()) return;
+    it->storedMs = now().toMSecsSinceEpoch();
+    it->usedMs = it->storedMs;
+    it->useOrder = nextUseOrder_++;
+    if (!freshness.etag.isEmpty()) it->etag = freshness.etag;
+    if (!freshness.lastModified.isEmpty()) it->lastModified = freshness.lastModified;
+    applyLifetime(*it, freshness);
     markDirty();
 }
 
@@ -182,9 +223,14 @@ void ImageDiskCache::markDirty() {
 
 void ImageDiskCache::flush() {
     json list = json::array();
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
-        list.push_back(
-            {{"url", it.key().toStdString()}, {"stored", it->storedMs}, {"used", it->usedMs}, {"order", it->useOrder}});
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        json entry{
+            {"url", it.key().toStdString()}, {"stored", it->storedMs}, {"used", it->usedMs}, {"order", it->useOrder}};
+        if (it->freshUntilMs >= 0) entry["fresh"] = it->freshUntilMs;
+        if (!it->etag.isEmpty()) entry["etag"] = it->etag.toStdString();
+        if (!it->lastModified.isEmpty()) entry["lastmod"] = it->lastModified.toStdString();
+        list.push_back(std::move(entry));
+    }
     const std::string text = json{{"entries", list}}.dump();
     QSaveFile f(indexPath());
     if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()) ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/ImageFreshness.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,9 +11,12 @@
 
 // The on-disk store of downloaded pictures: one file per address (named by the
 // SHA-1 of the address) and an index file with the address, the time it was
-// stored and the time it was last used. At most `maxObjects` entries are kept
-// (the least recently used go first); an entry older than `staleAfter` is
-// dropped when it is looked up, so the picture is fetched again.
+// stored and the time it was last used, and what its answer said about keeping
+// it (validators, lifetime). At most `maxObjects` entries are kept (the least
+// recently used go first). An entry is fresh for the lifetime its answer named,
+// at most `staleAfter`; past that, an entry with a validator is kept to be
+// asked about ("not modified" costs no picture), one without is dropped when
+// it is looked up, so the picture is fetched again.
 //
 // Used on the main thread only; the decoding worker only reads and writes the
 // entry files whose paths it is given.
@@ -26,16 +31,28 @@ public:
 
     const QString& folder() const { return folder_; }
 
-    // The file of a fresh entry for url (marking it used), or none when there is
-    // no entry or it is stale (a stale entry is removed).
-    std::optional<QString> lookup(const QString& url);
+    // An entry's file, whether it may be shown without asking the server, and
+    // the validators to ask with.
+    struct Kept {
+        QString path;
+        bool fresh = false;
+        QString etag;
+        QString lastModified;
+    };
+
+    // The entry for url (marking it used), or none when there is no entry or it
+    // is stale with nothing to ask the server with (such an entry is removed).
+    std::optional<Kept> lookup(const QString& url);
 
     // Where the entry file for url is (or would be) written.
     QString pathFor(const QString& url) const;
 
     // Records that the file at pathFor(url) now holds url's picture; evicts the
     // least recently used entries beyond the limit.
-    void recordStored(const QString& url);
+    void recordStored(const QString& url, const ImageFreshness& freshness = {});
+    // The server said the kept picture is still current: it is fresh again for
+    // the lifetime that answer names; validators it sends replace the kept ones.
+    void markRevalidated(const QString& url, const ImageFreshness& freshness);
 
     void remove(const QString& url);
     bool contains(const QString& url) const { return entries_.contains(url); }
@@ -49,7 +66,13 @@ private:
         qint64 storedMs = 0;
         qint64 usedMs = 0;
         quint64 useOrder = 0;  // breaks ties between uses within one clock tick
+        qint64 freshUntilMs = -1;  // -1: the answer named no lifetime
+        QString etag;
+        QString lastModified;
     };
+
+    qint64 freshUntil(const Entry& e) const;
+    static void applyLifetime(Entry& e, const ImageFreshness& freshness);
 
     QDateTime now() const;
     void load();

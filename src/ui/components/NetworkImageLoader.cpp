@@ -193,11 +193,6 @@ qint64 NetworkImageLoader::memoryCacheBytesUsed() const { return qint64(memory_.
 
 void NetworkImageLoader::clearMemoryCache() { memory_.clear(); }
 
-void NetworkImageLoader::forget(const QString& address) {
-    memory_.remove(address);
-    if (disk_) disk_->remove(address);
-}
-
 void NetworkImageLoader::insertMemory(const QString& key, const QPixmap& pm) {
     if (pm.isNull()) return;
     const qint64 cost = std::max<qint64>(1, pixmapBytes(pm));
@@ -205,9 +200,15 @@ void NetworkImageLoader::insertMemory(const QString& key, const QPixmap& pm) {
     peakMemoryBytes_ = std::max(peakMemoryBytes_, qint64(memory_.totalCost()));
 }
 
-QFuture<QPixmap> NetworkImageLoader::load(const QString& address) {
+QDateTime NetworkImageLoader::now() const {
+    return settings_.clock ? settings_.clock() : QDateTime::currentDateTimeUtc();
+}
+
+QFuture<QPixmap> NetworkImageLoader::load(const QString& address, ImageRevalidation when) {
     if (stopped_) return readyFuture(QPixmap());
-    if (const QPixmap* pm = memory_.object(address)) return readyFuture(*pm);
+    const bool askServer = when == ImageRevalidation::Now;
+    if (!askServer)
+        if (const QPixmap* pm = memory_.object(address)) return readyFuture(*pm);
     if (auto it = pending_.find(address); it != pending_.end()) return (*it)->addWaiter();
 
     const bool network = address.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
@@ -228,11 +229,13 @@ QFuture<QPixmap> NetworkImageLoader::load(const QString& address) {
 
     if (!network) {
         decodeFile(address, assetPath, p, false);
-    } else if (auto file = disk_->lookup(address)) {
-        decodeFile(address, *file, p, true);
-    } else {
-        startNetwork(address, p);
+        return f;
     }
+    const std::optional<ImageDiskCache::Kept> kept = disk_->lookup(address);
+    if (kept && kept->fresh && !askServer)
+        decodeFile(address, kept->path, p, true);
+    else
+        startNetwork(address, p, kept);
     return f;
 }
 
@@ -250,8 +253,13 @@ void NetworkImageLoader::decodeFile(const QString& key, const QString& path, std
     });
 }
 
-void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pending> p) {
+void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pending> p,
+                                      std::optional<ImageDiskCache::Kept> kept) {
     QNetworkRequest req{QUrl(url)};
+    if (kept) {
+        if (!kept->etag.isEmpty()) req.setRawHeader("If-None-Match", kept->etag.toLatin1());
+        if (!kept->lastModified.isEmpty()) req.setRawHeader("If-Modified-Since", kept->lastModified.toLatin1());
+    }
     req.setTransferTimeout(settings_.transferTimeoutMs);
     req.setMaximumRedirectsAllowed(5);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -280,7 +288,7 @@ void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pendin
         }
         body->append(chunk);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, p, body, limit] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, p, body, limit, kept] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && reply->isOpen()) {
@@ -288,30 +296,48 @@ void NetworkImageLoader::startNetwork(const QString& url, std::shared_ptr<Pendin
             networkBytesRead_ += rest.size();
             body->append(rest);
         }
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 || body->size() > limit) {
-            finish(url, QImage());
+        const ImageFreshness freshness =
+            imageFreshnessFrom({reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"),
+                                reply->rawHeader("Date"), reply->rawHeader("ETag"), reply->rawHeader("Last-Modified")},
+                               now());
+        if (kept && reply->error() == QNetworkReply::NoError && status == 304) {
+            disk_->markRevalidated(url, freshness);
+            decodeFile(url, kept->path, p, true);
             return;
         }
-        decodeDownloaded(url, std::move(*body), p);
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 || body->size() > limit) {
+            // With no answer, or the server in trouble, the kept picture beats an empty box;
+            // a picture the server says is gone is not shown.
+            if (kept && (status == 0 || status >= 500))
+                decodeFile(url, kept->path, p, true);
+            else
+                finish(url, QImage());
+            return;
+        }
+        decodeDownloaded(url, std::move(*body), p, freshness);
     });
 }
 
-void NetworkImageLoader::decodeDownloaded(const QString& url, QByteArray bytes, std::shared_ptr<Pending> p) {
+void NetworkImageLoader::decodeDownloaded(const QString& url, QByteArray bytes, std::shared_ptr<Pending> p,
+                                          ImageFreshness freshness) {
     const int maxWidth = settings_.maxDecodedWidth;
+    const bool mayStore = freshness.mayStore;
     const QString path = disk_->pathFor(url);
-    QtConcurrent::run(&pool_, [bytes = std::move(bytes), path, maxWidth] {
+    // A picture its answer says not to store is shown from memory only, and an older kept copy goes.
+    if (!mayStore) disk_->remove(url);
+    QtConcurrent::run(&pool_, [bytes = std::move(bytes), path, maxWidth, mayStore] {
         DecodeResult r;
         QBuffer buf;
         buf.setData(bytes);
         buf.open(QIODevice::ReadOnly);
         r.image = displayReady(decodeImageScaled(&buf, maxWidth));
-        if (r.image.isNull()) return r;  // never keep what cannot be shown
+        if (r.image.isNull() || !mayStore) return r;  // never keep what cannot be shown
         QSaveFile f(path);
         r.stored = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
         return r;
-    }).then(this, [this, url](QFuture<DecodeResult> done) {
+    }).then(this, [this, url, freshness = std::move(freshness)](QFuture<DecodeResult> done) {
         DecodeResult r = done.resultCount() > 0 ? done.takeResult() : DecodeResult{};
-        if (r.stored) disk_->recordStored(url);
+        if (r.stored) disk_->recordStored(url, freshness);
         finish(url, std::move(r.image));
     });
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/ImageCacheConfig.h"
+#include "ui/components/ImageDiskCache.h"
+#include "ui/components/ImageFreshness.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QCache>
 #include <QDateTime>
 #include <QFuture>
@@ -13,7 +16,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-class ImageDiskCache;
 class QNetworkAccessManager;
 class QNetworkReply;
 template <typename T>
@@ -25,6 +27,10 @@ QString defaultImageCacheFolder();
 
 // How far the network layer reads ahead of the loader for one picture.
 inline constexpr qint64 kImageReadBufferBytes = 64 * 1024;
+
+// Whether a kept picture is shown while fresh, or the server is asked about it
+// now (a picture that may have changed behind the same address: an avatar).
+enum class ImageRevalidation { WhenStale, Now };
 
 // The settings of the picture loader shared by every poster and picture.
 struct NetworkImageSettings {
@@ -45,6 +51,9 @@ struct NetworkImageSettings {
 // a disk cache below and a cache of decoded pixmaps above; any other text is
 // the path of a compiled-in asset ("assets/..."), looked up only inside the
 // resources. Two views asking for the same address share one request.
+// A kept picture is shown for the lifetime its answer named; after that the
+// server is asked with the answer's validators, and a "not modified" answer
+// costs no picture. While the server cannot be reached the kept one is shown.
 // Decoding, and turning the picture into the form a pixmap keeps, runs on a
 // small worker pool; everything else on the main thread.
 //
@@ -62,7 +71,7 @@ public:
     // loader passed in is owned by the caller and must outlive its use.
     static void setShared(NetworkImageLoader* loader);
 
-    QFuture<QPixmap> load(const QString& address);
+    QFuture<QPixmap> load(const QString& address, ImageRevalidation when = ImageRevalidation::WhenStale);
     // Ends the loader's work: replies are disconnected and dropped, the decoders
     // finished, waiting views answered with a null pixmap and the index saved.
     // Runs on the application's aboutToQuit, while pixmaps can still be made;
@@ -71,9 +80,6 @@ public:
     bool isShutDown() const { return stopped_; }
     // The decoded pixmap when it is already in memory, else a null pixmap.
     QPixmap cached(const QString& address) const;
-    // Drops what is kept for `address`, in memory and on disk: a picture that
-    // changed behind the same address (a new avatar) is fetched again.
-    void forget(const QString& address);
 
     // Resource path (":/assets/...") for an asset address, or "" when it is refused:
     // anything but a relative path below "assets/" without "..", "\" or ":".
@@ -93,9 +99,10 @@ public:
 private:
     struct Pending;
 
-    void startNetwork(const QString& url, std::shared_ptr<Pending> p);
+    void startNetwork(const QString& url, std::shared_ptr<Pending> p, std::optional<ImageDiskCache::Kept> kept);
     void decodeFile(const QString& key, const QString& path, std::shared_ptr<Pending> p, bool fromDisk);
-    void decodeDownloaded(const QString& url, QByteArray bytes, std::shared_ptr<Pending> p);
+    void decodeDownloaded(const QString& url, QByteArray bytes, std::shared_ptr<Pending> p, ImageFreshness freshness);
+    QDateTime now() const;
     void finish(const QString& key, QImage image);
     void insertMemory(const QString& key, const QPixmap& pm);
 

@@ -10,6 +10,7 @@
 #include "features/account/profile/ProfileTabController.h"
 #include "PageWindowFixture.h"
 #include "ui/components/AccountViews.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace account;
@@ -407,6 +409,36 @@ TEST_F(EditProfileScreenTest, AnAvatarChangedElsewhereShowsAtTheNextProfileLoad)
     EditProfileScreen* second = open();
     ASSERT_TRUE(waitUntil([&] { return second->fieldsFilled(); }));
     ASSERT_TRUE(waitUntil([&] { return isBlue(avatarCentre(second)); }));
+}
+
+// An unchanged avatar is asked about with the tag it was sent with at the next
+// load of the profile, and the service's "not modified" costs no picture.
+TEST_F(EditProfileScreenTest, AnUnchangedAvatarIsAskedAboutAndNotSentAgain) {
+    loginWith(sample::kVipToken);
+    QTemporaryDir dir;
+    const QString red = picture(dir, QStringLiteral("red.png"), QColor(220, 20, 20));
+    QPointer<EditProfileScreen> first =
+        open([&red] { return QtFuture::makeReadyFuture(std::optional<PickedImage>(PickedImage{red})); });
+    ASSERT_TRUE(waitUntil([&] { return first->fieldsFilled(); }));
+    QTest::mouseClick(first->changePictureRow(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return isRed(avatarCentre(first)); }));
+    const std::string path = QUrl(first->controller()->avatarUrl()).path().toStdString();
+    const size_t asked = service.requestsTo(path).size();
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+    // Out of memory, so the picture shown next can only come from the kept file the service let stand.
+    NetworkImageLoader::shared().clearMemoryCache();
+    const qint64 bytesBefore = NetworkImageLoader::shared().networkBytesRead();
+    EditProfileScreen* second = open();
+    ASSERT_TRUE(waitUntil([&] { return second->fieldsFilled(); }));
+    ASSERT_TRUE(waitUntil([&] { return isRed(avatarCentre(second)); }));
+    const auto requests = service.requestsTo(path);
+    ASSERT_EQ(requests.size(), asked + 1);
+    const auto tag = requests.back().headers.find("If-None-Match");
+    ASSERT_NE(tag, requests.back().headers.end());
+    EXPECT_FALSE(tag->second.empty());
+    EXPECT_EQ(NetworkImageLoader::shared().networkBytesRead(), bytesBefore);
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ public:
                 res.set_content("missing", "text/plain");
                 return;
             }
+            const auto& headers = headers_[it->first];
+            for (const auto& [key, value] : headers) res.set_header(key, value);
+            // A request whose validator matches the picture's own is answered "not modified".
+            const auto matches = [&](const char* mine, const char* asked) {
+                auto own = headers.find(mine);
+                return own != headers.end() && req.has_header(asked) && req.get_header_value(asked) == own->second;
+            };
+            if (matches("ETag", "If-None-Match") || matches("Last-Modified", "If-Modified-Since")) {
+                res.status = 304;
+                return;
+            }
             res.set_content(it->second, "image/png");
         });
     }
@@ -44,6 +55,12 @@ public:
         files_[name] = std::move(bytes);
     }
 
+    // Headers sent with the picture (validators, Cache-Control); may be changed while serving.
+    void setHeader(const std::string& name, const std::string& key, const std::string& value) {
+        std::lock_guard lock(mutex_);
+        headers_[name][key] = value;
+    }
+
     QString url(const std::string& name) const { return QString::fromStdString(fs_.url("/img/" + name)); }
     size_t hits(const std::string& name) const { return fs_.requestsTo("/img/" + name).size(); }
     FakeService& service() { return fs_; }
@@ -52,4 +69,5 @@ private:
     FakeService fs_;
     std::mutex mutex_;
     std::map<std::string, std::string> files_;
+    std::map<std::string, std::map<std::string, std::string>> headers_;
 };

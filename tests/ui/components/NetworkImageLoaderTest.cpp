@@ -119,6 +119,168 @@ TEST_F(NetworkImageLoaderTest, DiskEntryServesANewRunUntilItIsStaleAfterThreeDay
     }
 }
 
+QColor centreOf(const QPixmap& pm) { return pm.toImage().pixelColor(pm.width() / 2, pm.height() / 2); }
+
+std::string headerOf(const RecordedRequest& r, const char* key) {
+    auto it = r.headers.find(key);
+    return it == r.headers.end() ? std::string() : it->second;
+}
+
+// A kept picture is shown for the lifetime its answer named; after that the
+// server is asked with its validator, and "not modified" makes it fresh again
+// without a picture sent.
+TEST_F(NetworkImageLoaderTest, AStalePictureIsAskedAboutWithItsValidator) {
+    server.setHeader("red.png", "ETag", "\"v1\"");
+    server.setHeader("red.png", "Cache-Control", "max-age=60");
+    const QString url = server.url("red.png");
+    const QDateTime stored = now;
+    {
+        NetworkImageLoader first(settings());
+        ASSERT_FALSE(loadAndWait(first, url).isNull());
+    }
+    struct Step {
+        qint64 ageSecs;
+        size_t hits;
+        const char* askedWith;  // the validator the last request carried
+    } steps[] = {
+        {30, 1, ""},  // fresh: shown without asking
+        {120, 2, "\"v1\""},  // stale: asked, not modified
+        {150, 2, "\"v1\""},  // fresh again from the answer that said so
+    };
+    for (const auto& step : steps) {
+        now = stored.addSecs(step.ageSecs);
+        NetworkImageLoader next(settings());
+        const QPixmap pm = loadAndWait(next, url);
+        ASSERT_FALSE(pm.isNull()) << step.ageSecs;
+        EXPECT_EQ(centreOf(pm), QColor(Qt::red)) << step.ageSecs;
+        ASSERT_EQ(server.hits("red.png"), step.hits) << step.ageSecs;
+        EXPECT_EQ(headerOf(server.service().requestsTo("/img/red.png").back(), "If-None-Match"),
+                  step.hits > 1 ? step.askedWith : "")
+            << step.ageSecs;
+        if (step.ageSecs == 120) {
+            EXPECT_EQ(next.networkBytesRead(), 0) << "a not-modified answer carries no picture";
+        }
+    }
+}
+
+// The server's picture changed behind the same address: the answer to the
+// question is the new picture, kept with its new validator.
+TEST_F(NetworkImageLoaderTest, APictureChangedBehindItsAddressIsShownOnceStale) {
+    server.setHeader("red.png", "Last-Modified", "Sat, 10 Jan 2026 12:00:00 GMT");
+    server.setHeader("red.png", "Cache-Control", "no-cache");
+    const QString url = server.url("red.png");
+    {
+        NetworkImageLoader first(settings());
+        ASSERT_FALSE(loadAndWait(first, url).isNull());
+    }
+    server.addImage("red.png", {40, 60}, Qt::blue);
+    server.setHeader("red.png", "Last-Modified", "Sun, 11 Jan 2026 09:00:00 GMT");
+    now = now.addSecs(5);
+    NetworkImageLoader next(settings());
+    const QPixmap pm = loadAndWait(next, url);
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(centreOf(pm), QColor(Qt::blue));
+    ASSERT_EQ(server.hits("red.png"), 2u);
+    EXPECT_EQ(headerOf(server.service().requestsTo("/img/red.png").back(), "If-Modified-Since"),
+              "Sat, 10 Jan 2026 12:00:00 GMT");
+    next.diskCache().flush();
+    now = now.addSecs(5);
+    NetworkImageLoader third(settings());
+    EXPECT_FALSE(loadAndWait(third, url).isNull());
+    ASSERT_EQ(server.hits("red.png"), 3u);
+    EXPECT_EQ(headerOf(server.service().requestsTo("/img/red.png").back(), "If-Modified-Since"),
+              "Sun, 11 Jan 2026 09:00:00 GMT");
+}
+
+// Asked now (an avatar at each profile load), a fresh kept picture is asked
+// about too, past the copy in memory.
+TEST_F(NetworkImageLoaderTest, RevalidatingNowAsksEvenAboutAFreshPicture) {
+    server.setHeader("red.png", "ETag", "\"r\"");
+    const QString url = server.url("red.png");
+    NetworkImageLoader loader(settings());
+    ASSERT_FALSE(loadAndWait(loader, url).isNull());
+    ASSERT_FALSE(loader.cached(url).isNull());
+    QFuture<QPixmap> again = loader.load(url, ImageRevalidation::Now);
+    ASSERT_TRUE(waitForFuture(again));
+    EXPECT_FALSE(again.result().isNull());
+    ASSERT_EQ(server.hits("red.png"), 2u);
+    EXPECT_EQ(headerOf(server.service().requestsTo("/img/red.png").back(), "If-None-Match"), "\"r\"");
+    // The usual ask still takes the copy in memory.
+    EXPECT_TRUE(loader.load(url).isFinished());
+    EXPECT_EQ(server.hits("red.png"), 2u);
+}
+
+// While the server cannot be reached or is failing, the kept picture is shown;
+// a picture the server says is gone is not.
+TEST_F(NetworkImageLoaderTest, AStalePictureStandsInWhileTheServerCannotAnswer) {
+    server.setHeader("red.png", "ETag", "\"v1\"");
+    server.setHeader("red.png", "Cache-Control", "max-age=1");
+    const QString url = server.url("red.png");
+    {
+        NetworkImageLoader first(settings());
+        ASSERT_FALSE(loadAndWait(first, url).isNull());
+    }
+    struct Case {
+        int status;
+        bool shown;
+    } cases[] = {{503, true}, {500, true}, {404, false}};
+    for (const auto& c : cases) {
+        now = now.addSecs(10);
+        server.service().overrideRoute("/img/red.png", RouteOverride::answer(c.status, "", "text/plain"));
+        NetworkImageLoader next(settings());
+        EXPECT_EQ(!loadAndWait(next, url).isNull(), c.shown) << c.status;
+    }
+}
+
+TEST_F(NetworkImageLoaderTest, APictureMarkedNoStoreIsNeverWrittenToDisk) {
+    server.setHeader("red.png", "Cache-Control", "no-store");
+    const QString url = server.url("red.png");
+    NetworkImageLoader loader(settings());
+    ASSERT_FALSE(loadAndWait(loader, url).isNull());
+    EXPECT_FALSE(loader.diskCache().contains(url));
+    EXPECT_FALSE(QFile::exists(loader.diskCache().pathFor(url)));
+    EXPECT_FALSE(loader.cached(url).isNull());
+}
+
+TEST(ImageFreshnessTest, ReadsTheLifetimeAndValidatorsAnAnswerNames) {
+    const QDateTime received(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC);
+    struct Case {
+        const char* cacheControl;
+        const char* expires;
+        const char* date;
+        std::optional<qint64> lifetime;
+        bool mayStore;
+    } cases[] = {
+        {"", "", "", std::nullopt, true},
+        {"max-age=60", "", "", 60, true},
+        {"public, MAX-AGE=\"30\"", "", "", 30, true},
+        {"max-age=abc", "", "", std::nullopt, true},
+        {"max-age=-5", "", "", std::nullopt, true},
+        {"no-cache, max-age=600", "", "", 0, true},
+        {"max-age=600, no-cache", "", "", 0, true},
+        {"no-store", "", "", std::nullopt, false},
+        {"", "Sat, 10 Jan 2026 13:00:00 GMT", "Sat, 10 Jan 2026 12:30:00 GMT", 1800, true},
+        {"", "Sat, 10 Jan 2026 13:00:00 GMT", "", 3600, true},  // no Date: against the time received
+        {"", "0", "", 0, true},  // unreadable: already expired
+        {"", "Fri, 09 Jan 2026 13:00:00 GMT", "", 0, true},  // in the past
+        {"max-age=10", "Sat, 10 Jan 2026 13:00:00 GMT", "", 10, true},
+        {"max-age=99999999999999999999", "", "", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const ImageFreshness f = imageFreshnessFrom({c.cacheControl, c.expires, c.date, "", ""}, received);
+        EXPECT_EQ(f.lifetimeSecs, c.lifetime) << c.cacheControl << " | " << c.expires;
+        EXPECT_EQ(f.mayStore, c.mayStore) << c.cacheControl;
+        EXPECT_FALSE(f.hasValidator());
+    }
+    const ImageFreshness kept =
+        imageFreshnessFrom({"", "", "", " \"abc\" ", "Sat, 10 Jan 2026 12:00:00 GMT"}, received);
+    EXPECT_EQ(kept.etag, "\"abc\"");
+    EXPECT_EQ(kept.lastModified, "Sat, 10 Jan 2026 12:00:00 GMT");
+    // What could not be sent back in a header is not kept.
+    EXPECT_FALSE(imageFreshnessFrom({"", "", "", "\"caf\xc3\xa9\"", ""}, received).hasValidator());
+    EXPECT_FALSE(imageFreshnessFrom({"", "", "", QByteArray(600, 'a'), ""}, received).hasValidator());
+}
+
 TEST_F(NetworkImageLoaderTest, FailuresGiveNullAndStoreNothing) {
     NetworkImageLoader loader(settings());
     struct Case {

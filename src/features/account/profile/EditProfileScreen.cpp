@@ -126,19 +126,21 @@ void AvatarView::setPicture(const QString& url, const QString& gender, int uploa
                                            : QStringLiteral("assets/images/profilewoman.png"))
         : url;
     // A new upload may keep the address, and so may an avatar changed on another
-    // device: each load of the profile, and each upload, fetches the picture
-    // again instead of showing the kept one.
+    // device: each load of the profile, and each upload, asks the server about
+    // the picture instead of trusting the kept one.
     const bool uploaded = uploads != uploads_;
     const bool firstForThisProfile = !url.isEmpty() && url != refetchedUrl_;
     uploads_ = uploads;
     if (firstForThisProfile) refetchedUrl_ = url;
-    if ((uploaded || firstForThisProfile) && !url.isEmpty()) NetworkImageLoader::shared().forget(url);
-    if (asset == asset_ && !uploaded && !firstForThisProfile) return;
+    const bool askServer = (uploaded || firstForThisProfile) && !url.isEmpty();
+    if (asset == asset_ && !askServer) return;
     asset_ = asset;
-    picture_ = QPixmap();
+    // While the server is asked, the kept picture stands in, but never the one an upload replaced.
+    picture_ = askServer && !uploaded ? NetworkImageLoader::shared().cached(asset) : QPixmap();
     update();
     QPointer<AvatarView> self(this);
-    NetworkImageLoader::shared().load(asset).then(this, [self, asset](const QPixmap& pm) {
+    const ImageRevalidation when = askServer ? ImageRevalidation::Now : ImageRevalidation::WhenStale;
+    NetworkImageLoader::shared().load(asset, when).then(this, [self, asset](const QPixmap& pm) {
         if (!self || self->asset_ != asset) return;
         self->picture_ = pm;
         self->update();
