@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <vector>
 #if defined(__linux__)
@@ -15,6 +16,7 @@ namespace {
 struct FileMapping {
     unsigned long start = 0;
     unsigned long end = 0;
+    char permissions[5] = {};
     std::string file;
 };
 
@@ -30,7 +32,9 @@ std::vector<FileMapping> fileMappings() {
     while (getline(&line, &capacity, maps) > 0) {
         FileMapping m;
         int fileAt = 0;
-        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &m.start, &m.end, &fileAt) < 2 || fileAt <= 0) continue;
+        if (std::sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &m.start, &m.end, m.permissions, &fileAt) < 3 ||
+            fileAt <= 0)
+            continue;
         m.file = line + fileAt;
         while (!m.file.empty() && (m.file.back() == '\n' || m.file.back() == ' ')) m.file.pop_back();
         if (m.file.empty() || m.file[0] != '/' || m.file.rfind("/dev/", 0) == 0 || m.file.rfind("/memfd:", 0) == 0)
@@ -70,7 +74,12 @@ std::size_t OnDemandLibrary::pageOut() {
     for (const FileMapping& m : fileMappings()) {
         if (filesBefore_.count(m.file)) continue;
         // Unlike dropping the pages, this keeps every page's content, so it is safe on any mapping.
-        if (madvise(reinterpret_cast<void*>(m.start), m.end - m.start, MADV_PAGEOUT) == 0) bytes += m.end - m.start;
+        void* at = reinterpret_cast<void*>(m.start);
+        if (madvise(at, m.end - m.start, MADV_PAGEOUT) == 0) bytes += m.end - m.start;
+        // The system keeps a page another program maps too, or one it still counts as in use. A library's
+        // code is never written (read and execute only): its pages are the file's own, so they can also be
+        // dropped from this process, read again from the file when next run.
+        if (std::strcmp(m.permissions, "r-xp") == 0) madvise(at, m.end - m.start, MADV_DONTNEED);
     }
 #endif
     return bytes;

@@ -1,6 +1,7 @@
 #include "core/MediaCard.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/lists/history/ContinueWatchingSection.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/service/WatchHistoryStore.h"
 #include "support/FreshProcess.h"
@@ -10,12 +11,31 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
 namespace {
 
 constexpr int kPageWaitMs = 20000;
+
+// KiB of this process's memory that the code of the libraries whose file name holds `name` takes.
+long residentCodeKiB(const QByteArray& name) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return -1;
+    long kib = 0;
+    bool counting = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f[0].contains('-') && !f[0].endsWith(':'))
+            counting = f[1] == "r-xp" && f[5].contains(name);
+        else if (counting && f.value(0) == "Rss:")
+            kib += f.value(1).toLong();
+    }
+    return kib;
+}
 
 // The media engine's library (a hundred libraries behind it) is opened where a user is about to play,
 // never by browsing alone. Each test runs in a fresh copy of the program: a library stays open once
@@ -41,6 +61,30 @@ TEST_F(EngineLibraryLoadTest, TheHomeTabLeavesItClosedAndTheTitlePageOpensIt) {
     AppServices::instance().navigationService->pushPage(createPage(routes::titleDetail, titleDetailArgs(card)));
     // Opened on an engine thread while the user reads the page.
     EXPECT_TRUE(waitUntil([] { return player::isMpvLibraryLoaded(); }, kPageWaitMs));
+}
+
+TEST_F(EngineLibraryLoadTest, ATitlePageLeftWithoutAPlayHandsItsPagesBack) {
+    if (!inFreshProcess()) return;
+    player::PlayerTimings timings = player::playerTimings();
+    timings.libraryPagesReleaseMs = 200;
+    player::ScopedPlayerTimings quick(timings);
+    openHome();
+    MediaCard card;
+    card.id = 1001;
+    card.title = QStringLiteral("آخرین بندر");
+    QPointer<QWidget> title = createPage(routes::titleDetail, titleDetailArgs(card));
+    AppServices::instance().navigationService->pushPage(title);
+    ASSERT_TRUE(waitUntil([] { return player::isMpvLibraryLoaded(); }, kPageWaitMs));
+    ASSERT_EQ(player::mpvLibraryBytesHandedBack(), 0u) << "handed back while the page is open";
+    ASSERT_GT(residentCodeKiB("libmpv"), 0) << "the engine's code was never resident";
+
+    // Back to the home, as a user leaves a title page.
+    ASSERT_TRUE(waitUntil([&] { return title && title->isVisible() && QApplication::focusWidget(); }, kPageWaitMs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return title.isNull(); }, kPageWaitMs)) << "Escape did not leave the title page";
+    EXPECT_TRUE(waitUntil([] { return player::mpvLibraryBytesHandedBack() > 0; }, kPageWaitMs))
+        << "the engine's library kept its pages after the title page went";
+    EXPECT_EQ(residentCodeKiB("libmpv"), 0) << "the engine's code stayed in memory";
 }
 
 TEST_F(EngineLibraryLoadTest, PointingAtAContinueWatchingCardOpensIt) {

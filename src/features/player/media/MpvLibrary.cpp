@@ -4,6 +4,8 @@
 #include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/EngineThreads.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -25,7 +27,41 @@ void* mpvSymbol(const char* name) { return mpvLibrary().symbol(name); }
 
 std::atomic<std::size_t> bytesHandedBack{0};
 
+// Engines made and not yet destroyed, and every engine made so far: the library's pages go back to the
+// system once none is left and none was made for a while.
+std::atomic<int> liveEngines{0};
+std::atomic<quint64> enginesMade{0};
+
+// From any thread: once no engine was alive or made for PlayerTimings::libraryPagesReleaseMs, the
+// library's pages go back to the system.
+void releaseLibraryPagesOnceUnused() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    const quint64 made = enginesMade;
+    const auto unused = [made] { return enginesMade == made && liveEngines == 0; };
+    QMetaObject::invokeMethod(
+        app,
+        [unused] {
+            QTimer::singleShot(playerTimings().libraryPagesReleaseMs, QCoreApplication::instance(), [unused] {
+                if (!unused()) return;  // a player opened meanwhile
+                engineThreads().start([unused] {
+                    if (unused()) releaseMpvLibraryPages();
+                });
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
+
+void countMpvEngineMade() {
+    ++liveEngines;
+    ++enginesMade;
+}
+
+void countMpvEngineGone() {
+    if (--liveEngines == 0) releaseLibraryPagesOnceUnused();
+}
 
 bool loadMpvLibrary() { return mpvLibrary().load(); }
 
@@ -48,6 +84,10 @@ void preloadMpvLibrary() {
 
 void preloadMpvLibraryAfterPageStart(QObject* page) {
     QTimer::singleShot(playerTimings().libraryLoadAfterPageMs, page, [] { preloadMpvLibrary(); });
+    // A page left without a play hands the library's pages back as a closed player does.
+    QObject::connect(page, &QObject::destroyed, [] {
+        if (liveEngines == 0) releaseLibraryPagesOnceUnused();
+    });
 }
 
 }  // namespace player

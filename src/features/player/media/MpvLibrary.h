@@ -24,8 +24,14 @@ bool isMpvLibraryLoaded();
 void preloadMpvLibrary();
 
 // preloadMpvLibrary() for a page that offers to play, once the page's own start is over (see
-// PlayerTimings::libraryLoadAfterPageMs); nothing when the page is gone by then.
+// PlayerTimings::libraryLoadAfterPageMs); nothing when the page is gone by then. A page that goes with
+// no player open hands the library's pages back, as a closed player does.
 void preloadMpvLibraryAfterPageStart(QObject* page);
+
+// Every engine counts itself here as it is made and once it is destroyed: after the last one, once none
+// was made for PlayerTimings::libraryPagesReleaseMs, the library's pages are handed back. Any thread.
+void countMpvEngineMade();
+void countMpvEngineGone();
 
 // Once the last engine is destroyed: hands the pages of the library, of those behind it and of those it
 // opened (a graphics driver) back to the system, keeping their content, so that a closed player leaves

@@ -3,7 +3,6 @@
 #include "core/AllocatorLimits.h"
 #include "core/Log.h"
 #include "core/WebAddress.h"
-#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/EngineThreads.h"
 #include "features/player/media/MediaRenderSource.h"
 #include "features/player/media/MpvLibrary.h"
@@ -25,30 +24,12 @@
 namespace player {
 
 namespace {
-// Engines made and not yet destroyed, and every engine made so far: the library's pages go back to the
-// system once none is left and none was made for a while.
-std::atomic<int> liveEngines{0};
-std::atomic<quint64> enginesMade{0};
-
 // After an engine is destroyed, on an engine thread.
 void releaseWhatTheEngineLeft() {
     // The engine's frame and cache buffers went back to the heap: hand the pages to the
     // system, so that closing the player gives its memory back.
     allocatorLimits::returnFreedMemory();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (--liveEngines != 0 || !app) return;
-    const quint64 made = enginesMade;
-    QMetaObject::invokeMethod(
-        app,
-        [made] {
-            QTimer::singleShot(playerTimings().libraryPagesReleaseMs, QCoreApplication::instance(), [made] {
-                if (enginesMade != made) return;  // a player opened meanwhile
-                engineThreads().start([made] {
-                    if (enginesMade == made) releaseMpvLibraryPages();
-                });
-            });
-        },
-        Qt::QueuedConnection);
+    countMpvEngineGone();
 }
 }  // namespace
 
@@ -56,10 +37,7 @@ void releaseWhatTheEngineLeft() {
 // render context must be freed before the core goes, so whoever lets go last destroys the core, on a
 // worker thread: terminating can wait for the network.
 struct MpvCore {
-    MpvCore() {
-        ++liveEngines;
-        ++enginesMade;
-    }
+    MpvCore() { countMpvEngineMade(); }
     ~MpvCore() {
         mpv_handle* h = handle;
         engineThreads().start([h] {
