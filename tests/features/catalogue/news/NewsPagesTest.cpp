@@ -4,6 +4,7 @@
 #include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsListController.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
     c.setCategory(QStringLiteral("فیلم/سریال"));
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     const auto fresh = c.items().size();
-    pumpEvents(600);  // the slow first answer arrives and is dropped
+    ASSERT_TRUE(waitForAnswersHandled());  // the slow first answer arrives and is dropped
     EXPECT_EQ(c.items().size(), fresh);
     EXPECT_NE(fresh, 1);
 }
