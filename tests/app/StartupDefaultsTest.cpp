@@ -1,6 +1,7 @@
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
 #include "app/StartupController.h"
+#include "app/StartupTimings.h"
 #include "core/AppServices.h"
 #include "core/CredentialStore.h"
 #include "core/RemoteConfig.h"
@@ -8,6 +9,8 @@
 #include "FakeService.h"
 #include "shell/MainShell.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
@@ -85,7 +88,9 @@ TEST_F(StartupDefaults, TheSplashBuildsTheServicesAndOpensTheMainShell) {
 // TLS libraries) waits until the splash has painted that frame.
 TEST_F(StartupDefaults, TheStartUpRequestsWaitForTheSplashsFirstFrame) {
     PaintCount painted(splash);
-    pumpEvents(200);
+    // Not shown yet: what a start would post or time at once has had its turn.
+    deliverPostedEvents();
+    waitPastIntervals(StartupTimings{}.readyDelayMs);
     EXPECT_FALSE(splash->controller()->started());
     EXPECT_TRUE(fs.requestsTo("/app_config.json").empty());
 

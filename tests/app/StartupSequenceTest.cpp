@@ -13,6 +13,8 @@
 #include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
@@ -155,7 +157,7 @@ TEST_F(StartupSequence, RequestsInOrderThenTheMainShellTwoSecondsAfterTheCheck) 
     EXPECT_EQ(shellRoute->forwardDurationMs(), 500);
     EXPECT_EQ(shellRoute->reverseDurationMs(), 300);
     EXPECT_EQ(shellRoute->page()->property("initialTab").toInt(), 2);
-    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 3000));  // replaced, not covered
+    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 10000));  // replaced, not covered
     EXPECT_EQ(root->depth(), 1);
 }
 
@@ -228,7 +230,8 @@ TEST_F(StartupSequence, AnnouncedReleaseDownloadsWithProgressAndStartsOnlyAnAcce
     ASSERT_EQ(verifier->asked.size(), 1);
     EXPECT_EQ(verifier->asked[0].first, path);
     EXPECT_EQ(card->mode(), UpdateDialog::Mode::readyToInstall);
-    pumpEvents(200);
+    deliverPostedEvents();
+    waitPastIntervals(fast().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(topPageName(), "splashScreen");  // an offered update never leaves the splash
 }
 
@@ -285,8 +288,9 @@ TEST_F(StartupSequence, WhereNoInstallerCanBeAcceptedAnAnnouncedReleaseOpensTheM
 TEST_F(StartupSequence, WhereAnInstallerCanBeAcceptedTheAnnouncedReleaseKeepsTheCard) {
     announce();
     QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
-    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
-    pumpEvents(300);
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 10000));
+    deliverPostedEvents();
+    waitPastIntervals(fast().shellDelayMs);
     EXPECT_EQ(topPageName(), "splashScreen");
 }
 

@@ -4,6 +4,7 @@
 #include "core/HttpClient.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ bool waitForAnswersHandled(QNetworkAccessManager* network, int timeoutMs) {
         QCoreApplication::sendPostedEvents();
         if (!waitUntil(quiet, int(std::max<qint64>(0, timeoutMs - t.elapsed())))) return false;
         QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
+        deliverPostedEvents();
         if (quiet()) return true;
     }
 }
