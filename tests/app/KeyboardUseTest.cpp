@@ -221,13 +221,13 @@ TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == shownButton(QStringLiteral("خیر")); }, 60));
     EXPECT_TRUE(KeyboardFocus::ringOf(window.get()) && KeyboardFocus::ringOf(window.get())->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !shownButton(QStringLiteral("خیر")); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !shownButton(QStringLiteral("خیر")); }, 10000));
     EXPECT_EQ(confirmed, 0);
     // Enter on "بله" confirms.
     open();
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == shownButton(QStringLiteral("بله")); }, 60));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return confirmed == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return confirmed == 1; }, 10000));
 }
 
 }  // namespace

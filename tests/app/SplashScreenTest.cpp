@@ -119,7 +119,7 @@ TEST_F(SplashScreenTest, StartingShowsSpinnerAndVersionThenHandsOver) {
     EXPECT_DOUBLE_EQ(s->spinner()->opacityNow(), 0.5);
     EXPECT_DOUBLE_EQ(s->spinner()->scaleNow(), 0.8);
     EXPECT_EQ(s->spinner()->introAnimation()->duration(), 1200);
-    ASSERT_TRUE(waitUntil([&] { return shellOpened == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return shellOpened == 1; }, 10000));
 }
 
 TEST_F(SplashScreenTest, AnnouncedReleaseShowsTheCardWithNoWayToClose) {

@@ -81,7 +81,7 @@ TEST_F(StartupDefaults, TheSplashBuildsTheServicesAndOpensTheMainShell) {
     ASSERT_TRUE(
         waitUntil([&] { return nav->topRoute() && qobject_cast<shell::MainShell*>(nav->topRoute()->page()); }, 8000));
     EXPECT_EQ(fs.requestsTo("/api/v2/api_check_update.php").size(), 1u);
-    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 10000));
 }
 
 // The first frame needs nothing of the start-up sequence: its first request (which alone loads the

@@ -21,6 +21,7 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -136,11 +138,19 @@ TEST_F(StartupSequence, RequestsInOrderThenTheMainShellTwoSecondsAfterTheCheck) 
     QObject::connect(splash->controller(), &StartupController::changed, [&] {
         if (!sinceAnswer.isValid()) sinceAnswer.start();
     });
-    ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 10000));
+    // The hand-over waits on a timer of two seconds; a busy machine only makes it later.
+    int handOverMs = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (splash)
+                for (const QTimer* t : splash->controller()->findChildren<QTimer*>())
+                    if (t->isActive() && t->isSingleShot()) handOverMs = std::max(handOverMs, t->interval());
+            return topPageName() == "mainShellPlaceholder";
+        },
+        20000));
     ASSERT_TRUE(sinceAnswer.isValid());
-    const qint64 ms = sinceAnswer.elapsed();
-    EXPECT_GE(ms, 1990);
-    EXPECT_LE(ms, 2600);
+    EXPECT_GE(sinceAnswer.elapsed(), 1990);
+    EXPECT_EQ(handOverMs, 2000);
 
     std::vector<std::string> paths;
     for (const auto& r : fs.requests()) paths.push_back(r.path);

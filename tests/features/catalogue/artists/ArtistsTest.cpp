@@ -62,7 +62,6 @@ TEST_F(ArtistsTest, OnlyTheLatestArtistLoadApplies) {
         RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
     ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}}, appArtists(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }));
-    pumpEvents(50);
     service.clearOverrides();
     a.setWorksType(QStringLiteral("فیلم ها"));
     ASSERT_TRUE(waitUntil([&] { return !a.loading(); }));

@@ -51,7 +51,8 @@ TEST(HeroSliderTest, RotatesRestartsOnADotAndStopsWhileHidden) {
     ASSERT_TRUE(waitUntil([&] { return slider.index() == 2; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return slider.index() == 0; }, 10000));  // the last is followed by the first
 
-    // A dot tap shows that slide at once and restarts the full wait.
+    // A dot tap shows that slide at once and restarts the full wait: tapped late in a wait.
+    ASSERT_TRUE(waitUntil([&] { return slider.index() != 2 && slider.rotationTimer()->remainingTime() < 60; }, 10000));
     const int before = slider.index();
     const QRectF dot = slider.dots()->dotRects().at(2);
     QElapsedTimer sinceTap;
@@ -63,7 +64,7 @@ TEST(HeroSliderTest, RotatesRestartsOnADotAndStopsWhileHidden) {
     // The old tick was due sooner than a whole interval after the tap: the next slide comes no earlier.
     ASSERT_TRUE(waitUntil([&] { return slider.index() != 2; }, 10000));
     EXPECT_GE(sinceTap.elapsed(), 100);
-    EXPECT_EQ(slider.index(), 0);
+    EXPECT_EQ(slider.index(), 0);  // the last is followed by the first
 
     slider.hide();
     EXPECT_FALSE(slider.rotationTimer()->isActive());

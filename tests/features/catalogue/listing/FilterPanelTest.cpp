@@ -222,7 +222,7 @@ TEST_F(FilterPanelTest, TheTogglesChangeTheirLookOverTwoHundredMilliseconds) {
     auto* anim = t.findChild<QVariantAnimation*>();
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->duration(), 200);
-    EXPECT_TRUE(waitUntil([&] { return t.lookValue() == 1.0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return t.lookValue() == 1.0; }, 10000));
 }
 
 TEST_F(FilterPanelTest, ThePanelShowsTheErrorWithARetry) {

@@ -80,7 +80,6 @@ TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
                           RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
     NewsListController c(appNews());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
-    pumpEvents(50);
     service.clearOverrides();
     c.setCategory(QStringLiteral("فیلم/سریال"));
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
