@@ -32,7 +32,7 @@ int unfinishedReplies(QNetworkAccessManager* network) {
 int requestsOnTheirWay(QNetworkAccessManager* network) {
     network = clientNetwork(network);
     if (!network) return 0;
-    QCoreApplication::sendPostedEvents();
+    deliverPostedEvents();
     return unfinishedReplies(network);
 }
 
