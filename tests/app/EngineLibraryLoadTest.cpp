@@ -5,6 +5,8 @@
 #include "features/player/media/MpvLibrary.h"
 #include "features/player/service/WatchHistoryStore.h"
 #include "support/FreshProcess.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/navigation/NavigationService.h"
@@ -46,7 +48,7 @@ protected:
     void openHome() {
         openClient(0.05);
         ASSERT_TRUE(waitUntil([&] { return findShown<MediaPosterCard>() != nullptr; }, kPageWaitMs));
-        pumpEvents(500);
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
     }
 };
 
@@ -106,7 +108,7 @@ TEST_F(EngineLibraryLoadTest, PointingAtAContinueWatchingCardOpensIt) {
     // The rail sits below the hero: scrolled to, as a user does, before pointing at the card.
     for (QWidget* w = resume->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(resume);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     const QRect seen(resume->mapTo(window.get(), QPoint(0, 0)), resume->size());
     ASSERT_TRUE(window->rect().contains(seen)) << "the card is out of the window";
     QTest::mouseMove(resume, resume->rect().center());

@@ -2,6 +2,8 @@
 #include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/NavigationService.h"
@@ -60,7 +62,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        pumpEvents(200);
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
     }
     // `listedType`: the media type of the filtered listing, whose answers are
     // kept for five minutes: each run of the table lists another.
@@ -122,7 +124,7 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
             << service.requestsTo(c.failingPaths.front()).size() << " "
             << service.requestsTo(c.failingPaths.back()).size() << " before " << before;
         waitUntil([&] { return !stillLoading(page) && shownRetry(page); }, kSlow);
-        pumpEvents(100);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
         for (QLabel* label : page->findChildren<QLabel*>())
             if (label->isVisibleTo(page)) {
                 EXPECT_FALSE(saysEmpty(label->text())) << label->text().toStdString();
@@ -136,7 +138,7 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
             // Each list of the page that failed has its own retry.
             while (QAbstractButton* shown = shownRetry(page)) {
                 shown->click();
-                pumpEvents(20);
+                EXPECT_TRUE(waitForQuietWindow(window.get()));
             }
             EXPECT_TRUE(waitUntil([&] { return requestsTo(c.failingPaths) > failedRequests; }, kSlow));
             EXPECT_TRUE(waitUntil([&] { return !shownRetry(page) && !stillLoading(page); }, kSlow));
@@ -146,7 +148,7 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
             navigation.switchRootTab(2);
         else
             navigation.popPage();
-        pumpEvents(100);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
     }
 }
 

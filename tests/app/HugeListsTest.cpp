@@ -2,6 +2,8 @@
 #include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/navigation/NavigationService.h"
@@ -87,7 +89,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        pumpEvents(200);
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
     }
 
     // The route's answer to the request the client made, asked again of the local service.
@@ -122,14 +124,14 @@ protected:
                 return true;
             },
             15000);
-        pumpEvents(300);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
         return page;
     }
 
     void close(QPointer<QWidget>& page) {
         AppServices::instance().navigationService->popPage();
         waitUntil([&] { return page.isNull() || !page->isVisible(); }, 5000);
-        pumpEvents(100);
+        EXPECT_TRUE(waitForSettledWindow(window.get()));
     }
 };
 

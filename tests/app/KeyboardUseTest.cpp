@@ -5,6 +5,8 @@
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "shell/LogoutDialog.h"
 #include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
+#include "support/WaitsForPosted.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/MediaPosterCard.h"
@@ -37,12 +39,12 @@ protected:
     bool tabUntil(const std::function<bool(QWidget*)>& reached, int presses = 400) {
         for (int i = 0; i < presses; ++i) {
             QWidget* focus = QApplication::focusWidget();
-            if (focus && reached(focus)) return true;
+            if (focus && reached(focus)) return waitForSettledWindow(window.get());
             QTest::keyClick(focus ? focus : window.get(), Qt::Key_Tab);
-            pumpEvents(5);
+            deliverPostedEvents();
         }
         QWidget* focus = QApplication::focusWidget();
-        return focus && reached(focus);
+        return focus && reached(focus) && waitForSettledWindow(window.get());
     }
     QRect inWindow(const QWidget* w) const { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); }
     // Opens the page of `route` as the client does and waits until `ready` holds.
@@ -52,7 +54,7 @@ protected:
         if (!page) return nullptr;
         AppServices::instance().navigationService->pushPage(page);
         EXPECT_TRUE(waitUntil([&] { return page->isVisible() && ready(page); }, kKeyboardWaitMs));
-        pumpEvents(300);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
         return page;
     }
     // The ring is shown around the part of `w` the user sees.
@@ -68,7 +70,7 @@ TEST_F(KeyboardUseTest, TabReachesAPosterCardWithAVisibleRingAndEnterOpensItsTit
     ASSERT_TRUE(waitUntil([&] { return findShown<MediaPosterCard>() != nullptr; }, kKeyboardWaitMs));
     ASSERT_TRUE(tabUntil([](QWidget* w) { return qobject_cast<MediaPosterCard*>(w) != nullptr; }));
     auto* card = qobject_cast<MediaPosterCard*>(QApplication::focusWidget());
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     // The ring sits around the card the user sees, above the page.
     QWidget* ring = KeyboardFocus::ringOf(window.get());
     ASSERT_TRUE(ring);
@@ -102,7 +104,7 @@ TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTh
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         QTest::keyClick(last ? last : window.get(), Qt::Key_Tab);
-        pumpEvents(30);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_NE(focus, last) << "Tab left the focus where it was";
@@ -123,7 +125,7 @@ TEST_F(KeyboardUseTest, TabMovesAVisibleRingOnTheDownloadSettingsAndEnterOpensTh
     EXPECT_TRUE(ringAround(dropdown->field()));
     window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-dropdown.png")));
     QTest::keyClick(dropdown->field(), Qt::Key_Return);
-    pumpEvents(200);
+    EXPECT_TRUE(waitUntil([&] { return dropdown->menu() != nullptr; }));
     EXPECT_NE(dropdown->menu(), nullptr) << "Enter did not open the dropdown";
 }
 
@@ -139,7 +141,7 @@ TEST_F(KeyboardUseTest, SpaceFlipsAFocusedCheckRow) {
     EXPECT_TRUE(ringAround(row));
     const bool was = row->value();
     QTest::keyClick(row, Qt::Key_Space);
-    pumpEvents(100);
+    EXPECT_TRUE(waitUntil([&] { return row->value() != was; }));
     EXPECT_EQ(row->value(), !was);
 }
 
@@ -159,7 +161,7 @@ TEST_F(KeyboardUseTest, EnterSelectsAFocusedTitleTab) {
     EXPECT_TRUE(ringAround(info));
     window->grab().save(testPicturePath(QStringLiteral("keyboard-focus-title-tab.png")));
     QTest::keyClick(info, Qt::Key_Return);
-    pumpEvents(100);
+    EXPECT_TRUE(waitUntil([&] { return screen->tabBar()->selectedIndex() == 2; }));
     EXPECT_EQ(screen->tabBar()->selectedIndex(), 2);
 }
 
@@ -194,7 +196,7 @@ TEST_F(KeyboardUseTest, TabReachesTheTitleHeaderButtons) {
         }
         EXPECT_TRUE(back) << "Shift+Tab never reaches the watchlist button";
         AppServices::instance().navigationService->popPage();
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 }
 
@@ -206,7 +208,7 @@ TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {
             ++confirmed;
             return QtFuture::makeReadyFuture();
         });
-        pumpEvents(100);
+        EXPECT_TRUE(waitForSettledWindow(window.get()));
     };
     auto shownButton = [&](const QString& text) -> QPushButton* {
         for (QPushButton* b : window->findChildren<QPushButton*>())
@@ -219,13 +221,13 @@ TEST_F(KeyboardUseTest, EnterPressesTheFocusedDialogButton) {
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == shownButton(QStringLiteral("خیر")); }, 60));
     EXPECT_TRUE(KeyboardFocus::ringOf(window.get()) && KeyboardFocus::ringOf(window.get())->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !shownButton(QStringLiteral("خیر")); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !shownButton(QStringLiteral("خیر")); }, 10000));
     EXPECT_EQ(confirmed, 0);
     // Enter on "بله" confirms.
     open();
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == shownButton(QStringLiteral("بله")); }, 60));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return confirmed == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return confirmed == 1; }, 10000));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(MainWindow, WindowDestroyedBeforeItIsReadyRunsNothing) {
         return QFuture<void>();
     });
     delete window;
-    pumpEvents(20);
+    ASSERT_TRUE(waitForFuture(f));  // its step ran, or was dropped with the window
     EXPECT_FALSE(readyRan);
 }
 

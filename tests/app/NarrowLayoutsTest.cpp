@@ -4,6 +4,8 @@
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "shell/LogoutDialog.h"
 #include "shell/MainShell.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
@@ -28,7 +30,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return findShown<shell::MainShell>() != nullptr; }, kNarrowWaitMs));
         window->resize(GetParam(), 900);
         ASSERT_TRUE(waitUntil([&] { return window->findChild<shell::MainShell*>()->width() == GetParam(); }));
-        pumpEvents(200);
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
     }
     QRect inWindow(const QWidget* w) const { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); }
     // Shown and wholly inside the window.
@@ -66,7 +68,7 @@ TEST_P(NarrowLayoutsTest, TheTitlePageIsOneCentredColumnInsideTheWindow) {
             return header && header->isVisible() && !header->watchlistButton()->checking();
         },
         kNarrowWaitMs));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForQuietWindow(window.get()));
     window->grab().save(testPicturePath(QStringLiteral("narrow-title-page-%1.png").arg(GetParam())));
 
     auto* scroll = page->findChild<QScrollArea*>();
@@ -87,7 +89,7 @@ TEST_P(NarrowLayoutsTest, TheTitlePageIsOneCentredColumnInsideTheWindow) {
     // Scrolled down to the tabs and the tab body.
     const int tabsTop = screen->tabBar()->mapTo(scroll->widget(), QPoint(0, 0)).y();
     scroll->verticalScrollBar()->setValue(tabsTop - 150);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     window->grab().save(testPicturePath(QStringLiteral("narrow-title-page-tabs-%1.png").arg(GetParam())));
     expectInside(screen->tabBar(), "tab bar");
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen->tabBar()->tabAt(i)->isVisible()) << "tab " << i;
@@ -107,7 +109,7 @@ TEST_P(NarrowLayoutsTest, TheLogoutQuestionFitsTheWindow) {
             return dialog && dialog->isVisible();
         },
         kNarrowWaitMs));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     window->grab().save(testPicturePath(QStringLiteral("narrow-logout-%1.png").arg(GetParam())));
     expectInside(dialog, "dialog");
     for (const char* name : {"dialog-title", "dialog-text", "dialog-yes", "dialog-no"})

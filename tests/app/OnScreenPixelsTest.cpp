@@ -1,9 +1,12 @@
 #include "FakeService.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/navigation/NavigationService.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QScreen>
 #include <QWindow>
 
@@ -29,7 +32,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.2);
-        pumpEvents(300);
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
     }
 };
 
@@ -39,12 +42,21 @@ TEST_F(OnScreenPixelsTest, EveryRootTabOnScreenMatchesItsWidgetsAfterTheSlide) {
     for (int tab : {4, 2, 3, 1, 4, 2}) {
         SCOPED_TRACE(tab);
         navigation.switchRootTab(tab);
-        pumpEvents(1200);  // the slide, the tab's load and its pictures
-        const QImage onScreen =
-            window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The slide, the tab's load and its pictures; then the repaint they asked for. Stale pixels stay.
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
+        ASSERT_TRUE(waitForAnswersHandled(NetworkImageLoader::shared().findChild<QNetworkAccessManager*>()));
+        QImage onScreen, rendered;
+        int differing = 0;
+        waitUntil(
+            [&] {
+                onScreen =
+                    window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+                rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                differing = clearlyDifferingPixels(onScreen, rendered);
+                return !onScreen.isNull() && differing <= 2000;
+            },
+            5000);
         ASSERT_FALSE(onScreen.isNull());
-        const int differing = clearlyDifferingPixels(onScreen, rendered);
         if (differing > 2000) {
             onScreen.save(testPicturePath(QStringLiteral("on-screen-tab-%1.png").arg(tab)));
             rendered.save(testPicturePath(QStringLiteral("rendered-tab-%1.png").arg(tab)));

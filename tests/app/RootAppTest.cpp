@@ -3,7 +3,9 @@
 #include "shell/DesktopSideNav.h"
 #include "shell/MainShell.h"
 #include "shell/MobileBottomNav.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForLayout.h"
 #include "ui/components/PlaceholderPages.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ResponsiveScope.h"
@@ -64,7 +66,7 @@ TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
     RootApp app([] { return new QWidget; });
     app.resize(1200, 700);
     app.show();
-    pumpEvents(5);
+    ASSERT_TRUE(waitForSettledWindow(&app));
 
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
@@ -80,7 +82,7 @@ TEST(RootAppTest, DarkRightToLeftRootWithTheRegisteredFace) {
     QLabel* label = nullptr;
     service.pushPage(persianPage(&label), {.rootNavigator = true, .durationMs = std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return !app.rootNavigator()->isTransitioning(); }));
-    pumpEvents(5);
+    ASSERT_TRUE(waitForSettledWindow(&app));
     EXPECT_EQ(label->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(label->font().family(), theme::kFontFamily);
     const QString face = QFontInfo(label->font()).family();
@@ -105,7 +107,7 @@ TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
     RootApp app([] { return new QWidget; });
     app.resize(1200, 700);
     app.show();
-    pumpEvents(2);
+    ASSERT_TRUE(waitForSettledWindow(&app));
     struct Case {
         int width;
         DeviceType type;
@@ -113,8 +115,7 @@ TEST(RootAppTest, DeviceTypeFollowsTheWidth) {
     const Case cases[] = {
         {800, DeviceType::tablet}, {599, DeviceType::mobile}, {1100, DeviceType::desktop}, {1099, DeviceType::tablet}};
     for (const auto& c : cases) {
-        app.resize(c.width, 700);
-        pumpEvents(1);
+        ASSERT_TRUE(resizeAndSettle(&app, QSize(c.width, 700)));
         EXPECT_EQ(PlatformInfo::instance().currentDeviceType, c.type) << c.width;
         EXPECT_EQ(app.responsiveScope()->data().deviceType, c.type) << c.width;
     }
@@ -141,20 +142,18 @@ TEST(RootAppTest, TheShellFollowsASingleResizeAcrossLayouts) {
     });
     app.resize(1400, 800);
     app.show();
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&app));
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(shell->isDesktopLayout());
 
-    app.resize(420, 800);
-    pumpEvents(30);
+    ASSERT_TRUE(resizeAndSettle(&app, QSize(420, 800)));
     EXPECT_FALSE(shell->isDesktopLayout());
     EXPECT_FALSE(shell->sideNav()->isVisible());
     EXPECT_TRUE(shell->bottomNav()->isVisible());
     EXPECT_EQ(shell->pageArea()->width(), 420);
     app.grab().save(testPicturePath(QStringLiteral("shell-after-one-resize-420.png")));
 
-    app.resize(1400, 800);
-    pumpEvents(30);
+    ASSERT_TRUE(resizeAndSettle(&app, QSize(1400, 800)));
     EXPECT_TRUE(shell->isDesktopLayout());
     EXPECT_TRUE(shell->sideNav()->isVisible());
     EXPECT_FALSE(shell->bottomNav()->isVisible());

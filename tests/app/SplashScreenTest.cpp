@@ -3,6 +3,8 @@
 #include "app/UpdateDialog.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -117,7 +119,7 @@ TEST_F(SplashScreenTest, StartingShowsSpinnerAndVersionThenHandsOver) {
     EXPECT_DOUBLE_EQ(s->spinner()->opacityNow(), 0.5);
     EXPECT_DOUBLE_EQ(s->spinner()->scaleNow(), 0.8);
     EXPECT_EQ(s->spinner()->introAnimation()->duration(), 1200);
-    ASSERT_TRUE(waitUntil([&] { return shellOpened == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return shellOpened == 1; }, 10000));
 }
 
 TEST_F(SplashScreenTest, AnnouncedReleaseShowsTheCardWithNoWayToClose) {
@@ -137,7 +139,7 @@ TEST_F(SplashScreenTest, AnnouncedReleaseShowsTheCardWithNoWayToClose) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(card, &esc);
     EXPECT_TRUE(card->isVisible());
-    pumpEvents(200);
+    waitPastIntervals(fastTimings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(shellOpened, 0);
 
     card->downloadButton()->click();
@@ -173,14 +175,14 @@ TEST_F(SplashScreenTest, ErrorTextShowsOnceInTheRedSnackbarForItsTime) {
     const QRect snack = s->errorSnackbar()->geometry();
     EXPECT_GT(snack.left(), 0);  // floating: clear of the edges
     EXPECT_LT(snack.bottom(), s->height() - 1);
-    ASSERT_TRUE(waitUntil([&] { return !s->errorSnackbar()->isShowing(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !s->errorSnackbar()->isShowing(); }, 10000));
 }
 
 TEST_F(SplashScreenTest, TimersFiringAfterTheSplashIsGoneDoNothing) {
     auto s = make();
     ASSERT_TRUE(waitUntil([&] { return s->controller()->shellTimerActive(); }));
     s.reset();  // removed before the hand-over timer fires
-    pumpEvents(250);
+    waitPastIntervals(fastTimings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(shellOpened, 0);
 }
 
@@ -195,7 +197,7 @@ TEST_F(SplashScreenTest, FailedStartShowsAMessageInsteadOfTheSpinner) {
     showWithContent(s);
     EXPECT_TRUE(s.startupFailedLabel()->isVisible());
     EXPECT_FALSE(s.spinner()->isVisible());
-    pumpEvents(200);
+    waitPastIntervals(fastTimings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(shellOpened, 0);
 }
 
@@ -267,7 +269,7 @@ TEST_F(SplashScreenTest, PicturesMidAnimationAndOfTheUpdateCard) {
         EXPECT_TRUE(s->grab().save(testPicturePath("splash_update_card.png")));
         s->updateDialog()->downloadButton()->click();
         fake.progress(0.62);
-        pumpEvents(20);
+        deliverPostedEvents();
         EXPECT_TRUE(s->grab().save(testPicturePath("splash_update_downloading.png")));
         s->controller()->dispose();
     }

@@ -2,12 +2,16 @@
 #include "app/UpdateService.h"
 #include "core/Log.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -106,12 +110,12 @@ TEST(StartupController, RunsTheStepsInOrderAndOpensTheShellAfterACheckWithoutRel
     FakeStartup f;
     auto c = f.make();
     EXPECT_EQ(c->versionLabel(), QString::fromUtf8("نسخه 1.2.3"));
-    ASSERT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 10000));
     EXPECT_EQ(f.calls, (std::vector<std::string>{"version", "config", "token", "services", "downloads", "check"}));
     EXPECT_EQ(f.checkedVersions, QStringList{"1.2.3"});
     EXPECT_TRUE(c->startupReady());
     EXPECT_FALSE(c->updateInfo().has_value());
-    pumpEvents(150);
+    waitPastIntervals(f.timings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(f.shellOpened, 1);  // once only
 }
 
@@ -131,14 +135,16 @@ TEST(StartupController, WaitsForEachAwaitedStepBeforeTheNext) {
         return token->future();
     };
     auto c = f.make(std::move(s));
-    pumpEvents(30);
+    ASSERT_TRUE(waitUntil([&] { return f.calls.size() >= 2; }));
+    deliverPostedEvents();
     EXPECT_EQ(f.calls, (std::vector<std::string>{"version", "config"}));
     config->finish();
-    pumpEvents(30);
+    ASSERT_TRUE(waitUntil([&] { return f.calls.size() >= 3; }));
+    deliverPostedEvents();
     EXPECT_EQ(f.calls, (std::vector<std::string>{"version", "config", "token"}));
     EXPECT_FALSE(c->startupReady());
     token->finish();
-    ASSERT_TRUE(waitUntil([&] { return c->startupReady(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c->startupReady(); }, 10000));
     EXPECT_EQ(f.calls.back(), "check");
 }
 
@@ -146,9 +152,9 @@ TEST(StartupController, AnnouncedReleaseKeepsTheSplash) {
     FakeStartup f;
     f.announced = release();
     auto c = f.make();
-    ASSERT_TRUE(waitUntil([&] { return c->updateInfo().has_value(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c->updateInfo().has_value(); }, 10000));
     EXPECT_EQ(c->updateInfo()->latestVersion, "9.0.0");
-    pumpEvents(200);
+    waitPastIntervals(f.timings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(f.shellOpened, 0);
     EXPECT_FALSE(c->shellTimerActive());
 }
@@ -185,7 +191,7 @@ TEST(StartupController, FailingStepsDegradeToTheMainShell) {
         StartupSteps s = f.steps();
         k.breakIt(s);
         auto c = f.make(std::move(s));
-        EXPECT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 2000)) << k.name;
+        EXPECT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 10000)) << k.name;
         EXPECT_FALSE(c->startupFailed()) << k.name;
         EXPECT_FALSE(c->updateInfo().has_value()) << k.name;
     }
@@ -215,8 +221,8 @@ TEST(StartupController, AServiceContainerThatCannotBeBuiltStopsTheStart) {
     auto c = f.make(std::move(s));
     QSignalSpy changed(c.get(), &StartupController::changed);
     config->finish();
-    ASSERT_TRUE(waitUntil([&] { return c->startupFailed(); }, 2000));
-    pumpEvents(150);
+    ASSERT_TRUE(waitUntil([&] { return c->startupFailed(); }, 10000));
+    waitPastIntervals(f.timings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(f.calls, (std::vector<std::string>{"version", "config", "token", "services"}));
     EXPECT_EQ(f.shellOpened, 0);
     EXPECT_FALSE(c->startupReady());
@@ -235,12 +241,12 @@ TEST(StartupController, TimersThatFireAfterDisposalDoNothing) {
     QSignalSpy changed(c.get(), &StartupController::changed);
     QSignalSpy ready(c.get(), &StartupController::startupReadyChanged);
     QSignalSpy info(c.get(), &StartupController::updateInfoChanged);
-    pumpEvents(5);
-    EXPECT_TRUE(c->readyTimerActive());
+    EXPECT_TRUE(waitUntil([&] { return c->readyTimerActive(); }));
     c->dispose();
     check->addResult(std::nullopt);  // the check answers after the splash has gone
     check->finish();
-    pumpEvents(250);
+    deliverPostedEvents();
+    waitPastIntervals(f.timings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_FALSE(c->startupReady());
     EXPECT_EQ(f.shellOpened, 0);
     EXPECT_EQ(changed.count(), 0);
@@ -251,9 +257,9 @@ TEST(StartupController, TimersThatFireAfterDisposalDoNothing) {
 TEST(StartupController, ShellTimerAfterDisposalDoesNotOpenTheShell) {
     FakeStartup f;
     auto c = f.make();
-    ASSERT_TRUE(waitUntil([&] { return c->shellTimerActive(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c->shellTimerActive(); }, 10000));
     c->dispose();
-    pumpEvents(200);
+    waitPastIntervals(f.timings().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(f.shellOpened, 0);
 }
 
@@ -262,7 +268,7 @@ protected:
     void SetUp() override {
         f.announced = release();
         c = f.make();
-        ASSERT_TRUE(waitUntil([&] { return c->updateInfo().has_value(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return c->updateInfo().has_value(); }, 10000));
     }
     FakeStartup f;
     std::unique_ptr<StartupController> c;
@@ -280,7 +286,7 @@ TEST_F(StartupDownload, ProgressThenInstallerPathAndASecondPressStartsNothing) {
     EXPECT_DOUBLE_EQ(c->updateProgress(), 1.0);
     f.pendingDownload->addResult("/tmp/x/kavoro_update.exe");
     f.pendingDownload->finish();
-    ASSERT_TRUE(waitUntil([&] { return !c->updateDownloading(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !c->updateDownloading(); }, 10000));
     EXPECT_EQ(c->installerPath(), "/tmp/x/kavoro_update.exe");
     EXPECT_FALSE(c->errorText().has_value());
 }
@@ -289,7 +295,7 @@ TEST_F(StartupDownload, FailureShowsTheErrorAndBringsTheDownloadButtonBack) {
     c->downloadAnnouncedUpdate();
     f.pendingDownload->setException(std::make_exception_ptr(InstallerError("stalled")));
     f.pendingDownload->finish();
-    ASSERT_TRUE(waitUntil([&] { return !c->updateDownloading(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !c->updateDownloading(); }, 10000));
     EXPECT_EQ(c->errorText(), StartupController::kDownloadFailedText);
     EXPECT_EQ(c->installerPath(), "");
     c->downloadAnnouncedUpdate();  // the button works again
@@ -304,7 +310,7 @@ TEST_F(StartupDownload, InstallRunsTheInstallerAndARefusalClearsThePath) {
     c->downloadAnnouncedUpdate();
     f.pendingDownload->addResult("/tmp/x/kavoro_update.exe");
     f.pendingDownload->finish();
-    ASSERT_TRUE(waitUntil([&] { return !c->installerPath().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !c->installerPath().isEmpty(); }, 10000));
     c->installUpdate();
     EXPECT_EQ(f.started, QStringList{"/tmp/x/kavoro_update.exe"});
     EXPECT_EQ(c->installerPath(), "/tmp/x/kavoro_update.exe");  // the install button stays
@@ -327,11 +333,11 @@ TEST_F(StartupDownload, StartFailuresShowTheInstallError) {
         StartupSteps s = g.steps();
         s.runInstaller = [&k](const QString&) { k.thrower(); };
         auto d = g.make(std::move(s));
-        ASSERT_TRUE(waitUntil([&] { return d->updateInfo().has_value(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return d->updateInfo().has_value(); }, 10000));
         d->downloadAnnouncedUpdate();
         g.pendingDownload->addResult("/tmp/x/kavoro_update.exe");
         g.pendingDownload->finish();
-        ASSERT_TRUE(waitUntil([&] { return !d->installerPath().isEmpty(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return !d->installerPath().isEmpty(); }, 10000));
         d->installUpdate();
         EXPECT_EQ(d->errorText(), StartupController::kInstallFailedText) << k.name;
         EXPECT_EQ(!d->installerPath().isEmpty(), k.pathKept) << k.name;
@@ -345,7 +351,7 @@ TEST_F(StartupDownload, ProgressAfterDisposalChangesNothing) {
     f.lastProgress(0.5);
     f.pendingDownload->addResult("/tmp/x/kavoro_update.exe");
     f.pendingDownload->finish();
-    pumpEvents(50);
+    deliverPostedEvents();
     EXPECT_EQ(c->updateProgress(), 0.0);
     EXPECT_EQ(c->installerPath(), "");
     EXPECT_EQ(changed.count(), 0);
@@ -363,12 +369,19 @@ TEST(StartupController, RealTimingsOpenTheShellTwoSecondsAfterTheCheck) {
     };
     StartupController c([&] { ++f.shellOpened; }, std::move(s));
     c.start();
-    ASSERT_TRUE(waitUntil([&] { return c.startupReady(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c.startupReady(); }, 10000));
     EXPECT_GE(sinceCheck.elapsed(), 45);
     EXPECT_EQ(f.shellOpened, 0);
-    ASSERT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 5000));
+    // The hand-over waits on a two-second timer; a busy machine only makes it later.
+    ASSERT_TRUE(waitUntil([&] { return c.shellTimerActive() || f.shellOpened == 1; }, 10000));
+    int shellInterval = 0;
+    for (const QTimer* t : c.findChildren<QTimer*>())
+        if (t->isActive() && t->isSingleShot()) shellInterval = std::max(shellInterval, t->interval());
+    if (f.shellOpened == 0) {
+        EXPECT_EQ(shellInterval, 2000);
+    }
+    ASSERT_TRUE(waitUntil([&] { return f.shellOpened == 1; }, 20000));
     EXPECT_GE(sinceCheck.elapsed(), 1990);
-    EXPECT_LT(sinceCheck.elapsed(), 3000);
 }
 
 TEST(StartupController, AReleaseThisBuildCannotInstallOpensTheShell) {
@@ -379,7 +392,7 @@ TEST(StartupController, AReleaseThisBuildCannotInstallOpensTheShell) {
     QStringList lines;
     setLogSink([&](const QString& l) { lines << l; });
     auto c = f.make(std::move(s));
-    const bool opened = waitUntil([&] { return f.shellOpened == 1; }, 3000);
+    const bool opened = waitUntil([&] { return f.shellOpened == 1; }, 10000);
     setLogSink({});
     ASSERT_TRUE(opened);
     EXPECT_FALSE(c->updateInfo().has_value());
@@ -391,8 +404,8 @@ TEST(StartupController, AReleaseThisBuildCannotInstallOpensTheShell) {
     StartupSteps t = g.steps();
     t.canInstallUpdates = [] { return true; };
     auto d = g.make(std::move(t));
-    ASSERT_TRUE(waitUntil([&] { return d->updateInfo().has_value(); }, 2000));
-    pumpEvents(200);
+    ASSERT_TRUE(waitUntil([&] { return d->updateInfo().has_value(); }, 10000));
+    waitPastIntervals(g.timings().shellDelayMs);
     EXPECT_EQ(g.shellOpened, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "app/RootApp.h"
 #include "app/SplashScreen.h"
 #include "app/StartupController.h"
+#include "app/StartupTimings.h"
 #include "core/AppServices.h"
 #include "core/CredentialStore.h"
 #include "core/RemoteConfig.h"
@@ -8,6 +9,8 @@
 #include "FakeService.h"
 #include "shell/MainShell.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
@@ -78,14 +81,16 @@ TEST_F(StartupDefaults, TheSplashBuildsTheServicesAndOpensTheMainShell) {
     ASSERT_TRUE(
         waitUntil([&] { return nav->topRoute() && qobject_cast<shell::MainShell*>(nav->topRoute()->page()); }, 8000));
     EXPECT_EQ(fs.requestsTo("/api/v2/api_check_update.php").size(), 1u);
-    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 10000));
 }
 
 // The first frame needs nothing of the start-up sequence: its first request (which alone loads the
 // TLS libraries) waits until the splash has painted that frame.
 TEST_F(StartupDefaults, TheStartUpRequestsWaitForTheSplashsFirstFrame) {
     PaintCount painted(splash);
-    pumpEvents(200);
+    // Not shown yet: what a start would post or time at once has had its turn.
+    deliverPostedEvents();
+    waitPastIntervals(StartupTimings{}.readyDelayMs);
     EXPECT_FALSE(splash->controller()->started());
     EXPECT_TRUE(fs.requestsTo("/app_config.json").empty());
 

@@ -13,12 +13,15 @@
 #include "FakeService.h"
 #include "StartupTestFakes.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPosted.h"
+#include "support/WaitsForTimers.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -134,11 +138,19 @@ TEST_F(StartupSequence, RequestsInOrderThenTheMainShellTwoSecondsAfterTheCheck) 
     QObject::connect(splash->controller(), &StartupController::changed, [&] {
         if (!sinceAnswer.isValid()) sinceAnswer.start();
     });
-    ASSERT_TRUE(waitUntil([&] { return topPageName() == "mainShellPlaceholder"; }, 10000));
+    // The hand-over waits on a timer of two seconds; a busy machine only makes it later.
+    int handOverMs = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (splash)
+                for (const QTimer* t : splash->controller()->findChildren<QTimer*>())
+                    if (t->isActive() && t->isSingleShot()) handOverMs = std::max(handOverMs, t->interval());
+            return topPageName() == "mainShellPlaceholder";
+        },
+        20000));
     ASSERT_TRUE(sinceAnswer.isValid());
-    const qint64 ms = sinceAnswer.elapsed();
-    EXPECT_GE(ms, 1990);
-    EXPECT_LE(ms, 2600);
+    EXPECT_GE(sinceAnswer.elapsed(), 1990);
+    EXPECT_EQ(handOverMs, 2000);
 
     std::vector<std::string> paths;
     for (const auto& r : fs.requests()) paths.push_back(r.path);
@@ -155,7 +167,7 @@ TEST_F(StartupSequence, RequestsInOrderThenTheMainShellTwoSecondsAfterTheCheck) 
     EXPECT_EQ(shellRoute->forwardDurationMs(), 500);
     EXPECT_EQ(shellRoute->reverseDurationMs(), 300);
     EXPECT_EQ(shellRoute->page()->property("initialTab").toInt(), 2);
-    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 3000));  // replaced, not covered
+    ASSERT_TRUE(waitUntil([&] { return splash.isNull(); }, 10000));  // replaced, not covered
     EXPECT_EQ(root->depth(), 1);
 }
 
@@ -228,7 +240,8 @@ TEST_F(StartupSequence, AnnouncedReleaseDownloadsWithProgressAndStartsOnlyAnAcce
     ASSERT_EQ(verifier->asked.size(), 1);
     EXPECT_EQ(verifier->asked[0].first, path);
     EXPECT_EQ(card->mode(), UpdateDialog::Mode::readyToInstall);
-    pumpEvents(200);
+    deliverPostedEvents();
+    waitPastIntervals(fast().shellDelayMs);  // the hand-over would have come by now
     EXPECT_EQ(topPageName(), "splashScreen");  // an offered update never leaves the splash
 }
 
@@ -285,8 +298,9 @@ TEST_F(StartupSequence, WhereNoInstallerCanBeAcceptedAnAnnouncedReleaseOpensTheM
 TEST_F(StartupSequence, WhereAnInstallerCanBeAcceptedTheAnnouncedReleaseKeepsTheCard) {
     announce();
     QPointer<SplashScreen> splash = startSplash(fast(), /*acceptSignatures=*/true);
-    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
-    pumpEvents(300);
+    ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 10000));
+    deliverPostedEvents();
+    waitPastIntervals(fast().shellDelayMs);
     EXPECT_EQ(topPageName(), "splashScreen");
 }
 

@@ -28,13 +28,15 @@ TEST(WindowFitChild, PreparedAndMaximisedWindowStaysOnScreen) {
     const QRect area = screen->availableGeometry();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    const QRect normal = window.frameGeometry();
     window.showMaximized();
-    pumpEvents(50);
-    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    // The platform moves it later: a window past the screen's edge stays there.
+    EXPECT_TRUE(waitUntil([&] { return window.isMaximized() && area.contains(window.frameGeometry()); }))
+        << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
     const QSize min = window.minimumSize();
     printf("SCREEN %dx%d MIN %dx%d\n", area.width(), area.height(), min.width(), min.height());
     window.showNormal();
-    pumpEvents(50);
+    waitUntil([&] { return !window.isMaximized() && window.frameGeometry() == normal; });
     // The window in the device pixels the platform gives it (each length rounded).
     const double dpr = screen->devicePixelRatio();
     printf("DEVICE %ldx%ld\n", std::lround(window.frameGeometry().width() * dpr),

@@ -1,6 +1,7 @@
 #include "core/ApiClient.h"
 #include "core/ApiException.h"
 #include "CoreTestFixture.h"
+#include "support/WaitsForPosted.h"
 
 #include <httplib.h>
 
@@ -272,7 +273,8 @@ TEST_F(ApiClientTest, TokenExpiredClearsTheSessionOnce) {
     auto second = api->apiGet(QStringLiteral("/api/v2/api_echo.php"));
     const ApiResponse r1 = await(first);
     await(second);
-    pumpEvents(50);
+    ASSERT_TRUE(waitUntil([&] { return !keyring->stored(kSessionTokenKey); }));
+    deliverPostedEvents();  // what either answer set off has run
     // The answer still reaches its caller.
     ASSERT_TRUE(r1.map());
     EXPECT_EQ((*r1.map())["code"], "token_expired");
@@ -282,7 +284,7 @@ TEST_F(ApiClientTest, TokenExpiredClearsTheSessionOnce) {
 
     // With no token held, the same answer clears nothing.
     await(api->apiGet(QStringLiteral("/api/v2/api_echo.php")));
-    pumpEvents(20);
+    deliverPostedEvents();
     EXPECT_EQ(sessionRevision(), before + 1);
 }
 
@@ -297,7 +299,7 @@ TEST_F(ApiClientTest, TokenExpiredFromAnotherOriginOrForAnOlderTokenEndsNothing)
     loginWith(QStringLiteral("tok-5"));
     const int before = sessionRevision();
     await(api->apiGet(QString::fromStdString(foreign.url("/api/v2/api_echo.php"))));
-    pumpEvents(50);
+    deliverPostedEvents();
     EXPECT_TRUE(hasSessionToken());
     EXPECT_EQ(sessionRevision(), before);
 
@@ -310,7 +312,7 @@ TEST_F(ApiClientTest, TokenExpiredFromAnotherOriginOrForAnOlderTokenEndsNothing)
     const int afterLogin = sessionRevision();
     hold->release();
     await(old);
-    pumpEvents(50);
+    deliverPostedEvents();
     EXPECT_EQ(sessionToken().value_or(QString()), QStringLiteral("tok-6"));
     EXPECT_EQ(sessionRevision(), afterLogin);
 

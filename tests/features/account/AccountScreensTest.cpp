@@ -9,6 +9,7 @@
 #include "features/account/profile/ProfileTab.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "PageWindowFixture.h"
+#include "support/WaitsForLayout.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Snackbar.h"
@@ -143,7 +144,7 @@ TEST_F(LoginScreenTest, StepsKeepTheirOwnHeightAndTheCodeHintStaysWithTheFocus) 
     QPointer<LoginScreen> screen = open();
     QTest::mouseClick(screen->fastLoginButton(), Qt::LeftButton);
     ASSERT_EQ(screen->stepViews()->currentIndex(), 1);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     QLabel* waiting = nullptr;
     QLabel* hint = nullptr;
     for (QLabel* l : screen->stepViews()->widget(1)->findChildren<QLabel*>()) {
@@ -161,7 +162,7 @@ TEST_F(LoginScreenTest, StepsKeepTheirOwnHeightAndTheCodeHintStaysWithTheFocus) 
     QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->stepViews()->currentIndex() == 3; }));
     screen->codeField()->setFocus();
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_TRUE(screen->codeField()->hasFocus());
     const QImage field = screen->codeField()->grab().toImage();
     int hintInk = 0;
@@ -257,8 +258,7 @@ TEST_F(ProfileTabScreenTest, CardsOfAVipAFreeAccountAndAFailedLoad) {
     shoot("profile_tab_failed.png");
     service.clearOverrides();
     // A short window, so that the tab scrolls: the retry leaves it where it is.
-    window.resize(1000, 420);
-    pumpEvents(50);
+    ASSERT_TRUE(resizeAndSettle(&window, QSize(1000, 420)));
     QScrollBar* bar = failedTab->scrollArea()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     ASSERT_EQ(bar->value(), 0);
@@ -267,7 +267,7 @@ TEST_F(ProfileTabScreenTest, CardsOfAVipAFreeAccountAndAFailedLoad) {
     ASSERT_TRUE(waitUntil([&] { return failedTab->statusCard() != nullptr; }));
     EXPECT_TRUE(failedTab->statusCard()->isSubscriber());
     EXPECT_FALSE(failedTab->errorView()->isVisible());
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(bar->value(), 0);
 }
 

@@ -5,7 +5,9 @@
 #include "features/account/settings/SettingsService.h"
 #include "features/account/settings/SettingsViews.h"
 #include "features/player/external/ExternalDownloaderService.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForLayout.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
@@ -92,7 +94,7 @@ TEST_F(DownloadSettingsScreenTest, LoadsShowsAndSavesThroughTheViews) {
     EXPECT_EQ(screen->speedSlider()->valueText(), QStringLiteral("1.3 مگابایت بر ثانیه"));
     EXPECT_EQ(screen->threadsSlider()->valueText(), QStringLiteral("4 ترد"));
     EXPECT_EQ(screen->speedSlider()->slider()->value(), 10);
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     window.grab().save(testPicturePath("download_settings.png"));
 
     // Moving a slider changes the settings; the thumb steps are 1 and 128 KB/s.
@@ -120,13 +122,13 @@ TEST_F(DownloadSettingsScreenTest, ChoosingAnotherDownloaderHidesTheBuiltInViews
     ASSERT_TRUE(waitUntil([&] { return dropdown->menu() != nullptr; }));
     const auto entries = dropdown->menu()->findChildren<QPushButton*>("settings-dropdown-entry");
     ASSERT_EQ(entries.size(), 3);
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     window.grab().save(testPicturePath("download_settings_menu.png"));
     QTest::mouseClick(entries[1], Qt::LeftButton);  // the external download manager
     ASSERT_TRUE(waitUntil([&] { return screen->idmNotice()->isVisible(); }));
     EXPECT_FALSE(screen->builtInSection()->isVisible());
     EXPECT_EQ(dropdown->value(), QStringLiteral("دانلود منیجر IDM"));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     window.grab().save(testPicturePath("download_settings_idm.png"));
 
     screen->controller()->setDownloader(QStringLiteral("مرورگر"));
@@ -158,14 +160,13 @@ TEST_F(DownloadSettingsScreenTest, ALongFolderFillsItsLabelAndFollowsItsWidth) {
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
     QTest::mouseClick(screen->findChild<QWidget*>("settings-folder-row"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->folderLabel()->toolTip() == longPath; }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     QLabel* label = screen->folderLabel();
     auto shownWidth = [&] { return label->fontMetrics().horizontalAdvance(label->text()); };
     EXPECT_LE(shownWidth(), label->width());
     EXPECT_GT(shownWidth(), label->width() - 40);  // fills its label
     EXPECT_GT(shownWidth(), 200);
-    window.resize(600, 1200);
-    pumpEvents(50);
+    ASSERT_TRUE(resizeAndSettle(&window, QSize(600, 1200)));
     EXPECT_LE(shownWidth(), label->width());
     EXPECT_GT(shownWidth(), label->width() - 40);
 }
@@ -192,10 +193,10 @@ bool light(QColor c) { return c.lightness() > 170; }
 // dark page bar, not the light native one.
 TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLeft) {
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     SettingsSliderRow* speed = screen->speedSlider();
     speed->setValue(0, QStringLiteral("نامحدود"));
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     const QImage atZero = speed->slider()->grab().toImage();
     EXPECT_LT(meanX(atZero, reddish), atZero.width() / 4.0);  // the thumb stands at the left end
     QLabel* unlimited = nullptr;
@@ -206,14 +207,14 @@ TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLef
     // The other sliders keep the right-to-left order: their minimum at the right.
     SettingsSliderRow* threads = screen->threadsSlider();
     threads->setValue(1, QStringLiteral("1 ترد"));
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     const QImage atOne = threads->slider()->grab().toImage();
     EXPECT_GT(meanX(atOne, reddish), atOne.width() * 3 / 4.0);
 
     SettingsDropdown* dropdown = screen->downloaderDropdown();
     QTest::mouseClick(dropdown->field(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dropdown->menu() != nullptr; }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     for (QPushButton* entry : dropdown->menu()->findChildren<QPushButton*>("settings-dropdown-entry")) {
         const QImage img = entry->grab().toImage();
         EXPECT_GT(meanX(img, light), img.width() / 2.0) << entry->accessibleName().toStdString();
@@ -221,8 +222,7 @@ TEST_F(DownloadSettingsScreenTest, SpeedSliderDropdownAndScrollBarReadRightToLef
     window.grab().save(testPicturePath("download_settings_menu_open.png"));
     QTest::keyClick(dropdown->menu(), Qt::Key_Escape);
 
-    window.resize(1000, 500);  // taller content than the page: the bar shows
-    pumpEvents(30);
+    ASSERT_TRUE(resizeAndSettle(&window, QSize(1000, 500)));  // taller content than the page: the bar shows
     QScrollBar* bar = screen->findChild<QScrollArea*>()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_LE(bar->width(), 8);

@@ -6,6 +6,7 @@
 #include "features/account/settings/SettingsService.h"
 #include "features/downloads/manager/DownloadManagerServiceFolder.h"
 #include "features/player/external/ExternalDownloaderService.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -358,7 +359,7 @@ TEST_F(DownloadSettingsControllerTest, AFailedSaveAppliesNothingAndShowsNothing)
     auto c = make();
     Preferences::instance().setFailWrites(true);
     c->saveDownloadSettings();
-    pumpEvents(30);
+    QCoreApplication::sendPostedEvents();  // what the save's end would run
     Preferences::instance().setFailWrites(false);
     EXPECT_TRUE(applied.empty());
     EXPECT_TRUE(messages.isEmpty());
@@ -383,7 +384,7 @@ TEST_F(DownloadSettingsControllerTest, PickingAFolderStoresItAtOnceAndCancelling
     const QString before = c->settings().folder;
     picked.reset();
     c->pickDownloadFolder();
-    pumpEvents(20);
+    QCoreApplication::sendPostedEvents();  // the picker's answer is handled
     EXPECT_EQ(c->settings().folder, before);
     EXPECT_EQ(pref("pref_path"), "<absent>");
 
@@ -400,7 +401,7 @@ TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder)
     const QString defaultFolder = home.path() + "/Downloads/Kavoro";
     picked.reset();
     c->pickDownloadFolder();
-    pumpEvents(20);
+    QCoreApplication::sendPostedEvents();  // the picker's answer is handled
     ASSERT_EQ(pickerStarts.size(), 1);
     EXPECT_EQ(pickerStarts.last(), defaultFolder);
 
@@ -410,13 +411,13 @@ TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder)
     ASSERT_TRUE(waitUntil([&] { return c->settings().folder == other.path(); }));
     picked.reset();
     c->pickDownloadFolder();
-    pumpEvents(20);
+    QCoreApplication::sendPostedEvents();  // the picker's answer is handled
     EXPECT_EQ(pickerStarts.last(), other.path());
 
     // The legacy folder text, or a folder that is gone, opens the default folder.
     c->resetDownloadSettings();
     c->pickDownloadFolder();
-    pumpEvents(20);
+    QCoreApplication::sendPostedEvents();  // the picker's answer is handled
     EXPECT_EQ(pickerStarts.last(), defaultFolder);
     c->pickDownloadFolder();
     EXPECT_EQ(pickerStarts.size(), 5);
@@ -438,7 +439,7 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->resize(700, 450);
     dialog->show();
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(dialog));
     expectWholeLabels(dialog);
     dialog->grab().save(testPicturePath("download_settings_folder_picker.png"));
 }
@@ -460,7 +461,7 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->resize(700, 450);
         dialog->show();
-        pumpEvents(50);
+        ASSERT_TRUE(waitForSettledWindow(dialog.get()));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();

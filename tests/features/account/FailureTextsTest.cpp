@@ -18,6 +18,8 @@
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatScreen.h"
 #include "features/lists/assistant/AiChatService.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AccountViews.h"
 #include "ui/foundation/Snackbar.h"
@@ -63,7 +65,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 
     template <typename Screen>
@@ -78,7 +80,7 @@ protected:
             screen = findShown<Screen>();
             return screen && ready(screen);
         }));
-        pumpEvents(100);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
         return screen;
     }
 
@@ -88,7 +90,7 @@ protected:
         SnackbarHost* host = SnackbarHost::of(window.get());
         while (host->currentSnack()) {
             host->hideCurrent();
-            pumpEvents(20);
+            EXPECT_TRUE(waitForSettledWindow(window.get()));
         }
         if (f.answer)
             service.overrideRoute(path, *f.answer);
@@ -217,7 +219,7 @@ TEST_F(FailureTextsTest, AnExpiredLoginShowsTheSignedOutProfileTab) {
         tab = findShown<ProfileTab>();
         return tab && tab->signedOutView()->isVisible();
     }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForQuietWindow(window.get()));
     EXPECT_FALSE(hasSessionToken());
     EXPECT_EQ(tab->statusCard(), nullptr);
     EXPECT_FALSE(tab->shortcuts()->isVisible());

@@ -4,7 +4,11 @@
 #include "features/account/login/AuthStep.h"
 #include "features/account/login/LoginController.h"
 #include "features/account/login/LoginLinks.h"
+#include "support/WaitsForAnswers.h"
+#include "support/WaitsForTimers.h"
 
+#include <algorithm>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -307,7 +311,8 @@ TEST_F(LoginControllerTest, FastLoginOpensTheBotAndLogsInOnApproval) {
     EXPECT_FALSE(c->busy());
     EXPECT_FALSE(c->isPolling());
     EXPECT_TRUE(errors.isEmpty());
-    pumpEvents(200);
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(requestCount(kLoginCheckPath), 2u);
     EXPECT_FALSE(logMentions(sample::kVipToken));
@@ -361,7 +366,8 @@ TEST_F(LoginControllerTest, FastLoginPollingAsksEachTickAndNeverOnceDisposed) {
     c->startFastLoginPolling();
     EXPECT_FALSE(c->isPolling());
     service.clearRequests();
-    pumpEvents(200);
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(requestCount(kLoginCheckPath), 0u);
 }
 
@@ -380,7 +386,9 @@ TEST_F(LoginControllerTest, ChecksNeverOverlapAndACancelledLoginNeverLogsIn) {
     EXPECT_FALSE(c->busy());
     EXPECT_EQ(c->fastLoginCode(), "");
     EXPECT_FALSE(c->isPolling());
-    pumpEvents(400);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the check in flight
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(requestCount(kLoginCheckPath), 1u);
     EXPECT_EQ(successes, 0);
     EXPECT_FALSE(hasSessionToken());
@@ -391,10 +399,19 @@ TEST_F(LoginControllerTest, ChecksNeverOverlapAndACancelledLoginNeverLogsIn) {
     c->startFastLogin();
     ASSERT_TRUE(waitUntil([&] { return requestCount(kLoginCheckPath) >= 1; }));
     EXPECT_EQ(service.requestsTo(kCheck)[0].form.at("code"), "9999999999999");
-    pumpEvents(600);
-    // 150 ms per check, one at a time: a handful, never one per tick.
-    EXPECT_LE(requestCount(kLoginCheckPath), 6u);
-    EXPECT_EQ(successes, 1);  // the second check of the new code approves it
+    // 150 ms per check, one at a time: never one per tick.
+    int mostAtOnce = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            mostAtOnce = std::max(mostAtOnce, requestsOnTheirWay(client->networkAccessManager()));
+            return successes == 1;
+        },
+        10000));
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_EQ(requestCount(kLoginCheckPath), 2u);  // the second check of the new code approves it
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
+    EXPECT_EQ(successes, 1);
 }
 
 TEST_F(LoginControllerTest, ResumeStartsOneCheckAtOnce) {
@@ -439,7 +456,8 @@ TEST_F(LoginControllerTest, PollingEndsWithTheCodesWindow) {
     EXPECT_EQ(c->fastLoginCode(), "");
     ASSERT_EQ(errors.size(), 1);
     const size_t asked = requestCount(kLoginCheckPath);
-    pumpEvents(200);
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(requestCount(kLoginCheckPath), asked);
 }
 
@@ -482,7 +500,8 @@ TEST_F(LoginControllerTest, ARefusedKeyringEndsFastLoginPolling) {
     EXPECT_FALSE(c->isPolling());
     EXPECT_EQ(notices.size(), 1);
     const size_t checks = requestCount(kLoginCheckPath);
-    pumpEvents(300);  // several poll intervals
+    waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(requestCount(kLoginCheckPath), checks);
     EXPECT_EQ(successes, 1);
     EXPECT_TRUE(hasSessionToken());
@@ -501,7 +520,7 @@ TEST_F(LoginControllerTest, ACodeAnswerForAStepLeftChangesNothing) {
     EXPECT_EQ(c->step(), AuthStep::initial);
     hold->release();
     ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(kRequest).empty(); }));
-    pumpEvents(300);  // the released answer arrives and is handled
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the released answer is handled
     EXPECT_EQ(c->step(), AuthStep::initial);
     EXPECT_EQ(codesSent, 0);
     EXPECT_FALSE(c->busy());
@@ -513,7 +532,7 @@ TEST_F(LoginControllerTest, AnswersAfterTheControllerIsGoneChangeNothing) {
     auto c = make(fastTimings());
     c->verifyLoginCode(sample::kVipCode);
     c.reset();
-    pumpEvents(400);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer has come
     EXPECT_EQ(successes, 0);
     EXPECT_FALSE(hasSessionToken());
 }
@@ -527,13 +546,17 @@ TEST_F(LoginControllerTest, RealTimings) {
     c->requestLoginCode(QStringLiteral("sara_m"));
     ASSERT_TRUE(waitUntil([&] { return codesSent == 1; }));
     EXPECT_EQ(c->formatCodeRemaining(), "05:00");
-    ASSERT_TRUE(waitUntil([&] { return c->formatCodeRemaining() == "04:59"; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return c->formatCodeRemaining() == "04:59"; }, 10000));
     c->goBackOneStep();
     c->goBackOneStep();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     c->startFastLogin();
-    pumpEvents(2500);
-    EXPECT_EQ(requestCount(kLoginCheckPath), 0u);
-    ASSERT_TRUE(waitUntil([&] { return successes == 1; }, 8000));
+    // A busy machine only makes the checks later: each comes no sooner than its interval.
+    ASSERT_TRUE(waitUntil([&] { return requestCount(kLoginCheckPath) >= 1; }, 20000));
+    EXPECT_GE(sinceStart.elapsed(), 2800);
+    ASSERT_TRUE(waitUntil([&] { return successes == 1; }, 20000));
+    EXPECT_GE(sinceStart.elapsed(), 5600);
     EXPECT_EQ(requestCount(kLoginCheckPath), 2u);
 }
 

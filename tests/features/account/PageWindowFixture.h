@@ -46,7 +46,7 @@ protected:
     QString snack() { return SnackbarHost::of(&window)->currentText(); }
     // Saves the window as build/pictures/<name>.
     void shoot(const QString& name) {
-        pumpEvents(80);
+        ASSERT_TRUE(waitForSettledWindow(&window));
         window.grab().save(testPicturePath(name));
     }
 

@@ -5,6 +5,9 @@
 #include "features/account/plans/PlansController.h"
 #include "features/account/plans/PlansScreen.h"
 #include "PageWindowFixture.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
+#include "support/WaitsForPosted.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/ParagraphView.h"
@@ -77,7 +80,7 @@ protected:
     PlansScreen* openLoaded() {
         PlansScreen* screen = open();
         EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return screen;
     }
     bool idle(PlansScreen* s) {
@@ -92,12 +95,12 @@ protected:
         SnackbarHost* host = SnackbarHost::of(&window);
         while (host->pendingCount() > 0) {
             host->hideCurrent();
-            waitUntil([&] { return host->currentSnack() != nullptr; }, 1000);
+            waitUntil([&] { return host->currentSnack() != nullptr; }, 5000);
         }
         return host->currentText();
     }
     void shoot(const QString& name) {
-        pumpEvents(300);  // the payment box's 200 ms and the snackbar settle
+        EXPECT_TRUE(waitForSettledWindow(&window));  // the payment box's 200 ms and the snackbar
         window.grab().save(testPicturePath(name));
     }
 
@@ -144,7 +147,7 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
     QTest::mouseClick(screen->cryptoOption(), Qt::LeftButton);
     EXPECT_EQ(snack(), QStringLiteral("پرداخت ارزی به زودی فعال می‌شود."));
     EXPECT_FALSE(screen->cryptoOption()->isChosen());
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(screen->cryptoOption()->fill(), 0.0);
 }
 
@@ -246,7 +249,7 @@ TEST_F(PlansScreenTest, AnAnswerForAPlanLeftBehindChangesNothing) {
     QTest::mouseClick(screen->planTiles()[1], Qt::LeftButton);
     EXPECT_FALSE(screen->applyButton()->isBusy());
     EXPECT_EQ(screen->textField()->text(), "");
-    pumpEvents(400);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the left-behind answer has come
     EXPECT_FALSE(screen->discountLine()->isVisible());
     EXPECT_EQ(screen->controller()->finalPrice(), 399000);
     EXPECT_TRUE(messages.isEmpty());
@@ -346,7 +349,7 @@ protected:
         below->setStyleSheet(QStringLiteral("color:#777;"));
         col->addWidget(below, 1);
         window.show();
-        pumpEvents(20);
+        ASSERT_TRUE(waitForSettledWindow(&window));
     }
     void TearDown() override {
         window.hide();
@@ -361,7 +364,7 @@ protected:
         EXPECT_NE(panel, nullptr);
         if (!panel) return nullptr;
         EXPECT_TRUE(waitUntil([&] { return !panel->controller()->loading(); }));
-        pumpEvents(NotificationBell::kFadeMs + 100);
+        EXPECT_TRUE(waitForSettledWindow(&window));  // faded in
         return panel;
     }
     bool closed() {
@@ -385,7 +388,7 @@ TEST_F(NotificationBellTest, OpensUnderTheBellWithTheListAndClosesOnASecondTap) 
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->controller()->loading());
     ASSERT_TRUE(waitUntil([&] { return panel->tiles().size() == 5; }));
-    pumpEvents(NotificationBell::kFadeMs + 100);
+    ASSERT_TRUE(waitForSettledWindow(&window));
 
     // 280 wide, its right edge on the bell's, 10 below the bell; at most 403 high, scrolling inside.
     const QRect bellRect(bell->mapTo(&window, QPoint(0, 0)), bell->size());
@@ -441,7 +444,7 @@ TEST_F(NotificationBellTest, ATapOutsideClosesThePanelAndReachesThePage) {
     NotificationsPanel* panel = openPanel();
     ASSERT_NE(panel, nullptr);
     clickWindowAt(&window, panel->mapTo(&window, QPoint(140, 100)));
-    pumpEvents(NotificationBell::kFadeMs + 100);
+    ASSERT_TRUE(waitForSettledWindow(&window));  // a panel on its way out would be gone by now
     EXPECT_TRUE(bell->isOpen());
     EXPECT_EQ(bell->panel(), panel);
 }
@@ -457,7 +460,7 @@ TEST_F(NotificationBellTest, OnlyTheLatestLoadOfThePanelApplies) {
     ASSERT_TRUE(waitUntil([&] { return !panel.loading(); }));
     ASSERT_TRUE(panel.error().has_value());
     hold->release();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_TRUE(panel.items().isEmpty());
     EXPECT_FALSE(panel.loading());
     EXPECT_TRUE(panel.error().has_value());
@@ -522,14 +525,14 @@ TEST_F(NotificationBellTest, AHiddenOrDestroyedBellTakesItsPanelAway) {
     ASSERT_NE(openPanel(), nullptr);
     bar->hide();  // the top bar stops showing the bell
     EXPECT_FALSE(bell->isOpen());
-    pumpEvents(20);
+    deliverPostedEvents();  // taken away at once, not faded out
     EXPECT_TRUE(OverlayLayer::of(&window)->entries().isEmpty());
     bar->show();
 
     ASSERT_NE(openPanel(), nullptr);
     delete bell;
     bell = nullptr;
-    pumpEvents(20);
+    deliverPostedEvents();  // taken away at once, not faded out
     EXPECT_TRUE(OverlayLayer::of(&window)->entries().isEmpty());
 }
 
@@ -543,7 +546,7 @@ TEST_F(NotificationBellTest, AListArrivingAfterThePanelClosedIsDropped) {
     QTest::mouseClick(bell, Qt::LeftButton);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(panel.isNull());
-    pumpEvents(450);  // the late answer lands on nothing
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer lands on nothing
     EXPECT_TRUE(OverlayLayer::of(&window)->entries().isEmpty());
 }
 

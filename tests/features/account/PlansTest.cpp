@@ -3,6 +3,7 @@
 #include "features/account/notifications/NotificationsApi.h"
 #include "features/account/plans/PlansApi.h"
 #include "features/account/plans/PlansController.h"
+#include "support/WaitsForAnswers.h"
 
 using namespace account;
 
@@ -139,7 +140,7 @@ TEST_F(PlansControllerTest, ALateDiscountAnswerAfterAPlanChangeIsDropped) {
     c->applyDiscount(QStringLiteral("KAVORO20"));
     c->selectPlan(2);
     EXPECT_FALSE(c->isCheckingDiscount());
-    pumpEvents(400);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer has come
     EXPECT_EQ(c->discountPercent(), 0);
     EXPECT_EQ(c->discountCode(), "");
     EXPECT_EQ(c->finalPrice(), 1250000);

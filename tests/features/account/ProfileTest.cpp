@@ -2,6 +2,7 @@
 #include "core/ApiException.h"
 #include "features/account/profile/EditProfileController.h"
 #include "features/account/profile/ProfileTabController.h"
+#include "support/WaitsForAnswers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -237,7 +238,7 @@ TEST(ProfileTabControllerOrderTest, OnlyTheLatestLoadAppliesAndNothingAfterDispo
         profile.accountType = QString::fromUtf8(type);
         promises[i]->addResult(std::optional<UserProfile>(profile));
         promises[i]->finish();
-        pumpEvents(20);
+        QCoreApplication::sendPostedEvents();  // the continuation of that answer
     };
     ProfileTabController tab({fetch});
     tab.loadProfile();
@@ -333,7 +334,7 @@ TEST_F(EditProfileControllerTest, WithoutASessionNothingIsSent) {
     c->saveProfile("a", "b", "c", "d", "e");
     picked = PickedImage{writeFile(QStringLiteral("a.png"), 10)};
     c->uploadAvatar();
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_TRUE(service.requests().empty());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -347,7 +348,7 @@ TEST_F(EditProfileControllerTest, AvatarSizeLimitAndUpload) {
     c->uploadAvatar();  // nothing picked
     picked = PickedImage{writeFile(QStringLiteral("big.jpg"), kAvatarMaxBytes + 1)};
     c->uploadAvatar();
-    pumpEvents(50);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(messages, QStringList{QStringLiteral("حجم عکس نباید بیشتر از ۱ مگابایت باشد.")});
     EXPECT_TRUE(service.requests().empty());
     EXPECT_FALSE(c->isUploading());

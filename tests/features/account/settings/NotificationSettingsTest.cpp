@@ -7,6 +7,7 @@
 #include "features/account/settings/SettingsService.h"
 #include "features/player/external/ExternalPlayerService.h"
 #include "features/player/external/FakeLaunchPlatform.h"
+#include "support/WaitsForAnswers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,7 +105,7 @@ TEST_F(NotificationSettingsTest, LoggedOutShowsDefaultsAndSendsNothing) {
     EXPECT_EQ(c->settings(), NotificationSettings{});
     c->submitNotificationSettings();
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_TRUE(service.requestsTo(kPath).empty());
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "features/account/settings/SettingsViews.h"
 #include "features/player/external/ExternalPlayerService.h"
 #include "features/player/external/FakeLaunchPlatform.h"
+#include "support/SettledWindow.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/Snackbar.h"
@@ -89,13 +90,13 @@ TEST_F(SettingsPagesTest, NotificationPageLoadsTogglesAndSaves) {
     place(page);
     EXPECT_EQ(page->pageDescriptor().key, "notification_settings");
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_FALSE(page->loadingBox()->isVisible());
     EXPECT_TRUE(page->ticketRow()->value());
     EXPECT_FALSE(page->requestRow()->value());
     QTest::mouseClick(page->requestRow(), Qt::LeftButton);
     EXPECT_TRUE(c->settings().notif_request);
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     // Right to left: the heading and each label at the right edge, each box at the left end.
     auto* heading = page->findChild<QLabel*>(QStringLiteral("notification-settings-heading"));
     ASSERT_NE(heading, nullptr);
@@ -124,7 +125,7 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
     auto* page = createTrackedScreen<NotificationSettingsScreen>(c);
     place(page);
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     // The page says the switches could not be read instead of showing them all on.
     EXPECT_TRUE(page->failedView()->isVisible());
     EXPECT_FALSE(page->ticketRow()->isVisible());
@@ -139,7 +140,7 @@ TEST_F(SettingsPagesTest, NotificationPageRefusesToSaveAfterAFailedLoad) {
     service.clearOverrides();
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return c->hasLoaded(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_FALSE(page->failedView()->isVisible());
     EXPECT_TRUE(page->ticketRow()->isVisible());
     EXPECT_FALSE(page->requestRow()->value());
@@ -153,7 +154,7 @@ TEST_F(SettingsPagesTest, PlayerPageOffersWhatStartsHereAndExplainsExternalPlaye
     place(page);
     EXPECT_EQ(page->pageDescriptor().key, "player_settings");
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_FALSE(page->loadingIndicator()->isVisible());
     EXPECT_EQ(page->playerDropdown()->value(), QStringLiteral("پلیر MPV"));
     EXPECT_TRUE(page->infoText()->isVisible());

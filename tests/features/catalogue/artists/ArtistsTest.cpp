@@ -12,6 +12,7 @@
 #include "features/catalogue/ranking/Top250Controller.h"
 #include "features/catalogue/ranking/Top250ItemCard.h"
 #include "features/catalogue/ranking/Top250Screen.h"
+#include "support/WaitsForAnswers.h"
 
 #include "core/TextUtils.h"
 #include "features/catalogue/media/MediaApi.h"
@@ -61,11 +62,10 @@ TEST_F(ArtistsTest, OnlyTheLatestArtistLoadApplies) {
         RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
     ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}}, appArtists(), appAccount());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }));
-    pumpEvents(50);
     service.clearOverrides();
     a.setWorksType(QStringLiteral("فیلم ها"));
     ASSERT_TRUE(waitUntil([&] { return !a.loading(); }));
-    pumpEvents(600);
+    ASSERT_TRUE(waitForAnswersHandled());  // the slow first answer arrives and is dropped
     ASSERT_FALSE(a.works().isEmpty());
     EXPECT_NE(a.works()[0].title, "old");
     EXPECT_EQ(service.requestsTo("/api/v2/api_artist_details.php").back().queryValue("type"), "movie");

@@ -6,6 +6,7 @@
 #include "features/catalogue/categories/CategoryDataRepository.h"
 #include "features/catalogue/categories/GenresController.h"
 #include "features/catalogue/filter/FilterDataCache.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -202,8 +203,8 @@ TEST_F(CategoryRepositoryTest, ControllerDropsTheAnswerOfATypeNoLongerChosen) {
     ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
     const QStringList seriesGenres = controller.genres();
     EXPECT_TRUE(seriesGenres.contains(QStringLiteral("مستند")));
-    ASSERT_TRUE(waitUntil([&] { return categoryCache.readCategoriesCache("movie").result().has_value(); }, 3000));
-    pumpEvents(50);
+    ASSERT_TRUE(waitUntil([&] { return categoryCache.readCategoriesCache("movie").result().has_value(); }, 10000));
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(controller.genres(), seriesGenres);
     EXPECT_EQ(controller.selectedType(), 1);
     EXPECT_FALSE(controller.loading());

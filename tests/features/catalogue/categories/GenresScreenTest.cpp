@@ -1,4 +1,5 @@
 #include "features/catalogue/categories/GenresScreen.h"
+#include "support/SettledWindow.h"
 
 #include "app/InitServices.h"
 #include "core/CoreTestFixture.h"
@@ -56,7 +57,7 @@ protected:
         screen->resize(width, 1000);
         screen->show();
         EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForSettledWindow(screen));
         return screen;
     }
     void TearDown() override {
@@ -88,7 +89,7 @@ TEST_F(GenresScreenTest, GenreTapOpensTheListingAndStaysHighlighted) {
     EXPECT_EQ(listings[0]["type"], "series");
     EXPECT_EQ(QString::fromStdString(listings[0]["genre"].get<std::string>()), third);
     EXPECT_EQ(QString::fromStdString(listings[0]["title"].get<std::string>()), QStringLiteral("سریال های ") + third);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return screen->controller()->selectedGenre() == 2; }));
     EXPECT_EQ(screen->controller()->selectedGenre(), 2);
 }
 
@@ -106,7 +107,7 @@ TEST_F(GenresScreenTest, EmptyGenresAndMobileGrid) {
     Preferences::instance().remove(CategoryDataCache::keyFor("series"));
     screen->controller()->selectMediaTypeTab(1);
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     EXPECT_EQ(screen->grid()->columns(), 2);
     savePicture(screen.get(), "categories_mobile");
     PlatformInfo::instance().updateDeviceType(1600);

@@ -1,4 +1,5 @@
 #include "features/catalogue/categories/PopularItemsSection.h"
+#include "support/WaitsForAnswers.h"
 
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
@@ -15,6 +16,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -59,7 +61,7 @@ protected:
         auto* screen = qobject_cast<GenresScreen*>(openRoute(h, routes::category));
         EXPECT_NE(screen, nullptr);
         EXPECT_TRUE(waitUntil([&] { return screen && !screen->controller()->loading(); }));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return screen;
     }
     static QList<QWidget*> popularCards(GenresScreen* screen) {
@@ -94,7 +96,7 @@ TEST_F(PopularPicturesTest, EachCardShowsItsPictureAndAnItemWithoutOneTheAccent)
         if (!popularImage(i).isEmpty()) {
             EXPECT_TRUE(waitUntil([&] { return !loader->cached(popularImage(i)).isNull(); }));
         }
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));  // the pictures are on their cards
     for (int i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cards[i]->size(), QSize(160, 110));
@@ -127,7 +129,8 @@ TEST_F(PopularPicturesTest, AFailedPictureLeavesTheDarkenedBox) {
     ASSERT_EQ(popularImage(0), poster("poster02.jpg"));
     ASSERT_TRUE(waitUntil([&] { return !loader->cached(popularImage(1)).isNull(); }));
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/media/posters/poster02.jpg").size() == 1; }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForAnswersHandled(loader->findChild<QNetworkAccessManager*>()));
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     const QImage failed = shownAt(cards[0]);
     const QColor empty = composed(theme::color(theme::kSurfaceHigh), theme::color(theme::kShade, 51));
     EXPECT_EQ(failed.pixelColor(cards[0]->width() / 2, cards[0]->height() / 5).name(), empty.name());
@@ -155,10 +158,9 @@ TEST_F(PopularPicturesTest, APictureArrivingAfterItsPageClosedChangesNothing) {
     }
     hold->release();
     ASSERT_TRUE(waitUntil([&] { return !loader->cached(poster("poster02.jpg")).isNull(); }));
-    pumpEvents(50);
     GenresScreen* again = openCategories(h);
     QWidget* card = popularCards(again).first();
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     const QColor empty = composed(theme::color(theme::kSurfaceHigh), theme::color(theme::kShade, 51));
     EXPECT_NE(shownAt(card).pixelColor(card->width() / 2, card->height() / 5).name(), empty.name());
 }
@@ -176,7 +178,7 @@ TEST_F(PopularPicturesTest, TheRatingBadgesShowTheirPictures) {
          {QStringLiteral("assets/icons/votekavoro.png"), QStringLiteral("assets/icons/voteimdb.png"),
           QString::fromStdString(service.url("/media/backdrops/backdrop01.jpg"))})
         ASSERT_TRUE(waitUntil([&] { return !loader->cached(picture).isNull(); }));
-    pumpEvents(300);  // the header settles on the watchlist and rating answers
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));  // the header settles on the watchlist and rating answers
     const QList<QLabel*> labels = header->findChildren<QLabel*>(QStringLiteral("rating-label"));
     ASSERT_EQ(labels.size(), 2);
     for (int i = 0; i < labels.size(); ++i) {

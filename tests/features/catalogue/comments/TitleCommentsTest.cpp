@@ -4,6 +4,7 @@
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/comments/TitleCommentsController.h"
 #include "features/catalogue/media/MediaApi.h"
+#include "support/WaitsForAnswers.h"
 #include "ui/foundation/Snackbar.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ protected:
         scroll->setWidget(s);
         window->show();
         EXPECT_TRUE(waitUntil([&] { return s->shownState() != "loading"; }));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForQuietWindow(window.get()));
         return s;
     }
     QString snack() { return SnackbarHost::of(window.get())->currentText(); }
@@ -195,7 +196,7 @@ protected:
     void tapButton(QAbstractButton* b) {
         ASSERT_NE(b, nullptr);
         b->click();
-        pumpEvents(10);
+        QCoreApplication::sendPostedEvents();  // a tap's work runs once its click has returned
     }
     std::unique_ptr<QWidget> window;
     QScrollArea* scroll = nullptr;
@@ -236,12 +237,12 @@ TEST_F(CommentsViewTest, PagesOfFiveSpoilersAndReactions) {
     loginWith("token-v");
     tapButton(first->likeButton());  // withdraw
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_comment_like.php").size() == 1; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(first->shownReaction().likes, 13);
     EXPECT_FALSE(first->shownReaction().liked);
     tapButton(first->dislikeButton());  // switch
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_comment_like.php").size() == 2; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_TRUE(first->shownReaction().disliked);
     EXPECT_EQ(first->shownReaction().dislikes, 2);
 
@@ -290,14 +291,14 @@ TEST_F(CommentsViewTest, ComposerAndReplyDialog) {
     tapButton(first->replyButton(0));
     ReplyDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = window->findChild<ReplyDialog*>()) != nullptr; }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     dialog->textBox()->setPlainText("پاسخ من");
     savePicture(window.get(), "title_comments_reply_dialog");
     service.overrideRoute("/api/v2/api_submit_comment.php", RouteOverride{200, R"({"status":"error"})"});
     tapButton(dialog->sendButton());
     ASSERT_TRUE(waitUntil([&] { return snack() == commenttexts::kReplyFailed; }));
     EXPECT_FALSE(dialog->sending());
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     EXPECT_NE(window->findChild<ReplyDialog*>(), nullptr);  // stays open with its text
     EXPECT_EQ(dialog->textBox()->toPlainText(), "پاسخ من");
     clearSnacks();

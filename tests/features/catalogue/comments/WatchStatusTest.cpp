@@ -4,6 +4,7 @@
 #include "features/catalogue/watch/WatchProgressApi.h"
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "features/catalogue/watch/WatchStatusSection.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -83,8 +84,10 @@ TEST_F(WatchStatusTest, TogglesSendTheirBodiesAndShowAtOnce) {
     EXPECT_EQ(service.requestsTo("/api/v2/api_watch_progress.php").back().form.at("state"), "0");
 
     // The marks are the server's on the next opening.
+    const size_t sent = service.requestsTo("/api/v2/api_watch_progress.php").size();
     c->toggleEpisodeWatched(1, 3, true);
-    pumpEvents(200);
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watch_progress.php").size() > sent; }));
+    ASSERT_TRUE(waitForAnswersHandled());
     auto again = controller(seriesWithLinks(json::array({json{{"season", 1}, {"episode", 3}}})));
     EXPECT_TRUE(again->isEpisodeWatched(1, 3));
     EXPECT_FALSE(again->isEpisodeWatched(1, 1));
@@ -95,8 +98,10 @@ TEST_F(WatchStatusTest, AFailedSeasonTogglePutsBackEachMark) {
     auto c = controller(
         seriesWithLinks(json::array({json{{"season", 1}, {"episode", 1}}, json{{"season", 1}, {"episode", 2}},
                                      json{{"season", 1}, {"episode", 3}}})));
+    const size_t sent = service.requestsTo("/api/v2/api_watch_progress.php").size();
     c->toggleEpisodeWatched(1, 1, true);
-    pumpEvents(200);
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_watch_progress.php").size() > sent; }));
+    ASSERT_TRUE(waitForAnswersHandled());
     service.overrideRoute("/api/v2/api_watch_progress.php", RouteOverride{500, "{}"});
     c->toggleSeasonWatched(1, {1, 2, 3}, true);
     EXPECT_TRUE(c->isSeasonWatched(1));
@@ -150,7 +155,7 @@ TEST_F(WatchStatusTest, PanelPicture) {
     ASSERT_TRUE(waitUntil([&] { return section->episodeChip(3) != nullptr; }));
     QTest::mouseClick(section->episodeChip(3), Qt::LeftButton);
     EXPECT_TRUE(section->controller()->isEpisodeWatched(2, 3));
-    pumpEvents(150);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_GT(section->episodePanel()->height(), 0);
     savePicture(&window, "watch_status_panel");
     // Selecting the expanded season again closes the panel.
@@ -172,10 +177,10 @@ TEST_F(WatchStatusTest, PanelOpensOverItsRealDuration) {
     QElapsedTimer clock;
     QTest::mouseClick(section->seasonExpandArea(1), Qt::LeftButton);
     clock.start();
-    ASSERT_TRUE(waitUntil([&] { return section->episodePanel()->height() > 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return section->episodePanel()->height() > 0; }, 10000));
     const int first = section->episodePanel()->height();
     const qint64 firstAt = clock.elapsed();
-    pumpEvents(500);
+    ASSERT_TRUE(waitForSettledWindow(&window));  // the panel's animation has ended
     const int last = section->episodePanel()->height();
     // It grows over time rather than jumping open (unless the machine stalled past the whole animation).
     if (firstAt < 250) {

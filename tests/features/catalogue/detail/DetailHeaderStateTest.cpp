@@ -2,6 +2,7 @@
 #include "core/UserErrorText.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/DetailHeader.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -124,7 +125,7 @@ TEST_F(DetailHeaderStateTest, QuickTapsEndWhereTheServerIs) {
     ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 1u);
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_TRUE(await(AppServices::instance().watchlistRepository->isInWatchlist(1002)));
@@ -135,7 +136,7 @@ TEST_F(DetailHeaderStateTest, QuickTapsEndWhereTheServerIs) {
     ASSERT_TRUE(waitUntil([&] { return !s->inWatchlist(); }));
     s->toggleWatchlistFromHeader();  // ignored while the first runs
     ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 2u);
 }

@@ -2,6 +2,8 @@
 #include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
@@ -45,14 +47,14 @@ TEST_F(RatingSliderClickTest, AClickSetsTheValueUnderThePointer) {
     AppServices::instance().navigationService->pushPage(createPage(routes::titleDetail, titleDetailArgs(card)));
     TitleDetailScreen* screen = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (screen = findShown<TitleDetailScreen>()) && screen->header(); }, 20000));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForQuietWindow(window.get()));
     for (int value : {8, 2, 10, 1}) {
         SCOPED_TRACE(value);
         QAbstractButton* rate = screen->header()->rateButton();
         QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
         RatingSheet* sheet = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (sheet = window->findChild<RatingSheet*>()) != nullptr; }));
-        pumpEvents(300);  // the sheet has slid in
+        ASSERT_TRUE(waitForSettledWindow(window.get()));  // the sheet has slid in
         QSlider* slider = sheet->slider();
         ASSERT_EQ(slider->value(), 5);
         QTest::mouseClick(slider, Qt::LeftButton, {}, pointFor(slider, value));

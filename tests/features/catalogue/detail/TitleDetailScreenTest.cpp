@@ -16,6 +16,8 @@
 #include "features/catalogue/info/TitleFactsCard.h"
 #include "features/catalogue/watch/WatchStatusController.h"
 #include "features/catalogue/watch/WatchStatusSection.h"
+#include "support/WaitsForAnswers.h"
+#include "support/WaitsForLayout.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
@@ -65,7 +67,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return h.topAs<TitleDetailScreen>() != nullptr; }));
         TitleDetailScreen* s = h.topAs<TitleDetailScreen>();
         EXPECT_TRUE(waitUntil([&] { return s->shownState() != "loading"; }));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return s;
     }
 };
@@ -80,7 +82,7 @@ TEST_F(TitleDetailScreenTest, TheWatchlistButtonShowsItsRingUntilTheCheckIsAnswe
     ASSERT_EQ(s->shownState(), "page");
     WatchlistButton* button = s->header()->watchlistButton();
     ASSERT_TRUE(waitUntil([&] { return held->held(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_TRUE(button->checking());
     auto* ring = button->findChild<ButtonBusyRing*>();
     ASSERT_NE(ring, nullptr);
@@ -90,7 +92,7 @@ TEST_F(TitleDetailScreenTest, TheWatchlistButtonShowsItsRingUntilTheCheckIsAnswe
 
     held->release();
     ASSERT_TRUE(waitUntil([&] { return !button->checking(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_FALSE(ring->isVisible());
     const QImage idle = button->grab().toImage();
     int light = 0;  // the white bookmark in the middle
@@ -120,7 +122,7 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
         // A VIP account sees the links tab, not the VIP box.
         EXPECT_EQ(s->tabBody()->findChild<QWidget*>("vip-required"), nullptr);
         EXPECT_NE(s->tabBody()->objectName(), "vip-required");
-        pumpEvents(300);  // pictures
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         savePicture(h.window.get(), size.width() < 600 ? "title_detail_mobile" : "title_detail_desktop");
 
         // The information tab with its cast, then the similar titles.
@@ -131,7 +133,7 @@ TEST_F(TitleDetailScreenTest, VipPageAtDesktopAndMobileWidths) {
         EXPECT_TRUE(facts->showsActors());
         EXPECT_FALSE(facts->findChildren<CastMemberTile*>().isEmpty());
         s->scrollArea()->verticalScrollBar()->setValue(500);
-        pumpEvents(300);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         savePicture(h.window.get(), size.width() < 600 ? "title_detail_info_mobile" : "title_detail_info_desktop");
         tap(s->tabBar()->tabAt(3));
         auto* similar = qobject_cast<SimilarTitlesSection*>(s->tabBody());
@@ -221,9 +223,9 @@ TEST_F(TitleDetailScreenTest, HeaderTakesItsRealHeightWithTheButtonsBelowThePost
 void clickOnPage(TitleDetailScreen* s, QWidget* w) {
     ASSERT_NE(w, nullptr);
     s->scrollArea()->ensureWidgetVisible(w, 0, 80);
-    pumpEvents(10);
+    EXPECT_TRUE(waitForSettledWindow(w->window()));
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    pumpEvents(10);
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(TitleDetailScreenTest, AFailedReactionReturnsToWhatTheServerLastTook) {
@@ -238,7 +240,7 @@ TEST_F(TitleDetailScreenTest, AFailedReactionReturnsToWhatTheServerLastTook) {
     const std::string like = "/api/v2/api_comment_like.php";
     clickOnPage(s, item()->likeButton());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo(like).size() == 1; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(item()->shownReaction().likes, 4);
     EXPECT_TRUE(item()->shownReaction().liked);
 
@@ -253,7 +255,7 @@ TEST_F(TitleDetailScreenTest, AFailedReactionReturnsToWhatTheServerLastTook) {
     service.clearOverrides();
     clickOnPage(s, item()->likeButton());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo(like).size() == 3; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_FALSE(item()->shownReaction().liked);
     EXPECT_EQ(item()->shownReaction().likes, 3);
     EXPECT_EQ(service.requestsTo(like).back().form.at("type"), "like");
@@ -275,7 +277,7 @@ TEST_F(TitleDetailScreenTest, CommentsWithoutAnIdOfferNoReaction) {
         const ReactionView before = first->shownReaction();
         clickOnPage(s, first->likeButton());
         clickOnPage(s, first->dislikeButton());
-        pumpEvents(100);
+        ASSERT_TRUE(waitForAnswersHandled());
         EXPECT_EQ(comments->items()[0]->shownReaction().likes, before.likes);
         EXPECT_EQ(comments->items()[0]->shownReaction().dislikes, before.dislikes);
         EXPECT_TRUE(service.requestsTo("/api/v2/api_comment_like.php").empty());
@@ -325,13 +327,12 @@ TEST_F(TitleDetailScreenTest, EpisodeChipsKeepInsideTheirPanelAtEveryWidth) {
     ASSERT_TRUE(waitUntil([&] { return watch->episodeChip(episodes.last()) != nullptr; }));
     for (const QSize size : {QSize(800, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
-        h.window->resize(size);
-        pumpEvents(200);
+        ASSERT_TRUE(resizeAndSettle(h.window.get(), size));
         s = h.topAs<TitleDetailScreen>();
         watch = s->findChild<WatchStatusSection*>();
         ASSERT_NE(watch->episodeChip(episodes.first()), nullptr);
         s->scrollArea()->ensureWidgetVisible(watch->episodePanel(), 0, 50);
-        pumpEvents(50);
+        ASSERT_TRUE(waitForSettledWindow(h.window.get()));
         const QRect panel = windowRect(watch->episodePanel());
         QSet<int> rows;
         for (qint64 e : episodes) {
@@ -361,7 +362,7 @@ TEST_F(TitleDetailScreenTest, SendingACommentLeavesThePageWhereTheUserHasIt) {
     QPushButton* send = comments->sendButton();
     const int sendBottom = send->mapTo(content, QPoint(0, send->height())).y();
     bar->setValue(sendBottom - s->scrollArea()->viewport()->height() + 10);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     const int kept = bar->value();
     ASSERT_GT(kept, 0);
     QTest::mouseClick(comments->composer()->viewport(), Qt::LeftButton, {},
@@ -370,7 +371,8 @@ TEST_F(TitleDetailScreenTest, SendingACommentLeavesThePageWhereTheUserHasIt) {
     QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
     ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/api/v2/api_submit_comment.php").empty(); }));
     ASSERT_TRUE(waitUntil([&] { return !comments->controller()->submitting(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForAnswersHandled());
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(bar->value(), kept);
 }
 
@@ -382,7 +384,7 @@ TEST_F(TitleDetailScreenTest, EveryFactSitsBesideItsLabel) {
     auto* facts = qobject_cast<TitleFactsCard*>(s->tabBody());
     ASSERT_NE(facts, nullptr);
     s->scrollArea()->ensureWidgetVisible(facts, 0, 0);
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     bool latin = false;
     for (QWidget* row : facts->findChildren<QWidget*>(QStringLiteral("fact-row"))) {
         auto* label = row->findChild<QLabel*>(QStringLiteral("fact-label"));
@@ -413,7 +415,7 @@ TEST_F(TitleDetailScreenTest, TheSimilarTitlesRunOnTheHomeRail) {
     auto* rail = similar->findChild<HorizontalRail*>();
     ASSERT_NE(rail, nullptr);
     s->scrollArea()->ensureWidgetVisible(rail, 0, 40);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     // Only the application's thin dark bar, if any, and below the cards, never over them.
     QScrollBar* bar = rail->scrollArea()->horizontalScrollBar();
     if (bar->isVisible()) {
@@ -437,7 +439,7 @@ TEST_F(TitleDetailScreenTest, FreeAccountSeesTheVipBoxAndTheUnknownIdItsRetry) {
     EXPECT_EQ(s->tabBody()->objectName(), "vip-required");
     EXPECT_EQ(s->header()->trailerButton()->state(), TrailerState::locked);
     s->scrollArea()->verticalScrollBar()->setValue(600);
-    pumpEvents(200);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "title_detail_vip_box");
 
     TitleDetailScreen* missing = open(h, 999999);
@@ -472,7 +474,7 @@ TEST_F(TitleDetailScreenTest, CardTapOpensThePageAndBackKeepsTheScroll) {
     ASSERT_TRUE(waitUntil([&] { return second->shownState() == "page"; }));
     h.nested->pop();
     ASSERT_TRUE(waitUntil([&] { return h.topAs<TitleDetailScreen>() == first; }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(first->scrollArea()->verticalScrollBar()->value(), kept);
 }
 
@@ -486,7 +488,8 @@ TEST_F(TitleDetailScreenTest, TrailerPlaysOnTheRootNavigatorAndRatingSheet) {
     EXPECT_TRUE(QString::fromStdString(playerArguments[0]["url"]).endsWith("/media/trailers/trailer01.mp4"));
     EXPECT_EQ(h.root->depth(), 2);
     h.root->pop();
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1; }));
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
 
     // The non-web address of the sample catalogue is shown as unavailable.
     TitleDetailScreen* odd = open(h, 1004);
@@ -497,7 +500,7 @@ TEST_F(TitleDetailScreenTest, TrailerPlaysOnTheRootNavigatorAndRatingSheet) {
     tap(odd->header()->rateButton());
     RatingSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = h.window->findChild<RatingSheet*>()) != nullptr; }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(sheet->score(), 5);
     sheet->slider()->setValue(10);
     savePicture(h.window.get(), "rating_sheet");
@@ -524,7 +527,7 @@ TEST_F(TitleDetailScreenTest, AWatchlistTapWaitsForItsAnswerAndEndsWhereTheServe
     ASSERT_TRUE(waitUntil([&] { return held->held(); }));
     EXPECT_TRUE(button->inWatchlist());
     clickOnPage(s, button);
-    pumpEvents(50);
+    EXPECT_EQ(requestsOnTheirWay(), 1);  // the held one alone
     EXPECT_EQ(service.requestsTo(toggle).size(), 1u);
     EXPECT_TRUE(button->inWatchlist());
     EXPECT_EQ(SnackbarHost::of(h.window.get())->currentText(), QString());
@@ -573,7 +576,7 @@ TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
             const QRect at = windowRect(avatar);
             return at.top() >= 0 && at.bottom() < h.window->height();
         }));
-        pumpEvents(50);
+        ASSERT_TRUE(waitForSettledWindow(h.window.get()));
         const QRect picture = windowRect(avatar);
         const QRect card = windowRect(item);
         // The drawn name ends beside its picture (right to left: just left of it), whatever its script.
@@ -601,7 +604,7 @@ TEST_F(TitleDetailScreenTest, CommentHeadersKeepNamesBesideTheirPictures) {
         }
     }
     s->scrollArea()->ensureWidgetVisible(comments->items()[2], 0, 200);
-    pumpEvents(200);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "comment_thread_latin_author");
 }
 
@@ -644,7 +647,7 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     ASSERT_TRUE(waitUntil([&] { return comments->shownState() == "list"; }));
     QPlainTextEdit* composer = comments->composer();
     s->scrollArea()->ensureWidgetVisible(comments->sendButton(), 0, 80);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QTest::mouseClick(composer->viewport(), Qt::LeftButton, {}, composer->viewport()->rect().center());
     typeInto(composer, QStringLiteral("نظر من"));
     EXPECT_GT(lineStartX(composer), composer->viewport()->width() - 30);
@@ -654,13 +657,13 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     QPushButton* send = comments->sendButton();
     QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
     ASSERT_TRUE(waitUntil([&] { return held->held(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     expectBusyRing(send);
     auto* ring = send->findChild<ButtonBusyRing*>();
     savePicture(send, "comment_send_ring");
     held->release();
     ASSERT_TRUE(waitUntil([&] { return !comments->controller()->submitting(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_FALSE(ring->isVisible());
     EXPECT_FALSE(send->text().isEmpty());
 
@@ -668,7 +671,7 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     clickOnPage(s, comments->items()[0]->replyButton());
     ReplyDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = h.window->findChild<ReplyDialog*>()) != nullptr; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QAbstractButton* close = dialog->closeButton();
     const QRect c = windowRect(close);
     const QRect d = windowRect(dialog);
@@ -692,7 +695,7 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     QPushButton* replySend = dialog->sendButton();
     QTest::mouseClick(replySend, Qt::LeftButton, {}, replySend->rect().center());
     ASSERT_TRUE(waitUntil([&] { return heldReply->held(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     expectBusyRing(replySend);
     savePicture(h.window.get(), "reply_dialog_sending");
     heldReply->release();

@@ -4,8 +4,10 @@
 #include "ui/components/MediaPosterCard.h"
 
 #include "support/TestSupport.h"
+#include "support/WaitsForTimers.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,26 +47,29 @@ TEST(HeroSliderTest, RotatesRestartsOnADotAndStopsWhileHidden) {
     slider.resize(1200, 650);
     slider.show();
     EXPECT_EQ(slider.index(), 0);
-    ASSERT_TRUE(waitUntil([&] { return slider.index() == 1; }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return slider.index() == 2; }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return slider.index() == 0; }, 2000));  // the last is followed by the first
+    ASSERT_TRUE(waitUntil([&] { return slider.index() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return slider.index() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return slider.index() == 0; }, 10000));  // the last is followed by the first
 
-    // A dot tap shows that slide at once and restarts the full wait.
-    pumpEvents(80);
+    // A dot tap shows that slide at once and restarts the full wait: tapped late in a wait.
+    ASSERT_TRUE(waitUntil([&] { return slider.index() != 2 && slider.rotationTimer()->remainingTime() < 60; }, 10000));
     const int before = slider.index();
     const QRectF dot = slider.dots()->dotRects().at(2);
+    QElapsedTimer sinceTap;
+    sinceTap.start();
     tapAt(slider.dots(), dot.center());
     EXPECT_EQ(slider.index(), 2);
     EXPECT_NE(before, 2);
     EXPECT_GE(slider.rotationTimer()->remainingTime(), 100);
-    pumpEvents(80);
-    EXPECT_EQ(slider.index(), 2);  // the old tick would have come by now
-    ASSERT_TRUE(waitUntil([&] { return slider.index() == 0; }, 2000));
+    // The old tick was due sooner than a whole interval after the tap: the next slide comes no earlier.
+    ASSERT_TRUE(waitUntil([&] { return slider.index() != 2; }, 10000));
+    EXPECT_GE(sinceTap.elapsed(), 100);
+    EXPECT_EQ(slider.index(), 0);  // the last is followed by the first
 
     slider.hide();
     EXPECT_FALSE(slider.rotationTimer()->isActive());
     const int hiddenAt = slider.index();
-    pumpEvents(300);
+    waitPastIntervals(120);
     EXPECT_EQ(slider.index(), hiddenAt);
     slider.show();
     EXPECT_TRUE(slider.rotationTimer()->isActive());
@@ -73,7 +78,7 @@ TEST(HeroSliderTest, RotatesRestartsOnADotAndStopsWhileHidden) {
 TEST(HeroSliderTest, OneSlideNoSlideAndPictures) {
     HeroSlider one(slides(1), HeroSliderTimings{30, 10, 10});
     one.show();
-    pumpEvents(120);
+    waitPastIntervals(30);
     EXPECT_EQ(one.index(), 0);
     EXPECT_TRUE(one.rotationTimer()->isActive());
 

@@ -14,6 +14,7 @@
 #include "features/catalogue/home/TopTenRow.h"
 #include "features/catalogue/news/NewsApi.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForAnswers.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/HorizontalRail.h"
@@ -91,7 +92,7 @@ protected:
         auto* screen = createTrackedScreen<HomeScreen>(home.get());
         h.nested->push(buildPageRoute(screen, AnimationType::fade));
         EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-        pumpEvents(60);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return screen;
     }
     // Every shown poster of the page asked for and arrived (a picture that cannot be had ends the wait too).
@@ -100,7 +101,7 @@ protected:
         for (auto* card : cards) card->grab();
         waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); },
                   4000);
-        pumpEvents(600);  // the slider's and the news covers
+        waitForSettledWindow(screen->window());
     }
     static QStringList headerTitles(QWidget* screen) {
         QStringList out;
@@ -251,7 +252,7 @@ TEST_F(HomeFeedTest, ControllerAppliesOnlyItsLatestLoad) {
     heldTop->release();
     heldMovies->release();
     ASSERT_TRUE(waitUntil([&] { return cache.feed() && !cache.feed()->topWeekly.isEmpty(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_TRUE(controller.feed().topWeekly.isEmpty());
     EXPECT_FALSE(controller.error());
     EXPECT_FALSE(controller.loading());
@@ -285,10 +286,10 @@ TEST_F(HomeFeedTest, ScreenShowsEverySectionInOrder) {
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop"));
     QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
     bar->setValue(screen->topTen()->mapTo(screen->content(), QPoint()).y() - 80);
-    pumpEvents(50);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop_rails"));
     bar->setValue(bar->maximum());
-    pumpEvents(300);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_desktop_news"));
 }
 
@@ -428,7 +429,7 @@ TEST_F(HomeFeedTest, MobileWidthPicture) {
     waitForPosters(screen);
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_mobile"));
     screen->scrollArea()->verticalScrollBar()->setValue(screen->topTen()->mapTo(screen->content(), QPoint()).y() - 80);
-    pumpEvents(50);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_mobile_rails"));
 }
 

@@ -19,12 +19,14 @@
 #include "features/lists/history/ContinueWatchingSection.h"
 #include "features/lists/registration/ListPages.h"
 #include "features/player/service/WatchHistoryStore.h"
+#include "support/WaitsForAnswers.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Theme.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,14 +83,14 @@ protected:
         for (auto* card : cards) card->grab();
         waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); },
                   4000);
-        pumpEvents(600);
+        waitForSettledWindow(screen->window());
     }
     HomeScreen* openHome(Harness& h, int width) {
         PlatformInfo::instance().updateDeviceType(width);
         auto* screen = createTrackedScreen<HomeScreen>(home.get());
         h.nested->push(buildPageRoute(screen, AnimationType::fade));
         EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-        pumpEvents(60);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return screen;
     }
     void recordSample() {
@@ -132,7 +134,7 @@ TEST_F(HomeTabsPicturesTest, HomeWithTheContinueWatchingRail) {
         const QString suffix = width > 1000 ? QStringLiteral("desktop") : QStringLiteral("mobile");
         CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_home_") + suffix);
         screen->scrollArea()->verticalScrollBar()->setValue(rail->mapTo(screen->content(), QPoint()).y() - 40);
-        pumpEvents(300);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         CatalogueTest::savePicture(h.window.get(), QStringLiteral("tab_home_rails_") + suffix);
     }
 }
@@ -160,7 +162,7 @@ TEST_F(HomeTabsPicturesTest, NewsAndContinueWatchingCardsShowTheirPictures) {
     if (watching[0]->entry().posterUrl == failing) std::swap(watching[0], watching[1]);
     ASSERT_TRUE(waitUntil([&] { return watching[0]->hasPicture(); }));
     ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/media/posters/poster05.jpg").empty(); }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForAnswersHandled(loader->findChild<QNetworkAccessManager*>()));
     EXPECT_FALSE(watching[1]->hasPicture());
     EXPECT_EQ(watching[1]->entry().posterUrl, failing);
     for (int i = 0; i < watching.size(); ++i) {
@@ -172,7 +174,7 @@ TEST_F(HomeTabsPicturesTest, NewsAndContinueWatchingCardsShowTheirPictures) {
     for (int i = 0; i < news.size(); ++i) {
         QWidget* card = news[i];
         screen->scrollArea()->ensureWidgetVisible(card);
-        pumpEvents(50);
+        EXPECT_TRUE(waitForSettledWindow(card->window()));
         card->window()
             ->grab(QRect(card->mapTo(card->window(), QPoint()), card->size()))
             .save(testPicturePath(QStringLiteral("home_news_card_%1.png").arg(i)));
@@ -187,7 +189,7 @@ TEST_F(HomeTabsPicturesTest, Categories) {
         auto* screen = createTrackedScreen<GenresScreen>(&*AppServices::instance().categoryDataRepository);
         h.nested->push(buildPageRoute(screen, AnimationType::fade));
         ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }));
-        pumpEvents(600);
+        ASSERT_TRUE(waitForSettledWindow(h.window.get()));
         ASSERT_NE(screen->grid(), nullptr);
         // Every genre cell gets the height of its column width, none is squeezed.
         const QWidget* cell = screen->grid()->cells().first();

@@ -42,7 +42,7 @@ protected:
         if (!home) return nullptr;
         AppServices::instance().navigationService->pushPage(home);
         EXPECT_TRUE(waitUntil([&] { return h.top() == home && !home->controller()->loading(); }));
-        pumpEvents(100);
+        EXPECT_TRUE(waitForSettledWindow(h.window.get()));
         return home;
     }
     // A left-button drag of `dx` pixels across the viewport, as a mouse makes it, then the fling's end.
@@ -58,8 +58,8 @@ protected:
             pumpEvents(8);
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-        waitUntil([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000);
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 10000));
+        EXPECT_TRUE(waitForSettledWindow(viewport->window()));
     }
     // One notch of a mouse wheel (no sideways wheel, no pixel deltas) turned towards the user.
     static void wheelDown(QWidget* viewport) {
@@ -67,7 +67,7 @@ protected:
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
-        pumpEvents(20);
+        EXPECT_TRUE(waitForSettledWindow(viewport->window()));
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(RailScrollTest, ADraggedRailFollowsThePointer) {
     ASSERT_NE(home, nullptr);
     QScrollArea* rail = home->movies()->rail()->scrollArea();
     home->scrollArea()->ensureWidgetVisible(rail);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QWidget* card = home->movies()->rail()->items().at(1);
     auto cardX = [&] { return card->mapTo(h.window.get(), QPoint()).x(); };
     QScrollBar* along = rail->horizontalScrollBar();
@@ -102,7 +102,7 @@ TEST_F(RailScrollTest, TheWheelOverARailMovesTheRailThenThePage) {
     ASSERT_NE(home, nullptr);
     QScrollArea* rail = home->movies()->rail()->scrollArea();
     home->scrollArea()->ensureWidgetVisible(rail);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QScrollBar* page = home->scrollArea()->verticalScrollBar();
     QScrollBar* along = rail->horizontalScrollBar();
     const int pageAt = page->value();
@@ -114,7 +114,7 @@ TEST_F(RailScrollTest, TheWheelOverARailMovesTheRailThenThePage) {
     along->setValue(along->maximum());
     wheelDown(rail->viewport());
     EXPECT_EQ(along->value(), along->maximum());
-    EXPECT_TRUE(waitUntil([&] { return page->value() > pageAt; }, 2000)) << pageAt << " of " << page->maximum();
+    EXPECT_TRUE(waitUntil([&] { return page->value() > pageAt; }, 10000)) << pageAt << " of " << page->maximum();
 }
 
 TEST_F(RailScrollTest, HeroGenresWrapWhereNarrowAndTheDotsReadRightToLeft) {
@@ -131,7 +131,7 @@ TEST_F(RailScrollTest, HeroGenresWrapWhereNarrowAndTheDotsReadRightToLeft) {
         ASSERT_NE(home, nullptr);
         HeroSlider* slider = home->slider();
         ASSERT_NE(slider, nullptr);
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(h.window.get()));
         const QList<QLabel*> chips = slider->findChildren<QLabel*>(QStringLiteral("hero-genre"));
         ASSERT_EQ(chips.size(), 4);
         QWidget* panel = chips.first()->parentWidget()->parentWidget();

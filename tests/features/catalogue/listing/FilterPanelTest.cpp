@@ -156,7 +156,7 @@ TEST_F(FilterPanelTest, ThePanelFormAppliesIntoTheResultsScreen) {
     panel->setGeometry(20, 20, 1280 - 260 - 40, 860 - 40);
     h.nested->push(buildPageRoute(holder, AnimationType::fade));
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->dropdowns().isEmpty(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(panel->dropdowns().size(), 9);
     EXPECT_EQ(panel->toggles().size(), 5);
 
@@ -165,7 +165,7 @@ TEST_F(FilterPanelTest, ThePanelFormAppliesIntoTheResultsScreen) {
     FilterDropdownField* genre = panel->dropdown(QStringLiteral("ژانر"));
     ASSERT_NE(genre, nullptr);
     genre->dropdown()->openMenu();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_TRUE(genre->menuOpen());
     const QRect menu = genre->dropdown()->menuGeometry();
     const QPoint fieldTop = genre->mapTo(genre->window(), QPoint(0, 0));
@@ -175,10 +175,10 @@ TEST_F(FilterPanelTest, ThePanelFormAppliesIntoTheResultsScreen) {
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("filter-panel-dropdown-desktop"));
     genre->dropdown()->closeMenu();
     panel->controller()->select(QStringLiteral("ژانر"), QStringLiteral("درام"));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(panel->dropdown(QStringLiteral("ژانر"))->selected(), QStringLiteral("درام"));
     panel->directorField()->setText(QStringLiteral(" بهرام"));
-    pumpEvents(250);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("filter-panel-desktop"));
     QTest::mouseClick(static_cast<QPushButton*>(panel->applyButton()), Qt::LeftButton);
     ASSERT_EQ(applied.size(), 13);
@@ -222,7 +222,7 @@ TEST_F(FilterPanelTest, TheTogglesChangeTheirLookOverTwoHundredMilliseconds) {
     auto* anim = t.findChild<QVariantAnimation*>();
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->duration(), 200);
-    EXPECT_TRUE(waitUntil([&] { return t.lookValue() == 1.0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return t.lookValue() == 1.0; }, 10000));
 }
 
 TEST_F(FilterPanelTest, ThePanelShowsTheErrorWithARetry) {

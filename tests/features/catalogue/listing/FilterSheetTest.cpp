@@ -4,6 +4,7 @@
 #include "features/catalogue/filter/AdvancedFilterSheet.h"
 #include "features/catalogue/filter/AdvancedFilterSheetController.h"
 #include "features/catalogue/listing/ListingFilterBar.h"
+#include "support/WaitsForAnswers.h"
 #include "ui/components/FilterSortBar.h"
 #include "ui/components/FilterSortButton.h"
 
@@ -53,7 +54,7 @@ TEST_F(FilterSheetTest, WithoutGenresNothingLoadsAndClearKeepsTheGenre) {
     service.clearRequests();
     AdvancedFilterSheetController sheet(QStringLiteral("اکشن"), 8, false);
     EXPECT_FALSE(sheet.genresLoading());
-    pumpEvents(50);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_TRUE(service.requestsTo("/api/v2/api_filter_data.php").empty());
     EXPECT_EQ(sheet.cleared(), qMakePair(QStringLiteral("اکشن"), 0));
     EXPECT_EQ(imdbChoices().size(), 6);
@@ -75,7 +76,7 @@ TEST_F(FilterSheetTest, ALoadEndingAfterTheSheetChangesNothing) {
     int changes = 0;
     QObject::connect(sheet, &AdvancedFilterSheetController::changed, [&] { ++changes; });
     delete sheet;
-    pumpEvents(400);
+    ASSERT_TRUE(waitForAnswersHandled());  // the late answer has come and gone
     EXPECT_EQ(changes, 0);
 }
 
@@ -90,7 +91,7 @@ TEST_F(FilterSheetTest, TheSheetOpensAppliesAndCloses) {
         sheet = h.window->findChild<AdvancedFilterSheet*>();
         return sheet && !sheet->controller()->genresLoading() && !sheet->genreCells().isEmpty();
     }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     // With genres the sheet takes 85 % of the window.
     EXPECT_NEAR(sheet->height(), 800 * 0.85, 2);
     EXPECT_EQ(sheet->genreCells().size(), sheet->controller()->genreList().size());
@@ -114,7 +115,7 @@ TEST_F(FilterSheetTest, TheSheetOpensAppliesAndCloses) {
         applied.append({g, m});
     });
     ASSERT_TRUE(waitUntil([&] { return h.window->findChild<AdvancedFilterSheet*>() != nullptr; }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QTest::keyClick(h.window->findChild<AdvancedFilterSheet*>(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !h.window->findChild<AdvancedFilterSheet*>(); }));
     EXPECT_EQ(applied.size(), 1);
@@ -131,7 +132,7 @@ TEST_F(FilterSheetTest, ASheetWithoutGenresIsAsTallAsItsContent) {
         false);
     AdvancedFilterSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = h.window->findChild<AdvancedFilterSheet*>()) != nullptr; }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(sheet->genreSearchField(), nullptr);
     EXPECT_LT(sheet->height(), 400);
     EXPECT_TRUE(sheet->imdbChips()[3]->isSelected());
@@ -149,7 +150,7 @@ TEST(FilterSortBarTest, TwoEqualButtonsRightToLeft) {
     bar->setGeometry(0, 0, 415, 42);
     host.resize(415, 42);
     host.show();
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&host));
     FilterSortButton* filter = bar->filterButton();
     FilterSortButton* sort = bar->sortButton();
     EXPECT_EQ(filter->label(), QStringLiteral("فیلتر پیشرفته"));
@@ -170,7 +171,7 @@ TEST(FilterSortBarTest, TwoEqualButtonsRightToLeft) {
     auto* listing = new ListingFilterBar([] {}, [] {}, &host);
     listing->setGeometry(0, 0, 415, 42);
     listing->show();
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&host));
     FilterSortBar* asBar = listing;
     EXPECT_EQ(asBar->sortButton()->x(), 20);
     EXPECT_EQ(asBar->filterButton()->x() + asBar->filterButton()->width(), 415 - 20);

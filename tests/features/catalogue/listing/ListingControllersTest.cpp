@@ -8,6 +8,7 @@
 #include "features/catalogue/media/MediaApi.h"
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/SearchResultsController.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_F(ListingControllersTest, OnlyTheLatestListingLoadApplies) {
     settleLoad(c);
     ASSERT_FALSE(c.items().isEmpty());
     const qint64 oldestFirst = c.items().first().id;
-    pumpEvents(800);  // the slow answer arrives and is dropped
+    ASSERT_TRUE(waitForAnswersHandled());  // the slow answer arrives and is dropped
     EXPECT_EQ(c.items().first().id, oldestFirst);
     EXPECT_EQ(c.sort(), QStringLiteral("قدیمی ترین"));
     EXPECT_FALSE(c.loading());
@@ -163,7 +164,7 @@ TEST_F(ListingControllersTest, OnlyTheLatestListingLoadApplies) {
     auto* gone = new GenreListingController(QStringLiteral("movie"), QStringLiteral("همه"), media.get());
     gone->setSort(QStringLiteral("جدیدترین"));
     delete gone;
-    pumpEvents(700);
+    EXPECT_TRUE(waitForAnswersHandled());
 }
 
 TEST_F(ListingControllersTest, SearchTitlesAndSeeds) {
@@ -293,7 +294,7 @@ TEST_F(ListingControllersTest, OnlyTheLatestSearchLoadApplies) {
     settleLoad(c);
     const auto comedies = c.items();
     ASSERT_FALSE(comedies.isEmpty());
-    pumpEvents(800);
+    ASSERT_TRUE(waitForAnswersHandled());
     ASSERT_EQ(c.items().size(), comedies.size());
     for (const MediaCard& m : c.items()) EXPECT_TRUE(m.genres.contains(QStringLiteral("کمدی")));
 

@@ -1,4 +1,5 @@
 #include "core/TextUtils.h"
+#include "support/WaitsForAnswers.h"
 
 #include "features/catalogue/CatalogueHarness.h"
 #include "features/catalogue/CatalogueTestFixture.h"
@@ -46,7 +47,7 @@ TEST_F(ListingScreensTest, SearchResultsGridAndPageBarAtDesktopWidth) {
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->showsLoading());
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && gridOf(screen); }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(screen->pageDescriptor().key, QStringLiteral("search_results_a"));
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("جستجو"));
     auto* header = screen->findChild<ListingResultsHeader*>();
@@ -68,7 +69,7 @@ TEST_F(ListingScreensTest, SearchResultsGridAndPageBarAtDesktopWidth) {
     savePicture(h.window.get(), QStringLiteral("search-results-desktop"));
     screen->controller()->setPage(2);
     ASSERT_TRUE(waitUntil([&] { return gridOf(screen) && gridOf(screen)->cards().size() == n - 30; }));
-    pumpEvents(100);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), QStringLiteral("search-results-desktop-page2"));
 }
 
@@ -81,7 +82,7 @@ TEST_F(ListingScreensTest, FilteredListingAtMobileWidthAndItsRetry) {
         MediaType::movie, QStringLiteral("فیلم ها"), QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"), controller);
     AppServices::instance().navigationService->pushPage(screen);
     ASSERT_TRUE(waitUntil([&] { return h.top() == screen && gridOf(screen); }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(screen->pageDescriptor().key, QStringLiteral("media_list_movie"));
     EXPECT_EQ(gridOf(screen)->cards().size(), 10);
     EXPECT_EQ(gridOf(screen)->columns(), 2);
@@ -92,7 +93,7 @@ TEST_F(ListingScreensTest, FilteredListingAtMobileWidthAndItsRetry) {
     QPushButton* retry = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (retry = screen->findChild<QPushButton*>(QStringLiteral("listing-retry"))); }));
     EXPECT_EQ(barOf(screen), nullptr);
-    pumpEvents(100);
+    EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), QStringLiteral("filtered-listing-error-mobile"));
     service.clearOverrides();
     const auto before = service.requestsTo("/api/v2/api_filter.php").size();
@@ -112,7 +113,7 @@ TEST_F(ListingScreensTest, GenreListingRouteEmptyTextAndNoPageBar) {
     auto* screen = qobject_cast<GenreListingScreen*>(openRoute(h, routes::genreListing, args));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(screen->pageDescriptor().key, QStringLiteral("category_result_anime_ورزشی"));
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("انیمه های ورزشی"));
     EXPECT_EQ(service.requestsTo("/api/v2/api_filter.php").back().queryValue("type"), "anime");
@@ -131,7 +132,7 @@ TEST_F(ListingScreensTest, TheFilterSheetRoundTripsIntoTheResults) {
     args.text = QStringLiteral("Harbor");
     auto* screen = qobject_cast<SearchResultsScreen*>(openRoute(h, routes::searchResults, args));
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && gridOf(screen); }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     auto* bar = screen->findChild<ListingFilterBar*>();
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(static_cast<FilterSortBar*>(bar)->filterButton(), Qt::LeftButton);
@@ -140,7 +141,7 @@ TEST_F(ListingScreensTest, TheFilterSheetRoundTripsIntoTheResults) {
         sheet = h.window->findChild<AdvancedFilterSheet*>();
         return sheet && !sheet->genreCells().isEmpty();
     }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     FilterChip* drama = nullptr;
     for (FilterChip* c : sheet->genreCells())
         if (c->text() == QStringLiteral("درام")) drama = c;
@@ -163,9 +164,10 @@ TEST_F(ListingScreensTest, TheFilterSheetRoundTripsIntoTheResults) {
                       Qt::LeftButton);
     SortSheet* sort = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sort = h.window->findChild<SortSheet*>()) != nullptr; }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QTest::mouseClick(sort->tiles()[2], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->controller()->sort() == QStringLiteral("قدیمی ترین"); }));
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(service.requests().size(), requests);
 }
 

@@ -7,6 +7,8 @@
 #include "features/catalogue/media/MediaService.h"
 #include "features/catalogue/search/LiveSearchController.h"
 #include "features/catalogue/search/LiveSearchPanel.h"
+#include "support/WaitsForAnswers.h"
+#include "support/WaitsForTimers.h"
 #include "ui/navigation/ShellSurfaces.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +89,8 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     EXPECT_EQ(changes, 0);  // the wait changes nothing yet
     EXPECT_TRUE(c.isWaiting());
     ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.loading() && !c.isWaiting(); }));
-    pumpEvents(150);
+    waitPastIntervals(listingTimings().liveSearchDebounceMs);  // a wait for the first edit would have run out
+    ASSERT_TRUE(waitForAnswersHandled());
     ASSERT_EQ(searches(), 1u);
     EXPECT_EQ(service.requestsTo(kSearchRoute)[0].queryValue("q"), "بن");
     EXPECT_EQ(service.requestsTo(kSearchRoute)[0].query.size(), 1u);
@@ -98,7 +101,8 @@ TEST_F(LiveSearchTest, TypingFastSendsOneTrimmedRequest) {
     EXPECT_TRUE(c.results().isEmpty());
     EXPECT_FALSE(c.loading());
     EXPECT_FALSE(c.isWaiting());
-    pumpEvents(150);
+    waitPastIntervals(listingTimings().liveSearchDebounceMs);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(searches(), 1u);
 }
 
@@ -149,13 +153,15 @@ TEST_F(LiveSearchTest, ClearAndStopCancelTheWait) {
     c.onLiveSearchChanged(QStringLiteral("بندر"));
     c.stopPending();
     EXPECT_FALSE(c.isWaiting());
-    pumpEvents(200);
+    waitPastIntervals(listingTimings().liveSearchDebounceMs);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(searches(), 0u);
     // An end with a pending wait fires nothing either.
     auto* gone = new LiveSearchController(appMedia());
     gone->onLiveSearchChanged(QStringLiteral("بندر"));
     delete gone;
-    pumpEvents(200);
+    waitPastIntervals(listingTimings().liveSearchDebounceMs);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(searches(), 0u);
 }
 
@@ -165,7 +171,7 @@ TEST_F(LiveSearchTest, AFailedSearchIsLoggedAndShowsNoMatches) {
     LiveSearchController c(appMedia());
     c.onLiveSearchChanged(QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([&] { return searches() == 1 && !c.loading() && !c.isWaiting(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_TRUE(c.results().isEmpty());
     bool logged = false;
     for (const QString& line : logLines) logged = logged || line.startsWith(QStringLiteral("Live Search Error: "));
@@ -210,14 +216,14 @@ TEST_F(LiveSearchTest, ThePanelShowsFiveMatchesAndOpensOne) {
     holder->setStyleSheet(QStringLiteral("#holder{background:#151515;}"));
     panel->setParent(holder);
     h.nested->push(buildPageRoute(holder, AnimationType::fade));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_TRUE(panel->showsEmptyText());
     EXPECT_EQ(panel->showAllRow(), nullptr);
     panel->onLiveSearchChanged(QStringLiteral("glass"));
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
     panel->setGeometry(20, 88, 1280 - 260 - 40, panel->sizeHint().height());
     panel->show();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(panel->resultRows().size(), 5);
     ASSERT_NE(panel->showAllRow(), nullptr);
     EXPECT_LE(panel->height(), LiveSearchPanel::kMaxHeight);
@@ -263,7 +269,7 @@ TEST_F(LiveSearchTest, ThePanelAtMobileWidth) {
     ASSERT_TRUE(waitUntil([&] { return !panel->controller()->loading() && !panel->resultRows().isEmpty(); }));
     panel->setGeometry(20, 120, 420 - 40, panel->sizeHint().height());
     panel->show();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("live-search-mobile"));
     EXPECT_GE(panel->resultRows().size(), 1);
 }

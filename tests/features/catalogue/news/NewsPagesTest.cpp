@@ -4,6 +4,7 @@
 #include "features/catalogue/news/NewsApi.h"
 #include "features/catalogue/news/NewsDetailController.h"
 #include "features/catalogue/news/NewsListController.h"
+#include "support/WaitsForAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,11 @@ TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
                           RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
     NewsListController c(appNews());
     ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
-    pumpEvents(50);
     service.clearOverrides();
     c.setCategory(QStringLiteral("فیلم/سریال"));
     ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
     const auto fresh = c.items().size();
-    pumpEvents(600);  // the slow first answer arrives and is dropped
+    ASSERT_TRUE(waitForAnswersHandled());  // the slow first answer arrives and is dropped
     EXPECT_EQ(c.items().size(), fresh);
     EXPECT_NE(fresh, 1);
 }

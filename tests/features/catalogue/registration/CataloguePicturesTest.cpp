@@ -20,6 +20,7 @@
 #include "features/catalogue/ranking/Top250Controller.h"
 #include "features/catalogue/ranking/Top250ItemCard.h"
 #include "features/catalogue/ranking/Top250Screen.h"
+#include "support/WaitsForAnswers.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/MediaPosterCard.h"
@@ -80,7 +81,7 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     auto* news = qobject_cast<NewsScreen*>(openRoute(h, routes::news));
     ASSERT_NE(news, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !news->controller()->loading() && !news->cards().isEmpty(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "news_list");
     // A card's cover follows the card's rounded top corners.
     ASSERT_TRUE(news->cards().first()->news().image.isEmpty());
@@ -98,7 +99,7 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     while (snacks->currentSnack()) snacks->hideCurrent();
     QTest::mouseClick(detail->body()->dislikeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return snacks->currentText() == commenttexts::kDislikeNeedsLogin; }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     // The date sits right under the title, at the same side.
     auto* title = detail->findChild<QWidget*>("news-title");
     auto* date = detail->findChild<QWidget*>("news-date");
@@ -111,7 +112,7 @@ TEST_F(CataloguePicturesTest, NewsListAndNewsPage) {
     EXPECT_LE(windowRectOf(date).top() - windowRectOf(title).bottom(), 12);
     savePicture(h.window.get(), "news_page");
     detail->scrollArea()->verticalScrollBar()->setValue(700);
-    pumpEvents(100);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "news_page_comments");
 }
 
@@ -128,7 +129,7 @@ TEST_F(CataloguePicturesTest, TheNewsReactionButtonsTurnRedWhenSet) {
     ASSERT_TRUE(waitUntil([&] { return h.topAs<NewsDetailScreen>() != nullptr; }));
     NewsDetailScreen* detail = h.topAs<NewsDetailScreen>();
     NewsDetailController* c = detail->controller();
-    pumpEvents(200);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     auto* like = qobject_cast<StyledButton*>(detail->body()->likeButton());
     auto* dislike = qobject_cast<StyledButton*>(detail->body()->dislikeButton());
     ASSERT_TRUE(like && dislike);
@@ -143,7 +144,7 @@ TEST_F(CataloguePicturesTest, TheNewsReactionButtonsTurnRedWhenSet) {
 
     QTest::mouseClick(like, Qt::LeftButton, {}, like->rect().center());
     ASSERT_TRUE(waitUntil([&] { return c->liked(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(like->text(), QString::number(likes + 1));
     EXPECT_GE(like->width(), like->sizeHint().width());
     EXPECT_EQ(edge(like), theme::accent().name());
@@ -152,7 +153,7 @@ TEST_F(CataloguePicturesTest, TheNewsReactionButtonsTurnRedWhenSet) {
     dislike->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dislike, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return c->disliked(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(edge(dislike), theme::accent().name());
     EXPECT_NE(edge(like), theme::accent().name());
 }
@@ -176,7 +177,7 @@ TEST_F(CataloguePicturesTest, ANewsLikeStaysAfterComingBack) {
     const auto openFromCard = [&]() -> NewsDetailScreen* {
         QTest::mouseClick(cardOf(108), Qt::LeftButton);
         if (!waitUntil([&] { return h.topAs<NewsDetailScreen>() != nullptr; })) return nullptr;
-        pumpEvents(100);
+        if (!waitForQuietWindow(h.window.get())) return nullptr;
         return h.topAs<NewsDetailScreen>();
     };
     const auto likeEdge = [&](NewsDetailScreen* d) {
@@ -233,7 +234,7 @@ TEST_F(CataloguePicturesTest, ANewsCardBreaksItsTextWhereTheTextDoes) {
     for (NewsCard* c : news->cards())
         if (c->news().desc.contains(QLatin1Char('\n'))) card = c;
     ASSERT_NE(card, nullptr);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     const QStringList lines = card->descriptionLines();
     ASSERT_EQ(lines.size(), 3);
     const QFontMetricsF metrics(uiFont(13));
@@ -260,7 +261,7 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
     auto* actors = qobject_cast<PeopleGridPage*>(openRoute(h, routes::actors));
     ASSERT_NE(actors, nullptr);
     ASSERT_TRUE(waitUntil([&] { return actors->cards().size() == 15; }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "actors_grid");
     QWidget* sort = nullptr;
     for (QWidget* w : actors->findChildren<QWidget*>())
@@ -272,7 +273,7 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
     ArtistScreen* artist = h.topAs<ArtistScreen>();
     ASSERT_TRUE(
         waitUntil([&] { return !artist->controller()->loading() && !artist->controller()->biography().isEmpty(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     ASSERT_NE(artist->header(), nullptr);
     ASSERT_NE(artist->header()->readMoreLink(), nullptr);
     // Folded: five whole lines, the last ending with an ellipsis.
@@ -293,7 +294,7 @@ TEST_F(CataloguePicturesTest, ActorsGridAndArtistPage) {
     savePicture(h.window.get(), "artist_page_folded");
     QTest::mouseClick(artist->header()->readMoreLink(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return artist->bioExpanded(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_FALSE(artist->workCards().isEmpty());
     savePicture(h.window.get(), "artist_page");
     artist->likeButton()->click();
@@ -329,7 +330,7 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     auto* box = qobject_cast<BoxOfficeScreen*>(openRoute(h, routes::boxOffice));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !box->controller()->loading(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "box_office");
     auto* boxTitle = box->findChild<ClampedText*>("box-office-title");
     ASSERT_NE(boxTitle, nullptr);
@@ -345,7 +346,7 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     ASSERT_TRUE(waitUntil([&] { return !top->controller()->loading(); }));
     EXPECT_EQ(top->pageDescriptor().title, QStringLiteral("250 سریال برتر"));
     EXPECT_EQ(top->cards().size(), 10);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "top250_series");
     QTest::mouseClick(top->cards()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.top() != top; }));
@@ -357,7 +358,7 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
     ASSERT_NE(ranked, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !ranked->controller()->loading() && ranked->cards().size() == 4; }))
         << ranked->controller()->loading() << " " << ranked->cards().size() << " " << ranked->controller()->error();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     Top250ItemCard* first = ranked->cards()[0];
     auto* title = first->findChild<ClampedText*>("top250-title");
     auto* text = first->findChild<ClampedText*>("top250-desc");
@@ -389,7 +390,7 @@ TEST_F(CataloguePicturesTest, BoxOfficeAndTop250) {
         const QList<Top250ItemCard*> cards = ranked->cards();
         return !cards.isEmpty() && cards[0]->width() < 420;
     }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "top250_long_texts_mobile");
     auto* narrowTitle = ranked->cards()[0]->findChild<ClampedText*>("top250-title");
     auto* narrowText = ranked->cards()[0]->findChild<ClampedText*>("top250-desc");
@@ -412,7 +413,7 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     ASSERT_EQ(mine->tiles().size(), 5);
     EXPECT_EQ(mine->tiles()[3]->statusText(), QStringLiteral("رد شده"));
     EXPECT_EQ(mine->tiles()[2]->statusText(), QStringLiteral("در انتظار تایید"));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "my_comments");
     MyCommentTile* tile = mine->tiles()[1];
     auto* title = tile->findChild<ElidedLabel*>("my-comment-title");
@@ -429,7 +430,7 @@ TEST_F(CataloguePicturesTest, MyCommentsScreenOpensTitles) {
     expectRoundedTopOnly(tile->findChild<QWidget*>("my-comment-poster"), QColor(0x3A, 0x3A, 0x3A));
     // The tile of a title that no longer exists opens nothing.
     QTest::mouseClick(mine->tiles()[4], Qt::LeftButton);
-    pumpEvents(100);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(h.top(), mine);
     QTest::mouseClick(mine->tiles()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return h.top() != mine; }));
@@ -461,7 +462,7 @@ TEST_F(CataloguePicturesTest, MyCommentsChipSaysWhatTheServiceSaid) {
     auto* mine = qobject_cast<MyCommentsScreen*>(openRoute(h, routes::myComments));
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading() && mine->tiles().size() == 5; }));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     savePicture(h.window.get(), "my_comments_statuses");
     const struct {
         int tile;

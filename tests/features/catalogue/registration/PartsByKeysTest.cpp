@@ -27,14 +27,15 @@ protected:
     static void press(Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
+        QWidget* window = focus->window();
         QTest::keyClick(focus, key);
-        pumpEvents(1);
+        EXPECT_TRUE(waitForSettledWindow(window));
     }
     // Tab from the page's start until `control` has the focus.
     static void tabTo(Harness& h, const std::function<QWidget*()>& control) {
         for (int i = 0; i < 60 && QApplication::focusWidget() != control(); ++i) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : h.window.get(), Qt::Key_Tab);
-            pumpEvents(1);
+            QCoreApplication::sendPostedEvents();
         }
         ASSERT_EQ(QApplication::focusWidget(), control()) << "Tab never reached the switch";
     }

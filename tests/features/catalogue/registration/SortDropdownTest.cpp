@@ -48,7 +48,7 @@ TEST_P(SortDropdownTest, ATileOfTheSheetAsksForThatOrder) {
     ASSERT_TRUE(waitUntil([&] {
         return h.top() == page && (news ? settled<NewsScreen>(page) : settled<PeopleGridPage>(page)) && sortBoxOf(page);
     }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     QWidget* box = sortBoxOf(page);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     SortSheet* sheet = nullptr;
@@ -57,7 +57,7 @@ TEST_P(SortDropdownTest, ATileOfTheSheetAsksForThatOrder) {
                                     : qobject_cast<PeopleGridPage*>(page)->controller()->sortLabels();
     EXPECT_EQ(sheet->options(), labels);
     EXPECT_EQ(sheet->selectedIndex(), 0);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     const QString chosen = labels[c.tile];
     const std::string wire =
         (news ? NewsListController::sortWireName(chosen) : ArtistsListController::sortWireName(chosen)).toStdString();
