@@ -112,7 +112,7 @@ protected:
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            pumpEvents(10);
+            if (!waitForSettledWindow(h.window.get())) return false;
             const int before = scroll(h)->verticalScrollBar()->value();
             if (i > 0 && before == lastValue_) return area.contains(inWindow(h, entry));
             lastValue_ = before;

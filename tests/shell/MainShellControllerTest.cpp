@@ -3,6 +3,7 @@
 #include "shell/MainShellTimings.h"
 #include "shell/ShellBackHandler.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/ShellAnimationController.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,6 @@ TEST(ShellBackHandler, ShellGoneWhileExitDialogOpenDropsTheQuit) {
     context.reset();
     answer->addResult(true);
     answer->finish();
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(quits, 0);
 }

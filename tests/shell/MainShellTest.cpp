@@ -65,11 +65,14 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     h.service.switchRootTab(3);
     EXPECT_EQ(h.nav().slideDirection(), 1);
     EXPECT_EQ(tabs->leavingTab(), 2);
-    pumpEvents(100);
+    ShellAnimationController* slide = tabs->switchController();
+    ASSERT_TRUE(slide->isAnimating());
+    slide->setValue(0.5);  // held at its middle frame, then let run on
     // Higher tab: the new page comes in from the right, the old one moves left.
     EXPECT_GT(tabs->page(3)->x(), 0);
     EXPECT_LT(home->x(), 0);
     EXPECT_GE(home->x(), -tabs->width() / 4);
+    slide->forwardFrom(0.5);
     ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
     EXPECT_EQ(tabs->page(3)->x(), 0);
     EXPECT_FALSE(home->isVisible());
@@ -78,9 +81,11 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     scrollBarOf(tabs->page(3))->setValue(300);
     h.service.switchRootTab(2);
     EXPECT_EQ(h.nav().slideDirection(), -1);
-    pumpEvents(100);
+    ASSERT_TRUE(slide->isAnimating());
+    slide->setValue(0.5);
     EXPECT_LT(home->x(), 0);  // lower tab: in from the left
     EXPECT_GT(tabs->page(3)->x(), 0);
+    slide->forwardFrom(0.5);
     ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
     EXPECT_EQ(tabs->page(2), home);
     EXPECT_EQ(scrollBarOf(home)->value(), 420);
@@ -173,9 +178,9 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     t.start();
     tap(menu->entry(QStringLiteral("تنظیمات دانلود")));
     EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
-    pumpEvents(200);
+    // The page comes once the menu has slid shut, not before: the time to its arrival is at least the slide's.
     EXPECT_EQ(h.nested()->depth(), 1);
-    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 5000));
     EXPECT_GE(t.elapsed(), 290);
     ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 2000));
     // The back area widens over 250 ms once the shell can go back.
@@ -187,9 +192,9 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
 
     // "داشبورد" only closes the menu.
     h.shell->shellController()->toggleDashboard();
-    pumpEvents(350);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     tap(menu->entry(QStringLiteral("داشبورد")));
-    pumpEvents(450);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
     EXPECT_EQ(h.nested()->depth(), 2);
     EXPECT_EQ(h.root->depth(), 1);

@@ -69,7 +69,8 @@ struct BarFixture : ::testing::Test {
         bar = new DesktopTopBar(values, cb, window.get());
         bar->setGeometry(0, 0, 1140, 78);
         window->show();
-        pumpEvents(10);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));  // key presses reach the focused control
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     void TearDown() override {
         window.reset();
@@ -152,7 +153,7 @@ TEST_F(BarFixture, TheSearchSquareOpensTheSearchAndTheBackButtonGoesBack) {
     auto* back = window->findChild<QAbstractButton*>(QStringLiteral("desktop-back-button"));
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(waitUntil([&] { return bar->backArea()->width() == 62; }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     EXPECT_GT(whitePixels(back->grab().toImage(), QRect(13, 13, 24, 24)), 30);  // the arrow, at full strength
     QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(25, 25));
     EXPECT_EQ(backs, 1);
@@ -170,7 +171,7 @@ TEST_F(BarFixture, SubmitTrimsIgnoresBlankAndClosesThePanel) {
     field->clear();
     QTest::keyClicks(field, QStringLiteral("  dune "));
     ASSERT_NE(bar->resultsPanel(), nullptr);
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     // As wide as the search box, 10 below it.
     const QPoint boxAt = bar->searchBox()->mapTo(window.get(), QPoint());
     EXPECT_EQ(bar->resultsPanel()->geometry().topLeft(), boxAt + QPoint(0, 60));

@@ -1,4 +1,5 @@
 #include "ui/components/PaginationBar.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(PaginationBarTest, LaidOutLeftToRightInARightToLeftWindow) {
     bar->setGeometry(0, 0, 800, 120);
     lite->setGeometry(0, 150, 800, 60);
     host.show();
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(&host));
     for (QWidget* w : {static_cast<QWidget*>(bar), static_cast<QWidget*>(lite)}) {
         auto* prev = w->findChild<PageArrowButton*>("previousPage");
         auto* next = w->findChild<PageArrowButton*>("nextPage");

@@ -1,5 +1,7 @@
 #include "ui/navigation/NavTestSupport.h"
 
+#include "support/SettledWindow.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -25,7 +27,7 @@ protected:
         root->push(
             buildPageRoute(makeColourPage(QColor(0x15, 0x15, 0x15), QStringLiteral("page")), AnimationType::fade));
         window->show();
-        pumpEvents(5);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     void TearDown() override {
         window.reset();
@@ -98,7 +100,8 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind(), OverlayEntry::Kind::dialog);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
     EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr);  // no fade effect once shown
@@ -156,10 +159,11 @@ TEST(SnackbarTimingTest, RealDurationIsFourSeconds) {
     showSnack(&window, QString::fromUtf8("ثبت شد"));
     SnackbarHost* host = SnackbarHost::of(&window);
     ASSERT_NE(host->currentSnack(), nullptr);
-    pumpEvents(3500);
+    ASSERT_TRUE(waitForSettledWindow(&window));  // slid in
     EXPECT_NE(host->currentSnack(), nullptr);
     window.grab().save(picturePath(QStringLiteral("snackbar")));
-    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 2000));
+    // It stays its whole time: it goes no sooner than four seconds after it was asked for.
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 10000));
     EXPECT_GE(clock.elapsed(), 4000);
 }
 
@@ -172,7 +176,8 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     OverlayEntry* entry = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     QTest::keyClick(entry, Qt::Key_Escape);
     ASSERT_TRUE(waitForFuture(answer, 2000));
