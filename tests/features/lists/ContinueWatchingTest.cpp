@@ -10,6 +10,7 @@
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "support/WaitsForAnswers.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/NetworkImageLoader.h"
@@ -117,7 +118,7 @@ protected:
         auto* s = new ContinueWatchingSection(controller, window.get());
         s->resize(1200, s->sizeHint().height());
         s->show();
-        EXPECT_TRUE(waitForSettledWindow(window.get()));
+        EXPECT_TRUE(waitForShownWindow(window.get()));
         return s;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/components/AnchoredDropdown.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 
@@ -56,7 +57,7 @@ protected:
             style, &window);
         d->setGeometry(geometry);
         window.show();
-        EXPECT_TRUE(waitForSettledWindow(&window));
+        EXPECT_TRUE(waitForShownWindow(&window));
         return d;
     }
 

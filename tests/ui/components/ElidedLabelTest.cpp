@@ -1,6 +1,7 @@
 #include "ui/components/ElidedLabel.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 
 #include <gtest/gtest.h>
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ struct Row {
         row->addWidget(neighbour);
         window.resize(width, 60);
         window.show();
-        EXPECT_TRUE(waitForSettledWindow(&window));
+        EXPECT_TRUE(waitForShownWindow(&window));
     }
     QWidget window;
     ElidedLabel* label;

@@ -2,6 +2,7 @@
 
 #include "support/SettledWindow.h"
 #include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -27,7 +28,7 @@ protected:
         root->push(
             buildPageRoute(makeColourPage(QColor(0x15, 0x15, 0x15), QStringLiteral("page")), AnimationType::fade));
         window->show();
-        ASSERT_TRUE(waitForSettledWindow(window.get()));
+        ASSERT_TRUE(waitForShownWindow(window.get()));
     }
     void TearDown() override {
         window.reset();

@@ -1,6 +1,6 @@
-#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/PixelRatioTracker.h"
 
@@ -32,7 +32,7 @@ TEST(AppScrollBehaviorTest, AppliesToScrollAreasButNotToTextEditors) {
                        static_cast<QWidget*>(optedOut), static_cast<QWidget*>(combo)})
         layout->addWidget(w);
     window.show();
-    ASSERT_TRUE(waitForSettledWindow(&window));
+    ASSERT_TRUE(waitForShownWindow(&window));
     EXPECT_TRUE(AppScrollPhysics::isApplied(area));
     EXPECT_TRUE(AppScrollPhysics::isApplied(list));
     EXPECT_FALSE(AppScrollPhysics::isApplied(editor));
@@ -53,7 +53,7 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
     AppScrollPhysics::apply(&area);
     AppScrollPhysics::apply(&area);  // safe twice
     area.show();
-    ASSERT_TRUE(waitForSettledWindow(&area));
+    ASSERT_TRUE(waitForShownWindow(&area));
     QWidget* vp = area.viewport();
     QPoint p(100, 250);
     QTest::mousePress(vp, Qt::LeftButton, {}, p);
@@ -109,7 +109,7 @@ TEST(PixelRatioTrackerTest, RelayoutsOnlyWhenTheRatioChanges) {
     PixelRatioTracker tracker(child);
     tracker.resize(200, 100);
     tracker.show();
-    ASSERT_TRUE(waitForSettledWindow(&tracker));
+    ASSERT_TRUE(waitForShownWindow(&tracker));
     EXPECT_EQ(tracker.child(), child);
     EXPECT_EQ(child->size(), tracker.size());
     const double start = tracker.recordedRatio();

@@ -1,6 +1,6 @@
 #include "NavTestSupport.h"
 
-#include "support/SettledWindow.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/RouteObserver.h"
@@ -33,7 +33,7 @@ protected:
         shellLayout->addWidget(nested);
         root->push(buildPageRoute(shellPage, AnimationType::fade));
         window->show();
-        ASSERT_TRUE(waitForSettledWindow(window.get()));
+        ASSERT_TRUE(waitForShownWindow(window.get()));
     }
     void TearDown() override {
         window.reset();

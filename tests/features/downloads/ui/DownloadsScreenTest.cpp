@@ -9,6 +9,7 @@
 #include "features/downloads/worker/DownloadWorkerThread.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
@@ -40,7 +41,7 @@ struct ScreenHost {
         screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{manager});
         l->addWidget(screen);
         window.show();
-        EXPECT_TRUE(waitForSettledWindow(&window));
+        EXPECT_TRUE(waitForShownWindow(&window));
     }
     ~ScreenHost() {
         delete screen;
