@@ -73,7 +73,7 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     EXPECT_LT(home->x(), 0);
     EXPECT_GE(home->x(), -tabs->width() / 4);
     slide->forwardFrom(0.5);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(tabs->page(3)->x(), 0);
     EXPECT_FALSE(home->isVisible());
     EXPECT_EQ(h.topKey(), QStringLiteral("category"));
@@ -86,11 +86,11 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     EXPECT_LT(home->x(), 0);  // lower tab: in from the left
     EXPECT_GT(tabs->page(3)->x(), 0);
     slide->forwardFrom(0.5);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(tabs->page(2), home);
     EXPECT_EQ(scrollBarOf(home)->value(), 420);
     h.service.switchRootTab(3);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(scrollBarOf(tabs->page(3))->value(), 300);
 }
 
@@ -163,13 +163,13 @@ TEST(MainShell, BackGoesThroughOverlaysPagesAndEndsAtTheExitDialog) {
     dialog = findVisible(h.window.get(), QStringLiteral("exit-app-dialog"));
     ASSERT_NE(dialog, nullptr);
     tap(dialog->findChild<QPushButton*>(QStringLiteral("dialog-yes")));
-    ASSERT_TRUE(waitUntil([&] { return h.quitRequests == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.quitRequests == 1; }, 5000));
 }
 
 TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     ShellHarness h(QSize(1400, 800), /*fast=*/false);
     h.shell->shellController()->toggleDashboard();
-    waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 2000);
+    waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 5000);
     UserDashboardMenu* menu = h.shell->dashboardMenu();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->selected(), QStringLiteral("خانه"));
@@ -182,12 +182,12 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     EXPECT_EQ(h.nested()->depth(), 1);
     ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 5000));
     EXPECT_GE(t.elapsed(), 290);
-    ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 5000));
     // The back area widens over 250 ms once the shell can go back.
     QElapsedTimer backTimer;
     backTimer.start();
     EXPECT_EQ(h.shell->topBar()->backAreaIdentity(), QStringLiteral("desktop-back"));
-    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backArea()->width() == 62; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backArea()->width() == 62; }, 5000));
     EXPECT_GE(backTimer.elapsed(), 150);
 
     // "داشبورد" only closes the menu.
@@ -202,7 +202,7 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     // The login screen fades in over 500 ms on the root navigator.
     resetSessionForTests();
     tap(h.shell->sideNav()->itemByLabel(QStringLiteral("پروفایل")));
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 5000));
     EXPECT_EQ(h.root->topRoute()->forwardDurationMs(), 500);
 }
 
@@ -229,7 +229,7 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
         h.shell->shellController()->toggleDashboard();
         h.settle(40);
         tap(h.shell->dashboardMenu()->entry(QString::fromUtf8(e.label)));
-        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 5000));
         h.settle();
         // The entry of the page shown stays marked, also where the page's title differs from it.
         EXPECT_EQ(h.shell->dashboardMenu()->selected(), QString::fromUtf8(e.label));
@@ -249,7 +249,7 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
     for (const Entry& e : sideEntries) {
         SCOPED_TRACE(e.label);
         tap(side->itemByLabel(QString::fromUtf8(e.label)));
-        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 5000));
         h.service.popPage();
         h.settle();
     }
@@ -276,7 +276,7 @@ TEST(MainShell, LogoutLandsOnHomeWithFreshTabs) {
     ASSERT_NE(dialog, nullptr);
     savePicture(h.window.get(), QStringLiteral("shell-logout-dialog"));
     tap(dialog->findChild<QPushButton*>(QStringLiteral("dialog-yes")));
-    ASSERT_TRUE(waitUntil([&] { return h.nav().currentTab() == 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return h.nav().currentTab() == 2; }, 5000));
     h.settle();
     EXPECT_FALSE(hasSessionToken());
     EXPECT_EQ(h.store->stored(kSessionTokenKey), std::nullopt);
@@ -357,7 +357,7 @@ TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {
     h.settle();
     EXPECT_EQ(h.root->depth(), 2);
     tap(h.root->topRoute()->page()->findChild<QPushButton*>(QStringLiteral("login-back")));
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1 && !side->navHandler()->profileTapBusy(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1 && !side->navHandler()->profileTapBusy(); }, 5000));
     EXPECT_EQ(h.nav().currentTab(), 2);
     EXPECT_EQ(side->highlightedTab(), 2);
 

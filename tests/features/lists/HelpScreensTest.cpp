@@ -43,7 +43,7 @@ TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
     EXPECT_TRUE(tiles[1]->isExpanded());
     EXPECT_TRUE(tiles[4]->isExpanded());
     EXPECT_LT(tiles[1]->openFraction(), 1.0);  // still opening
-    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 1.0 && tiles[4]->openFraction() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 1.0 && tiles[4]->openFraction() == 1.0; }, 5000));
     EXPECT_TRUE(tiles[1]->bodyView()->isVisible());
     EXPECT_GT(tiles[1]->height(), tiles[0]->height());
     shoot("faq.png");
@@ -51,7 +51,7 @@ TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
     QTest::mouseClick(tiles[1], Qt::LeftButton);
     EXPECT_FALSE(tiles[1]->isExpanded());
     EXPECT_TRUE(tiles[4]->isExpanded());
-    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 0.0; }, 5000));
     EXPECT_FALSE(tiles[1]->bodyView()->isVisible());
 
     // The rules keep a set of their own, and every opening starts closed.

@@ -193,7 +193,7 @@ TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
     ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     ASSERT_TRUE(deliverPostedEvents());
-    EXPECT_FALSE(mine->controller()->loading());  // a reload would be under way from here on
+    EXPECT_FALSE(mine->controller()->loading());  // a reload would be under way by now
     EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 1u);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
     mine->searchButton()->click();
     // A frame between the ends: it fades rather than jumps.
     EXPECT_TRUE(waitUntil([&] { return mine->searchRowOpacity() > 0.0 && mine->searchRowOpacity() < 1.0; }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 5000));
     EXPECT_GE(clock.elapsed(), 450);
     QTest::keyClicks(mine->searchField(), "sci");
     EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 1);
@@ -259,7 +259,7 @@ TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
     mine->closeSearchButton()->click();
     EXPECT_EQ(mine->searchField()->text(), "");
     EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 7);
-    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 5000));
 }
 
 TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {

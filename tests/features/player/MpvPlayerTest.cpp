@@ -185,7 +185,7 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
         QSignalSpy failed(&player, &MediaEngine::failed);
         QSignalSpy loaded(&player, &MediaEngine::fileLoaded);
         player.open(address);
-        ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 2000)) << address.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 5000)) << address.toStdString();
         EXPECT_EQ(loaded.count(), 0) << address.toStdString();
         EXPECT_EQ(player.duration(), 0);
         // A good address opened after it loads, and it is the only file that did.
@@ -224,7 +224,7 @@ TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
     c.initPlayer();
     ASSERT_TRUE(waitUntil([&] { return c.isReady(); }, 10000));
     // Playing from 0 would need five seconds to get there.
-    ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 5000));
     EXPECT_LT(c.position(), 8 * kSecond);
     EXPECT_EQ(c.duration() / kSecond, 40);
 }

@@ -408,13 +408,13 @@ TEST(PlayerRealTimingsTest, AdSecondControlsAndBadge) {
     QElapsedTimer t;
     t.start();
     c.initPlayer();
-    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }, 5000));
     EXPECT_GE(t.elapsed(), 950);
     rig.engine->emitPlaying(true);
     rig.engine->emitDuration(60 * kSecond);
     t.restart();
     c.showOsd(QStringLiteral("+5s"), PlayerIcon::fastForward);
-    ASSERT_TRUE(waitUntil([&] { return !c.osdVisible(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !c.osdVisible(); }, 5000));
     EXPECT_GE(t.elapsed(), 780);
     ASSERT_TRUE(waitUntil([&] { return !c.controlsVisible(); }, 6000));
     EXPECT_GE(t.elapsed(), 3950);

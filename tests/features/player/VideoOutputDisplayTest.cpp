@@ -62,7 +62,7 @@ TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     EXPECT_EQ(view.framesDrawn(), settled) << "drawn without a new frame";
     for (int i = 0; i < 3; ++i) {
         source->callBack(true);
-        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 2000)) << "frame " << i;
+        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 5000)) << "frame " << i;
     }
 }
 

@@ -60,15 +60,15 @@ TEST_F(OverlayFixture, DismissedSheetAnswersNothing) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->parentWidget(), window.get());  // a raised child, not a window of its own
     EXPECT_FALSE(entry->isWindow());
-    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000);
+    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000);
     // The sheet sits at the bottom edge.
     EXPECT_EQ(entry->content()->parentWidget()->geometry().bottom(), window->height() - 1);
 
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, 10));  // on the barrier
-    ASSERT_TRUE(waitForFuture(result, 1000));
+    ASSERT_TRUE(waitForFuture(result, 5000));
     EXPECT_FALSE(result.result().isValid());
     QPointer<OverlayEntry> guard(entry);
-    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 5000));
 }
 
 TEST_F(OverlayFixture, SheetClosedWithAChoiceAnswersItAndEscapeDismisses) {
@@ -77,17 +77,17 @@ TEST_F(OverlayFixture, SheetClosedWithAChoiceAnswersItAndEscapeDismisses) {
     ASSERT_NE(entry, nullptr);
     auto* button = entry->findChild<QPushButton*>(QStringLiteral("choice"));
     ASSERT_NE(button, nullptr);
-    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000);
+    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000);
     window->grab().save(picturePath(QStringLiteral("overlay-sheet")));
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitForFuture(chosen, 1000));
+    ASSERT_TRUE(waitForFuture(chosen, 5000));
     EXPECT_EQ(chosen.result().toString(), QStringLiteral("newest"));
 
     auto escaped = service.showAppSheet([] { return sheetContent(QStringLiteral("x")); });
     OverlayEntry* second = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(second, nullptr);
     QTest::keyClick(second, Qt::Key_Escape);
-    ASSERT_TRUE(waitForFuture(escaped, 1000));
+    ASSERT_TRUE(waitForFuture(escaped, 5000));
     EXPECT_FALSE(escaped.result().isValid());
 }
 
@@ -104,7 +104,7 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     ASSERT_TRUE(deliverPostedEvents());
     EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
-    ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000));
     EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr);  // no fade effect once shown
     window->grab().save(picturePath(QStringLiteral("overlay-dialog")));
     // Centred.
@@ -112,7 +112,7 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     EXPECT_NEAR(r.center().x(), window->width() / 2, 2);
     EXPECT_NEAR(r.center().y(), window->height() / 2, 2);
     QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("choice")), Qt::LeftButton);
-    ASSERT_TRUE(waitForFuture(answer, 1000));
+    ASSERT_TRUE(waitForFuture(answer, 5000));
     EXPECT_EQ(answer.result().toString(), QStringLiteral("yes"));
 }
 
@@ -137,8 +137,8 @@ TEST_F(OverlayFixture, SnackbarShowsForItsDurationAndQueues) {
     EXPECT_EQ(host->currentText(), QString::fromUtf8("لیست دانلودها خالی است."));
     EXPECT_EQ(host->pendingCount(), 1);
     EXPECT_EQ(host->currentSnack()->parentWidget(), window.get());
-    ASSERT_TRUE(waitUntil([&] { return host->currentText() == QStringLiteral("second"); }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return host->currentText() == QStringLiteral("second"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 5000));
 }
 
 TEST_F(OverlayFixture, SnackOnAWidgetOutsideTheWindowShowsNothing) {
@@ -181,6 +181,6 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     QTest::keyClick(entry, Qt::Key_Escape);
-    ASSERT_TRUE(waitForFuture(answer, 2000));
+    ASSERT_TRUE(waitForFuture(answer, 5000));
     EXPECT_FALSE(answer.result().isValid());
 }

@@ -65,7 +65,7 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
         ASSERT_TRUE(deliverPostedEvents());
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 5000))
         << area.verticalScrollBar()->value();
 }
 

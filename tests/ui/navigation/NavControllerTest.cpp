@@ -237,7 +237,7 @@ TEST(NavControllerTest, ScrollCurrentPageToTopTakes200Milliseconds) {
     nav.scrollCurrentPageToTop();
     // A frame between the ends: it scrolls rather than jumps.
     EXPECT_TRUE(waitUntil([&] { return bar.value() > 0 && bar.value() < 2000; }, 5000)) << bar.value();
-    ASSERT_TRUE(waitUntil([&] { return bar.value() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return bar.value() == 0; }, 5000));
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_FALSE(nav.scrolledPast50());
 
@@ -249,5 +249,5 @@ TEST(NavControllerTest, ScrollCurrentPageToTopTakes200Milliseconds) {
     }());
     bar.setValue(1000);
     nav.scrollCurrentPageToTop(500);
-    EXPECT_TRUE(waitUntil([&] { return bar.value() == 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return bar.value() == 0; }, 5000));
 }

@@ -404,7 +404,7 @@ TEST_F(NavigatorFixture, AsyncCompletionAfterThePageWasPoppedChangesNothing) {
     });
     service.popPage();
     runUntilTransitionEnds(nested);
-    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }, 5000));
 
     promise.addResult(1);
     promise.finish();

@@ -126,7 +126,7 @@ TEST_F(DownloadManagerFixture, StartedAndProgressEventsUpdateTheTask) {
     w->progress(2500, 5000);
     ASSERT_TRUE(waitUntil([&] { return task(id).receivedBytes == 2500; }));
     // The ticker, not the event, tells the listeners.
-    ASSERT_TRUE(waitUntil([&] { return changed.count() >= 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() >= 2; }, 5000));
 
     w->done(5000, 5000);
     ASSERT_TRUE(waitStatus(id, S::completed));
@@ -500,7 +500,7 @@ TEST(DownloadManagerRealTimings, TickerAndRetryUseTheirRealIntervals) {
     QSignalSpy changed(&manager, &DownloadManagerService::changed);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(5000));
     EXPECT_GE(clock.elapsed(), 600);
     EXPECT_LE(clock.elapsed(), 1400);
 

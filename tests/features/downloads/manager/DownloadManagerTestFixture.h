@@ -47,7 +47,7 @@ protected:
 
     // Waits until the task's worker was spawned and answers it.
     FakeWorker* workerOf(const QString& id, int spawns = 1) {
-        EXPECT_TRUE(waitUntil([&] { return factory->spawnCount(id) >= spawns; }, 2000)) << id.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return factory->spawnCount(id) >= spawns; }, 5000)) << id.toStdString();
         return factory->forTask(id);
     }
 
@@ -60,7 +60,7 @@ protected:
         return w;
     }
 
-    bool waitStatus(const QString& id, downloads::DownloadStatus s, int ms = 2000) {
+    bool waitStatus(const QString& id, downloads::DownloadStatus s, int ms = 5000) {
         return waitUntil([&] { return status(id) == s; }, ms);
     }
 

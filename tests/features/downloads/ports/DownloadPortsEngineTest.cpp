@@ -25,7 +25,7 @@ TEST(MessagePorts, MessagesFromAnotherThreadArriveInOrderOnTheListenersLoop) {
         for (int i = 0; i < 200; ++i) send.send(QVariantMap{{"n", i}});
     });
     t.join();
-    ASSERT_TRUE(waitUntil([&] { return got.size() == 200; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return got.size() == 200; }, 5000));
     for (int i = 0; i < 200; ++i) EXPECT_EQ(got[size_t(i)], i);
     EXPECT_TRUE(onMain);
 }

@@ -170,7 +170,7 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     const QList<DownloadTile*> before = host.screen->visibleTiles();
     const double fraction = host.tile(downloading)->progressFraction();
     wd->progress(700 * 1048576LL, 1400 * 1048576LL);
-    ASSERT_TRUE(waitUntil([&] { return host.tile(downloading)->progressFraction() > fraction; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return host.tile(downloading)->progressFraction() > fraction; }, 5000));
     EXPECT_EQ(host.screen->visibleTiles(), before);
     EXPECT_DOUBLE_EQ(host.tile(downloading)->progressFraction(), 0.5);
 

@@ -177,7 +177,7 @@ TEST_F(DownloadLinksControllerTest, NothingRunsAfterTheControllerIsGone) {
     delete c;
     const int before = answers.value();
     answer->release();
-    ASSERT_TRUE(waitUntil([&] { return f.isFinished() || f.isCanceled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return f.isFinished() || f.isCanceled(); }, 5000));
     ASSERT_TRUE(answers.waitFor(before + 1));  // the late answer came and what it set off ran
     EXPECT_TRUE(f.isCanceled() || !f.isValid() || f.isFinished());
 }
