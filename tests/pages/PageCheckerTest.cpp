@@ -1,6 +1,7 @@
 #include "pages/PageChecker.h"
 
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/components/LoadingViews.h"
 
 #include <functional>
@@ -232,7 +233,7 @@ TEST_P(PageCheckerTest, FindsWhatTheTreeHolds) {
     page->setGeometry(window.rect());
     c.build(page);
     window.show();
-    pumpEvents(20);
+    ASSERT_TRUE(waitForShownWindow(&window));
     const QList<PageFault> faults = checkPage(PageView{&window, page, QRect(0, 0, 600, 64)});
     std::vector<PageFault::Kind> found;
     for (const PageFault& f : faults) found.push_back(f.kind);

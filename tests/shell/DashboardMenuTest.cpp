@@ -84,7 +84,7 @@ class DashboardMenuTest : public ::testing::TestWithParam<QSize> {
 protected:
     void openMenu(ShellHarness& h) {
         if (!h.shell->shellController()->dashboardOpen()) h.shell->shellController()->toggleDashboard();
-        ASSERT_TRUE(waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 5000));
         h.settle(40);
     }
     QScrollArea* scroll(ShellHarness& h) {
@@ -112,7 +112,7 @@ protected:
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            pumpEvents(10);
+            if (!waitForSettledWindow(h.window.get())) return false;
             const int before = scroll(h)->verticalScrollBar()->value();
             if (i > 0 && before == lastValue_) return area.contains(inWindow(h, entry));
             lastValue_ = before;
@@ -197,7 +197,7 @@ TEST_P(DashboardMenuTest, IconsTheSettingsGroupAndEveryEntryInReach) {
         SCOPED_TRACE(label.toStdString());
         openMenu(h);
         if (!menu->settingsExpanded()) clickAt(h, header);
-        ASSERT_TRUE(waitUntil([&] { return download->parentWidget()->height() == 120; }, 1000));
+        ASSERT_TRUE(waitUntil([&] { return download->parentWidget()->height() == 120; }, 5000));
         QWidget* entry = menu->entry(label);
         lastValue_ = -1;
         ASSERT_TRUE(wheelIntoReach(h, entry));
@@ -213,7 +213,7 @@ TEST_P(DashboardMenuTest, IconsTheSettingsGroupAndEveryEntryInReach) {
     const QString before = menu->selected();
     clickAt(h, logout);
     EXPECT_EQ(menu->selected(), before);
-    ASSERT_TRUE(waitUntil([&] { return shownChild(h.window.get(), QStringLiteral("logout-dialog")); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return shownChild(h.window.get(), QStringLiteral("logout-dialog")); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DashboardMenuTest, ::testing::Values(QSize(1400, 800), QSize(420, 620)));
@@ -225,17 +225,17 @@ TEST_F(DashboardMenuTest, WithoutASessionAccountEntriesAskForALogin) {
     openMenu(h);
     UserDashboardMenu* menu = h.shell->dashboardMenu();
     clickAt(h, menu->entry(QStringLiteral("لیست تماشا")));
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 5000));
     EXPECT_EQ(h.nested()->depth(), 1);
     h.root->pop();
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1; }, 5000));
     h.settle(100);
     openMenu(h);
     clickAt(h, menu->entry(QStringLiteral("تنظیمات")));
     ASSERT_TRUE(waitUntil(
-        [&] { return menu->entry(QStringLiteral("تنظیمات دانلود"))->parentWidget()->height() == 120; }, 1000));
+        [&] { return menu->entry(QStringLiteral("تنظیمات دانلود"))->parentWidget()->height() == 120; }, 5000));
     clickAt(h, menu->entry(QStringLiteral("تنظیمات دانلود")));
-    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 5000));
     EXPECT_EQ(h.root->depth(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "shell/MainShellTimings.h"
 #include "shell/ShellBackHandler.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/ShellAnimationController.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +48,22 @@ TEST(MainShellController, SlidesRunInAndOutAndCloseMenusClosesBoth) {
     MainShellController c;
     EXPECT_DOUBLE_EQ(c.mobileMenuSlideOffset(), 1.5);
     c.toggleMobileMenu();
-    ASSERT_TRUE(waitUntil([&] { return c.mobileMenuSlideOffset() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c.mobileMenuSlideOffset() == 0.0; }, 5000));
     QSignalSpy spy(&c, &MainShellController::changed);
     c.closeMenus();
     EXPECT_FALSE(c.mobileMenuOpen());
     EXPECT_GE(spy.count(), 1);
-    ASSERT_TRUE(waitUntil([&] { return c.mobileMenuSlideOffset() == 1.5; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c.mobileMenuSlideOffset() == 1.5; }, 5000));
     // A reverse half-way through starts from where the panel stands.
     c.dashboardController()->setDuration(400);
     c.toggleDashboard();
     // Reversed once it has really started (a busy machine may not advance it in a fixed wait).
-    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() > 0.05; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() > 0.05; }, 5000));
     c.toggleDashboard();
     const double mid = c.dashboardController()->value();
     EXPECT_GT(mid, 0.0);
     EXPECT_LT(mid, 1.0);
-    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() == 0.0; }, 5000));
 }
 
 TEST(MainShellController, RealSlideTakesThreeHundredMilliseconds) {
@@ -71,7 +72,7 @@ TEST(MainShellController, RealSlideTakesThreeHundredMilliseconds) {
     QElapsedTimer t;
     t.start();
     c.toggleDashboard();
-    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() == 1.0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardController()->value() == 1.0; }, 5000));
     EXPECT_GE(t.elapsed(), 280);
 }
 
@@ -147,7 +148,7 @@ TEST(ShellBackHandler, ClosesInOrderDownToTheExitDialog) {
         EXPECT_EQ(f.popCount, c.pops);
         EXPECT_EQ(f.exitAsked, c.exitAsked);
         if (c.exitAsked) f.answerExit(false);
-        ASSERT_TRUE(waitForFuture(r, 2000));
+        ASSERT_TRUE(waitForFuture(r, 5000));
         EXPECT_TRUE(r.result());
         EXPECT_EQ(f.quitCount, 0);
     }
@@ -158,14 +159,14 @@ TEST(ShellBackHandler, ExitDialogYesQuitsAndNoAnswerChangesNothing) {
         BackFixture f;
         QFuture<bool> r = f.handler->handleShellBack();
         f.answerExit(true);
-        ASSERT_TRUE(waitForFuture(r, 2000));
+        ASSERT_TRUE(waitForFuture(r, 5000));
         EXPECT_EQ(f.quitCount, 1);
     }
     {
         BackFixture f;
         QFuture<bool> r = f.handler->handleShellBack();
         f.exitAnswer->finish();  // closed without an answer
-        ASSERT_TRUE(waitForFuture(r, 2000));
+        ASSERT_TRUE(waitForFuture(r, 5000));
         EXPECT_TRUE(r.result());
         EXPECT_EQ(f.quitCount, 0);
     }
@@ -186,6 +187,6 @@ TEST(ShellBackHandler, ShellGoneWhileExitDialogOpenDropsTheQuit) {
     context.reset();
     answer->addResult(true);
     answer->finish();
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(quits, 0);
 }

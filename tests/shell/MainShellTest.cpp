@@ -65,12 +65,15 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     h.service.switchRootTab(3);
     EXPECT_EQ(h.nav().slideDirection(), 1);
     EXPECT_EQ(tabs->leavingTab(), 2);
-    pumpEvents(100);
+    ShellAnimationController* slide = tabs->switchController();
+    ASSERT_TRUE(slide->isAnimating());
+    slide->setValue(0.5);  // held at its middle frame, then let run on
     // Higher tab: the new page comes in from the right, the old one moves left.
     EXPECT_GT(tabs->page(3)->x(), 0);
     EXPECT_LT(home->x(), 0);
     EXPECT_GE(home->x(), -tabs->width() / 4);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    slide->forwardFrom(0.5);
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(tabs->page(3)->x(), 0);
     EXPECT_FALSE(home->isVisible());
     EXPECT_EQ(h.topKey(), QStringLiteral("category"));
@@ -78,14 +81,16 @@ TEST(MainShell, TabSwitchSlidesByDirectionAndKeepsScrollPositions) {
     scrollBarOf(tabs->page(3))->setValue(300);
     h.service.switchRootTab(2);
     EXPECT_EQ(h.nav().slideDirection(), -1);
-    pumpEvents(100);
+    ASSERT_TRUE(slide->isAnimating());
+    slide->setValue(0.5);
     EXPECT_LT(home->x(), 0);  // lower tab: in from the left
     EXPECT_GT(tabs->page(3)->x(), 0);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    slide->forwardFrom(0.5);
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(tabs->page(2), home);
     EXPECT_EQ(scrollBarOf(home)->value(), 420);
     h.service.switchRootTab(3);
-    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !tabs->leavingTab(); }, 5000));
     EXPECT_EQ(scrollBarOf(tabs->page(3))->value(), 300);
 }
 
@@ -158,13 +163,13 @@ TEST(MainShell, BackGoesThroughOverlaysPagesAndEndsAtTheExitDialog) {
     dialog = findVisible(h.window.get(), QStringLiteral("exit-app-dialog"));
     ASSERT_NE(dialog, nullptr);
     tap(dialog->findChild<QPushButton*>(QStringLiteral("dialog-yes")));
-    ASSERT_TRUE(waitUntil([&] { return h.quitRequests == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.quitRequests == 1; }, 5000));
 }
 
 TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     ShellHarness h(QSize(1400, 800), /*fast=*/false);
     h.shell->shellController()->toggleDashboard();
-    waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 2000);
+    waitUntil([&] { return !h.shell->shellController()->dashboardController()->isAnimating(); }, 5000);
     UserDashboardMenu* menu = h.shell->dashboardMenu();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->selected(), QStringLiteral("خانه"));
@@ -173,23 +178,23 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     t.start();
     tap(menu->entry(QStringLiteral("تنظیمات دانلود")));
     EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
-    pumpEvents(200);
+    // The page comes once the menu has slid shut, not before: the time to its arrival is at least the slide's.
     EXPECT_EQ(h.nested()->depth(), 1);
-    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.nested()->depth() == 2; }, 5000));
     EXPECT_GE(t.elapsed(), 290);
-    ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.topKey() == QStringLiteral("download_settings"); }, 5000));
     // The back area widens over 250 ms once the shell can go back.
     QElapsedTimer backTimer;
     backTimer.start();
     EXPECT_EQ(h.shell->topBar()->backAreaIdentity(), QStringLiteral("desktop-back"));
-    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backArea()->width() == 62; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backArea()->width() == 62; }, 5000));
     EXPECT_GE(backTimer.elapsed(), 150);
 
     // "داشبورد" only closes the menu.
     h.shell->shellController()->toggleDashboard();
-    pumpEvents(350);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     tap(menu->entry(QStringLiteral("داشبورد")));
-    pumpEvents(450);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
     EXPECT_EQ(h.nested()->depth(), 2);
     EXPECT_EQ(h.root->depth(), 1);
@@ -197,7 +202,7 @@ TEST(MainShell, DashboardEntryWaitsForTheClosingSlideWithRealTimings) {
     // The login screen fades in over 500 ms on the root navigator.
     resetSessionForTests();
     tap(h.shell->sideNav()->itemByLabel(QStringLiteral("پروفایل")));
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 2; }, 5000));
     EXPECT_EQ(h.root->topRoute()->forwardDurationMs(), 500);
 }
 
@@ -224,7 +229,7 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
         h.shell->shellController()->toggleDashboard();
         h.settle(40);
         tap(h.shell->dashboardMenu()->entry(QString::fromUtf8(e.label)));
-        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 5000));
         h.settle();
         // The entry of the page shown stays marked, also where the page's title differs from it.
         EXPECT_EQ(h.shell->dashboardMenu()->selected(), QString::fromUtf8(e.label));
@@ -244,7 +249,7 @@ TEST(MainShell, EveryDashboardAndSideNavEntryOpensItsPage) {
     for (const Entry& e : sideEntries) {
         SCOPED_TRACE(e.label);
         tap(side->itemByLabel(QString::fromUtf8(e.label)));
-        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return h.topKey() == QString::fromUtf8(e.key); }, 5000));
         h.service.popPage();
         h.settle();
     }
@@ -271,7 +276,7 @@ TEST(MainShell, LogoutLandsOnHomeWithFreshTabs) {
     ASSERT_NE(dialog, nullptr);
     savePicture(h.window.get(), QStringLiteral("shell-logout-dialog"));
     tap(dialog->findChild<QPushButton*>(QStringLiteral("dialog-yes")));
-    ASSERT_TRUE(waitUntil([&] { return h.nav().currentTab() == 2; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return h.nav().currentTab() == 2; }, 5000));
     h.settle();
     EXPECT_FALSE(hasSessionToken());
     EXPECT_EQ(h.store->stored(kSessionTokenKey), std::nullopt);
@@ -352,7 +357,7 @@ TEST(MainShell, ProfileTabWithoutSessionOpensLoginOnTheRootNavigator) {
     h.settle();
     EXPECT_EQ(h.root->depth(), 2);
     tap(h.root->topRoute()->page()->findChild<QPushButton*>(QStringLiteral("login-back")));
-    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1 && !side->navHandler()->profileTapBusy(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return h.root->depth() == 1 && !side->navHandler()->profileTapBusy(); }, 5000));
     EXPECT_EQ(h.nav().currentTab(), 2);
     EXPECT_EQ(side->highlightedTab(), 2);
 

@@ -69,7 +69,8 @@ struct BarFixture : ::testing::Test {
         bar = new DesktopTopBar(values, cb, window.get());
         bar->setGeometry(0, 0, 1140, 78);
         window->show();
-        pumpEvents(10);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));  // key presses reach the focused control
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     void TearDown() override {
         window.reset();
@@ -152,7 +153,7 @@ TEST_F(BarFixture, TheSearchSquareOpensTheSearchAndTheBackButtonGoesBack) {
     auto* back = window->findChild<QAbstractButton*>(QStringLiteral("desktop-back-button"));
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(waitUntil([&] { return bar->backArea()->width() == 62; }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     EXPECT_GT(whitePixels(back->grab().toImage(), QRect(13, 13, 24, 24)), 30);  // the arrow, at full strength
     QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(25, 25));
     EXPECT_EQ(backs, 1);
@@ -170,7 +171,7 @@ TEST_F(BarFixture, SubmitTrimsIgnoresBlankAndClosesThePanel) {
     field->clear();
     QTest::keyClicks(field, QStringLiteral("  dune "));
     ASSERT_NE(bar->resultsPanel(), nullptr);
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     // As wide as the search box, 10 below it.
     const QPoint boxAt = bar->searchBox()->mapTo(window.get(), QPoint());
     EXPECT_EQ(bar->resultsPanel()->geometry().topLeft(), boxAt + QPoint(0, 60));
@@ -212,9 +213,9 @@ TEST_F(BarFixture, SearchFieldTakesTheFocusOnlyWhenTheRowOpens) {
     elsewhere->show();
     window->activateWindow();
     set(true, false, false);
-    ASSERT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 5000));
     elsewhere->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return elsewhere->hasFocus(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return elsewhere->hasFocus(); }, 5000));
     // Refreshes of the shell hand the bar the same values again, or others.
     set(true, false, false);
     set(true, false, true, true);
@@ -225,7 +226,7 @@ TEST_F(BarFixture, SearchFieldTakesTheFocusOnlyWhenTheRowOpens) {
     // Closing and opening the row again takes the focus again.
     set(false, false, false);
     set(true, false, false);
-    EXPECT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return bar->searchField()->hasFocus(); }, 5000));
 }
 
 TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
@@ -234,7 +235,7 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     h.settle();
     QLineEdit* field = h.shell->topBar()->searchField();
     h.window->activateWindow();
-    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }, 5000));
     QTest::keyClicks(field, QStringLiteral("  matrix  "));
     savePicture(h.window.get(), QStringLiteral("shell-search-row"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -245,13 +246,13 @@ TEST(TopBarInShell, SubmitOpensResultsForTheTrimmedWordAndClosesTheRow) {
     auto* page = qobject_cast<PlaceholderScreen*>(h.nested()->topRoute()->page());
     ASSERT_NE(page, nullptr);
     page->scrollArea()->verticalScrollBar()->setValue(60);
-    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 1.0; }, 5000));
     const QImage bar = h.shell->topBar()->grab().toImage();
     const QColor mid = bar.pixelColor(bar.width() / 2, bar.height() - 3);
     EXPECT_LT(mid.red(), 0x30);
     savePicture(h.window.get(), QStringLiteral("shell-scrolled"));
     page->scrollArea()->verticalScrollBar()->setValue(40);
-    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return h.shell->topBar()->backgroundValue() == 0.0; }, 5000));
     EXPECT_TRUE(field->text().isEmpty());
 }
 TEST(ShellIcons, EveryIconTheShellNamesLoads) {

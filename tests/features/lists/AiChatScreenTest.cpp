@@ -6,6 +6,7 @@
 #include "features/lists/assistant/AssistantVipCard.h"
 #include "features/lists/assistant/ChatBubble.h"
 #include "ListsScreenFixture.h"
+#include "support/SettledWindow.h"
 #include "ui/components/AccountViews.h"
 
 #include <nlohmann/json.hpp>
@@ -46,7 +47,7 @@ protected:
         auto* screen = createTrackedScreen<AiChatScreen>(c);
         push(screen);
         EXPECT_TRUE(waitUntil([&] { return screen->view() != AiChatScreen::View::loading; }));
-        pumpEvents(20);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return screen;
     }
     void waitReply(AiChatScreen* s) {
@@ -80,7 +81,7 @@ TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
     EXPECT_TRUE(screen->textField()->text().isEmpty());
     EXPECT_TRUE(screen->sendingIndicator()->isVisible());
     waitReply(screen);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_FALSE(screen->sendingIndicator()->isVisible());
     ASSERT_EQ(screen->bubbles().size(), 3);
     EXPECT_TRUE(screen->bubbles()[1]->isUser());
@@ -94,7 +95,7 @@ TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
     QTest::keyClick(screen->textField(), Qt::Key_Return);
     EXPECT_TRUE(screen->textField()->text().isEmpty());
     waitReply(screen);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_EQ(screen->bubbles().size(), 5);
     // The user's bubbles stand at the right edge, the assistant's at the left.
     const QWidget* list = screen->messageList()->viewport();
@@ -111,7 +112,7 @@ TEST_F(AiChatScreenTest, GreetingSuggestionsAndSending) {
     EXPECT_EQ(snack(), QStringLiteral("موقتاً در دسترس نیست"));
 
     QTest::mouseClick(screen->clearButton(), Qt::LeftButton);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_EQ(screen->bubbles().size(), 1);
     EXPECT_EQ(screen->bubbles()[0]->text(), assistantGreeting());
 }
@@ -147,7 +148,7 @@ void expectWholeVipText(AiChatScreen* screen) {
     for (QLabel* l : screen->vipCard()->findChildren<QLabel*>())
         if (l->text().endsWith(QStringLiteral("دارید."))) text = l;
     ASSERT_NE(text, nullptr);
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(screen->window()));
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     EXPECT_GE(
         text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, text->text()).height(),
@@ -251,7 +252,7 @@ TEST_F(AiChatScreenTest, APlainWheelScrollsTheSuggestions) {
     ASSERT_EQ(screen->view(), AiChatScreen::View::chat);
     auto* row = screen->findChild<QScrollArea*>(QStringLiteral("ai-chat-suggestions"));
     ASSERT_NE(row, nullptr);
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     QScrollBar* bar = row->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the chips fit: nothing to scroll";
     QPushButton* last = screen->suggestionChips().last();
@@ -265,7 +266,7 @@ TEST_F(AiChatScreenTest, APlainWheelScrollsTheSuggestions) {
         QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(row->viewport(), &wheel);
-        pumpEvents(5);
+        ASSERT_TRUE(waitForSettledWindow(&window));
     }
     EXPECT_TRUE(lastInView());
 }

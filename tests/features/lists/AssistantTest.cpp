@@ -2,6 +2,7 @@
 #include "features/account/AccountTestFixture.h"
 #include "features/lists/assistant/AiChatController.h"
 #include "features/lists/assistant/AiChatService.h"
+#include "support/WaitsForAnswerCount.h"
 
 using namespace lists;
 
@@ -110,11 +111,15 @@ TEST_F(AssistantTest, AFailedAccountReadIsAnErrorWithRetryNotTheVipCard) {
 TEST_F(AssistantTest, ClearDuringAPendingReplyDropsTheReply) {
     loginWith(sample::kVipToken);
     auto c = make();
-    service.overrideRoute(kChatRoute, RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    const AnswerCount answers(*client);
+    auto reply = service.holdRoute(kChatRoute);
     c->sendChatMessage(QStringLiteral("فیلم علمی"));
     c->clearChat();
     EXPECT_FALSE(c->sending());
-    pumpEvents(400);
+    ASSERT_TRUE(waitUntil([&] { return reply->held(); }));
+    const int before = answers.value();
+    reply->release();
+    ASSERT_TRUE(answers.waitFor(before + 1));
     ASSERT_EQ(c->messages().size(), 1);
     EXPECT_EQ(c->messages()[0].text, assistantGreeting());
     ASSERT_EQ(stored().size(), 1);

@@ -7,7 +7,10 @@
 #include "features/player/links/DownloadLinksApi.h"
 #include "features/player/service/WatchHistoryRevision.h"
 #include "features/player/service/WatchHistoryStore.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForAnswerCount.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/components/NetworkImageLoader.h"
@@ -115,7 +118,7 @@ protected:
         auto* s = new ContinueWatchingSection(controller, window.get());
         s->resize(1200, s->sizeHint().height());
         s->show();
-        pumpEvents(20);
+        EXPECT_TRUE(waitForShownWindow(window.get()));
         return s;
     }
 
@@ -173,7 +176,8 @@ TEST_F(ContinueWatchingTest, CardsShowTheHistoryAndReloadOnEveryNotifiedSave) {
     delete s;
     auto g = store.recordWatchHistory(entry(3002, 300201, 1, 1, 300, 1400));
     ASSERT_TRUE(waitForFuture(g));
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return controller.entries().size() == 4; }));
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(player::WatchHistoryRevision::instance().value(), before + 1);
     EXPECT_EQ(controller.entries().size(), 4);  // its controller (the test's) still does
 }
@@ -203,7 +207,8 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     // Two quick deletes: neither brings an entry back.
     controller.deleteHistoryEntry(0);
     controller.deleteHistoryEntry(0);
-    pumpEvents(30);
+    ASSERT_TRUE(waitUntil([&] { return idsOf(stored()) == QList<qint64>{4}; }));
+    ASSERT_TRUE(deliverPostedEvents());  // a write still on its way would land by now
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{4}));
     EXPECT_EQ(idsOf(stored()), (QList<qint64>{4}));
     EXPECT_EQ(player::WatchHistoryRevision::instance().value(), revision);  // saved without notification
@@ -295,15 +300,17 @@ TEST_F(ContinueWatchingTest, NothingRunsAfterTheRailIsGone) {
     loginWith("sample-token");
     store_({entry(1001, 10011)});
     auto* controller = new ContinueWatchingController(deps());
-    RouteOverride slow;
-    slow.delayMs = 200;
-    service.overrideRoute("/api/v2/api_download.php", slow);
+    const AnswerCount answers(*client);
+    auto linkAnswer = service.holdRoute("/api/v2/api_download.php");
     controller->loadContinueWatching();
     ASSERT_TRUE(waitUntil([&] { return controller->entries().size() == 1; }));
     controller->resumeFromHistory(controller->entries()[0]);
     ASSERT_TRUE(waitUntil([&] { return controller->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return linkAnswer->held(); }));
     delete controller;
-    pumpEvents(400);
+    const int before = answers.value();
+    linkAnswer->release();
+    ASSERT_TRUE(answers.waitFor(before + 1));
     EXPECT_TRUE(players.empty());
 }
 
@@ -316,7 +323,8 @@ TEST_F(ContinueWatchingTest, CardsStandInReadingOrderAndShowPositionsWithinTheDu
     ContinueWatchingSection* s = section(&controller);
     s->setStyleSheet(QStringLiteral("background:#151515;"));
     window->setStyleSheet(QStringLiteral("background:#151515;"));
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return s->cards().size() == 4; }));
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     ASSERT_EQ(s->cards().size(), 4);
     EXPECT_EQ(s->cards()[1]->detailText(), QStringLiteral("دیده شده: 0 ثانیه"));
     EXPECT_EQ(s->cards()[2]->detailText(), QStringLiteral("فصل 1 قسمت 12\nدیده شده: 23 دقیقه و 20 ثانیه"));  // 1400 s

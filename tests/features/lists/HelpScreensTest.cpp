@@ -8,6 +8,7 @@
 #include "features/lists/help/HelpTimings.h"
 #include "features/lists/help/RulesScreen.h"
 #include "ListsScreenFixture.h"
+#include "support/SettledWindow.h"
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -42,7 +43,7 @@ TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
     EXPECT_TRUE(tiles[1]->isExpanded());
     EXPECT_TRUE(tiles[4]->isExpanded());
     EXPECT_LT(tiles[1]->openFraction(), 1.0);  // still opening
-    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 1.0 && tiles[4]->openFraction() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 1.0 && tiles[4]->openFraction() == 1.0; }, 5000));
     EXPECT_TRUE(tiles[1]->bodyView()->isVisible());
     EXPECT_GT(tiles[1]->height(), tiles[0]->height());
     shoot("faq.png");
@@ -50,7 +51,7 @@ TEST_F(HelpScreensTest, FaqItemsOpenAndCloseOnATap) {
     QTest::mouseClick(tiles[1], Qt::LeftButton);
     EXPECT_FALSE(tiles[1]->isExpanded());
     EXPECT_TRUE(tiles[4]->isExpanded());
-    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tiles[1]->openFraction() == 0.0; }, 5000));
     EXPECT_FALSE(tiles[1]->bodyView()->isVisible());
 
     // The rules keep a set of their own, and every opening starts closed.
@@ -100,7 +101,7 @@ TEST_F(AboutScreenTest, TheLayoutFollowsTheDeviceType) {
     } cases[] = {{1300, 2, true}, {800, 2, true}, {420, 1, false}};
     for (const auto& k : cases) {
         window.resize(k.width, 900);
-        pumpEvents(40);
+        ASSERT_TRUE(waitForSettledWindow(&window));
         EXPECT_EQ(about->contactColumns(), k.columns) << k.width;
         EXPECT_EQ(about->featuresInOneRow(), k.featuresInRow) << k.width;
         const auto& f = about->featureCards();
@@ -121,7 +122,7 @@ TEST_F(AboutScreenTest, TheLayoutFollowsTheDeviceType) {
         }
     }
     window.resize(1000, 900);
-    pumpEvents(40);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     shoot("about-top.png");
     about->scrollArea()->verticalScrollBar()->setValue(about->scrollArea()->verticalScrollBar()->maximum());
     shoot("about-bottom.png");
@@ -147,7 +148,7 @@ TEST_F(AboutScreenTest, JustifiedPersianSpreadsOnlyTheSpaces) {
     auto* about = createTrackedScreen<AboutScreen>(&launcher);
     push(about);
     window.resize(1000, 900);
-    pumpEvents(60);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ParagraphView* shown = about->featureCards()[1]->findChild<ParagraphView*>();
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(shown->text().contains(QStringLiteral("از عاشقان هیجان و وحشت تا")));

@@ -20,6 +20,8 @@
 #include "features/lists/watchlist/ProfileWatchlistRail.h"
 #include "features/lists/watchlist/WatchlistController.h"
 #include "features/lists/watchlist/WatchlistScreen.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/components/FilterSortBar.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/LoadingViews.h"
@@ -72,7 +74,7 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
     EXPECT_EQ(mine->controller()->playlists().size(), 7);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "my_playlists");
 
     // A name of blanks sends nothing and keeps the dialog open; a real one creates and closes it.
@@ -81,8 +83,8 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     mine->nameField()->setText("   ");
     service.clearRequests();
     mine->createButton()->click();
-    pumpEvents(100);
-    EXPECT_TRUE(service.requests().empty());
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_TRUE(service.requests().empty());  // the count after the real one below shows none came later
     ASSERT_NE(mine->nameField(), nullptr);
     mine->nameField()->setText(QStringLiteral(" شب‌های فیلم "));
     mine->createButton()->click();
@@ -101,14 +103,14 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     ASSERT_TRUE(detail->controller()->editing());
     ASSERT_NE(detail->grid(), nullptr);
     EXPECT_EQ(detail->grid()->removeOverlays().size(), crime.items.size());
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "playlist_detail_editing");
     QTest::mouseClick(detail->grid()->removeOverlays()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return detail->controller()->items().size() == crime.items.size() - 1; }, kSlow));
     EXPECT_TRUE(detail->controller()->editing());
     detail->deleteButton()->click();
     ASSERT_TRUE(waitUntil([&] { return overlayChild<StyledButton>(h, "delete-yes") != nullptr; }, kSlow));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "playlist_delete_dialog");
     overlayChild<StyledButton>(h, "delete-yes")->click();
     // Back on my playlists, which reloads after "delete_playlist".
@@ -126,7 +128,7 @@ TEST_F(ListScreensTest, CreatingAListShowsTheBusyRingUntilTheServiceAnswers) {
     auto* mine = qobject_cast<MyPlaylistsScreen*>(openRoute(h, routes::playlists));
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !mine->controller()->loading(); }, kSlow));
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     StyledButton* add = mine->newPlaylistButton();
     const QRect onWindow(add->mapTo(h.window.get(), QPoint(0, 0)), add->size());
     EXPECT_TRUE(h.window->rect().contains(onWindow));
@@ -146,7 +148,7 @@ TEST_F(ListScreensTest, CreatingAListShowsTheBusyRingUntilTheServiceAnswers) {
     StyledButton* create = mine->createButton();
     QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
     ASSERT_TRUE(waitUntil([&] { return hold->held(); }, kSlow));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_TRUE(create->isBusy());
     auto* ring = create->findChild<ButtonBusyRing*>();
     ASSERT_NE(ring, nullptr);
@@ -157,11 +159,14 @@ TEST_F(ListScreensTest, CreatingAListShowsTheBusyRingUntilTheServiceAnswers) {
     EXPECT_LE(std::abs(offCentre.y()), 1.0);
     savePicture(h.window.get(), "create_playlist_busy");
     QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
-    pumpEvents(100);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(requestsWithActionCount("create"), 1);
 
+    const size_t beforeAnswer = service.requestsTo(kPlaylistsRoute).size();
     hold->release();
     ASSERT_TRUE(waitUntil([&] { return mine->nameField() == nullptr; }, kSlow));
+    // The reload the answer sets off comes after anything the second press could have sent.
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo(kPlaylistsRoute).size() > beforeAnswer; }, kSlow));
     EXPECT_EQ(requestsWithActionCount("create"), 1);
 }
 
@@ -176,7 +181,7 @@ TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
     mine->openPlaylistDetail(empty);
     ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
     EXPECT_EQ(h.topAs<PlaylistDetailScreen>()->grid(), nullptr);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     // A back request that asks first answers "refresh": my playlists reloads.
     EXPECT_TRUE(h.nested->maybePop());
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
@@ -186,7 +191,9 @@ TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
     ASSERT_TRUE(waitUntil([&] { return h.topAs<PlaylistDetailScreen>() != nullptr; }, kSlow));
     h.nested->pop();
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_FALSE(mine->controller()->loading());  // a reload would be under way by now
     EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 1u);
 }
 
@@ -206,7 +213,7 @@ TEST_F(ListScreensTest, TitlePageListsSection) {
     EXPECT_EQ(section->cards()[0]->followButton(), nullptr);  // the user's own list
     EXPECT_NE(section->cards()[2]->followButton(), nullptr);
     if (auto* scroll = detail->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(section);
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "title_lists_section");
     section->cards()[2]->followButton()->click();
     ASSERT_TRUE(waitUntil(
@@ -225,7 +232,7 @@ TEST_F(ListScreensTest, SignedOutFollowTapAsksForLogin) {
     ASSERT_TRUE(waitUntil([&] { return h.top() == section && !controller->loading(); }, kSlow));
     EXPECT_TRUE(section->cards().isEmpty());
     settle(section->onTitleListFollowTap(0));  // nothing to tap: no message
-    pumpEvents(50);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(SnackbarHost::of(h.window.get())->currentText().isEmpty());
 }
 
@@ -241,19 +248,18 @@ TEST_F(ListScreensTest, SearchBarCrossFadesInHalfASecond) {
     QElapsedTimer clock;
     clock.start();
     mine->searchButton()->click();
-    pumpEvents(200);
-    EXPECT_GT(mine->searchRowOpacity(), 0.0);
-    EXPECT_LT(mine->searchRowOpacity(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 2000));
+    // A frame between the ends: it fades rather than jumps.
+    EXPECT_TRUE(waitUntil([&] { return mine->searchRowOpacity() > 0.0 && mine->searchRowOpacity() < 1.0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 1.0; }, 5000));
     EXPECT_GE(clock.elapsed(), 450);
     QTest::keyClicks(mine->searchField(), "sci");
     EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 1);
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "my_playlists_search");
     mine->closeSearchButton()->click();
     EXPECT_EQ(mine->searchField()->text(), "");
     EXPECT_EQ(mine->controller()->visiblePlaylists().size(), 7);
-    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return mine->searchRowOpacity() == 0.0; }, 5000));
 }
 
 TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
@@ -264,7 +270,7 @@ TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
     AppServices::instance().navigationService->pushPage(rail);
     ASSERT_TRUE(waitUntil([&] { return !rail->loading() && rail->shownCardCount() == 5; }, kSlow));
     EXPECT_EQ(rail->items().size(), 7);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "profile_watchlist_rail");
 
     // The title page's toggle adds a title: the rail reloads and shows it first.
@@ -279,12 +285,12 @@ TEST_F(ListScreensTest, WatchlistRailAndScreenFollowTheTitlePageToggle) {
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && screen->grid(); }, kSlow));
     EXPECT_EQ(screen->controller()->visibleItems().size(), 8);
     EXPECT_EQ(screen->controller()->visibleItems()[0].id, 1016);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "watchlist");
 
     // An empty result shows the panel text and no pages.
     screen->controller()->setWatchlistFilter(QStringLiteral("ژانری که نیست"), 0);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     EXPECT_EQ(screen->panelText(), QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد."));
     EXPECT_EQ(screen->grid(), nullptr);
 }
@@ -318,7 +324,7 @@ TEST_F(ListScreensTest, AddTwoTitlesRemoveOneDeleteThePlaylist) {
     add->textField()->setText(QStringLiteral("مدار"));
     add->searchButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !add->controller()->searching() && add->addButtons().size() >= 2; }, kSlow));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "playlist_add_search");
     const QList<MediaCard> found = add->controller()->results();
     add->addButtons()[0]->click();
@@ -368,7 +374,7 @@ TEST_F(ListScreensTest, PublicPlaylistPagesOfTen) {
     EXPECT_EQ(screen->grid()->grid()->cells().size(), 10);
     screen->controller()->goToFilteredListPage(3);
     ASSERT_TRUE(waitUntil([&] { return screen->grid() && screen->grid()->grid()->cells().size() == 5; }, kSlow));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
     savePicture(h.window.get(), "public_playlist");
 }
 

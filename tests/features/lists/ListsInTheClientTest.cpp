@@ -10,6 +10,7 @@
 #include "shell/MainShell.h"
 #include "shell/RootTabShell.h"
 #include "shell/ScrollToTopButton.h"
+#include "support/SettledWindow.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/MediaPosterCard.h"
@@ -76,7 +77,7 @@ protected:
     void resizeTo(QSize size) {
         window->resize(size);
         ASSERT_TRUE(waitUntil([&] { return shell_->size() == size; }));
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 
     account::ProfileTab* openProfileTab() {
@@ -108,7 +109,7 @@ TEST_F(ListsInTheClientTest, TheProfileWatchlistRailShowsWholeCards) {
         auto* scroll = tab->findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
         scroll->ensureWidgetVisible(rail, 0, 0);
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         const QList<MediaPosterCard*> cards = rail->findChildren<MediaPosterCard*>();
         ASSERT_EQ(cards.size(), ProfileWatchlistRail::kMaxCards);
         expectEveryRatingShown(cards);
@@ -154,14 +155,14 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
         ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
         auto* scroll = tab->findChild<QScrollArea*>();
         scroll->ensureWidgetVisible(card->newTicketButton());
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         QTest::mouseClick(card->newTicketButton(), Qt::LeftButton, {}, card->newTicketButton()->rect().center());
         NewTicketForm* form = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             form = findShown<NewTicketForm>();
             return form && !shell_->nestedNavigator()->isTransitioning();
         }));
-        pumpEvents(200);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         shell::DesktopTopBar* bar = shell_->topBar();
         ASSERT_TRUE(bar && bar->isVisible());
         const QRect barRect = inWindow(bar);
@@ -192,7 +193,7 @@ TEST_F(ListsInTheClientTest, RequestStatusLabelsStayInsideTheirCircles) {
     MyRequestsScreen* screen = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 10000));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     QStringList seen;
     for (MovieRequestTile* tile : screen->tiles()) {
         auto* badge = tile->findChild<QLabel*>(QStringLiteral("request-status"));
@@ -239,7 +240,7 @@ TEST_F(ListsInTheClientTest, LeavingAPageTakesItsSnackbarAway) {
     ProfileSupportCard* card = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
     tab->findChild<QScrollArea*>()->ensureWidgetVisible(card->newTicketButton());
-    pumpEvents(100);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     QTest::mouseClick(card->newTicketButton(), Qt::LeftButton, {}, card->newTicketButton()->rect().center());
     NewTicketForm* form = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -264,7 +265,7 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
     MyRequestsScreen* screen = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (screen = findShown<MyRequestsScreen>()) && !screen->tiles().isEmpty(); }, 20000));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     shell::ScrollToTopButton* toTop = shell_->scrollToTopButton();
     auto* scroll = screen->findChild<QScrollArea*>();
     ASSERT_TRUE(toTop && scroll);
@@ -277,7 +278,7 @@ TEST_F(ListsInTheClientTest, TheScrollToTopButtonNeverCoversAControl) {
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -40), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
-        pumpEvents(60);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         ++steps;
         if (!toTop->isShown()) continue;
         ++shownSteps;
@@ -324,7 +325,7 @@ TEST_F(ListsInTheClientTest, TheAboutPageJustifiesPersianBySpacesOnly) {
     AppServices::instance().navigationService->pushPage(createPage(routes::aboutUs));
     AboutScreen* about = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (about = findShown<AboutScreen>()) && about->featureCards().size() >= 2; }));
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     ParagraphView* text = about->featureCards()[1]->findChild<ParagraphView*>();
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->text().contains(QStringLiteral("از عاشقان هیجان و وحشت تا")));

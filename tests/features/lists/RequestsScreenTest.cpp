@@ -4,6 +4,8 @@
 #include "features/lists/requests/MyRequestsScreen.h"
 #include "features/lists/requests/NewMovieRequestDialog.h"
 #include "ListsScreenFixture.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -25,12 +27,12 @@ protected:
             new MyRequestsController(MyRequestsController::Dependencies{profile.get(), {}}));
         push(screen);
         EXPECT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
-        pumpEvents(20);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return screen;
     }
     NewMovieRequestDialog* openDialog(MyRequestsScreen* screen) {
         QTest::mouseClick(screen->newRequestButton(), Qt::LeftButton);
-        pumpEvents(20);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return screen->newRequestDialog();
     }
     void fill(NewMovieRequestDialog* d, const QString& subject, const QString& text) {
@@ -41,7 +43,7 @@ protected:
     // Read and dismissed by the test: a snackbar stays long enough to be seen on a busy machine.
     void dismissSnack() {
         SnackbarHost::of(&window)->hideCurrent();
-        pumpEvents(5);
+        ASSERT_TRUE(waitForSettledWindow(&window));
     }
     ScopedNavigationTimings fast{[] {
         NavigationTimings t;
@@ -66,14 +68,14 @@ TEST_F(RequestsScreenTest, PagesStatusesAndDetails) {
 
     // An empty reply shows no reply section; a reply does.
     QTest::mouseClick(screen->tiles()[3]->openButton(), Qt::LeftButton);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     auto* details = qobject_cast<MovieRequestDetailsDialog*>(topEntry()->content());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->replyLabel(), nullptr);
     QTest::mouseClick(details->backButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
     QTest::mouseClick(screen->tiles()[0]->openButton(), Qt::LeftButton);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     details = qobject_cast<MovieRequestDetailsDialog*>(topEntry()->content());
     ASSERT_NE(details, nullptr);
     ASSERT_NE(details->replyLabel(), nullptr);
@@ -83,7 +85,7 @@ TEST_F(RequestsScreenTest, PagesStatusesAndDetails) {
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
 
     QTest::mouseClick(screen->pageBar()->nextButton(), Qt::LeftButton);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_EQ(screen->tiles().size(), 1);
     EXPECT_EQ(screen->tiles()[0]->titleLabel()->text(), QStringLiteral("میان ستاره‌ای"));
 }
@@ -114,7 +116,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(topEntry(), &press);
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_FALSE(topEntry()->isClosing());
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
@@ -136,7 +138,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     fill(dialog, QStringLiteral("موضوع"), QStringLiteral("متن"));
     dialog->submitButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !screen->controller()->submitting(); }));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_EQ(dialog->subjectField()->text(), QStringLiteral("موضوع"));
     EXPECT_TRUE(dialog->submitButton()->isEnabled());

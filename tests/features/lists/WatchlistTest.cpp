@@ -112,16 +112,16 @@ TEST_F(WatchlistRepositoryTest, SharesOneRequestAndCaches) {
 
 TEST_F(WatchlistRepositoryTest, AFetchFromBeforeAnInvalidationNeverFillsTheCache) {
     loginWith(sample::kVipToken);
-    service.overrideRoute(kGet, RouteOverride{std::nullopt, std::nullopt, "", 300});
+    auto late = service.holdRoute(kGet);
     const auto old = watchlist->getWatchlist();
-    pumpEvents(50);
+    ASSERT_TRUE(waitUntil([&] { return late->held(); }));
     // Logout and another login while the old session's list is on its way.
     watchlist->invalidateWatchlist();
     loginWith(sample::kFreeToken);
     EXPECT_FALSE(watchlist->hasFetchInFlight());
+    late->release();
     settle(old);
     EXPECT_FALSE(watchlist->hasCachedWatchlist());
-    service.clearOverrides();
     EXPECT_EQ(await(watchlist->getWatchlist()).size(), 7);
     EXPECT_EQ(service.requestsTo(kGet).size(), 2u);
     const auto reqs = service.requestsTo(kGet);

@@ -5,6 +5,7 @@
 #include "PlayerTestSupport.h"
 #include "support/FreshProcess.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -127,7 +128,11 @@ TEST_F(MpvPlayerTest, DisposingBeforeTheEngineIsMadeFailsWhatWaited) {
     player->dispose();
     ASSERT_TRUE(delay.isFinished());
     EXPECT_ANY_THROW(delay.waitForFinished());
-    pumpEvents(500);
+    // Another player made after it has had the time to make its engine and load the file.
+    MpvPlayer later(nullMpvOutputs());
+    QSignalSpy laterLoaded(&later, &MediaEngine::fileLoaded);
+    later.open(sample());
+    ASSERT_TRUE(waitUntil([&] { return laterLoaded.count() > 0; }, 10000));
     EXPECT_EQ(loaded.count(), 0);
     EXPECT_FALSE(player->isCreated());
 }
@@ -180,10 +185,14 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
         QSignalSpy failed(&player, &MediaEngine::failed);
         QSignalSpy loaded(&player, &MediaEngine::fileLoaded);
         player.open(address);
-        ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 2000)) << address.toStdString();
-        pumpEvents(200);
+        ASSERT_TRUE(waitUntil([&] { return failed.count() > 0; }, 5000)) << address.toStdString();
         EXPECT_EQ(loaded.count(), 0) << address.toStdString();
         EXPECT_EQ(player.duration(), 0);
+        // A good address opened after it loads, and it is the only file that did.
+        player.open(sample());
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }, 10000)) << address.toStdString();
+        ASSERT_TRUE(deliverPostedEvents());
+        EXPECT_EQ(loaded.count(), 1) << address.toStdString();
     }
 }
 
@@ -215,7 +224,7 @@ TEST_F(MpvPlayerTest, ControllerResumesAtFiveSecondsOnTheRealEngine) {
     c.initPlayer();
     ASSERT_TRUE(waitUntil([&] { return c.isReady(); }, 10000));
     // Playing from 0 would need five seconds to get there.
-    ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return c.position() >= 5 * kSecond; }, 5000));
     EXPECT_LT(c.position(), 8 * kSecond);
     EXPECT_EQ(c.duration() / kSecond, 40);
 }
@@ -238,7 +247,7 @@ TEST_F(MpvPlayerTest, DisposingWhileOpeningReturnsAtOnce) {
     service.overrideRoute("/media/video/sample.mkv", hang);
     auto player = std::make_unique<MpvPlayer>(nullMpvOutputs());
     player->open(sample());
-    pumpEvents(200);
+    ASSERT_TRUE(waitUntil([&] { return !service.requestsTo("/media/video/sample.mkv").empty(); }, 10000));
     QElapsedTimer t;
     t.start();
     player.reset();

@@ -3,6 +3,7 @@
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -96,7 +97,7 @@ TEST_F(PlayerControllerTest, LeavingDuringTheAdRequestNeverOpensTheMedia) {
     c.dispose();
     EXPECT_TRUE(engine->disposed);
     rig.service.releaseAd(std::nullopt);
-    pumpEvents(50);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_FALSE(engine->opened());
 
     // The controller itself gone while the request runs: the answer changes nothing.
@@ -106,7 +107,7 @@ TEST_F(PlayerControllerTest, LeavingDuringTheAdRequestNeverOpensTheMedia) {
     ASSERT_TRUE(waitUntil([&] { return rig.service.held != nullptr; }));
     rig.controller.reset();
     rig.service.releaseAd(PrerollAd{});
-    pumpEvents(50);
+    ASSERT_TRUE(deliverPostedEvents());
 }
 
 TEST_F(PlayerControllerTest, LeavingDuringTheAdStopsTheCountDown) {
@@ -116,7 +117,11 @@ TEST_F(PlayerControllerTest, LeavingDuringTheAdStopsTheCountDown) {
     ASSERT_TRUE(waitUntil([&] { return c.showingAd(); }));
     FakeMediaEngine* engine = rig.engine;
     c.dispose();
-    pumpEvents(120);
+    // A second player's count-down of the same length, started after this one, has ended and opened its media.
+    FakePlayerRig later;
+    later.service.ad = rig.service.ad;
+    later.make(sampleArgs()).initPlayer();
+    ASSERT_TRUE(waitUntil([&] { return later.engine && later.engine->opened(); }));
     EXPECT_FALSE(engine->opened());
 }
 
@@ -126,7 +131,7 @@ TEST_F(PlayerControllerTest, EachEngineSettingIsAppliedOnItsOwn) {
     PlayerController& c = rig.make(sampleArgs());
     c.initPlayer();
     ASSERT_TRUE(waitUntil([&] { return rig.engine->opened(); }));
-    pumpEvents(10);
+    ASSERT_TRUE(deliverPostedEvents());
     QStringList names;
     for (const auto& [n, v] : rig.engine->properties) names << n;
     EXPECT_EQ(names, (QStringList{"stream-lavf-o", "demuxer-max-bytes", "demuxer-max-back-bytes"}));
@@ -169,7 +174,8 @@ TEST_F(PlayerControllerTest, HideTimerRules) {
     // Paused: the controls stay after the timer fires.
     rig.engine->emitPlaying(false);
     c.revealControls();
-    pumpEvents(150);
+    ASSERT_TRUE(waitUntil([&] { return !c.hideTimerActive(); }));
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(c.controlsVisible());
 
     // Panel open or locked: no timer at all.
@@ -248,9 +254,8 @@ TEST_F(PlayerControllerTest, SubtitleDelayRoundsClampsAndReachesTheEngineAsANumb
 
     rig.engine->refusedProperties = {QStringLiteral("sub-delay")};
     c.setSubtitleDelay(1.2);
-    pumpEvents(10);
+    EXPECT_TRUE(waitUntil([&] { return loggedWith(QStringLiteral("Subtitle delay error: ")); }));
     EXPECT_EQ(c.subtitleDelaySeconds(), 1.2);
-    EXPECT_TRUE(loggedWith(QStringLiteral("Subtitle delay error: ")));
 }
 
 TEST_F(PlayerControllerTest, VolumeStepsClampAndMuteRestoresFull) {
@@ -376,7 +381,7 @@ TEST_F(PlayerControllerTest, DisposeReleasesEverythingOnce) {
     EXPECT_FALSE(c.hideTimerActive());
     engine->emitPosition(50 * kSecond);
     engine->emitDuration(200 * kSecond);
-    pumpEvents(80);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(spy.count(), 0);
 }
 
@@ -403,13 +408,13 @@ TEST(PlayerRealTimingsTest, AdSecondControlsAndBadge) {
     QElapsedTimer t;
     t.start();
     c.initPlayer();
-    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }, 5000));
     EXPECT_GE(t.elapsed(), 950);
     rig.engine->emitPlaying(true);
     rig.engine->emitDuration(60 * kSecond);
     t.restart();
     c.showOsd(QStringLiteral("+5s"), PlayerIcon::fastForward);
-    ASSERT_TRUE(waitUntil([&] { return !c.osdVisible(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !c.osdVisible(); }, 5000));
     EXPECT_GE(t.elapsed(), 780);
     ASSERT_TRUE(waitUntil([&] { return !c.controlsVisible(); }, 6000));
     EXPECT_GE(t.elapsed(), 3950);

@@ -2,7 +2,9 @@
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/media/MpvPlayer.h"
+#include "features/player/media/VideoOutputWidget.h"
 #include "PlayerTestSupport.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +45,15 @@ TEST(PlayerScreenDisplayTest, FramesChangeSubtitlesShowPauseSeekAndLeave) {
     ASSERT_TRUE(waitUntil([&] { return c.isReady() && c.position() > kSecond / 2; }, 15000));
     c.setControlsVisible(false);
     c.notify();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(&screen));
     const QImage first = screen.grab().toImage();
-    pumpEvents(1000);
+    // A second of the video later, with new frames drawn.
+    auto* shown = screen.findChild<VideoOutputWidget*>();
+    ASSERT_NE(shown, nullptr);
+    const qint64 firstAt = c.position();
+    const int firstFrames = shown->framesDrawn();
+    ASSERT_TRUE(
+        waitUntil([&] { return c.position() > firstAt + kSecond && shown->framesDrawn() > firstFrames + 5; }, 15000));
     const QImage second = screen.grab().toImage();
     first.save(testPicturePath(QStringLiteral("player_video_1.png")));
     second.save(testPicturePath(QStringLiteral("player_video_2.png")));

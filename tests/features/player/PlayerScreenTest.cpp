@@ -4,6 +4,7 @@
 #include "features/player/builtin/PlayerWidgets.h"
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 #include "PlayerTestSupport.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(PlayerScreenTest, SubtitlesClearTheControlsAndStayUndimmed) {
     rig.engine->emitDuration(5400 * kSecond);
     rig.engine->emitSubtitle(QStringLiteral("IIIIIIIIIIIIIIIIIIII"));  // wide, solid white strokes
     ASSERT_TRUE(c().controlsVisible());
-    pumpEvents(400);  // the controls' fade-in, to the full veil
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));  // the controls' fade-in, to the full veil
     auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(screen.get(), QPoint()), w->size()); };
     PlayerControlsOverlay* controls = screen->controlsOverlay();
     QWidget* timeline = controls->findChild<QSlider*>();
@@ -143,17 +144,17 @@ TEST_F(PlayerScreenTest, PicturesOfTheControlsPanelAndHelp) {
     makeReady();
     rig.engine->emitPlaying(false);  // paused: the controls stay up
     c().revealControls();
-    pumpEvents(350);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     EXPECT_TRUE(screen->controlsOverlay()->isVisible());
     save("player_controls");
     c().openSettingsPanel();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     const QRect slot = screen->settingsPanel()->geometry();
     EXPECT_EQ(slot.width(), qRound(1280 * 0.48));
     EXPECT_EQ(slot.right(), 1279);
     save("player_settings");
     c().closeSettingsPanel();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     EXPECT_GE(screen->settingsPanel()->geometry().left(), 1280);
     c().toggleShortcutHelp();
     ASSERT_NE(screen->shortcutHelp(), nullptr);
@@ -208,7 +209,7 @@ TEST_F(PlayerScreenTest, KeysReachTheHandlerAndEscapeLeaves) {
 TEST_F(PlayerScreenTest, SettingsChipsChangeTheControllerAndTapsStayInThePanel) {
     makeReady();
     c().openSettingsPanel();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     PlaybackOptionRow* speed = screen->settingsPanel()->row(7);
     ASSERT_NE(speed, nullptr);
     const QRect chip = speed->chipRect(4);  // 1.5x
@@ -306,7 +307,7 @@ TEST_F(PlayerScreenTest, AClickOnTheTimelineSeeksToThePointUnderIt) {
     rig.engine->emitDuration(5400 * kSecond);
     rig.engine->emitPosition(60 * kSecond);
     ASSERT_TRUE(c().controlsVisible());
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
     auto* timeline = screen->controlsOverlay()->findChild<QSlider*>();
     ASSERT_NE(timeline, nullptr);
     for (const double share : {0.75, 0.25}) {

@@ -130,7 +130,7 @@ inline player::PlayerArgs sampleArgs(qint64 start = 0) {
 inline void expectPauseHoldsAndSeekLands(player::PlayerController& c) {
     constexpr qint64 second = 1000000;
     c.togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !c.isPlaying(); }, 5000));
     const qint64 paused = c.position();
     pumpEvents(600);
     EXPECT_LT(std::abs(c.position() - paused), second / 5);

@@ -3,10 +3,12 @@
 #include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
 #include <QGuiApplication>
+#include <QTest>
 
 using namespace player;
 
@@ -50,16 +52,17 @@ TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     view.resize(320, 180);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return source->update != nullptr && view.framesDrawn() > 0; }, 5000));
-    pumpEvents(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(deliverPostedEvents());
     const int settled = view.framesDrawn();
     for (int i = 0; i < 5; ++i) {
         source->callBack(false);
-        pumpEvents(50);
+        ASSERT_TRUE(deliverPostedEvents());  // a repaint it asked for would have run
     }
     EXPECT_EQ(view.framesDrawn(), settled) << "drawn without a new frame";
     for (int i = 0; i < 3; ++i) {
         source->callBack(true);
-        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 2000)) << "frame " << i;
+        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 5000)) << "frame " << i;
     }
 }
 

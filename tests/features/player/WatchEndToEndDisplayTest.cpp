@@ -14,6 +14,7 @@
 #include "features/player/media/VideoOutputWidget.h"
 #include "features/player/service/WatchHistoryStore.h"
 #include "PlayerTestSupport.h"
+#include "support/SettledWindow.h"
 #include "support/WholeClientFixture.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -40,7 +41,7 @@ protected:
         if (const QString missing = playbackDisplayMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         WholeClientTest::SetUp();
         openClient(0.1);
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
     void TearDown() override {
         if (window) WholeClientTest::TearDown();
@@ -87,9 +88,15 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     ASSERT_TRUE(waitUntil([&] { return c.isReady() && c.position() > kSecond / 2; }, 15000));
     c.setControlsVisible(false);
     c.notify();
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     const QImage first = window->grab().toImage();
-    pumpEvents(1000);
+    // A second of the video later, with new frames drawn.
+    auto* shown = player->findChild<VideoOutputWidget*>();
+    ASSERT_NE(shown, nullptr);
+    const qint64 firstAt = c.position();
+    const int firstFrames = shown->framesDrawn();
+    ASSERT_TRUE(
+        waitUntil([&] { return c.position() > firstAt + kSecond && shown->framesDrawn() > firstFrames + 5; }, 15000));
     const QImage second = window->grab().toImage();
     first.save(testPicturePath("e2e_player_1.png"));
     second.save(testPicturePath("e2e_player_2.png"));
@@ -130,7 +137,7 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
         10000));
     lists::ContinueWatchingCard* card = rail->cards().front();
     EXPECT_EQ(card->entry().contentId, 1001);
-    pumpEvents(300);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     window->grab().save(testPicturePath("e2e_home_rail.png"));
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 30));
     PlayerScreen* resumed = waitForPlayer();
@@ -140,7 +147,7 @@ TEST_F(WatchEndToEndDisplayTest, TitlePageWatchTabPlayLeaveAndResumeFromTheRail)
     ASSERT_TRUE(waitUntil([&] { return resumed->controller()->position() > 6 * kSecond; }, 5000))
         << "the player did not start where the history stopped";
     QTest::keyClick(resumed->keyboardScope(), Qt::Key_Escape);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
 }
 
 // The first player open of a run once switched the window to OpenGL composition: its native window was
@@ -153,7 +160,7 @@ TEST_P(PlayerWindowDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedSta
     ScopedOverride<VideoRenderChoice, videoRenderChoice> way(VideoRenderChoice{GetParam()});
     window->showMaximized();
     ASSERT_TRUE(waitUntil([&] { return window->isMaximized() && window->windowHandle()->isExposed(); }, 5000));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     const WId id = window->winId();
     const QWindow* handle = window->windowHandle();
     for (int open = 1; open <= 2; ++open) {
@@ -188,7 +195,7 @@ TEST_P(PlayerWindowDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedSta
         EXPECT_EQ(window->winId(), id);
         EXPECT_TRUE(window->isMaximized());
         AppServices::instance().navigationService->popPage();
-        pumpEvents(300);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 }
 

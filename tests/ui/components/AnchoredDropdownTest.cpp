@@ -1,5 +1,7 @@
 #include "ui/components/AnchoredDropdown.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
 
@@ -55,7 +57,7 @@ protected:
             style, &window);
         d->setGeometry(geometry);
         window.show();
-        pumpEvents(5);
+        EXPECT_TRUE(waitForShownWindow(&window));
         return d;
     }
 
@@ -157,10 +159,10 @@ TEST_F(AnchoredDropdownTest, TapOnTheFieldTogglesAndTheListFollowsTheField) {
     QTest::mouseClick(d, Qt::LeftButton);
     ASSERT_TRUE(d->isOpen());
     d->move(60, 80);
-    pumpEvents(5);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(d->menuGeometry().topLeft(), QPoint(60, 80 + 40 + 5));
     window.resize(900, 700);
-    pumpEvents(5);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(d->menuGeometry().topLeft(), QPoint(60, 125));
     QTest::mouseClick(d, Qt::LeftButton);  // a second tap on the field closes it
     EXPECT_FALSE(d->isOpen());

@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/AnchoredDropdown.h"
 #include "ui/components/CaptionedBox.h"
@@ -105,7 +106,7 @@ TEST(ComponentsPictureTest, PosterGridWithPageBarAndOpenDropdown) {
         ASSERT_TRUE(waitUntil(
             [&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); }));
         dropdown->openMenu();
-        pumpEvents(50);
+        ASSERT_TRUE(waitForSettledWindow(&window));
         ASSERT_TRUE(dropdown->isOpen());
 
         const QImage shot = window.grab().toImage();

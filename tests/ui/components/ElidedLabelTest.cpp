@@ -1,5 +1,7 @@
 #include "ui/components/ElidedLabel.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 
 #include <gtest/gtest.h>
 #include <QFontMetricsF>
@@ -25,7 +27,7 @@ struct Row {
         row->addWidget(neighbour);
         window.resize(width, 60);
         window.show();
-        pumpEvents(20);
+        EXPECT_TRUE(waitForShownWindow(&window));
     }
     QWidget window;
     ElidedLabel* label;
@@ -64,7 +66,7 @@ TEST(ElidedLabel, WidensBackToTheWholeText) {
     Row row(160);
     ASSERT_TRUE(row.label->isElided());
     row.window.resize(900, 60);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&row.window));
     EXPECT_EQ(row.label->text(), kName);
     row.label->setFullText(QStringLiteral("کوتاه"));
     EXPECT_EQ(row.label->text(), QStringLiteral("کوتاه"));

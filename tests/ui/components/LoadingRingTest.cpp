@@ -1,3 +1,4 @@
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/LoadingViews.h"
 
@@ -27,7 +28,7 @@ TEST(LoadingRingTest, ABusyButtonShowsAWholeRingInItsBox) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ring->setBusy(true);
-    pumpEvents(120);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     ASSERT_TRUE(ring->isVisible());
     EXPECT_EQ(ring->geometry().center(), button->rect().center());
     const QRectF drawn = ring->ringRect().adjusted(-ring->strokeWidth() / 2, -ring->strokeWidth() / 2,
@@ -40,7 +41,7 @@ TEST(LoadingRingTest, ABusyButtonShowsAWholeRingInItsBox) {
     EXPECT_GT(lightPixels(picture, onWindow), 15);
     // Resized, it stays in the middle; done, it goes.
     button->resize(100, 40);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(ring->geometry().center(), button->rect().center());
     ring->setBusy(false);
     EXPECT_FALSE(ring->isVisible());

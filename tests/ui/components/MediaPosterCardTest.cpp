@@ -3,6 +3,7 @@
 #include "HostedPosterCard.h"
 #include "ImageServer.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/components/NetworkImageLoader.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,9 @@ TEST_F(MediaPosterCardTest, MissingOrRefusedPictureDrawsAnEmptyBox) {
         auto props = sampleProps();
         props.imageUrl = url;
         HostedPosterCard h(props);
-        pumpEvents(150);
+        // A load of the same address ends with the card's, which then has been handed its result.
+        ASSERT_TRUE(waitForFuture(loader->load(url)));
+        ASSERT_TRUE(deliverPostedEvents());
         EXPECT_FALSE(h.card->hasPicture()) << url.toStdString();
         const QImage shot = h.card->grab().toImage();
         const QRectF poster = h.card->posterRect();

@@ -596,7 +596,7 @@ TEST(NetworkImageLoaderQuit, ChildQuitsWhileARequestHangs) {
     NetworkImageLoader::setShared(loader);
     ASSERT_FALSE(loadAndWait(*loader, server->url("red.png")).isNull());
     QFuture<QPixmap> hanging = loader->load(server->url("slow.png"));
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return server->hits("slow.png") == 1; }, 10000));
     ASSERT_FALSE(hanging.isFinished());
     QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();

@@ -1,5 +1,6 @@
 #include "ui/components/PaginationBar.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
@@ -136,7 +137,7 @@ TEST(PaginationBarTest, LaidOutLeftToRightInARightToLeftWindow) {
     bar->setGeometry(0, 0, 800, 120);
     lite->setGeometry(0, 150, 800, 60);
     host.show();
-    pumpEvents(10);
+    ASSERT_TRUE(waitForShownWindow(&host));
     for (QWidget* w : {static_cast<QWidget*>(bar), static_cast<QWidget*>(lite)}) {
         auto* prev = w->findChild<PageArrowButton*>("previousPage");
         auto* next = w->findChild<PageArrowButton*>("nextPage");

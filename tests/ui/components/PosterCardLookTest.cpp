@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "HostedPosterCard.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
@@ -148,7 +149,7 @@ TEST(PosterCardLookTest, GridLooksAsTheReference) {
         SCOPED_TRACE(c.name);
         CardGrid grid(cards, c.windowWidth, c.columns, c.cardWidth);
         ASSERT_TRUE(waitUntil([&] { return grid.picturesArrived(); }, 10000));
-        pumpEvents(50);
+        ASSERT_TRUE(waitForSettledWindow(&grid.window));
         const QImage shot = grid.window.grab().toImage();
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".png");
         ASSERT_TRUE(shot.save(outputFolder() + QLatin1Char('/') + name));
@@ -303,15 +304,14 @@ TEST_F(PosterCardFaceTest, ArrivingPictureRepaintsOnlyItsCard) {
     other->show();
     loader->clearMemoryCache();
     ASSERT_TRUE(waitUntil([&] { return other->hasPicture(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&h.window));
     // A second card with a new picture, watched while only its picture arrives.
     auto third = props();
     third.imageUrl = poster(4);
     h.card->setProps(third);
-    pumpEvents(0);
     for (QWidget* w : std::initializer_list<QWidget*>{&h.window, h.card, other}) w->installEventFilter(&recorder);
     ASSERT_TRUE(waitUntil([&] { return h.card->hasPicture(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&h.window));  // the repaint it asked for has run
     EXPECT_EQ(recorder.painted.count(other), 0u);
     EXPECT_TRUE(recorder.painted.count(h.card));
     if (recorder.painted.count(&h.window)) {

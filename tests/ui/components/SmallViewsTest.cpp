@@ -1,4 +1,6 @@
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/components/CaptionedBox.h"
 #include "ui/components/GradientTitleChip.h"
 #include "ui/components/LoadingViews.h"
@@ -22,10 +24,10 @@ TEST(LoadingViewTest, HeightIsTheWindowLessTwiceTheReserveButAtLeast200) {
     window.resize(800, 900);
     auto* view = new LoadingView(200, &window);
     window.show();
-    pumpEvents(10);
+    ASSERT_TRUE(waitForShownWindow(&window));
     EXPECT_EQ(view->height(), 500);
     window.resize(800, 500);  // follows the window
-    pumpEvents(10);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(view->height(), 200);
     EXPECT_EQ(view->indicator()->colour(), QColor(0xD3, 0x2F, 0x2F));
 }
@@ -36,7 +38,7 @@ TEST(CaptionedBoxTest, CaptionSitsOverTheTopBorder) {
                      BoxConstraints{QSize(0, 300), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)});
     box.resize(600, 400);
     box.show();
-    pumpEvents(10);
+    ASSERT_TRUE(waitForShownWindow(&box));
     EXPECT_EQ(child->parentWidget(), &box);
     EXPECT_GE(box.minimumHeight(), 300 + CaptionedBox::kCaptionRise);
     EXPECT_DOUBLE_EQ(box.captionRect().top(), box.boxRect().top() - 15 - 0.5);

@@ -1,4 +1,5 @@
 #include "ui/components/SortSheet.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/foundation/OverlayLayer.h"
 #include <QVariantAnimation>  // before the overlay header, which holds a QPointer to one
@@ -23,7 +24,7 @@ protected:
                 openWhenReported = OverlayLayer::of(&window)->topEntry() != nullptr;
             },
             options);
-        pumpEvents(5);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return window.findChild<SortSheet*>();
     }
     bool sheetOpen() { return OverlayLayer::of(&window)->topEntry() != nullptr; }
@@ -84,7 +85,7 @@ TEST_F(SortSheetTest, DismissingReportsNothing) {
     ASSERT_TRUE(entry);
     QTest::keyClick(entry, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !sheetOpen(); }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_TRUE(chosen.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "ui/components/StyledButton.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/ButtonStyle.h"
 #include "ui/components/KeyboardFocus.h"
@@ -42,7 +43,7 @@ public:
         resize(760, 64);
         show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
-        pumpEvents(20);
+        ASSERT_TRUE(waitForSettledWindow(this));
     }
     // The colour at `at` of `button`, as the window shows it.
     QColor pixel(StyledButton* button, QPoint at) {
@@ -110,7 +111,7 @@ TEST(StyledButtonTest, TheIconLeadsTheLabelRightToLeft) {
     window.showAndWait();
     centred->setFixedWidth(centred->width() + 60);
     led->setFixedWidth(led->width() + 60);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     window.grab().save(testPicturePath(QStringLiteral("styled-buttons-rtl.png")));
 
     // The first and last columns between fromX and toX where something other than the fill shows.
@@ -188,7 +189,7 @@ TEST(StyledButtonTest, ABusyButtonShowsTheRingAndTakesNoClick) {
     QSignalSpy clicks(button, &QAbstractButton::clicked);
 
     button->setBusy(true);
-    pumpEvents(60);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     auto* ring = button->findChild<ButtonBusyRing*>();
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->isVisible());
@@ -210,7 +211,7 @@ TEST(StyledButtonTest, ABusyButtonShowsTheRingAndTakesNoClick) {
     EXPECT_EQ(clicks.count(), 0);
 
     button->setBusy(false);
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_FALSE(ring->isVisible());
     EXPECT_EQ(differingPixels(idle, button->grab().toImage(), button->rect()), 0);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -236,7 +237,7 @@ TEST(StyledButtonTest, EachStateTakesItsLook) {
 
     QTest::mouseMove(button, button->rect().center());
     ASSERT_TRUE(waitUntil([&] { return button->underMouse(); }));
-    pumpEvents(20);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_TRUE(near(window.pixel(button, inside), theme::color(theme::kControlHover), 2));
 
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());

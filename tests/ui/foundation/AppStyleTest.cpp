@@ -1,4 +1,5 @@
 #include "ui/foundation/AppStyle.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/PageScaffold.h"
 
@@ -89,7 +90,7 @@ TEST(AppStyleTest, ScrollBarsAreThinAndDarkUnderAnyStyleSheet) {
         SCOPED_TRACE(c.name);
         ScrollPage page(makePageScrollArea(nullptr), c.sheet);
         page.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        pumpEvents(20);
+        ASSERT_TRUE(waitForSettledWindow(&page.window));
         for (QScrollBar* bar : {page.area->verticalScrollBar(), page.area->horizontalScrollBar()}) {
             ASSERT_TRUE(bar->isVisible());
             const QImage picture = page.window.grab().toImage();

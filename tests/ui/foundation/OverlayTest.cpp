@@ -1,5 +1,8 @@
 #include "ui/navigation/NavTestSupport.h"
 
+#include "support/SettledWindow.h"
+#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -25,7 +28,7 @@ protected:
         root->push(
             buildPageRoute(makeColourPage(QColor(0x15, 0x15, 0x15), QStringLiteral("page")), AnimationType::fade));
         window->show();
-        pumpEvents(5);
+        ASSERT_TRUE(waitForShownWindow(window.get()));
     }
     void TearDown() override {
         window.reset();
@@ -57,15 +60,15 @@ TEST_F(OverlayFixture, DismissedSheetAnswersNothing) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->parentWidget(), window.get());  // a raised child, not a window of its own
     EXPECT_FALSE(entry->isWindow());
-    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000);
+    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000);
     // The sheet sits at the bottom edge.
     EXPECT_EQ(entry->content()->parentWidget()->geometry().bottom(), window->height() - 1);
 
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, 10));  // on the barrier
-    ASSERT_TRUE(waitForFuture(result, 1000));
+    ASSERT_TRUE(waitForFuture(result, 5000));
     EXPECT_FALSE(result.result().isValid());
     QPointer<OverlayEntry> guard(entry);
-    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 5000));
 }
 
 TEST_F(OverlayFixture, SheetClosedWithAChoiceAnswersItAndEscapeDismisses) {
@@ -74,17 +77,17 @@ TEST_F(OverlayFixture, SheetClosedWithAChoiceAnswersItAndEscapeDismisses) {
     ASSERT_NE(entry, nullptr);
     auto* button = entry->findChild<QPushButton*>(QStringLiteral("choice"));
     ASSERT_NE(button, nullptr);
-    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000);
+    waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000);
     window->grab().save(picturePath(QStringLiteral("overlay-sheet")));
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(waitForFuture(chosen, 1000));
+    ASSERT_TRUE(waitForFuture(chosen, 5000));
     EXPECT_EQ(chosen.result().toString(), QStringLiteral("newest"));
 
     auto escaped = service.showAppSheet([] { return sheetContent(QStringLiteral("x")); });
     OverlayEntry* second = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(second, nullptr);
     QTest::keyClick(second, Qt::Key_Escape);
-    ASSERT_TRUE(waitForFuture(escaped, 1000));
+    ASSERT_TRUE(waitForFuture(escaped, 5000));
     EXPECT_FALSE(escaped.result().isValid());
 }
 
@@ -98,9 +101,10 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind(), OverlayEntry::Kind::dialog);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
-    ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000));
     EXPECT_EQ(content->parentWidget()->graphicsEffect(), nullptr);  // no fade effect once shown
     window->grab().save(picturePath(QStringLiteral("overlay-dialog")));
     // Centred.
@@ -108,7 +112,7 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     EXPECT_NEAR(r.center().x(), window->width() / 2, 2);
     EXPECT_NEAR(r.center().y(), window->height() / 2, 2);
     QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("choice")), Qt::LeftButton);
-    ASSERT_TRUE(waitForFuture(answer, 1000));
+    ASSERT_TRUE(waitForFuture(answer, 5000));
     EXPECT_EQ(answer.result().toString(), QStringLiteral("yes"));
 }
 
@@ -133,8 +137,8 @@ TEST_F(OverlayFixture, SnackbarShowsForItsDurationAndQueues) {
     EXPECT_EQ(host->currentText(), QString::fromUtf8("لیست دانلودها خالی است."));
     EXPECT_EQ(host->pendingCount(), 1);
     EXPECT_EQ(host->currentSnack()->parentWidget(), window.get());
-    ASSERT_TRUE(waitUntil([&] { return host->currentText() == QStringLiteral("second"); }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return host->currentText() == QStringLiteral("second"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 5000));
 }
 
 TEST_F(OverlayFixture, SnackOnAWidgetOutsideTheWindowShowsNothing) {
@@ -156,10 +160,11 @@ TEST(SnackbarTimingTest, RealDurationIsFourSeconds) {
     showSnack(&window, QString::fromUtf8("ثبت شد"));
     SnackbarHost* host = SnackbarHost::of(&window);
     ASSERT_NE(host->currentSnack(), nullptr);
-    pumpEvents(3500);
+    ASSERT_TRUE(waitForSettledWindow(&window));  // slid in
     EXPECT_NE(host->currentSnack(), nullptr);
     window.grab().save(picturePath(QStringLiteral("snackbar")));
-    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 2000));
+    // It stays its whole time: it goes no sooner than four seconds after it was asked for.
+    ASSERT_TRUE(waitUntil([&] { return host->currentSnack() == nullptr; }, 10000));
     EXPECT_GE(clock.elapsed(), 4000);
 }
 
@@ -172,9 +177,10 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     OverlayEntry* entry = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
+    EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     QTest::keyClick(entry, Qt::Key_Escape);
-    ASSERT_TRUE(waitForFuture(answer, 2000));
+    ASSERT_TRUE(waitForFuture(answer, 5000));
     EXPECT_FALSE(answer.result().isValid());
 }

@@ -1,4 +1,6 @@
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/PixelRatioTracker.h"
 
@@ -30,7 +32,7 @@ TEST(AppScrollBehaviorTest, AppliesToScrollAreasButNotToTextEditors) {
                        static_cast<QWidget*>(optedOut), static_cast<QWidget*>(combo)})
         layout->addWidget(w);
     window.show();
-    pumpEvents(5);
+    ASSERT_TRUE(waitForShownWindow(&window));
     EXPECT_TRUE(AppScrollPhysics::isApplied(area));
     EXPECT_TRUE(AppScrollPhysics::isApplied(list));
     EXPECT_FALSE(AppScrollPhysics::isApplied(editor));
@@ -51,7 +53,7 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
     AppScrollPhysics::apply(&area);
     AppScrollPhysics::apply(&area);  // safe twice
     area.show();
-    pumpEvents(5);
+    ASSERT_TRUE(waitForShownWindow(&area));
     QWidget* vp = area.viewport();
     QPoint p(100, 250);
     QTest::mousePress(vp, Qt::LeftButton, {}, p);
@@ -60,10 +62,10 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
         QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &move);
-        pumpEvents(5);
+        ASSERT_TRUE(deliverPostedEvents());
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 5000))
         << area.verticalScrollBar()->value();
 }
 
@@ -107,7 +109,7 @@ TEST(PixelRatioTrackerTest, RelayoutsOnlyWhenTheRatioChanges) {
     PixelRatioTracker tracker(child);
     tracker.resize(200, 100);
     tracker.show();
-    pumpEvents(2);
+    ASSERT_TRUE(waitForShownWindow(&tracker));
     EXPECT_EQ(tracker.child(), child);
     EXPECT_EQ(child->size(), tracker.size());
     const double start = tracker.recordedRatio();

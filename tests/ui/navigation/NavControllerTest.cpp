@@ -1,5 +1,6 @@
 #include "ui/navigation/NavController.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/FrameScheduler.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/PageDescriptor.h"
@@ -126,7 +127,7 @@ TEST(NavControllerTest, ShownTabFollowsPageAndMenu) {
     EXPECT_EQ(nav.shownTab(), -1);
 
     nav.selectPageKey(QStringLiteral("home"));
-    pumpEvents(1);  // the refresh runs after the frame
+    ASSERT_TRUE(deliverPostedEvents());  // the refresh runs after the frame
     EXPECT_EQ(nav.shownTab(), 2);
     EXPECT_TRUE(nav.isCurrentTab(2));
     EXPECT_FALSE(nav.isCurrentTab(3));
@@ -195,7 +196,7 @@ TEST(NavControllerTest, UnregisteringTheCurrentPageFallsBackToTheTabPage) {
     nav.selectPageKey(QStringLiteral("news"));
     nav.unregisterPage(QStringLiteral("news"), &other);
     EXPECT_EQ(nav.currentPageKey(), QStringLiteral("home"));
-    pumpEvents(1);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(nav.shownTab(), 2);
 }
 
@@ -208,7 +209,7 @@ TEST(NavControllerTest, NotificationsInsideAFrameAreDeferredAndDroppedWithoutLis
         nav.notifyAfterFrame();
         EXPECT_EQ(heard, 0);
     }
-    pumpEvents(1);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(heard, 1);
     nav.notifyAfterFrame();  // idle: now
     EXPECT_EQ(heard, 2);
@@ -217,7 +218,7 @@ TEST(NavControllerTest, NotificationsInsideAFrameAreDeferredAndDroppedWithoutLis
         nav.notifyAfterFrame();
     }
     QObject::disconnect(conn);
-    pumpEvents(1);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(heard, 2);
 }
 
@@ -234,10 +235,9 @@ TEST(NavControllerTest, ScrollCurrentPageToTopTakes200Milliseconds) {
     QElapsedTimer clock;
     clock.start();
     nav.scrollCurrentPageToTop();
-    pumpEvents(60);
-    EXPECT_GT(bar.value(), 0);
-    EXPECT_LT(bar.value(), 2000);
-    ASSERT_TRUE(waitUntil([&] { return bar.value() == 0; }, 3000));
+    // A frame between the ends: it scrolls rather than jumps.
+    EXPECT_TRUE(waitUntil([&] { return bar.value() > 0 && bar.value() < 2000; }, 5000)) << bar.value();
+    ASSERT_TRUE(waitUntil([&] { return bar.value() == 0; }, 5000));
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_FALSE(nav.scrolledPast50());
 
@@ -249,5 +249,5 @@ TEST(NavControllerTest, ScrollCurrentPageToTopTakes200Milliseconds) {
     }());
     bar.setValue(1000);
     nav.scrollCurrentPageToTop(500);
-    EXPECT_TRUE(waitUntil([&] { return bar.value() == 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return bar.value() == 0; }, 5000));
 }

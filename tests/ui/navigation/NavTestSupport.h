@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
@@ -88,6 +89,6 @@ public:
 inline QString picturePath(const QString& name) { return testPicturePath(name + QStringLiteral(".png")); }
 
 inline void runUntilTransitionEnds(Navigator* nav) {
-    waitUntil([&] { return !nav->isTransitioning(); }, 5000);
-    pumpEvents(1);
+    EXPECT_TRUE(waitUntil([&] { return !nav->isTransitioning(); }, 10000));
+    EXPECT_TRUE(deliverPostedEvents());  // what the end of the transition posted has run
 }

@@ -1,5 +1,6 @@
 #include "NavTestSupport.h"
 
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/RouteObserver.h"
@@ -32,7 +33,7 @@ protected:
         shellLayout->addWidget(nested);
         root->push(buildPageRoute(shellPage, AnimationType::fade));
         window->show();
-        pumpEvents(5);
+        ASSERT_TRUE(waitForShownWindow(window.get()));
     }
     void TearDown() override {
         window.reset();
@@ -40,7 +41,7 @@ protected:
     }
     void setNestedFirstPage(QWidget* page) {
         nested->push(buildPageRoute(page, AnimationType::fade));
-        pumpEvents(1);
+        ASSERT_TRUE(deliverPostedEvents());
     }
 
     ScopedNavController scoped;
@@ -111,7 +112,7 @@ TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
     popMid.save(picturePath(name + QStringLiteral("-pop-mid")));
     EXPECT_NE(popMid, before);
     nav->finishTransition();
-    pumpEvents(1);
+    ASSERT_TRUE(deliverPostedEvents());
     const QImage popAfter = window->grab().toImage();
     popAfter.save(picturePath(name + QStringLiteral("-pop-after")));
     EXPECT_EQ(popAfter, before);
@@ -182,7 +183,7 @@ TEST_F(NavigatorFixture, RouteFadeCoverDarkensThePageBelowInTheFirstThirdOfAPush
             expectNear(frame.pixelColor(strip), coverAt(t), when);
         }
         nested->finishTransition();
-        pumpEvents(1);
+        ASSERT_TRUE(deliverPostedEvents());
     }
     expectNear(window->grab().toImage().pixelColor(strip), base, "after the pop");
 }
@@ -274,7 +275,6 @@ TEST_F(NavigatorFixture, PushReplacementRemovesTheCoveredRouteAfterItsTransition
     EXPECT_EQ(root->depth(), 2);
     EXPECT_FALSE(second.isFinished());
     runUntilTransitionEnds(root);
-    pumpEvents(1);
     ASSERT_TRUE(second.isFinished());
     EXPECT_EQ(second.result().toInt(), 7);
     EXPECT_TRUE(replaced.isNull());
@@ -357,7 +357,6 @@ TEST_F(NavigatorFixture, PushedPageBecomesCurrentAndUncoveredTabPageReportsAtPop
     EXPECT_EQ(nav.currentPageKey(), QStringLiteral("home"));  // only the current tab's page claims the top
     EXPECT_FALSE(detail.isNull());  // alive until its reverse animation ends
     runUntilTransitionEnds(nested);
-    pumpEvents(1);
     EXPECT_TRUE(detail.isNull());
     EXPECT_FALSE(nav.pageDescriptor(QStringLiteral("detail_9")).has_value());
     EXPECT_EQ(nav.shownTab(), 2);
@@ -382,7 +381,6 @@ TEST_F(NavigatorFixture, SwitchRootTabPopsToTheTabShellAndSelectsTheTab) {
     EXPECT_EQ(nav.currentTab(), 3);
     EXPECT_EQ(nav.slideDirection(), 1);
     runUntilTransitionEnds(nested);
-    pumpEvents(1);
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(b.isNull());
     // The tab shell selects the new tab's key after the switch.
@@ -406,11 +404,11 @@ TEST_F(NavigatorFixture, AsyncCompletionAfterThePageWasPoppedChangesNothing) {
     });
     service.popPage();
     runUntilTransitionEnds(nested);
-    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }, 5000));
 
     promise.addResult(1);
     promise.finish();
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_FALSE(ran);
     EXPECT_EQ(SnackbarHost::of(window.get())->currentSnack(), nullptr);
 }

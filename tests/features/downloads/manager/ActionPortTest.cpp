@@ -99,7 +99,9 @@ TEST_F(ActionPortTest, MessagesWithoutAnActionAreIgnored) {
     ASSERT_TRUE(sendToPort(QVariantMap{{"actionId", ""}, {"taskId", QVariant()}}));
     ASSERT_TRUE(sendToPort(QStringLiteral("download_pause_action")));
     ASSERT_TRUE(sendToPort(QVariantMap{{"actionId", "download_explode_action"}, {"taskId", a}}));
-    pumpEvents(30);
+    // A resume sent after them has acted: the port has delivered them.
+    ASSERT_TRUE(sendToPort(downloadActionMessage(downloadactions::resume, c)));
+    ASSERT_TRUE(waitUntil([&] { return status(c) != S::paused; }));
     EXPECT_EQ(status(a), S::connecting);
     EXPECT_EQ(status(b), S::connecting);
 }
@@ -127,7 +129,9 @@ TEST_F(ActionPortTest, TheBackgroundEntryForwardsThroughThePort) {
     // No action id: nothing is sent or stored.
     onDownloadNotificationBackgroundAction({std::nullopt, id});
     onDownloadNotificationBackgroundAction({QString(), id});
-    pumpEvents(10);
+    // A resume pressed after them has acted: they went through the port before it.
+    onDownloadNotificationBackgroundAction({QString(downloadactions::resume), id});
+    ASSERT_TRUE(waitUntil([&] { return status(id) != S::paused; }));
     EXPECT_EQ(pending(), "<absent>");
 }
 

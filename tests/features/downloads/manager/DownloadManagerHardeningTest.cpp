@@ -156,11 +156,12 @@ TEST_F(DownloadManagerFixture, AResumeNeverWritesAFileAnotherTaskOwns) {
     // The newer task owns the file, even while it is paused.
     manager->resumeDownload(older);
     EXPECT_EQ(status(older), S::failed);
-    pumpEvents(10);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(factory->spawnCount(older), 1);
     manager->resumeAllDownloads();
     EXPECT_EQ(status(older), S::failed);
-    pumpEvents(10);
+    // The newer task's launch was posted after any the older one would have had.
+    ASSERT_TRUE(waitUntil([&] { return factory->spawnCount(newer) == 2; }));
     EXPECT_EQ(factory->spawnCount(older), 1);
     EXPECT_EQ(factory->spawnCount(newer), 2);
 }
@@ -244,7 +245,7 @@ TEST_F(DownloadManagerFixture, QuittingPausesRunningWorkersAndSavesTheirBytes) {
     FakeWorker* s = connectedWorker(silent);
     a->started(0, 10000);
     s->started(0, 10000);
-    pumpEvents(10);
+    ASSERT_TRUE(waitUntil([&] { return status(answering) == S::downloading && status(silent) == S::downloading; }));
     a->onCommand = [a](const QString& c) {
         if (c == QLatin1String("pause")) a->paused(7000, false);
     };
@@ -308,7 +309,7 @@ TEST_F(DownloadManagerFixture, AStoredValueThatIsNoListIsLoggedAndKeptAsideBefor
     EXPECT_EQ(manager->taskCount(), 0);
     EXPECT_TRUE(log.contains("DOWNLOAD RESTORE FAILED: "));
     add(QStringLiteral("new"));
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return !manager->registry().saveScheduled(); }));
     const auto aside = storedUnder(kDownloadRegistryAsidePrefix);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0], "{\"id\":\"1_0\"}");

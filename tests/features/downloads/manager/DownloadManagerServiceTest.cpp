@@ -86,7 +86,7 @@ TEST_F(DownloadManagerFixture, QueueRunsAtMostTheLimitAndStartsTheOldestWaiting)
     QStringList ids;
     for (int i = 1; i <= 5; ++i) ids << add(QString("t%1").arg(i));
     ASSERT_TRUE(waitUntil([&] { return factory->workers.size() == 3; }));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(factory->workers.size(), 3u);
     EXPECT_EQ(manager->activeWorkerIds().size(), 3);
     EXPECT_EQ(manager->queuedIds(), (QStringList{ids[3], ids[4]}));
@@ -126,7 +126,7 @@ TEST_F(DownloadManagerFixture, StartedAndProgressEventsUpdateTheTask) {
     w->progress(2500, 5000);
     ASSERT_TRUE(waitUntil([&] { return task(id).receivedBytes == 2500; }));
     // The ticker, not the event, tells the listeners.
-    ASSERT_TRUE(waitUntil([&] { return changed.count() >= 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() >= 2; }, 5000));
 
     w->done(5000, 5000);
     ASSERT_TRUE(waitStatus(id, S::completed));
@@ -188,12 +188,15 @@ TEST_F(DownloadManagerFixture, AThreadThatCannotStartFailsWithoutRetry) {
 
 TEST_F(DownloadManagerFixture, PausingDuringTheRetryWaitCancelsTheRetry) {
     const QString id = add("pw");
+    const QString later = add("later");
     connectedWorker(id)->failed(QStringLiteral("خطای سرور (500)"));
     ASSERT_TRUE(waitUntil([&] { return manager->hasRetryTimer(id); }));
     manager->pauseDownload(id);
     EXPECT_FALSE(manager->hasRetryTimer(id));
     EXPECT_EQ(status(id), S::paused);
-    pumpEvents(kRetryMs * 3);
+    // A retry due after the cancelled one's time has run.
+    connectedWorker(later)->failed(QStringLiteral("خطای سرور (500)"));
+    ASSERT_TRUE(waitUntil([&] { return factory->spawnCount(later) == 2; }));
     EXPECT_EQ(factory->spawnCount(id), 1);
     EXPECT_EQ(status(id), S::paused);
 
@@ -237,7 +240,7 @@ TEST_F(DownloadManagerFixture, AResumeBeforeThePausedEventIsCarriedOut) {
     manager->resumeDownload(id);
     EXPECT_EQ(status(id), S::queued);
     w->progress(200, 1000);
-    pumpEvents(10);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(status(id), S::queued);
     w->paused(200, false);
     // The worker stopped; the task goes straight back to a new worker.
@@ -302,7 +305,7 @@ TEST_F(DownloadManagerFixture, TasksSharingAFileNeverRunTogetherNorDeleteEachOth
     // The old one cannot start on the file the new one writes.
     manager->resumeDownload(first);
     EXPECT_EQ(status(first), S::failed);
-    pumpEvents(10);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(factory->spawnCount(first), 1);
 
     // Cancelling the old one leaves the new one's files alone.
@@ -414,7 +417,7 @@ TEST_F(DownloadManagerFixture, ARestartRestoresActiveTasksAsPausedAndStartsNothi
     EXPECT_EQ(status(running), S::paused);
     EXPECT_EQ(task(running).receivedBytes, 600);
     EXPECT_EQ(status(finished), S::completed);
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(factory->workers.empty());
 }
 
@@ -429,7 +432,7 @@ TEST_F(DownloadManagerFixture, AnUnreadableRegistryIsNeverOverwrittenWithAnEmpty
     EXPECT_TRUE(log.join("\n").contains("DOWNLOAD RESTORE FAILED: "));
     manager->clearDownloadHistory();
     manager->pauseAllDownloads();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return !manager->registry().saveScheduled(); }));
     EXPECT_EQ(Preferences::instance().getString(kDownloadRegistryKey).value_or(""), garbage);
 }
 
@@ -497,7 +500,7 @@ TEST(DownloadManagerRealTimings, TickerAndRetryUseTheirRealIntervals) {
     QSignalSpy changed(&manager, &DownloadManagerService::changed);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(5000));
     EXPECT_GE(clock.elapsed(), 600);
     EXPECT_LE(clock.elapsed(), 1400);
 

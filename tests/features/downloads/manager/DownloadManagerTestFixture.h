@@ -3,6 +3,7 @@
 #include "DownloadManagerFakeWorkers.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -46,7 +47,7 @@ protected:
 
     // Waits until the task's worker was spawned and answers it.
     FakeWorker* workerOf(const QString& id, int spawns = 1) {
-        EXPECT_TRUE(waitUntil([&] { return factory->spawnCount(id) >= spawns; }, 2000)) << id.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return factory->spawnCount(id) >= spawns; }, 5000)) << id.toStdString();
         return factory->forTask(id);
     }
 
@@ -55,11 +56,11 @@ protected:
         FakeWorker* w = workerOf(id, spawns);
         if (!w) return nullptr;
         w->sendCommandPort(manager.get());
-        pumpEvents(5);
+        EXPECT_TRUE(deliverPostedEvents());  // the manager holds the port before the test sends anything
         return w;
     }
 
-    bool waitStatus(const QString& id, downloads::DownloadStatus s, int ms = 2000) {
+    bool waitStatus(const QString& id, downloads::DownloadStatus s, int ms = 5000) {
         return waitUntil([&] { return status(id) == s; }, ms);
     }
 

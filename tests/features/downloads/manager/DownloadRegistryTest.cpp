@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,7 +60,8 @@ TEST_F(DownloadRegistryTest, ThreeChangesInOneTurnGiveOneWriteWithAllThree) {
     reg->scheduleRegistrySave();
     EXPECT_TRUE(reg->saveScheduled());
     EXPECT_FALSE(Preferences::instance().contains(kKey));
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return snapshots > 0; }));
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(snapshots, 1);
     EXPECT_FALSE(reg->saveScheduled());
     const auto stored = nlohmann::json::parse(Preferences::instance().getString(kKey)->toStdString());
@@ -70,7 +72,7 @@ TEST_F(DownloadRegistryTest, ThreeChangesInOneTurnGiveOneWriteWithAllThree) {
     // A later change schedules a further save.
     tasks.pop_back();
     reg->scheduleRegistrySave();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return !reg->saveScheduled(); }));
     EXPECT_EQ(snapshots, 2);
 }
 
@@ -118,7 +120,7 @@ TEST_F(DownloadRegistryTest, UnreadableRegistryIsLoggedAndKeptAsideFromTheNextSa
     // The next save writes the list in memory; the unreadable text survives beside it.
     tasks.push_back(task("new"));
     reg->scheduleRegistrySave();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return !reg->saveScheduled(); }));
     const auto saved = nlohmann::json::parse(Preferences::instance().getString(kKey)->toStdString());
     ASSERT_EQ(saved.size(), 1u);
     QFile f(Preferences::instance().filePath());

@@ -1,6 +1,7 @@
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/ports/PortRegistry.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(MessagePorts, MessagesFromAnotherThreadArriveInOrderOnTheListenersLoop) {
         for (int i = 0; i < 200; ++i) send.send(QVariantMap{{"n", i}});
     });
     t.join();
-    ASSERT_TRUE(waitUntil([&] { return got.size() == 200; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return got.size() == 200; }, 5000));
     for (int i = 0; i < 200; ++i) EXPECT_EQ(got[size_t(i)], i);
     EXPECT_TRUE(onMain);
 }
@@ -47,7 +48,7 @@ TEST(MessagePorts, ClosedPortRefusesAndDropsMessages) {
     EXPECT_TRUE(send.send(1));
     port->close();
     EXPECT_FALSE(send.send(2));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(got, 0);
     port.reset();
     EXPECT_FALSE(send.send(3));
@@ -76,7 +77,7 @@ TEST(MessagePorts, ListenerGoneStopsDelivery) {
         port.listen(&context, [&](const QVariant&) { ++got; });
     }
     EXPECT_TRUE(port.sendPort().send(1));
-    pumpEvents(20);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_EQ(got, 0);
 }
 

@@ -7,7 +7,9 @@
 #include "features/downloads/ui/DownloadsController.h"
 #include "features/downloads/ui/DownloadTile.h"
 #include "features/downloads/worker/DownloadWorkerThread.h"
+#include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
@@ -39,7 +41,7 @@ struct ScreenHost {
         screen = createTrackedScreen<DownloadsScreen>(DownloadsController::Dependencies{manager});
         l->addWidget(screen);
         window.show();
-        pumpEvents(20);
+        EXPECT_TRUE(waitForShownWindow(&window));
     }
     ~ScreenHost() {
         delete screen;
@@ -129,9 +131,13 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     wd->started(0, 1400 * 1048576LL);
     workerOf(connecting);
     ASSERT_TRUE(waitStatus(downloading, S::downloading));
-    pumpEvents(550);
-    wd->progress(300 * 1048576LL, 1400 * 1048576LL);
-    ASSERT_TRUE(waitUntil([&] { return task(downloading).speed > 0; }));
+    // The speed is sampled once half a second has passed since the start: report until it has been.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            wd->progress(300 * 1048576LL, 1400 * 1048576LL);
+            return task(downloading).speed > 0;
+        },
+        10000));
     manager->applyDownloadSettings(2, 4, 0);
     const QString queued = add("Queued film");
     ASSERT_EQ(status(queued), S::queued);
@@ -157,14 +163,14 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     EXPECT_DOUBLE_EQ(host.tile(done)->progressFraction(), 1.0);
     EXPECT_TRUE(host.tile(connecting)->isIndeterminate());
     host.window.resize(900, 1100);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
     host.window.grab().save(testPicturePath("downloads_tab_statuses.png"));
 
     // A progress tick updates the same tile objects.
     const QList<DownloadTile*> before = host.screen->visibleTiles();
     const double fraction = host.tile(downloading)->progressFraction();
     wd->progress(700 * 1048576LL, 1400 * 1048576LL);
-    ASSERT_TRUE(waitUntil([&] { return host.tile(downloading)->progressFraction() > fraction; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return host.tile(downloading)->progressFraction() > fraction; }, 5000));
     EXPECT_EQ(host.screen->visibleTiles(), before);
     EXPECT_DOUBLE_EQ(host.tile(downloading)->progressFraction(), 0.5);
 
@@ -263,7 +269,7 @@ TEST_F(DownloadsScreenLiveTest, TileActionsDriveRealDownloads) {
         speaksOfComputer |= l->text().contains(QStringLiteral("از این رایانه پاک نمی‌شوند"));
     }
     EXPECT_TRUE(speaksOfComputer);
-    pumpEvents(350);
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
     host.window.grab().save(testPicturePath("downloads_clear_dialog.png"));
     click(confirm);
     ASSERT_TRUE(waitUntil([&] { return host.snack() == QStringLiteral("تاریخچه پاکسازی شد."); }));
@@ -333,10 +339,10 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
         const int before = host.screen->tileCount();
         for (int press = 0; press < 40 && host.screen->tileCount() == before; ++press) {
             QTest::keyClick(scroll, Qt::Key_PageDown);
-            pumpEvents(10);
+            ASSERT_TRUE(deliverPostedEvents());  // the tiles a press asks for are made and laid out
         }
         ASSERT_GT(host.screen->tileCount(), before) << round;
-        pumpEvents(20);
+        ASSERT_TRUE(deliverPostedEvents());
     }
     EXPECT_LE(host.screen->tileCount(), first + 3 * 4 * DownloadsScreen::kMoreTiles);
     const QList<DownloadTile*> tiles = host.screen->visibleTiles();

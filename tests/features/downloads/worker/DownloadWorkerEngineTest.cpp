@@ -2,6 +2,7 @@
 
 #include "features/downloads/worker/DownloadErrors.h"
 #include "features/downloads/worker/SegmentFiles.h"
+#include "support/WaitsForPostedEvents.h"
 
 #include <chrono>
 #include <thread>
@@ -564,8 +565,7 @@ TEST_F(WorkerEngineTest, PausedSegmentsResumeAfterRestart) {
     {
         WorkerRun run;
         run.start(params(fileUrl("res.bin", "size=8388608&throttle=2000000"), target(), 4));
-        ASSERT_TRUE(run.waitEvent("progress", 5000));
-        pumpEvents(300);
+        ASSERT_TRUE(run.waitProgressAbove(size / 16));  // every segment is under way
         run.command("pause");
         ASSERT_TRUE(run.waitFinal());
         ASSERT_EQ(text(run.finalEvent(), "type"), "paused");
@@ -587,8 +587,7 @@ TEST_F(WorkerEngineTest, FileChangedOnServerDiscardsSegmentsAndPlansAgain) {
     {
         WorkerRun run;
         run.start(params(fileUrl("chs.bin", "size=8388608&throttle=2000000"), target(), 4));
-        ASSERT_TRUE(run.waitEvent("progress", 5000));
-        pumpEvents(300);
+        ASSERT_TRUE(run.waitProgressAbove(size / 16));
         run.command("pause");
         ASSERT_TRUE(run.waitFinal());
     }
@@ -606,11 +605,10 @@ TEST_F(WorkerEngineTest, KilledMidTransferThenResumedGivesSourceHash) {
     {
         WorkerRun run;
         run.start(params(fileUrl("kill.bin", "size=16777216&throttle=4000000"), target(), 8));
-        ASSERT_TRUE(run.waitEvent("progress", 5000));
-        pumpEvents(400);
+        ASSERT_TRUE(run.waitProgressAbove(size / 16));
         run.thread->kill();
         ASSERT_TRUE(run.waitThreadEnd(2000));
-        pumpEvents(100);
+        ASSERT_TRUE(deliverPostedEvents());  // what the ended thread sent has arrived
         EXPECT_FALSE(run.hasFinal());  // a killed worker ends without a final event
     }
     WorkerRun again;

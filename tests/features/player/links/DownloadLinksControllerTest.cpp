@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/TextUtils.h"
 #include "features/player/links/WatchOnlineController.h"
+#include "support/WaitsForAnswerCount.h"
 
 #include <QPointer>
 
@@ -145,20 +146,22 @@ TEST_F(DownloadLinksControllerTest, OverlappingResolutionsClearOnlyTheirOwnMark)
     loginWith("sample-token");
     DownloadLinksController c(title(1001), services());
     const MediaLink first = c.links()[0], second = c.links()[1];
-    RouteOverride slow;
-    slow.delayMs = 300;
-    service.overrideRoute("/api/v2/api_download.php", slow);
+    auto firstAnswer = service.holdRoute("/api/v2/api_download.php");
+    auto secondAnswer = service.holdRoute("/api/v2/api_download.php");
     auto f1 = c.fetchLinkDownloadUrl(first);
-    pumpEvents(150);
+    ASSERT_TRUE(waitUntil([&] { return firstAnswer->held(); }));
     auto f2 = c.fetchLinkDownloadUrl(second);
+    ASSERT_TRUE(waitUntil([&] { return secondAnswer->held(); }));
     ASSERT_TRUE(waitUntil([&] { return c.isLinkLoading(first.id) && c.isLinkLoading(second.id); }));
     EXPECT_EQ(c.loadingLinkId(), second.id);  // the newest
+    firstAnswer->release();
     ASSERT_TRUE(waitForFuture(f1));
     ASSERT_FALSE(f2.isFinished());
     // The second is still pending and keeps its mark.
     EXPECT_FALSE(c.isLinkLoading(first.id));
     EXPECT_TRUE(c.isLinkLoading(second.id));
     EXPECT_EQ(c.loadingLinkId(), second.id);
+    secondAnswer->release();
     ASSERT_TRUE(waitForFuture(f2));
     EXPECT_FALSE(c.loadingLinkId().has_value());
 }
@@ -167,14 +170,15 @@ TEST_F(DownloadLinksControllerTest, NothingRunsAfterTheControllerIsGone) {
     loginWith("sample-token");
     auto* c = new DownloadLinksController(title(1001), services());
     QPointer<DownloadLinksController> guard(c);
-    RouteOverride slow;
-    slow.delayMs = 200;
-    service.overrideRoute("/api/v2/api_download.php", slow);
+    const AnswerCount answers(*client);
+    auto answer = service.holdRoute("/api/v2/api_download.php");
     auto f = c->fetchLinkDownloadUrl(c->links()[0]);
-    pumpEvents(30);
+    ASSERT_TRUE(waitUntil([&] { return answer->held(); }));
     delete c;
-    ASSERT_TRUE(waitUntil([&] { return f.isFinished() || f.isCanceled(); }, 3000));
-    pumpEvents(300);
+    const int before = answers.value();
+    answer->release();
+    ASSERT_TRUE(waitUntil([&] { return f.isFinished() || f.isCanceled(); }, 5000));
+    ASSERT_TRUE(answers.waitFor(before + 1));  // the late answer came and what it set off ran
     EXPECT_TRUE(f.isCanceled() || !f.isValid() || f.isFinished());
 }
 

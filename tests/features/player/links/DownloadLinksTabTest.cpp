@@ -11,6 +11,8 @@
 #include "features/player/links/LinkVersionCard.h"
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/TextClipboard.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForPostedEvents.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 
@@ -62,7 +64,7 @@ protected:
         tab = new DownloadLinksTab(content, s, clipboard, &window);
         window.layout()->addWidget(tab);
         EXPECT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return tab;
     }
 
@@ -104,7 +106,7 @@ TEST_F(DownloadLinksTabTest, FilmVersionsBestFirstAndOneFileEach) {
     ASSERT_TRUE(waitUntil([&] { return cards[0]->buttons()[0]->isVisible(); }));
     EXPECT_EQ(buttonTexts(cards[0]), QStringList{"دانلود فایل"});
     EXPECT_EQ(cards[0]->sizeLabel()->text(), QStringLiteral("حجم فایل: ") + ltrIsolate(QStringLiteral("2.4 GB")));
-    pumpEvents(80);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     tab->grab().save(testPicturePath("download_links_film.png"));
 }
 
@@ -146,7 +148,7 @@ TEST_F(DownloadLinksTabTest, SeriesSeasonsEpisodesAndEmptyChoices) {
     EXPECT_EQ(buttonTexts(cards[0]), (QStringList{"قسمت 1", "قسمت 2", "قسمت 3"}));
     EXPECT_EQ(cards[0]->sizeLabel()->text(),
               QStringLiteral("میانگین حجم هر قسمت: ") + ltrIsolate(QStringLiteral("1.20 GB")));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     tab->grab().save(testPicturePath("download_links_series.png"));
 
     tab->controller()->changeLinkType("دوبله فارسی");
@@ -233,7 +235,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     QTest::mouseClick(sheet()->downloadButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForFuture(f));
     EXPECT_EQ(launch.urls->opened, QStringList{address});
-    pumpEvents(50);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(snackText().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));  // the closed sheet is gone
 
@@ -275,7 +277,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     ASSERT_TRUE(waitUntil([&] { return !launch.urls->opened.isEmpty(); }));
     EXPECT_EQ(launch.urls->opened, QStringList{address});
     EXPECT_TRUE(launch.processes->starts.empty());
-    pumpEvents(50);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(snackText().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
 
@@ -293,18 +295,18 @@ TEST_F(DownloadLinksTabTest, ButtonsShowTheirOwnPendingResolution) {
     open(2001);
     auto* card = tab->cards()[0];
     card->setExpanded(true, false);
-    RouteOverride slow;
-    slow.delayMs = 300;
-    service.overrideRoute("/api/v2/api_download.php", slow);
+    auto answer = service.holdRoute("/api/v2/api_download.php");
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return card->buttons()[1]->loading(); }));
     EXPECT_FALSE(card->buttons()[0]->loading());
     EXPECT_TRUE(card->buttons()[1]->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return answer->held(); }));
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);  // ignored while pending
-    pumpEvents(30);
+    ASSERT_TRUE(deliverPostedEvents());
     EXPECT_TRUE(card->isExpanded());  // a button tap does not fold the card
+    answer->release();
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    pumpEvents(400);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(service.requestsTo("/api/v2/api_download.php").size(), 1u);  // the second tap sent nothing
     EXPECT_FALSE(card->buttons()[1]->loading());
     closeOverlayOf(sheet());

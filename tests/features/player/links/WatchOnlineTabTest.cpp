@@ -7,6 +7,8 @@
 #include "features/player/links/WatchOnlineChoosers.h"
 #include "features/player/links/WatchOnlineController.h"
 #include "features/player/links/WatchOnlineTab.h"
+#include "support/SettledWindow.h"
+#include "support/WaitsForAnswerCount.h"
 #include "ui/components/AnchoredDropdown.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/PageRegistry.h"
@@ -51,7 +53,7 @@ protected:
         tab = new WatchOnlineTab(content, services(), &window);
         window.layout()->addWidget(tab);
         EXPECT_TRUE(waitUntil([&] { return tab->controller()->isPreferenceLoaded(); }));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForSettledWindow(&window));
         return tab;
     }
 
@@ -70,7 +72,7 @@ TEST_F(WatchOnlineTabTest, ChoosersOfAFilmASeriesAndATitleWithoutLinks) {
     ASSERT_NE(tab->qualityDropdown(), nullptr);
     // The film's preferred type offers one quality; the original offers 4K first.
     tab->controller()->changeWatchType(QStringLiteral("زبان اصلی"));
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(tab->qualityDropdown()->shownText(), QStringLiteral("4K"));
     EXPECT_EQ(tab->qualityDropdown()->dropdown()->items().size(), 3);
 
@@ -80,9 +82,9 @@ TEST_F(WatchOnlineTabTest, ChoosersOfAFilmASeriesAndATitleWithoutLinks) {
     EXPECT_EQ(tab->episodeDropdown()->shownText(), QStringLiteral("E01"));
     // Choosing from the list goes through the controller and rebuilds the bar.
     tab->seasonDropdown()->dropdown()->openMenu();
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     tab->controller()->changeWatchSeason(2);
-    pumpEvents(30);
+    ASSERT_TRUE(waitForSettledWindow(&window));
     EXPECT_EQ(tab->seasonDropdown()->shownText(), QStringLiteral("S02"));
 
     open(title(2002));  // all links in season 0: chosen by episode alone
@@ -169,13 +171,18 @@ TEST_F(WatchOnlineTabTest, AnExternalPlayerGetsTheAddress) {
 TEST_F(WatchOnlineTabTest, NothingIsShownOnceTheTabIsGone) {
     loginWith("sample-token");
     service.overrideRoute("/api/v2/api_download.php",
-                          RouteOverride{200, R"({"status":"error","message":"دیر"})", "application/json", 300});
+                          RouteOverride{200, R"({"status":"error","message":"دیر"})", "application/json"});
     open(title(1001));
+    const AnswerCount answers(*client);
+    auto answer = service.holdRoute("/api/v2/api_download.php");
     auto f = tab->playSelectedLink();
     ASSERT_TRUE(waitUntil([&] { return tab->controller()->isFetching(); }));
+    ASSERT_TRUE(waitUntil([&] { return answer->held(); }));
     delete tab;
     tab = nullptr;
-    pumpEvents(500);
+    const int before = answers.value();
+    answer->release();
+    ASSERT_TRUE(answers.waitFor(before + 1));
     EXPECT_TRUE(snackText().isEmpty());
     EXPECT_TRUE(opened.empty());
 }

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.1);
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
     }
 
     WatchOnlineTab* openWatchTab(qint64 id) {
@@ -137,7 +137,7 @@ TEST_F(WatchOnlineWholeClientTest, TheChosenExternalPlayerIsStartedWithTheAddres
     ASSERT_TRUE(waitUntil([&] { return !mpv.started().isEmpty(); }, 10000)) << "the player program was not started";
     const QString address = QString::fromStdString(service.url("/media/video/sample_1080p.mkv"));
     EXPECT_EQ(mpv.started(), (QStringList{QStringLiteral("1"), address}));
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     EXPECT_EQ(findShown<PlayerScreen>(), nullptr) << "the built-in player opened as well";
 }
 
@@ -229,7 +229,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return player->loadFailedView()->isVisible(); }, 15000));
         PlayerLoadFailedView* failed = player->loadFailedView();
         EXPECT_EQ(failed->messageLabel()->text(), QStringLiteral("پخش این ویدیو ممکن نشد."));
-        pumpEvents(100);
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
         window->grab().save(testPicturePath(QString::fromLatin1(picture)));
         QAbstractButton* back = failed->backButton();
         const QRect page(player->mapTo(window.get(), QPoint()), player->size());
@@ -252,7 +252,7 @@ TEST_F(WatchOnlineDisplayTest, AnExpiredLinkEndsTheWaitWithAMessageAndTheWayBack
     // The 720p link of this sample title has expired: its address answers 410.
     c->changeWatchLink(c->filteredLinks().last());
     ASSERT_EQ(c->selectedLink()->quality, QStringLiteral("720p"));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
     tapPlay(tab);
     PlayerScreen* player = waitForPlayer();
     ASSERT_NE(player, nullptr);
@@ -284,7 +284,7 @@ TEST_F(WatchOnlineDisplayTest, ThePlayerGetsTheLinkAndEpisodeTappedWhileTheChoos
     ASSERT_TRUE(c->selectedLink().has_value());
     const MediaLink tapped = *c->selectedLink();
     ASSERT_EQ(tapped.quality, QStringLiteral("1080p"));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
 
     auto hold = service.holdRoute("/api/v2/api_download.php", {{"link_id", std::to_string(tapped.id)}});
     tapPlay(tab);
@@ -305,7 +305,7 @@ TEST_F(WatchOnlineDisplayTest, ThePlayerGetsTheLinkAndEpisodeTappedWhileTheChoos
     EXPECT_EQ(args.season, 2);
     EXPECT_EQ(args.episode, 1);
     QTest::keyClick(player->keyboardScope(), Qt::Key_Escape);
-    pumpEvents(200);
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
 }
 
 }  // namespace
