@@ -13,6 +13,9 @@
 #include <QPromise>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace account {
 
@@ -25,6 +28,22 @@ public:
                       const QString& text, QPalette::ColorRole textRole) const override {
         const QString isolated = text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, isolated, textRole);
+    }
+};
+
+// The file list's size and date columns: a size or a date written with Latin units or digits alone
+// ("4.50 KiB", "12/17/26 11:55 PM") reads left to right inside the right-to-left list, as paths do;
+// one in Persian words keeps its own direction. Each stays on the side of its column the list puts it.
+class LeftToRightColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment =
+            QStyle::visualAlignment(option->direction, option->displayAlignment) | Qt::AlignAbsolute;
+        option->direction = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     }
 };
 
@@ -53,6 +72,13 @@ private:
                 w->setStyle(style);
                 w->setProperty(kDressed, true);
             }
+        // The detailed list's columns: name, size, type, date modified.
+        if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            files && !files->property(kDressed).toBool()) {
+            auto* delegate = new LeftToRightColumnDelegate(files);
+            for (int column : {1, 3}) files->setItemDelegateForColumn(column, delegate);
+            files->setProperty(kDressed, true);
+        }
         if (auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar")); side && side->model()) {
             int widest = 0;
             for (int row = 0; row < side->model()->rowCount(); ++row)
