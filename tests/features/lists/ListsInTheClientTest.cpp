@@ -88,6 +88,13 @@ protected:
         return tab;
     }
 
+    // The profile tab and its support card.
+    void openSupportCard(account::ProfileTab*& tab, ProfileSupportCard*& card) {
+        tab = openProfileTab();
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+    }
+
     shell::MainShell* shell_ = nullptr;
 };
 
@@ -150,10 +157,9 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
     for (QSize size : {QSize(1400, 900), QSize(800, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
         resizeTo(size);
-        account::ProfileTab* tab = openProfileTab();
-        ASSERT_NE(tab, nullptr);
+        account::ProfileTab* tab = nullptr;
         ProfileSupportCard* card = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openSupportCard(tab, card));
         auto* scroll = tab->findChild<QScrollArea*>();
         scroll->ensureWidgetVisible(card->newTicketButton());
         pumpEvents(100);
@@ -216,10 +222,9 @@ TEST_F(ListsInTheClientTest, TheTopBarOverTheNewTicketFormShowsNothingOfTheProfi
     for (QSize size : {QSize(1400, 900), QSize(800, 900)}) {
         SCOPED_TRACE(size.width());
         resizeTo(size);
-        account::ProfileTab* tab = openProfileTab();
-        ASSERT_NE(tab, nullptr);
+        account::ProfileTab* tab = nullptr;
         ProfileSupportCard* card = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openSupportCard(tab, card));
         // The wheel takes the profile down to its end, the support card's buttons in view.
         ASSERT_TRUE(waitForSettledWindow(window.get()));
         QScrollBar* scrolled = tab->findChild<QScrollArea*>()->verticalScrollBar();
