@@ -21,13 +21,14 @@ namespace account {
 
 namespace {
 // With Qt's Persian translation loaded a label's text runs right to left even in
-// a left-to-right box: "/root/" would read "root/". Each text is drawn isolated left to right.
+// a left-to-right box: "/root/" would read "root/". Each text is drawn left to right. The
+// direction goes with the drawing, not as bidi marks in the text: the marks' glyphs come from
+// another font, whose taller line moves the text down by a pixel.
 class LeftToRightTextStyle : public QProxyStyle {
 public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
-        const QString isolated = text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
-        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, isolated, textRole);
+        QProxyStyle::drawItemText(painter, rect, flags | Qt::TextForceLeftToRight, pal, enabled, text, textRole);
     }
 };
 
