@@ -94,6 +94,14 @@ MainShell::MainShell(NavigationService& navigation, int initialTab, Hooks hooks,
     connect(nested_, &Navigator::routePushed, this, &MainShell::refresh);
     connect(nested_, &Navigator::routePopped, this, &MainShell::refresh);
     connect(nested_, &Navigator::transitionFinished, this, &MainShell::refresh);
+    // A page pushed over another may keep the page key, and with it the scroll position, of the page under
+    // it (a form opened from the profile): the bar's backdrop is taken again once the new page is in place.
+    auto retakeBackdrop = [this] {
+        if (topBar_->backgroundValue() > 0) topBar_->scheduleBackdropRefresh();
+    };
+    connect(nested_, &Navigator::routePushed, topBar_, retakeBackdrop);
+    connect(nested_, &Navigator::routePopped, topBar_, retakeBackdrop);
+    connect(nested_, &Navigator::transitionFinished, topBar_, retakeBackdrop);
     // The user menu follows the session: an expiry takes it away, open or not.
     connect(&SessionRevision::instance(), &SessionRevision::changed, this, [this] {
         if (!hasSessionToken() && shellController_->dashboardOpen()) shellController_->closeMenus();

@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QToolTip>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 #include <QWidget>
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -45,6 +47,16 @@ void tapAt(QWidget* w, QPointF at) {
                         Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
+}
+
+void wheelAt(QWidget* window, QPoint at, int delta) {
+    QWidget* under = window->childAt(at);
+    if (!under) under = window;
+    const QPointF local = under->mapFrom(window, QPointF(at));
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
 }
 
 void tapCentre(QWidget* w) { tapAt(w, QRectF(w->rect()).center()); }

@@ -33,6 +33,12 @@ std::pair<int, int> inkColumns(QWidget* w);
 // A left-button press and release at `at` (widget coordinates), sent straight to `w`.
 void tapAt(QWidget* w, QPointF at);
 
+// A turn of the mouse wheel (`delta` in eighths of a degree, negative downwards) with the pointer at `at`
+// in `window`, delivered to the widget under it as the window system delivers it: a wheel event Qt did
+// not get from the window system stays with its receiver, while this one goes on to the parents the
+// receiver leaves it to (a page's scroll view under a picture or a label).
+void wheelAt(QWidget* window, QPoint at, int delta);
+
 // tapAt the centre of `w`.
 void tapCentre(QWidget* w);
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -25,7 +27,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 
 using namespace account;
 
@@ -100,6 +105,48 @@ void expectWholeLabels(QFileDialog* dialog) {
         EXPECT_GE(item.width(), side->fontMetrics().horizontalAdvance(name) + side->iconSize().width())
             << name.toStdString();
     }
+}
+
+// The box around the pixels of `picture` that stand out from its top-left pixel, the cell's own background.
+QRect inkBox(const QImage& picture) {
+    const QRgb ground = picture.pixel(0, 0);
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            if (std::max({std::abs(qRed(c) - qRed(ground)), std::abs(qGreen(c) - qGreen(ground)),
+                          std::abs(qBlue(c) - qBlue(ground))}) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// How many pixels of the two pictures' ink differ, their boxes laid on each other; every pixel when the boxes'
+// sizes differ.
+int inkDifference(const QImage& a, const QImage& b) {
+    const QRect boxA = inkBox(a), boxB = inkBox(b);
+    if (boxA.size() != boxB.size()) return std::max(boxA.width() * boxA.height(), boxB.width() * boxB.height());
+    int n = 0;
+    for (int y = 0; y < boxA.height(); ++y)
+        for (int x = 0; x < boxA.width(); ++x)
+            if (std::abs(qGray(a.pixel(boxA.x() + x, boxA.y() + y)) - qGray(b.pixel(boxB.x() + x, boxB.y() + y))) > 60)
+                ++n;
+    return n;
+}
+
+// `text` drawn in `font` and `colour` on `ground`, in the direction given.
+QImage drawnText(QSize size, QRgb ground, const QFont& font, QColor colour, const QString& text, bool leftToRight) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(ground);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(colour);
+    p.setLayoutDirection(leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+    p.drawText(QRect(QPoint(4, 0), size - QSize(8, 0)),
+               Qt::AlignVCenter | Qt::AlignHCenter |
+                   (leftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft),
+               text);
+    return picture;
 }
 
 }  // namespace
@@ -467,5 +514,54 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
         EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
         expectWholeLabels(dialog.get());
         if (folder == missing) dialog->grab().save(testPicturePath("profile_picture_dialog.png"));
+    }
+}
+
+// In the detailed file list of the picture dialog a file's size and its date read left to right, as
+// paths do: the cell shows the same ink as its text drawn left to right, not as drawn right to left.
+TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
+    ScopedQtPersian persian;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("poster.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4608, 'x'));
+    file.close();
+    std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->resize(1000, 450);
+    dialog->show();
+    auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
+    ASSERT_NE(detailed, nullptr);
+    QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
+    auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(files, nullptr);
+    QModelIndex name;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QAbstractItemModel* model = files->model();
+            for (int row = 0; files->isVisible() && row < model->rowCount(files->rootIndex()); ++row)
+                if (model->index(row, 0, files->rootIndex()).data().toString() == QLatin1String("poster.png"))
+                    name = model->index(row, 0, files->rootIndex());
+            return name.isValid() && !name.siblingAtColumn(3).data().toString().isEmpty();
+        },
+        10000));
+    dialog->grab().save(testPicturePath("profile_picture_dialog_details.png"));
+    for (int column : {1, 3}) {
+        const QModelIndex cell = name.siblingAtColumn(column);
+        const QString text = cell.data().toString();
+        SCOPED_TRACE(text.toStdString());
+        // Widened as a drag on its header's edge would, the column holds its whole text.
+        files->header()->resizeSection(column, files->fontMetrics().horizontalAdvance(text) + 40);
+        const QRect rect = files->visualRect(cell);
+        const QImage shown = files->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = shown.pixel(0, 0);
+        const QColor ink = files->palette().color(QPalette::Text);
+        const QImage leftToRight = drawnText(rect.size(), ground, files->font(), ink, text, true);
+        const QImage rightToLeft = drawnText(rect.size(), ground, files->font(), ink, text, false);
+        const int area = inkBox(leftToRight).width() * inkBox(leftToRight).height();
+        ASSERT_GT(inkDifference(leftToRight, rightToLeft), area / 10) << "the text reads alike both ways";
+        // Drawn at its own place in the cell, the shown ink is the left-to-right one but for the edges of letters.
+        EXPECT_LT(inkDifference(shown, leftToRight) * 4, inkDifference(shown, rightToLeft))
+            << "the cell does not read left to right";
     }
 }

@@ -17,6 +17,7 @@
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
+#include "ui/foundation/TopBarMetrics.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -87,6 +88,13 @@ protected:
         return tab;
     }
 
+    // The profile tab and its support card.
+    void openSupportCard(account::ProfileTab*& tab, ProfileSupportCard*& card) {
+        tab = openProfileTab();
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+    }
+
     shell::MainShell* shell_ = nullptr;
 };
 
@@ -149,10 +157,9 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
     for (QSize size : {QSize(1400, 900), QSize(800, 900), QSize(420, 900)}) {
         SCOPED_TRACE(size.width());
         resizeTo(size);
-        account::ProfileTab* tab = openProfileTab();
-        ASSERT_NE(tab, nullptr);
+        account::ProfileTab* tab = nullptr;
         ProfileSupportCard* card = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (card = tab->findChild<ProfileSupportCard*>()) != nullptr; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(openSupportCard(tab, card));
         auto* scroll = tab->findChild<QScrollArea*>();
         scroll->ensureWidgetVisible(card->newTicketButton());
         ASSERT_TRUE(waitForSettledWindow(window.get()));
@@ -181,6 +188,65 @@ TEST_F(ListsInTheClientTest, TheNewTicketFormStartsBelowTheTopBar) {
               static_cast<QWidget*>(form->sendButton())})
             EXPECT_FALSE(inWindow(part).intersects(barRect)) << part->objectName().toStdString();
         window->grab().save(testPicturePath(QStringLiteral("new-ticket-form-%1.png").arg(size.width())));
+        AppServices::instance().navigationService->popPage();
+        ASSERT_TRUE(waitUntil([&] { return findShown<NewTicketForm>() == nullptr; }));
+    }
+}
+
+// The bar's strips above and below its row of buttons, in the window.
+QList<QRect> barStrips(const shell::DesktopTopBar* bar, bool desktop) {
+    const QRect r = inWindow(bar);
+    const int top = qRound(topBarTopPadding(desktop, bar->devicePixelRatioF()));
+    return {QRect(r.left(), r.top(), r.width(), top),
+            QRect(r.left(), r.top() + top + 50, r.width(), r.height() - top - 50)};
+}
+
+// The pixels of `picture` in `strips` further than `slack` from the page's own background.
+int pixelsOffBackground(const QImage& picture, const QList<QRect>& strips, int slack) {
+    const QColor page = theme::color(theme::kBackground);
+    int n = 0;
+    for (const QRect& strip : strips)
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - page.red()) > slack || std::abs(c.green() - page.green()) > slack ||
+                    std::abs(c.blue() - page.blue()) > slack)
+                    ++n;
+            }
+    return n;
+}
+
+// The new-ticket form opened over the profile scrolled down to its support card: the top bar over the
+// form shows the form (its plain background where the bar stands), none of the profile it covered.
+TEST_F(ListsInTheClientTest, TheTopBarOverTheNewTicketFormShowsNothingOfTheProfile) {
+    for (QSize size : {QSize(1400, 900), QSize(800, 900)}) {
+        SCOPED_TRACE(size.width());
+        resizeTo(size);
+        account::ProfileTab* tab = nullptr;
+        ProfileSupportCard* card = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSupportCard(tab, card));
+        // The wheel takes the profile down to its end, the support card's buttons in view.
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
+        QScrollBar* scrolled = tab->findChild<QScrollArea*>()->verticalScrollBar();
+        for (int turn = 0; turn < 80 && scrolled->value() < scrolled->maximum(); ++turn)
+            wheelAt(window.get(), QPoint(window->width() / 2, window->height() / 2), -120);
+        ASSERT_EQ(scrolled->value(), scrolled->maximum());
+        ASSERT_GT(scrolled->value(), 100);
+        tab->findChild<QScrollArea*>()->ensureWidgetVisible(card->newTicketButton());
+        shell::DesktopTopBar* bar = shell_->topBar();
+        ASSERT_TRUE(waitUntil([&] { return bar->backgroundValue() == 1.0; }));
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
+        const QList<QRect> strips = barStrips(bar, shell_->isDesktopLayout());
+        const QImage profile = window->grab().toImage();
+        const int all = strips[0].width() * strips[0].height() + strips[1].width() * strips[1].height();
+        EXPECT_GT(pixelsOffBackground(profile, strips, 6), all / 20) << "the profile shows too little under the bar";
+
+        QTest::mouseClick(card->newTicketButton(), Qt::LeftButton, {}, card->newTicketButton()->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return findShown<NewTicketForm>() != nullptr; }));
+        ASSERT_TRUE(waitForSettledWindow(window.get()));
+        const QImage seen = window->grab().toImage();
+        seen.save(testPicturePath(QStringLiteral("new-ticket-form-bar-%1.png").arg(size.width())));
+        EXPECT_EQ(pixelsOffBackground(seen, strips, 6), 0) << "the profile shows through the bar over the form";
         AppServices::instance().navigationService->popPage();
         ASSERT_TRUE(waitUntil([&] { return findShown<NewTicketForm>() == nullptr; }));
     }

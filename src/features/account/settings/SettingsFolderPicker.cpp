@@ -13,19 +13,38 @@
 #include <QPromise>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace account {
 
 namespace {
 // With Qt's Persian translation loaded a label's text runs right to left even in
-// a left-to-right box: "/root/" would read "root/". Each text is laid out left to
-// right. (Isolate marks around it would do the same, but a font that draws them
-// with a width, found by fallback on some systems, moves the text.)
+// a left-to-right box: "/root/" would read "root/". Each text is drawn left to right. The
+// direction goes with the drawing, not as bidi marks in the text: the marks' glyphs come from
+// another font, whose taller line moves the text down by a pixel.
 class LeftToRightTextStyle : public QProxyStyle {
 public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
         QProxyStyle::drawItemText(painter, rect, flags | Qt::TextForceLeftToRight, pal, enabled, text, textRole);
+    }
+};
+
+// The file list's size and date columns: a size or a date written with Latin units or digits alone
+// ("4.50 KiB", "12/17/26 11:55 PM") reads left to right inside the right-to-left list, as paths do;
+// one in Persian words keeps its own direction. Each stays on the side of its column the list puts it.
+class LeftToRightColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment =
+            QStyle::visualAlignment(option->direction, option->displayAlignment) | Qt::AlignAbsolute;
+        option->direction = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     }
 };
 
@@ -54,6 +73,13 @@ private:
                 w->setStyle(style);
                 w->setProperty(kDressed, true);
             }
+        // The detailed list's columns: name, size, type, date modified.
+        if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            files && !files->property(kDressed).toBool()) {
+            auto* delegate = new LeftToRightColumnDelegate(files);
+            for (int column : {1, 3}) files->setItemDelegateForColumn(column, delegate);
+            files->setProperty(kDressed, true);
+        }
         if (auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar")); side && side->model()) {
             int widest = 0;
             for (int row = 0; row < side->model()->rowCount(); ++row)
