@@ -49,7 +49,8 @@ ImageFreshness imageFreshnessFrom(const ImageAnswerHeaders& headers, const QDate
             named = true;
         } else if (d.startsWith("max-age=") && !named) {
             QByteArray value = d.mid(8);
-            if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2) value = value.mid(1, value.size() - 2);
+            if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
+                value = value.mid(1, value.size() - 2);
             if (const auto secs = wholeSeconds(value)) {
                 f.lifetimeSecs = *secs;
                 named = true;

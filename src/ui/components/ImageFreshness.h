@@ -12,7 +12,7 @@ struct ImageFreshness {
     QString etag;
     QString lastModified;
     std::optional<qint64> lifetimeSecs;  // none: the answer names no lifetime
-    bool mayStore = true;                // "no-store": kept in memory only
+    bool mayStore = true;  // "no-store": kept in memory only
 
     bool hasValidator() const { return !etag.isEmpty() || !lastModified.isEmpty(); }
 };
