@@ -419,7 +419,8 @@ TEST_F(TitleDetailScreenTest, TheSimilarTitlesRunOnTheHomeRail) {
     // Only the application's thin dark bar, if any, and below the cards, never over them.
     QScrollBar* bar = rail->scrollArea()->horizontalScrollBar();
     if (bar->isVisible()) {
-        EXPECT_TRUE(AppStyle::drewScrollBar(bar));
+        // Laid out is not yet painted: the bar's first paint says which style drew it.
+        EXPECT_TRUE(waitUntil([&] { return AppStyle::drewScrollBar(bar); }));
         EXPECT_LE(bar->height(), AppStyle::kScrollBarExtent);
         for (MediaPosterCard* card : similar->cards())
             if (card->isVisible()) {
