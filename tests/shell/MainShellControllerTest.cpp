@@ -3,7 +3,7 @@
 #include "shell/MainShellTimings.h"
 #include "shell/ShellBackHandler.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/ShellAnimationController.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +187,6 @@ TEST(ShellBackHandler, ShellGoneWhileExitDialogOpenDropsTheQuit) {
     context.reset();
     answer->addResult(true);
     answer->finish();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(quits, 0);
 }

@@ -2,7 +2,7 @@
 
 #include "core/HttpClient.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ public:
     int value() const { return *count_; }
     // Waits until `n` answers have come in all, then delivers what they posted.
     bool waitFor(int n, int timeoutMs = 10000) const {
-        return waitUntil([this, n] { return *count_ >= n; }, timeoutMs) && deliverPostedEvents();
+        return waitUntil([this, n] { return *count_ >= n; }, timeoutMs) && runUntilPostedWorkIsDelivered();
     }
 
 private:

@@ -177,7 +177,7 @@ TEST_F(ContinueWatchingTest, CardsShowTheHistoryAndReloadOnEveryNotifiedSave) {
     auto g = store.recordWatchHistory(entry(3002, 300201, 1, 1, 300, 1400));
     ASSERT_TRUE(waitForFuture(g));
     ASSERT_TRUE(waitUntil([&] { return controller.entries().size() == 4; }));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(player::WatchHistoryRevision::instance().value(), before + 1);
     EXPECT_EQ(controller.entries().size(), 4);  // its controller (the test's) still does
 }
@@ -208,7 +208,7 @@ TEST_F(ContinueWatchingTest, DeletingRemovesTheCardAtOnceWithoutReloadingOtherRa
     controller.deleteHistoryEntry(0);
     controller.deleteHistoryEntry(0);
     ASSERT_TRUE(waitUntil([&] { return idsOf(stored()) == QList<qint64>{4}; }));
-    ASSERT_TRUE(deliverPostedEvents());  // a write still on its way would land by now
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // a write still on its way would land by now
     EXPECT_EQ(idsOf(controller.entries()), (QList<qint64>{4}));
     EXPECT_EQ(idsOf(stored()), (QList<qint64>{4}));
     EXPECT_EQ(player::WatchHistoryRevision::instance().value(), revision);  // saved without notification

@@ -21,7 +21,7 @@
 #include "features/lists/watchlist/WatchlistController.h"
 #include "features/lists/watchlist/WatchlistScreen.h"
 #include "support/SettledWindow.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/components/FilterSortBar.h"
 #include "ui/components/KeyboardFocus.h"
 #include "ui/components/LoadingViews.h"
@@ -83,7 +83,7 @@ TEST_F(ListScreensTest, MyPlaylistsCreateEditRemoveAndDelete) {
     mine->nameField()->setText("   ");
     service.clearRequests();
     mine->createButton()->click();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(service.requests().empty());  // the count after the real one below shows none came later
     ASSERT_NE(mine->nameField(), nullptr);
     mine->nameField()->setText(QStringLiteral(" شب‌های فیلم "));
@@ -159,7 +159,7 @@ TEST_F(ListScreensTest, CreatingAListShowsTheBusyRingUntilTheServiceAnswers) {
     EXPECT_LE(std::abs(offCentre.y()), 1.0);
     savePicture(h.window.get(), "create_playlist_busy");
     QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(requestsWithActionCount("create"), 1);
 
     const size_t beforeAnswer = service.requestsTo(kPlaylistsRoute).size();
@@ -192,7 +192,7 @@ TEST_F(ListScreensTest, DetailBackRequestRefreshesAndEmptyPlaylist) {
     h.nested->pop();
     ASSERT_TRUE(waitUntil([&] { return h.top() == mine; }, kSlow));
     ASSERT_TRUE(waitForSettledWindow(h.window.get()));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_FALSE(mine->controller()->loading());  // a reload would be under way by now
     EXPECT_EQ(service.requestsTo(kPlaylistsRoute).size(), 1u);
 }
@@ -232,7 +232,7 @@ TEST_F(ListScreensTest, SignedOutFollowTapAsksForLogin) {
     ASSERT_TRUE(waitUntil([&] { return h.top() == section && !controller->loading(); }, kSlow));
     EXPECT_TRUE(section->cards().isEmpty());
     settle(section->onTitleListFollowTap(0));  // nothing to tap: no message
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(SnackbarHost::of(h.window.get())->currentText().isEmpty());
 }
 

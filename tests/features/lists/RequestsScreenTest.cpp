@@ -5,7 +5,7 @@
 #include "features/lists/requests/NewMovieRequestDialog.h"
 #include "ListsScreenFixture.h"
 #include "support/SettledWindow.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/PaginationBar.h"
 #include "ui/foundation/OverlayLayer.h"
@@ -116,7 +116,7 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(topEntry(), &press);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_FALSE(topEntry()->isClosing());
     ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));

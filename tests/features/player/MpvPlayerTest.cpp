@@ -5,7 +5,7 @@
 #include "PlayerTestSupport.h"
 #include "support/FreshProcess.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -191,7 +191,7 @@ TEST_F(MpvPlayerTest, OnlyHttpAddressesAreLoaded) {
         // A good address opened after it loads, and it is the only file that did.
         player.open(sample());
         ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }, 10000)) << address.toStdString();
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
         EXPECT_EQ(loaded.count(), 1) << address.toStdString();
     }
 }

@@ -3,7 +3,7 @@
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -97,7 +97,7 @@ TEST_F(PlayerControllerTest, LeavingDuringTheAdRequestNeverOpensTheMedia) {
     c.dispose();
     EXPECT_TRUE(engine->disposed);
     rig.service.releaseAd(std::nullopt);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_FALSE(engine->opened());
 
     // The controller itself gone while the request runs: the answer changes nothing.
@@ -107,7 +107,7 @@ TEST_F(PlayerControllerTest, LeavingDuringTheAdRequestNeverOpensTheMedia) {
     ASSERT_TRUE(waitUntil([&] { return rig.service.held != nullptr; }));
     rig.controller.reset();
     rig.service.releaseAd(PrerollAd{});
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
 }
 
 TEST_F(PlayerControllerTest, LeavingDuringTheAdStopsTheCountDown) {
@@ -131,7 +131,7 @@ TEST_F(PlayerControllerTest, EachEngineSettingIsAppliedOnItsOwn) {
     PlayerController& c = rig.make(sampleArgs());
     c.initPlayer();
     ASSERT_TRUE(waitUntil([&] { return rig.engine->opened(); }));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     QStringList names;
     for (const auto& [n, v] : rig.engine->properties) names << n;
     EXPECT_EQ(names, (QStringList{"stream-lavf-o", "demuxer-max-bytes", "demuxer-max-back-bytes"}));
@@ -175,7 +175,7 @@ TEST_F(PlayerControllerTest, HideTimerRules) {
     rig.engine->emitPlaying(false);
     c.revealControls();
     ASSERT_TRUE(waitUntil([&] { return !c.hideTimerActive(); }));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(c.controlsVisible());
 
     // Panel open or locked: no timer at all.
@@ -381,7 +381,7 @@ TEST_F(PlayerControllerTest, DisposeReleasesEverythingOnce) {
     EXPECT_FALSE(c.hideTimerActive());
     engine->emitPosition(50 * kSecond);
     engine->emitDuration(200 * kSecond);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(spy.count(), 0);
 }
 

@@ -2,7 +2,7 @@
 #include "core/TextUtils.h"
 #include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(PlayerGesturesTest, SeekDragTwoPixelsPerSecondClampedToTheMedia) {
 TEST_F(PlayerGesturesTest, VerticalDragsCoverTheRangeIn200Pixels) {
     // Left half: brightness, 100 px up is half the range, clamped to 1.
     g::verticalDragStart(c(), 100, 300, 1000);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     g::verticalDragUpdate(c(), 200);  // +0.5, already 1
     EXPECT_EQ(c().brightness(), 1.0);
     g::verticalDragUpdate(c(), 300);  // -0.5

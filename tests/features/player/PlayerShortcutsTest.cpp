@@ -1,7 +1,7 @@
 #include "features/player/builtin/PlayerShortcuts.h"
 #include "PlayerTestSupport.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST_F(PlayerShortcutsTest, EveryRowActs) {
         rig.engine->emitPosition(600 * kSecond);
         rig.engine->emitVolume(50);
         EXPECT_TRUE(press(k.key, Kind::down, k.shift));
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
         EXPECT_TRUE(k.effect(*this));
         EXPECT_TRUE(c().controlsVisible() || k.key == Qt::Key_Question);
     }

@@ -3,7 +3,7 @@
 #include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -53,11 +53,11 @@ TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     view.show();
     ASSERT_TRUE(waitUntil([&] { return source->update != nullptr && view.framesDrawn() > 0; }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     const int settled = view.framesDrawn();
     for (int i = 0; i < 5; ++i) {
         source->callBack(false);
-        ASSERT_TRUE(deliverPostedEvents());  // a repaint it asked for would have run
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // a repaint it asked for would have run
     }
     EXPECT_EQ(view.framesDrawn(), settled) << "drawn without a new frame";
     for (int i = 0; i < 3; ++i) {

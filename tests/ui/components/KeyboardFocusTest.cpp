@@ -1,6 +1,6 @@
 #include "ui/components/KeyboardFocus.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/OverlayLayer.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,7 @@ TEST(KeyboardFocusTest, AControlThatGoesAwayLeavesTheFocusWithNobody) {
         ASSERT_TRUE(tabTo(&w, before));
         QTest::mouseClick(going, Qt::LeftButton, {}, going->rect().center());
         ASSERT_TRUE(waitUntil([&] { return !going || !going->isVisible() || !going->isEnabled(); }));
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
         EXPECT_NE(focused(), after) << "the focus went to a control nobody chose";
         EXPECT_FALSE(w.ringShown());
         QTest::keyClick(focused() ? focused() : &w, Qt::Key_Space);

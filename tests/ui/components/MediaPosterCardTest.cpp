@@ -3,7 +3,7 @@
 #include "HostedPosterCard.h"
 #include "ImageServer.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/components/NetworkImageLoader.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST_F(MediaPosterCardTest, MissingOrRefusedPictureDrawsAnEmptyBox) {
         HostedPosterCard h(props);
         // A load of the same address ends with the card's, which then has been handed its result.
         ASSERT_TRUE(waitForFuture(loader->load(url)));
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
         EXPECT_FALSE(h.card->hasPicture()) << url.toStdString();
         const QImage shot = h.card->grab().toImage();
         const QRectF poster = h.card->posterRect();

@@ -1,7 +1,7 @@
 #include "ui/navigation/NavTestSupport.h"
 
 #include "support/SettledWindow.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "support/WaitsForShownWindow.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
@@ -101,7 +101,7 @@ TEST_F(OverlayFixture, DialogWithoutBarrierDismissalWaitsForItsAnswer) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind(), OverlayEntry::Kind::dialog);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     ASSERT_TRUE(waitUntil([&] { return entry->shownFraction() >= 1.0; }, 5000));
@@ -177,7 +177,7 @@ TEST_F(OverlayFixture, EscapeClosesEvenADialogATapBesideLeavesOpen) {
     OverlayEntry* entry = OverlayLayer::of(window.get())->topEntry();
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_FALSE(entry->isClosing());
     EXPECT_FALSE(answer.isFinished());
     QTest::keyClick(entry, Qt::Key_Escape);

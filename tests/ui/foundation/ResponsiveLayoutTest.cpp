@@ -1,7 +1,7 @@
 #include "ui/foundation/ResponsiveLayout.h"
 #include "core/PlatformInfo.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/ResponsiveScope.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST(ResponsiveScopeTest, NotifiesOnlyWhenDeviceTypeOrColumnsChange) {
     QSignalSpy sizeSpy(scope, &ResponsiveScope::windowSizeChanged);
 
     scope->resize(1320, 700);  // desktop, 4 columns both
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(layoutSpy.count(), 0);
     EXPECT_GE(sizeSpy.count(), 1);
     EXPECT_EQ(scope->data().windowSize.width(), 1320);
@@ -123,7 +123,7 @@ TEST(ResponsiveScopeTest, WidgetHelpersReadTheNearestScopeAndListenersHearLayout
     int heard = 0;
     ResponsiveScope::listen(leaf, [&] { ++heard; });
     window.show();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     heard = 0;
 
     EXPECT_EQ(ResponsiveScope::of(leaf), scope);
@@ -159,7 +159,7 @@ TEST(ResponsiveScopeTest, AChildLaysOutWithTheDeviceTypeOfItsNewSize) {
     scope->setChild(child);
     scope->resize(1400, 800);
     window.show();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     struct Step {
         int width;
         DeviceType type;

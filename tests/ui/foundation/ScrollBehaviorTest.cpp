@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "support/WaitsForShownWindow.h"
 #include "ui/foundation/AppScrollBehavior.h"
 #include "ui/foundation/PixelRatioTracker.h"
@@ -62,7 +62,7 @@ TEST(AppScrollBehaviorTest, MouseDragScrollsTheContent) {
         QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &move);
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
     EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 50; }, 5000))

@@ -1,6 +1,6 @@
 #include "ui/navigation/NavController.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/FrameScheduler.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/PageDescriptor.h"
@@ -127,7 +127,7 @@ TEST(NavControllerTest, ShownTabFollowsPageAndMenu) {
     EXPECT_EQ(nav.shownTab(), -1);
 
     nav.selectPageKey(QStringLiteral("home"));
-    ASSERT_TRUE(deliverPostedEvents());  // the refresh runs after the frame
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // the refresh runs after the frame
     EXPECT_EQ(nav.shownTab(), 2);
     EXPECT_TRUE(nav.isCurrentTab(2));
     EXPECT_FALSE(nav.isCurrentTab(3));
@@ -196,7 +196,7 @@ TEST(NavControllerTest, UnregisteringTheCurrentPageFallsBackToTheTabPage) {
     nav.selectPageKey(QStringLiteral("news"));
     nav.unregisterPage(QStringLiteral("news"), &other);
     EXPECT_EQ(nav.currentPageKey(), QStringLiteral("home"));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(nav.shownTab(), 2);
 }
 
@@ -209,7 +209,7 @@ TEST(NavControllerTest, NotificationsInsideAFrameAreDeferredAndDroppedWithoutLis
         nav.notifyAfterFrame();
         EXPECT_EQ(heard, 0);
     }
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(heard, 1);
     nav.notifyAfterFrame();  // idle: now
     EXPECT_EQ(heard, 2);
@@ -218,7 +218,7 @@ TEST(NavControllerTest, NotificationsInsideAFrameAreDeferredAndDroppedWithoutLis
         nav.notifyAfterFrame();
     }
     QObject::disconnect(conn);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(heard, 2);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/NavigationTimings.h"
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/NavigationService.h"
@@ -90,5 +90,5 @@ inline QString picturePath(const QString& name) { return testPicturePath(name + 
 
 inline void runUntilTransitionEnds(Navigator* nav) {
     EXPECT_TRUE(waitUntil([&] { return !nav->isTransitioning(); }, 10000));
-    EXPECT_TRUE(deliverPostedEvents());  // what the end of the transition posted has run
+    EXPECT_TRUE(runUntilPostedWorkIsDelivered());  // what the end of the transition posted has run
 }

@@ -41,7 +41,7 @@ protected:
     }
     void setNestedFirstPage(QWidget* page) {
         nested->push(buildPageRoute(page, AnimationType::fade));
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     }
 
     ScopedNavController scoped;
@@ -112,7 +112,7 @@ TEST_P(NavigatorTransitionTest, PushAndPopAnimateAndRestore) {
     popMid.save(picturePath(name + QStringLiteral("-pop-mid")));
     EXPECT_NE(popMid, before);
     nav->finishTransition();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     const QImage popAfter = window->grab().toImage();
     popAfter.save(picturePath(name + QStringLiteral("-pop-after")));
     EXPECT_EQ(popAfter, before);
@@ -183,7 +183,7 @@ TEST_F(NavigatorFixture, RouteFadeCoverDarkensThePageBelowInTheFirstThirdOfAPush
             expectNear(frame.pixelColor(strip), coverAt(t), when);
         }
         nested->finishTransition();
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     }
     expectNear(window->grab().toImage().pixelColor(strip), base, "after the pop");
 }
@@ -408,7 +408,7 @@ TEST_F(NavigatorFixture, AsyncCompletionAfterThePageWasPoppedChangesNothing) {
 
     promise.addResult(1);
     promise.finish();
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_FALSE(ran);
     EXPECT_EQ(SnackbarHost::of(window.get())->currentSnack(), nullptr);
 }

@@ -156,7 +156,7 @@ TEST_F(DownloadManagerFixture, AResumeNeverWritesAFileAnotherTaskOwns) {
     // The newer task owns the file, even while it is paused.
     manager->resumeDownload(older);
     EXPECT_EQ(status(older), S::failed);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(factory->spawnCount(older), 1);
     manager->resumeAllDownloads();
     EXPECT_EQ(status(older), S::failed);

@@ -86,7 +86,7 @@ TEST_F(DownloadManagerFixture, QueueRunsAtMostTheLimitAndStartsTheOldestWaiting)
     QStringList ids;
     for (int i = 1; i <= 5; ++i) ids << add(QString("t%1").arg(i));
     ASSERT_TRUE(waitUntil([&] { return factory->workers.size() == 3; }));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(factory->workers.size(), 3u);
     EXPECT_EQ(manager->activeWorkerIds().size(), 3);
     EXPECT_EQ(manager->queuedIds(), (QStringList{ids[3], ids[4]}));
@@ -240,7 +240,7 @@ TEST_F(DownloadManagerFixture, AResumeBeforeThePausedEventIsCarriedOut) {
     manager->resumeDownload(id);
     EXPECT_EQ(status(id), S::queued);
     w->progress(200, 1000);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(status(id), S::queued);
     w->paused(200, false);
     // The worker stopped; the task goes straight back to a new worker.
@@ -305,7 +305,7 @@ TEST_F(DownloadManagerFixture, TasksSharingAFileNeverRunTogetherNorDeleteEachOth
     // The old one cannot start on the file the new one writes.
     manager->resumeDownload(first);
     EXPECT_EQ(status(first), S::failed);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(factory->spawnCount(first), 1);
 
     // Cancelling the old one leaves the new one's files alone.
@@ -417,7 +417,7 @@ TEST_F(DownloadManagerFixture, ARestartRestoresActiveTasksAsPausedAndStartsNothi
     EXPECT_EQ(status(running), S::paused);
     EXPECT_EQ(task(running).receivedBytes, 600);
     EXPECT_EQ(status(finished), S::completed);
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(factory->workers.empty());
 }
 

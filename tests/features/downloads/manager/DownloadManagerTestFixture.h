@@ -3,7 +3,7 @@
 #include "DownloadManagerFakeWorkers.h"
 #include "features/downloads/manager/DownloadManagerService.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -56,7 +56,7 @@ protected:
         FakeWorker* w = workerOf(id, spawns);
         if (!w) return nullptr;
         w->sendCommandPort(manager.get());
-        EXPECT_TRUE(deliverPostedEvents());  // the manager holds the port before the test sends anything
+        EXPECT_TRUE(runUntilPostedWorkIsDelivered());  // the manager holds the port before the test sends anything
         return w;
     }
 

@@ -2,7 +2,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,7 +61,7 @@ TEST_F(DownloadRegistryTest, ThreeChangesInOneTurnGiveOneWriteWithAllThree) {
     EXPECT_TRUE(reg->saveScheduled());
     EXPECT_FALSE(Preferences::instance().contains(kKey));
     ASSERT_TRUE(waitUntil([&] { return snapshots > 0; }));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(snapshots, 1);
     EXPECT_FALSE(reg->saveScheduled());
     const auto stored = nlohmann::json::parse(Preferences::instance().getString(kKey)->toStdString());

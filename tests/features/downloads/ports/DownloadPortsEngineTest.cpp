@@ -1,7 +1,7 @@
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/ports/PortRegistry.h"
 #include "support/TestSupport.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(MessagePorts, ClosedPortRefusesAndDropsMessages) {
     EXPECT_TRUE(send.send(1));
     port->close();
     EXPECT_FALSE(send.send(2));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(got, 0);
     port.reset();
     EXPECT_FALSE(send.send(3));
@@ -77,7 +77,7 @@ TEST(MessagePorts, ListenerGoneStopsDelivery) {
         port.listen(&context, [&](const QVariant&) { ++got; });
     }
     EXPECT_TRUE(port.sendPort().send(1));
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_EQ(got, 0);
 }
 

@@ -339,10 +339,10 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
         const int before = host.screen->tileCount();
         for (int press = 0; press < 40 && host.screen->tileCount() == before; ++press) {
             QTest::keyClick(scroll, Qt::Key_PageDown);
-            ASSERT_TRUE(deliverPostedEvents());  // the tiles a press asks for are made and laid out
+            ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // the tiles a press asks for are made and laid out
         }
         ASSERT_GT(host.screen->tileCount(), before) << round;
-        ASSERT_TRUE(deliverPostedEvents());
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     }
     EXPECT_LE(host.screen->tileCount(), first + 3 * 4 * DownloadsScreen::kMoreTiles);
     const QList<DownloadTile*> tiles = host.screen->visibleTiles();

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "features/downloads/worker/SegmentFiles.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -82,7 +82,7 @@ TEST_P(ReceiveLanesTest, AKillWhileThrottledEndsTheThreadAndResumeIsExact) {
         ASSERT_TRUE(run.waitProgressAbove(0, 5000));
         run.thread->kill();
         ASSERT_TRUE(run.waitThreadEnd(2000));
-        ASSERT_TRUE(deliverPostedEvents());  // what the ended thread sent has arrived
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // what the ended thread sent has arrived
         EXPECT_FALSE(run.hasFinal());
     }
     WorkerRun again;

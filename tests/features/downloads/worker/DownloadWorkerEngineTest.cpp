@@ -2,7 +2,7 @@
 
 #include "features/downloads/worker/DownloadErrors.h"
 #include "features/downloads/worker/SegmentFiles.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 
 #include <chrono>
 #include <thread>
@@ -608,7 +608,7 @@ TEST_F(WorkerEngineTest, KilledMidTransferThenResumedGivesSourceHash) {
         ASSERT_TRUE(run.waitProgressAbove(size / 16));
         run.thread->kill();
         ASSERT_TRUE(run.waitThreadEnd(2000));
-        ASSERT_TRUE(deliverPostedEvents());  // what the ended thread sent has arrived
+        ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // what the ended thread sent has arrived
         EXPECT_FALSE(run.hasFinal());  // a killed worker ends without a final event
     }
     WorkerRun again;

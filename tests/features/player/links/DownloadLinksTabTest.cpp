@@ -12,7 +12,7 @@
 #include "features/player/links/LinkViews.h"
 #include "features/player/links/TextClipboard.h"
 #include "support/SettledWindow.h"
-#include "support/WaitsForPostedEvents.h"
+#include "support/WaitsForPosted.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/Snackbar.h"
 
@@ -235,7 +235,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     QTest::mouseClick(sheet()->downloadButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForFuture(f));
     EXPECT_EQ(launch.urls->opened, QStringList{address});
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(snackText().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));  // the closed sheet is gone
 
@@ -277,7 +277,7 @@ TEST_F(DownloadLinksTabTest, BrowserIdmAndCopy) {
     ASSERT_TRUE(waitUntil([&] { return !launch.urls->opened.isEmpty(); }));
     EXPECT_EQ(launch.urls->opened, QStringList{address});
     EXPECT_TRUE(launch.processes->starts.empty());
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(snackText().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
 
@@ -302,7 +302,7 @@ TEST_F(DownloadLinksTabTest, ButtonsShowTheirOwnPendingResolution) {
     EXPECT_TRUE(card->buttons()[1]->text().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return answer->held(); }));
     QTest::mouseClick(card->buttons()[1], Qt::LeftButton);  // ignored while pending
-    ASSERT_TRUE(deliverPostedEvents());
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     EXPECT_TRUE(card->isExpanded());  // a button tap does not fold the card
     answer->release();
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
