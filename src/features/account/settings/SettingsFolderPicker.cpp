@@ -1,6 +1,5 @@
 #include "features/account/settings/SettingsFolderPicker.h"
 
-#include "ui/foundation/AppStyle.h"
 #include "ui/foundation/ThemePalette.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPromise>
@@ -31,19 +29,6 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
         QProxyStyle::drawItemText(painter, rect, flags | Qt::TextForceLeftToRight, pal, enabled, text, textRole);
-    }
-};
-
-// A Persian word with its shortcut letter underlined is set in two pieces: the letter stops
-// joining the next one ("باز" reads "ب از"). The dialog's labels show their words whole; the
-// shortcut keys still work. Everything else is drawn as the application's style draws it.
-class WholeWordLabelStyle : public QProxyStyle {
-public:
-    WholeWordLabelStyle() : QProxyStyle(new AppStyle) {}
-    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole textRole) const override {
-        QProxyStyle::drawItemText(painter, rect, (flags & ~Qt::TextShowMnemonic) | Qt::TextHideMnemonic, pal, enabled,
-                                  text, textRole);
     }
 };
 
@@ -102,14 +87,6 @@ private:
                     widest, side->fontMetrics().horizontalAdvance(side->model()->index(row, 0).data().toString()));
             side->setMinimumWidth(std::max(side->minimumWidth(), widest + side->iconSize().width() + 32));
         }
-        for (QWidget* label : dialog->findChildren<QWidget*>())
-            if ((qobject_cast<QPushButton*>(label) || qobject_cast<QLabel*>(label)) &&
-                !label->property(kDressed).toBool()) {
-                auto* style = new WholeWordLabelStyle;
-                style->setParent(label);
-                label->setStyle(style);
-                label->setProperty(kDressed, true);
-            }
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
             const int label = button->fontMetrics().horizontalAdvance(button->text());
             button->setMinimumWidth(std::max(button->minimumWidth(), label + 32));
