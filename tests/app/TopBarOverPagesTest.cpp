@@ -35,8 +35,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        ASSERT_TRUE(
-            waitUntil([&] { return (shell_ = findShown<shell::MainShell>()) && shell_->rootTabShell(); }, 20000));
+        ASSERT_NE(shell_ = waitForShell(), nullptr);
         window->resize(800, 900);
         ASSERT_TRUE(waitUntil([&] { return shell_->size() == QSize(800, 900) && !shell_->isDesktopLayout(); }));
         // The home page has loaded its rails: it reaches far below the window.
