@@ -1,3 +1,4 @@
+#include "app/QtTranslations.h"
 #include "app/RootApp.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolTip>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -69,6 +71,34 @@ TEST_F(QtSurfacesTest, AFieldsContextMenuIsDark) {
     menu->popup(field->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(waitUntil([&] { return menu && menu->isVisible(); }));
     expectDark(menu, QStringLiteral("qt-surface-context-menu.png"));
+    delete menu;
+}
+
+// In Persian the field's menu shows its entries as whole words: an entry with a shortcut letter
+// ("&واگرد") is drawn exactly as the same words without one, its letter not cut off by an underline.
+TEST_F(QtSurfacesTest, AFieldsContextMenuShowsWholePersianWords) {
+    QTranslator* persian = installQtTranslations(*qApp);
+    if (!persian) GTEST_SKIP() << "Qt's Persian translation is not installed";
+    QPointer<QMenu> menu = field->createStandardContextMenu();
+    qApp->removeTranslator(persian);
+    delete persian;
+    menu->popup(field->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(waitUntil([&] { return menu && menu->isVisible(); }));
+    int marked = 0;
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text();
+        if (!text.contains(QLatin1Char('&')) || !menu->actionGeometry(action).isValid()) continue;
+        ++marked;
+        SCOPED_TRACE(text.toStdString());
+        const QRect row = menu->actionGeometry(action);
+        const QImage shown = menu->grab(row).toImage();
+        action->setText(QString(text).remove(QLatin1Char('&')));
+        const QImage whole = menu->grab(row).toImage();
+        action->setText(text);
+        EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0);
+    }
+    EXPECT_GT(marked, 0) << "no entry of the Persian menu has a shortcut letter";
+    menu->grab().save(testPicturePath(QStringLiteral("qt-surface-context-menu-persian.png")));
     delete menu;
 }
 

@@ -35,8 +35,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        ASSERT_TRUE(
-            waitUntil([&] { return (shell_ = findShown<shell::MainShell>()) && shell_->rootTabShell(); }, 20000));
+        ASSERT_NE(shell_ = waitForShell(), nullptr);
         window->resize(800, 900);
         ASSERT_TRUE(waitUntil([&] { return shell_->size() == QSize(800, 900) && !shell_->isDesktopLayout(); }));
         // The home page has loaded its rails: it reaches far below the window.
@@ -91,7 +90,8 @@ protected:
     }
 
     // Past 50 the bar's own background lies over both strips: the page's black at 82 % over its blurred
-    // picture, never brighter than that allows, where the page under it shows bright colours.
+    // picture, never brighter than that allows where the page under it shows bright colours, and without
+    // an edge of the page.
     void expectCovered(const char* how) {
         SCOPED_TRACE(how);
         ASSERT_TRUE(waitUntil([&] { return nav().scrolledPast50() && bar()->backgroundValue() == 1.0; }, 5000))
@@ -107,6 +107,14 @@ protected:
                     if (brightest(page.pixel(x, y)) > ceiling + 40) ++brightUnder;
                     if (brightest(seen.pixel(x, y)) > ceiling) ++brightShown;
                 }
+        int sharpest = 0;
+        for (const QRect& strip : strips())
+            for (int y = strip.top(); y <= strip.bottom(); ++y)
+                for (int x = strip.left(); x < strip.right(); ++x)
+                    sharpest = std::max(sharpest, std::abs(qGray(seen.pixel(x, y)) - qGray(seen.pixel(x + 1, y))));
+        // Blurred with strength 10 and darkened, nothing of the page keeps an edge: a sharp step would be the
+        // page showing through the backdrop (its blur faded into the nothing beyond the strip's edges).
+        EXPECT_LE(sharpest, 3) << "the page shows sharp through the bar at offset " << offset();
         seen.save(testPicturePath(QStringLiteral("top-bar-covered-%1.png").arg(QLatin1String(how))));
         EXPECT_GT(brightUnder, all / 20) << "the page under the bar shows too little to tell";
         EXPECT_EQ(brightShown, 0) << brightShown << " of " << all << " pixels of the strips show the page at offset "

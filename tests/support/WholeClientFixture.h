@@ -6,6 +6,7 @@
 #include "app/SplashHandOver.h"
 #include "core/AppServices.h"
 #include "features/account/AccountTestFixture.h"
+#include "shell/MainShell.h"
 #include "ui/foundation/NavigationTimings.h"
 
 #include <memory>
@@ -41,6 +42,14 @@ protected:
             pumpEvents(50);
         }
         CoreServiceTest::TearDown();
+    }
+
+    // The client's main shell once it stands with its root tabs (after openClient); null if it never did.
+    shell::MainShell* waitForShell() {
+        shell::MainShell* shell = nullptr;
+        const bool standing =
+            waitUntil([&] { return (shell = findShown<shell::MainShell>()) && shell->rootTabShell(); }, 20000);
+        return standing ? shell : nullptr;
     }
 
     // The first shown widget of type T in the window.

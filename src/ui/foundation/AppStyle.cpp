@@ -69,6 +69,10 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     case SH_ScrollBar_LeftClickAbsolutePosition: return true;
     case SH_ScrollBar_ContextMenu: return false;
     case SH_ScrollView_FrameOnlyAroundContents: return false;
+    // An underlined shortcut letter is set apart from the rest of its word: in Persian it stops joining
+    // the next letter ("باز" would read "ب از"). Labels, buttons and menus show their words whole; the
+    // shortcut keys still work.
+    case SH_UnderlineShortcut: return false;
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }

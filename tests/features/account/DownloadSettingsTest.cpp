@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -564,4 +565,38 @@ TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
         EXPECT_LT(inkDifference(shown, leftToRight) * 4, inkDifference(shown, rightToLeft))
             << "the cell does not read left to right";
     }
+}
+
+// The picture dialog's buttons and labels show their Persian words whole: a label with a shortcut
+// letter ("&باز کردن") is drawn exactly as the same words without one, not with the letter cut off
+// from the next by its underline.
+TEST(FolderPicker, TheDialogsLabelsShowTheirWordsWhole) {
+    ScopedQtPersian persian;
+    QTemporaryDir folder;
+    std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->resize(700, 450);
+    dialog->show();
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+    int marked = 0;
+    QList<QWidget*> labels;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) labels.append(b);
+    for (QLabel* l : dialog->findChildren<QLabel*>()) labels.append(l);
+    for (QWidget* w : labels) {
+        auto* button = qobject_cast<QPushButton*>(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        const QString text = button ? button->text() : label->text();
+        if (!w->isVisible() || !text.contains(QLatin1Char('&'))) continue;
+        ++marked;
+        SCOPED_TRACE(text.toStdString());
+        const QImage shown = w->grab().toImage();
+        QString plain = text;
+        plain.remove(QLatin1Char('&'));
+        button ? button->setText(plain) : label->setText(plain);
+        const QImage whole = w->grab().toImage();
+        button ? button->setText(text) : label->setText(text);
+        EXPECT_EQ(differingPixels(shown, whole, shown.rect()), 0);
+    }
+    EXPECT_GT(marked, 0) << "no label of the Persian dialog has a shortcut letter";
+    dialog->grab().save(testPicturePath("profile_picture_dialog_labels.png"));
 }

@@ -71,8 +71,7 @@ protected:
     void SetUp() override {
         WholeClientTest::SetUp();
         openClient(0.05);
-        ASSERT_TRUE(
-            waitUntil([&] { return (shell_ = findShown<shell::MainShell>()) && shell_->rootTabShell(); }, 20000));
+        ASSERT_NE(shell_ = waitForShell(), nullptr);
     }
 
     void resizeTo(QSize size) {
