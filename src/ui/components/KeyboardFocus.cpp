@@ -103,19 +103,22 @@ bool typesTabs(const QWidget* w) {
 
 // Part of a group folded away to nothing (a closed menu section) or faded out: the user
 // cannot see it. The scrolled content of a scroll area may lie outside its viewport
-// and still be seen once scrolled.
+// and still be seen once scrolled; a sheet or dialog fading or sliding in is the open
+// layer from its first frame, its controls there for the keys at once.
 bool foldedOrFaded(const QWidget* w) {
     QRect r = w->rect();
     for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget* parent = p->parentWidget();
+        const auto* entry = qobject_cast<const OverlayEntry*>(parent);
+        const bool arriving = entry && !entry->isClosing() && entry->shownFraction() < 1.0;
         if (const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(p->graphicsEffect());
-            fade && fade->isEnabled() && fade->opacity() < 0.05)
+            fade && fade->isEnabled() && fade->opacity() < 0.05 && !arriving)
             return true;
         if (r.isEmpty()) return true;
-        QWidget* parent = p->parentWidget();
         if (!parent) break;
         const bool scrolled = parent->parentWidget() && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) &&
             static_cast<QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
-        r = scrolled ? parent->rect() : (r.translated(p->pos()) & parent->rect());
+        r = scrolled || arriving ? parent->rect() : (r.translated(p->pos()) & parent->rect());
     }
     return r.isEmpty();
 }

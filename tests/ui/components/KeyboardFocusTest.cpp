@@ -1,8 +1,10 @@
 #include "ui/components/KeyboardFocus.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/OverlayLayer.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -317,6 +319,46 @@ TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
     QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return answer.isFinished(); }));
     EXPECT_EQ(focused(), page) << "the focus did not go back where it was";
+}
+
+// A dialog or sheet takes the keys from the moment it opens: while it still fades or
+// slides in, Tab and Shift+Tab walk its buttons (the dialog's wearing the ring).
+TEST(KeyboardFocusTest, ALayerTakesTheKeysWhileItComesIn) {
+    NavigationTimings slow = navigationTimings();
+    slow.dialogEnterMs = slow.sheetEnterMs = 600000;  // still coming in when the test ends
+    slow.playbackScale = 1.0;
+    ScopedNavigationTimings keep(slow);
+    for (const bool sheet : {false, true}) {
+        SCOPED_TRACE(sheet ? "sheet" : "dialog");
+        FocusWindow w;
+        QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
+        w.showActive();
+        ASSERT_TRUE(tabTo(&w, page));
+        auto* card = new QWidget;
+        auto* col = new QVBoxLayout(card);
+        auto* no = new QPushButton(QStringLiteral("خیر"));
+        auto* yes = new QPushButton(QStringLiteral("بله"));
+        col->addWidget(no);
+        col->addWidget(yes);
+        OverlayLayer* layer = OverlayLayer::of(&w);
+        OverlayEntry* entry = sheet ? layer->showSheet(card) : layer->showDialog(card);
+        ASSERT_TRUE(waitUntil([&] {
+            return yes->isVisible() && entry->animation() && entry->animation()->state() == QAbstractAnimation::Running;
+        }));
+        ASSERT_LT(entry->shownFraction(), 0.5);
+        EXPECT_TRUE(focused() && (focused() == entry || entry->isAncestorOf(focused())));
+        tab(&w);
+        EXPECT_EQ(focused(), no);
+        EXPECT_TRUE(sheet || w.ringShown()) << "no ring on the fading dialog's first button";
+        tab(&w);
+        EXPECT_EQ(focused(), yes);
+        tab(&w, true);
+        EXPECT_EQ(focused(), no);
+        QFuture<QVariant> answer = entry->result();
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_EQ(focused(), page) << "the focus did not go back where it was";
+    }
 }
 
 // A multi-line box that types tabs keeps its Tab; one set to move the focus lets it go.
