@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -201,23 +202,74 @@ TEST(KeyboardFocusTest, TheRingStaysOffWhatCoversItsControlAndInsideTheWindow) {
     EXPECT_EQ(w.ring()->geometry().right(), w.rect().right());
 }
 
-// A control reached by Tab comes out from under the bar that floats over its page.
+// A control reached by Tab comes out from under the bar that floats over its page, whatever
+// the bar's height, also over a card that runs out past the window's edge (a strip scrolled
+// sideways) with its top edge inside the bar's height.
 TEST(KeyboardFocusTest, AControlReachedByTabScrollsOutFromUnderTheFloatingBar) {
-    FocusWindow w;
-    auto* area = new QScrollArea(&w);
-    area->setGeometry(w.rect());
-    auto* content = new QWidget;
-    content->resize(580, 2000);
-    QPushButton* top = w.button(QStringLiteral("top"), {20, 300, 100, 30}, content);
-    QPushButton* low = w.button(QStringLiteral("low"), {20, 1500, 100, 30}, content);
-    area->setWidget(content);
-    auto* bar = new QWidget(&w);
-    bar->setGeometry(0, 0, 600, 78);
-    w.showActive();
-    ASSERT_TRUE(tabTo(&w, low));
-    ASSERT_TRUE(tabTo(&w, top));  // Tab comes round to the first control, above the view
-    const QRect seen(top->mapTo(&w, QPoint(0, 0)), top->size());
-    EXPECT_GE(seen.top(), bar->geometry().bottom()) << "left under the bar at y " << seen.top();
+    const struct {
+        int barHeight;
+        bool neighbour;
+    } cases[] = {{78, false}, {110, false}, {110, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bar " << c.barHeight << (c.neighbour ? ", neighbour" : ""));
+        FocusWindow w;
+        auto* area = new QScrollArea(&w);
+        area->setGeometry(w.rect());
+        auto* content = new QWidget;
+        content->resize(580, 2000);
+        QPushButton* top = w.button(QStringLiteral("top"), {20, 300, 100, 30}, content);
+        if (c.neighbour) {
+            // Stacked after the control, just below it, running out past the window's left edge.
+            auto* card = new QWidget(content);
+            card->setGeometry(-150, 340, 250, 200);
+        }
+        QPushButton* low = w.button(QStringLiteral("low"), {20, 1500, 100, 30}, content);
+        area->setWidget(content);
+        auto* bar = new QWidget(&w);
+        bar->setGeometry(0, 0, 600, c.barHeight);
+        w.showActive();
+        ASSERT_TRUE(tabTo(&w, low));
+        ASSERT_TRUE(tabTo(&w, top));  // Tab comes round to the first control, above the view
+        const QRect seen(top->mapTo(&w, QPoint(0, 0)), top->size());
+        EXPECT_GT(seen.top(), bar->geometry().bottom()) << "left under the bar at y " << seen.top();
+    }
+}
+
+// A click that turns a stack to its next page leaves the focus with nobody (Qt would give it
+// to the new page's first control, which Space would then press); the next Tab starts there.
+// After a key the focus goes on to the new page.
+TEST(KeyboardFocusTest, AStackTurnedByAClickLeavesTheFocusWithNobody) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Space" : "click");
+        FocusWindow w;
+        auto* stack = new QStackedWidget(&w);
+        stack->setGeometry(0, 0, 600, 200);
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        QPushButton* start = w.button(QStringLiteral("start"), {20, 20, 100, 30}, first);
+        QPushButton* cancel = w.button(QStringLiteral("cancel"), {20, 20, 100, 30}, second);
+        QPushButton* more = w.button(QStringLiteral("more"), {20, 60, 100, 30}, second);
+        stack->addWidget(first);
+        stack->addWidget(second);
+        QObject::connect(start, &QPushButton::clicked, stack, [stack] { KeyboardFocus::showStackPage(stack, 1); });
+        QSignalSpy cancels(cancel, &QPushButton::clicked);
+        w.showActive();
+        if (byKey) {
+            ASSERT_TRUE(tabTo(&w, start));
+            QTest::keyClick(start, Qt::Key_Space);
+            EXPECT_EQ(focused(), cancel);
+            continue;
+        }
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        ASSERT_EQ(stack->currentWidget(), second);
+        EXPECT_EQ(focused(), nullptr) << "the click gave the focus to " << focused()->objectName().toStdString();
+        QTest::keyClick(&w, Qt::Key_Space);
+        EXPECT_EQ(cancels.count(), 0) << "Space pressed a control nobody chose";
+        tab(&w);
+        EXPECT_EQ(focused(), cancel);
+        tab(&w);
+        EXPECT_EQ(focused(), more);
+    }
 }
 
 // A control of several parts: one stop, the arrows walk its parts in reading order
