@@ -94,6 +94,12 @@ const std::vector<PageEntry>& pageEntries() {
             const json card = sampleTitle(s, 2002);
             return PageArgs{"2002", QString::fromStdString(card.value("title", "")), {}, card};
         });
+        // A series: its season chips rebuild the episodes under them when clicked, and its strip of
+        // the title's lists arrives after the page's first layout.
+        page(routes::titleDetail + "_series", routes::titleDetail, [](FakeService& s) {
+            const json card = sampleTitle(s, 2001);
+            return PageArgs{"2001", QString::fromStdString(card.value("title", "")), {}, card};
+        });
         page(routes::genreListing, routes::genreListing, [](FakeService&) {
             return PageArgs{{}, {}, {}, json{{"title", "انیمه های ورزشی"}, {"type", "anime"}, {"genre", "ورزشی"}}};
         });
