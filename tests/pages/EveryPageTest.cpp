@@ -160,11 +160,9 @@ struct KnownFault {
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"player", "", Kind::notFocusable, "",
-         "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
-         "player"},
         {"player", "", Kind::badTabStop, "",
-         "the same: the walk takes the focus from the player's keys first, and no Tab stop of the page gives it back"},
+         "the page is checked while the media still opens: the waiting layer has no control (Escape leaves), and the "
+         "controls Tab walks once it plays are tested on the player's own page"},
     };
     return known;
 }
