@@ -345,18 +345,29 @@ TEST(KeyboardFocusTest, AnOpenLayerKeepsTheFocusAndTheClicks) {
     EXPECT_EQ(outsideClicks.count(), 1);
 }
 
-// A dialog of the overlay layer is such a layer: Tab cycles over its buttons alone.
-TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
-    FocusWindow w;
-    QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
-    w.showActive();
-    ASSERT_TRUE(tabTo(&w, page));
+// A question's card with its two buttons, "خیر" and "بله", for a dialog or sheet.
+struct QuestionCard {
+    QWidget* card;
+    QPushButton* no;
+    QPushButton* yes;
+};
+QuestionCard questionCard() {
     auto* card = new QWidget;
     auto* col = new QVBoxLayout(card);
     auto* no = new QPushButton(QStringLiteral("خیر"));
     auto* yes = new QPushButton(QStringLiteral("بله"));
     col->addWidget(no);
     col->addWidget(yes);
+    return {card, no, yes};
+}
+
+// A dialog of the overlay layer is such a layer: Tab cycles over its buttons alone.
+TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
+    FocusWindow w;
+    QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
+    w.showActive();
+    ASSERT_TRUE(tabTo(&w, page));
+    auto [card, no, yes] = questionCard();
     QFuture<QVariant> answer = showDialogOver(&w, card);
     ASSERT_TRUE(waitUntil([&] {
         OverlayEntry* entry = OverlayLayer::of(&w)->topEntry();
@@ -386,12 +397,7 @@ TEST(KeyboardFocusTest, ALayerTakesTheKeysWhileItComesIn) {
         QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
         w.showActive();
         ASSERT_TRUE(tabTo(&w, page));
-        auto* card = new QWidget;
-        auto* col = new QVBoxLayout(card);
-        auto* no = new QPushButton(QStringLiteral("خیر"));
-        auto* yes = new QPushButton(QStringLiteral("بله"));
-        col->addWidget(no);
-        col->addWidget(yes);
+        auto [card, no, yes] = questionCard();
         OverlayLayer* layer = OverlayLayer::of(&w);
         OverlayEntry* entry = sheet ? layer->showSheet(card) : layer->showDialog(card);
         ASSERT_TRUE(waitUntil([&] {
