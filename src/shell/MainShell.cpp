@@ -214,11 +214,11 @@ void MainShell::refresh() {
         else
             menuBarrier_->hide();
     }
-    // The open menu holds the focus and the clicks; the side navigation beside the account
-    // menu and the bottom bar over the menus still switch the tabs (and close the menus).
+    // The open menu holds the focus and the clicks, as every modal layer does; only the bottom
+    // bar, which floats over the menus, still switches the tabs (and closes the menus).
     OverlayLayer* layer = OverlayLayer::of(this);
     if (shellController_->dashboardOpen())
-        layer->openScope(dashboard_, {menuBarrier_, sideNav_, bottomNav_});
+        layer->openScope(dashboard_, {menuBarrier_, bottomNav_});
     else
         layer->closeScope(dashboard_);
     if (shellController_->mobileMenuOpen())

@@ -94,6 +94,12 @@ const std::vector<PageEntry>& pageEntries() {
             const json card = sampleTitle(s, 2002);
             return PageArgs{"2002", QString::fromStdString(card.value("title", "")), {}, card};
         });
+        // A series: its season chips rebuild the episodes under them when clicked, and its strip of
+        // the title's lists arrives after the page's first layout.
+        page(routes::titleDetail + "_series", routes::titleDetail, [](FakeService& s) {
+            const json card = sampleTitle(s, 2001);
+            return PageArgs{"2001", QString::fromStdString(card.value("title", "")), {}, card};
+        });
         page(routes::genreListing, routes::genreListing, [](FakeService&) {
             return PageArgs{{}, {}, {}, json{{"title", "انیمه های ورزشی"}, {"type", "anime"}, {"genre", "ورزشی"}}};
         });
@@ -154,11 +160,9 @@ struct KnownFault {
 
 const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
-        {"player", "", Kind::notFocusable, "",
-         "the player's controls are worked by its own keys (Space, the arrows, F, S, M), which keep the focus on the "
-         "player"},
         {"player", "", Kind::badTabStop, "",
-         "the same: the walk takes the focus from the player's keys first, and no Tab stop of the page gives it back"},
+         "the page is checked while the media still opens: the waiting layer has no control (Escape leaves), and the "
+         "controls Tab walks once it plays are tested on the player's own page"},
     };
     return known;
 }

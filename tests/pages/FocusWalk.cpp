@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPair>
@@ -85,9 +86,10 @@ QString stopFault(const QWidget* w) {
     return {};
 }
 
-// Whether `w` lies in a branch stacked above `layer` (a bar raised over an open menu): it is
-// no part of what the layer covers.
-bool stackedAbove(const QWidget* w, const QWidget* layer) {
+// Whether `w` lies over `layer`, in a branch stacked above it (a bar raised over an open menu):
+// it is no part of what the layer covers. A control beside the layer is under it all the same.
+bool liesOver(const QWidget* w, const QWidget* layer) {
+    if (!windowRect(w).intersects(windowRect(layer))) return false;
     for (const QWidget* a = layer; a && a->parentWidget(); a = a->parentWidget()) {
         const QWidget* parent = a->parentWidget();
         if (!parent->isAncestorOf(w)) continue;
@@ -98,6 +100,24 @@ bool stackedAbove(const QWidget* w, const QWidget* layer) {
     }
     return false;
 }
+
+// Notes, over the whole application, the last widget that took the focus and why.
+class FocusRecorder : public QObject {
+public:
+    FocusRecorder() { qApp->installEventFilter(this); }
+    ~FocusRecorder() override { qApp->removeEventFilter(this); }
+    QPointer<QWidget> taker;
+    Qt::FocusReason reason = Qt::OtherFocusReason;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            taker = static_cast<QWidget*>(watched);
+            reason = static_cast<QFocusEvent*>(event)->reason();
+        }
+        return false;
+    }
+};
 
 // Swallows the presses and releases `target` gets, noting each: the page stays as it was.
 class PressRecorder : public QObject {
@@ -178,6 +198,10 @@ QList<PageFault> clickThrough(const PageView& view, const std::function<bool(con
         QWidget* hit = topmostAtMiddle(w);
         if (!within(w, hit)) continue;  // something else lies over it now
         const QString what = described(w);
+        const QPointer<QWidget> before(QApplication::focusWidget());
+        FocusRecorder recorder;
+        QList<QPointer<QWidget>> around;  // the page's boxes that hold the control clicked
+        for (QWidget* p = w->parentWidget(); p && within(view.page, p); p = p->parentWidget()) around.append(p);
         const QPoint at = hit->mapFrom(view.window, shownRect(w).center());
         // A click may open one of Qt's own modal dialogs (a file dialog): it is turned down.
         QTimer refuser;
@@ -202,6 +226,18 @@ QList<PageFault> clickThrough(const PageView& view, const std::function<bool(con
                           rectText(ring->geometry()) + QStringLiteral(" around ") +
                           (focus ? described(focus) : QStringLiteral("nothing")));
         }
+        // A click leaves the focus where it was, gives it to the control clicked or to the page
+        // around it, or leaves it with nobody; never to a control nobody chose, nor where Qt hands
+        // it on with a Tab's reason from a control that went away though no key was pressed.
+        QWidget* focus = QApplication::focusWidget();
+        const bool handedOn = focus && focus == recorder.taker &&
+            (recorder.reason == Qt::TabFocusReason || recorder.reason == Qt::BacktabFocusReason);
+        const bool aroundClicked = focus && around.contains(focus);
+        if (stays && focus && focus != before &&
+            (handedOn || !(within(w, focus) || aroundClicked || focus == view.page || focus == view.window)))
+            noteFault(out, PageFault::Kind::strayFocus, focus,
+                      QStringLiteral("after a click on ") + what + QStringLiteral(" the focus is with ") +
+                          described(focus) + (handedOn ? QStringLiteral(", handed on as by Tab") : QString()));
         if (!stays) break;
     }
     return out;
@@ -210,8 +246,7 @@ QList<PageFault> clickThrough(const PageView& view, const std::function<bool(con
 QList<PageFault> pressUnderLayer(const PageView& view, const QWidget* layer) {
     QList<PageFault> out;
     for (QWidget* w : view.page->findChildren<QWidget*>()) {
-        if (!isPointedAt(w) || !w->isVisible() || !w->isEnabled() || within(layer, w) || stackedAbove(w, layer))
-            continue;
+        if (!isPointedAt(w) || !w->isVisible() || !w->isEnabled() || within(layer, w) || liesOver(w, layer)) continue;
         QWidget* hit = topmostAtMiddle(w);
         // Where the layer or its barrier lies over the control, the press is theirs.
         if (!hit || !within(w, hit) || within(layer, hit)) continue;

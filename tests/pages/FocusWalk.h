@@ -20,7 +20,8 @@ QList<PageFault> walkByTab(const PageView& view, const QWidget* layer = nullptr)
 
 // Clicks the page's controls that `clickable` accepts, one by one, calling `afterClick`
 // after each (it settles the page and puts back what the click opened; false: the page
-// is gone, the walk ends). Fault: a ring shows after a click.
+// is gone, the walk ends). Faults: a ring shows after a click; a click hands the focus to a
+// control other than the one clicked (the page itself or nobody may take it).
 QList<PageFault> clickThrough(const PageView& view, const std::function<bool(const QWidget*)>& clickable,
                               const std::function<bool()>& afterClick, int most);
 

@@ -326,6 +326,7 @@ QString kindName(PageFault::Kind kind) {
     case PageFault::Kind::neverReached: return QStringLiteral("never-reached");
     case PageFault::Kind::outsideLayer: return QStringLiteral("outside-layer");
     case PageFault::Kind::strayRing: return QStringLiteral("stray-ring");
+    case PageFault::Kind::strayFocus: return QStringLiteral("stray-focus");
     case PageFault::Kind::takesClickUnderLayer: return QStringLiteral("takes-click-under-layer");
     }
     return {};

@@ -22,6 +22,7 @@ struct PageFault {
         neverReached,  // a control the user sees that the Tab walk never reaches
         outsideLayer,  // Tab leaves the open layer
         strayRing,  // a ring shows after a click
+        strayFocus,  // a click hands the focus to a control other than the one clicked
         takesClickUnderLayer  // a control under an open layer takes a press
     };
     Kind kind;

@@ -139,4 +139,43 @@ TEST(ShellLayers, TheAccountMenuHoldsTheFocusAndGivesItBack) {
     EXPECT_EQ(h.focus(), button) << "the focus did not go back to the menu button";
 }
 
+// The open account menu is as modal as the filter panel: the side navigation beside it
+// takes neither a click nor Enter, Tab and Shift+Tab stay in the menu; closed, the side works.
+TEST(ShellLayers, NothingBesideTheOpenAccountMenuAnswers) {
+    ActiveShell h;
+    h.logIn();
+    h.service.switchRootTab(4);
+    h.settle(150);
+    QWidget* button = h.shell->topBar()->userMenuButton();
+    ASSERT_TRUE(button && button->isVisible());
+    tap(button);
+    h.settle(150);
+    MainShellController* c = h.shell->shellController();
+    ASSERT_TRUE(c->dashboardOpen());
+    UserDashboardMenu* menu = h.shell->dashboardMenu();
+    QWidget* categories = h.shell->sideNav()->itemByLabel(QStringLiteral("دسته‌بندی"));
+    ASSERT_NE(categories, nullptr);
+    tap(categories);
+    h.settle();
+    EXPECT_EQ(h.nav().shownTab(), 4) << "a click beside the open menu switched the tab";
+    EXPECT_TRUE(c->dashboardOpen());
+    categories->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(categories, Qt::Key_Return);
+    h.settle();
+    EXPECT_EQ(h.nav().shownTab(), 4) << "Enter beside the open menu switched the tab";
+    for (const bool back : {false, true})
+        for (int i = 0; i < 20; ++i) {
+            h.press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_TRUE(h.focus() && menu->isAncestorOf(h.focus()))
+                << (back ? "Shift+Tab" : "Tab") << " left the menu for "
+                << (h.focus() ? widgetName(h.focus()) : std::string("nothing"));
+        }
+    h.press(Qt::Key_Escape);
+    h.settle(150);
+    ASSERT_FALSE(c->dashboardOpen());
+    tap(categories);
+    h.settle();
+    EXPECT_EQ(h.nav().shownTab(), 3);
+}
+
 }  // namespace

@@ -33,9 +33,15 @@ TEST(SideNav, SectionsStartCollapsedAndEntriesPushWithoutClosingAnything) {
     EXPECT_TRUE(h.shell->shellController()->dashboardOpen());
     EXPECT_EQ(h.nested()->depth(), 2);
 
-    // A root-tab tap closes it.
+    // The open menu is a modal layer: a root-tab tap beside it does nothing; once the menu
+    // is closed, the tap goes back to the tab's first page.
     tap(side->itemByLabel(QStringLiteral("خانه")));
-    EXPECT_FALSE(h.shell->shellController()->dashboardOpen());
+    h.settle();
+    EXPECT_TRUE(h.shell->shellController()->dashboardOpen());
+    EXPECT_EQ(h.nested()->depth(), 2);
+    h.shell->shellController()->closeMenus();
+    h.settle();
+    tap(side->itemByLabel(QStringLiteral("خانه")));
     h.settle();
     EXPECT_EQ(h.nested()->depth(), 1);
 }

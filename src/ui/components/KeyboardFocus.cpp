@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTextEdit>
 
 namespace {
@@ -103,19 +104,22 @@ bool typesTabs(const QWidget* w) {
 
 // Part of a group folded away to nothing (a closed menu section) or faded out: the user
 // cannot see it. The scrolled content of a scroll area may lie outside its viewport
-// and still be seen once scrolled.
+// and still be seen once scrolled; a sheet or dialog fading or sliding in is the open
+// layer from its first frame, its controls there for the keys at once.
 bool foldedOrFaded(const QWidget* w) {
     QRect r = w->rect();
     for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget* parent = p->parentWidget();
+        const auto* entry = qobject_cast<const OverlayEntry*>(parent);
+        const bool arriving = entry && !entry->isClosing() && entry->shownFraction() < 1.0;
         if (const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(p->graphicsEffect());
-            fade && fade->isEnabled() && fade->opacity() < 0.05)
+            fade && fade->isEnabled() && fade->opacity() < 0.05 && !arriving)
             return true;
         if (r.isEmpty()) return true;
-        QWidget* parent = p->parentWidget();
         if (!parent) break;
         const bool scrolled = parent->parentWidget() && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) &&
             static_cast<QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
-        r = scrolled ? parent->rect() : (r.translated(p->pos()) & parent->rect());
+        r = scrolled || arriving ? parent->rect() : (r.translated(p->pos()) & parent->rect());
     }
     return r.isEmpty();
 }
@@ -155,10 +159,11 @@ QList<QWidget*> tabStopsUnder(QWidget* root) {
     return stops;
 }
 
-// What lies over `w` in its window (window coordinates): the widgets stacked above it or
-// above one of its ancestors that take presses (a floating bar, an open menu).
-QRegion coveringRegion(const QWidget* w) {
-    QRegion covered;
+// What lies over `w` in its window, one rectangle per widget (window coordinates): the
+// widgets stacked above it or above one of its ancestors that take presses (a floating
+// bar, an open menu).
+QList<QRegion> coveringParts(const QWidget* w) {
+    QList<QRegion> covers;
     const QWidget* window = w->window();
     for (const QWidget* a = w; a && a != window; a = a->parentWidget()) {
         const QWidget* parent = a->parentWidget();
@@ -171,9 +176,15 @@ QRegion coveringRegion(const QWidget* w) {
                 above->objectName() == QLatin1String(kRingName))
                 continue;
             const QPoint at = above->mapTo(window, QPoint(0, 0));
-            covered += above->mask().isEmpty() ? QRegion(QRect(at, above->size())) : above->mask().translated(at);
+            covers.append(above->mask().isEmpty() ? QRegion(QRect(at, above->size())) : above->mask().translated(at));
         }
     }
+    return covers;
+}
+
+QRegion coveringRegion(const QWidget* w) {
+    QRegion covered;
+    for (const QRegion& part : coveringParts(w)) covered += part;
     return covered;
 }
 
@@ -213,17 +224,25 @@ void scrollIntoView(QWidget* w) {
     }
     if (!outer) return;
     const QWidget* window = w->window();
-    const QRect target(w->mapTo(window, QPoint(0, 0)), w->size());
     const QRect view(outer->viewport()->mapTo(window, QPoint(0, 0)), outer->viewport()->size());
-    int shift = 0;
-    for (const QRect& cover : coveringRegion(w)) {
-        if (!cover.intersects(target) || !view.intersects(cover)) continue;
-        if (cover.center().y() < view.center().y())
-            shift = std::min(shift, target.top() - cover.bottom() - 1 - kMargin);
-        else
-            shift = std::max(shift, target.bottom() - cover.top() + 1 + kMargin);
+    // Each bar by itself, whatever its height (one covering most of the view is none to come
+    // out from); a move out from under one may put the control under another, looked at anew.
+    QScrollBar* bar = outer->verticalScrollBar();
+    for (int round = 0; round < 3; ++round) {
+        const QRect target(w->mapTo(window, QPoint(0, 0)), w->size());
+        int shift = 0;
+        for (const QRegion& part : coveringParts(w)) {
+            const QRect cover = part.boundingRect();
+            if (!part.intersects(target) || !view.intersects(cover) || cover.height() >= view.height() / 2) continue;
+            if (cover.center().y() < view.center().y())
+                shift = std::min(shift, target.top() - cover.bottom() - 1 - kMargin);
+            else
+                shift = std::max(shift, target.bottom() - cover.top() + 1 + kMargin);
+        }
+        const int was = bar->value();
+        if (shift != 0) bar->setValue(was + shift);
+        if (bar->value() == was) break;
     }
-    if (shift != 0) outer->verticalScrollBar()->setValue(outer->verticalScrollBar()->value() + shift);
 }
 
 // What a click in the middle of the control sends: a press and a release.
@@ -348,6 +367,20 @@ bool KeyboardFocus::isTabStop(const QWidget* w) {
     if (!w || !couldStop(w)) return false;
     QWidget* root = OverlayLayer::topScopeOf(w->window());
     return tabStopsUnder(root ? root : w->window()).contains(const_cast<QWidget*>(w));
+}
+
+void KeyboardFocus::showStackPage(QStackedWidget* stack, int index) {
+    if (!stack) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* leaving = stack->currentWidget();
+    const bool focusLeaves = focus && leaving && index != stack->currentIndex() && leaving->isAncestorOf(focus);
+    stack->setCurrentIndex(index);
+    KeyboardFocus& self = instance();
+    if (!focusLeaves || self.keyboard_) return;
+    if (QWidget* handed = QApplication::focusWidget(); handed && stack->isAncestorOf(handed)) {
+        self.anchor_ = stack->currentWidget();
+        handed->clearFocus();
+    }
 }
 
 QList<QWidget*> KeyboardFocus::tabStops(QWidget* root) { return root ? tabStopsUnder(root) : QList<QWidget*>{}; }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QStackedWidget;
+
 // Keyboard use across the whole client, installed once by the root application:
 // - every control of ours that shows the pointing hand (rows, tiles, tabs, cards)
 //   is reached with Tab, as Qt's buttons are. Tab walks the stops of the open layer
@@ -50,6 +52,11 @@ public:
     // come next after `field` in Tab order, while it has any; Shift+Tab from the first
     // of them goes back to `field`.
     static void setTabContinuation(QWidget* field, std::function<QWidget*()> panel);
+
+    // Shows page `index` of `stack`. After a click the focus on the page that goes goes nowhere
+    // (Qt would hand it to a control of the incoming page nobody chose); the next Tab starts on
+    // the incoming page. After a key it goes on to the incoming page, as Qt does.
+    static void showStackPage(QStackedWidget* stack, int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

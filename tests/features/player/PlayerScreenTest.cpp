@@ -6,10 +6,12 @@
 #include "PlayerTestSupport.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "ui/components/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSlider>
@@ -204,6 +206,57 @@ TEST_F(PlayerScreenTest, KeysReachTheHandlerAndEscapeLeaves) {
     EXPECT_EQ(leaves, 0);
     key(Qt::Key_Escape);
     EXPECT_EQ(leaves, 1);
+}
+
+// A keyboard user reaches the controls by Tab (a Tab shows them when hidden), wearing the
+// ring; the player's own keys still act on a focused control: Space plays or pauses rather
+// than pressing it, the arrows seek; Enter presses it. When the controls go, the keys stay
+// with the player.
+TEST_F(PlayerScreenTest, TabReachesTheControlsAndThePlayersKeysStillAct) {
+    KeyboardFocus::install();
+    PlayerTimings lasting = fastPlayerTimings();
+    lasting.controlsHideMs = 600000;  // the controls stay until the lock below hides them
+    makeReady(lasting);
+    screen->activateWindow();
+    QApplication::setActiveWindow(screen.get());
+    QWidget* scope = screen->keyboardScope();
+    ASSERT_TRUE(waitUntil([&] { return scope->hasFocus() && c().isReady(); }));
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto press = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(focus() ? focus() : screen.get(), Qt::Key(k), mods);
+    };
+    PlayerControlsOverlay* controls = screen->controlsOverlay();
+    auto* mute = controls->findChild<QWidget*>(QStringLiteral("player-mute"));
+    ASSERT_NE(mute, nullptr);
+    // Shown and faded in, the controls take Tab stops.
+    auto settled = [&] {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(controls->graphicsEffect());
+        return controls->isVisible() && (!fade || fade->opacity() >= 0.99);
+    };
+    if (!c().controlsVisible()) press(Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil(settled));
+    for (int i = 0; i < 20 && focus() != mute; ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), mute) << "Tab never reached the mute button";
+    QWidget* ring = KeyboardFocus::ringOf(screen.get());
+    EXPECT_TRUE(ring && ring->isVisible()) << "no ring on the control Tab reached";
+    rig.engine->commands.clear();
+    press(Qt::Key_Space);
+    EXPECT_EQ(rig.engine->commands, QStringList{QStringLiteral("pause")}) << "Space pressed the focused button";
+    press(Qt::Key_Right);
+    EXPECT_EQ(rig.engine->last("seek"), QString("seek %1").arg(1239 * kSecond));
+    EXPECT_EQ(focus(), mute);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rig.engine->last("volume"), QStringLiteral("volume 0")) << "Enter did not press the mute button";
+    // The lock hides the controls: the keys go back to the player, which unlocks and plays on.
+    press(Qt::Key_P);
+    ASSERT_TRUE(waitUntil([&] { return !controls->isVisible(); }));
+    EXPECT_EQ(focus(), scope);
+    press(Qt::Key_P);
+    EXPECT_FALSE(c().isLocked());
+    rig.engine->commands.clear();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(rig.engine->commands.contains(QStringLiteral("pause")) ||
+                rig.engine->commands.contains(QStringLiteral("play")));
 }
 
 TEST_F(PlayerScreenTest, SettingsChipsChangeTheControllerAndTapsStayInThePanel) {

@@ -1,9 +1,11 @@
 #include "ui/components/KeyboardFocus.h"
 #include "support/TestSupport.h"
 #include "support/WaitsForPosted.h"
+#include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/OverlayLayer.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -200,23 +203,74 @@ TEST(KeyboardFocusTest, TheRingStaysOffWhatCoversItsControlAndInsideTheWindow) {
     EXPECT_EQ(w.ring()->geometry().right(), w.rect().right());
 }
 
-// A control reached by Tab comes out from under the bar that floats over its page.
+// A control reached by Tab comes out from under the bar that floats over its page, whatever
+// the bar's height, also over a card that runs out past the window's edge (a strip scrolled
+// sideways) with its top edge inside the bar's height.
 TEST(KeyboardFocusTest, AControlReachedByTabScrollsOutFromUnderTheFloatingBar) {
-    FocusWindow w;
-    auto* area = new QScrollArea(&w);
-    area->setGeometry(w.rect());
-    auto* content = new QWidget;
-    content->resize(580, 2000);
-    QPushButton* top = w.button(QStringLiteral("top"), {20, 300, 100, 30}, content);
-    QPushButton* low = w.button(QStringLiteral("low"), {20, 1500, 100, 30}, content);
-    area->setWidget(content);
-    auto* bar = new QWidget(&w);
-    bar->setGeometry(0, 0, 600, 78);
-    w.showActive();
-    ASSERT_TRUE(tabTo(&w, low));
-    ASSERT_TRUE(tabTo(&w, top));  // Tab comes round to the first control, above the view
-    const QRect seen(top->mapTo(&w, QPoint(0, 0)), top->size());
-    EXPECT_GE(seen.top(), bar->geometry().bottom()) << "left under the bar at y " << seen.top();
+    const struct {
+        int barHeight;
+        bool neighbour;
+    } cases[] = {{78, false}, {110, false}, {110, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bar " << c.barHeight << (c.neighbour ? ", neighbour" : ""));
+        FocusWindow w;
+        auto* area = new QScrollArea(&w);
+        area->setGeometry(w.rect());
+        auto* content = new QWidget;
+        content->resize(580, 2000);
+        QPushButton* top = w.button(QStringLiteral("top"), {20, 300, 100, 30}, content);
+        if (c.neighbour) {
+            // Stacked after the control, just below it, running out past the window's left edge.
+            auto* card = new QWidget(content);
+            card->setGeometry(-150, 340, 250, 200);
+        }
+        QPushButton* low = w.button(QStringLiteral("low"), {20, 1500, 100, 30}, content);
+        area->setWidget(content);
+        auto* bar = new QWidget(&w);
+        bar->setGeometry(0, 0, 600, c.barHeight);
+        w.showActive();
+        ASSERT_TRUE(tabTo(&w, low));
+        ASSERT_TRUE(tabTo(&w, top));  // Tab comes round to the first control, above the view
+        const QRect seen(top->mapTo(&w, QPoint(0, 0)), top->size());
+        EXPECT_GT(seen.top(), bar->geometry().bottom()) << "left under the bar at y " << seen.top();
+    }
+}
+
+// A click that turns a stack to its next page leaves the focus with nobody (Qt would give it
+// to the new page's first control, which Space would then press); the next Tab starts there.
+// After a key the focus goes on to the new page.
+TEST(KeyboardFocusTest, AStackTurnedByAClickLeavesTheFocusWithNobody) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Space" : "click");
+        FocusWindow w;
+        auto* stack = new QStackedWidget(&w);
+        stack->setGeometry(0, 0, 600, 200);
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        QPushButton* start = w.button(QStringLiteral("start"), {20, 20, 100, 30}, first);
+        QPushButton* cancel = w.button(QStringLiteral("cancel"), {20, 20, 100, 30}, second);
+        QPushButton* more = w.button(QStringLiteral("more"), {20, 60, 100, 30}, second);
+        stack->addWidget(first);
+        stack->addWidget(second);
+        QObject::connect(start, &QPushButton::clicked, stack, [stack] { KeyboardFocus::showStackPage(stack, 1); });
+        QSignalSpy cancels(cancel, &QPushButton::clicked);
+        w.showActive();
+        if (byKey) {
+            ASSERT_TRUE(tabTo(&w, start));
+            QTest::keyClick(start, Qt::Key_Space);
+            EXPECT_EQ(focused(), cancel);
+            continue;
+        }
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        ASSERT_EQ(stack->currentWidget(), second);
+        EXPECT_EQ(focused(), nullptr) << "the click gave the focus to " << focused()->objectName().toStdString();
+        QTest::keyClick(&w, Qt::Key_Space);
+        EXPECT_EQ(cancels.count(), 0) << "Space pressed a control nobody chose";
+        tab(&w);
+        EXPECT_EQ(focused(), cancel);
+        tab(&w);
+        EXPECT_EQ(focused(), more);
+    }
 }
 
 // A control of several parts: one stop, the arrows walk its parts in reading order
@@ -292,18 +346,29 @@ TEST(KeyboardFocusTest, AnOpenLayerKeepsTheFocusAndTheClicks) {
     EXPECT_EQ(outsideClicks.count(), 1);
 }
 
-// A dialog of the overlay layer is such a layer: Tab cycles over its buttons alone.
-TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
-    FocusWindow w;
-    QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
-    w.showActive();
-    ASSERT_TRUE(tabTo(&w, page));
+// A question's card with its two buttons, "خیر" and "بله", for a dialog or sheet.
+struct QuestionCard {
+    QWidget* card;
+    QPushButton* no;
+    QPushButton* yes;
+};
+QuestionCard questionCard() {
     auto* card = new QWidget;
     auto* col = new QVBoxLayout(card);
     auto* no = new QPushButton(QStringLiteral("خیر"));
     auto* yes = new QPushButton(QStringLiteral("بله"));
     col->addWidget(no);
     col->addWidget(yes);
+    return {card, no, yes};
+}
+
+// A dialog of the overlay layer is such a layer: Tab cycles over its buttons alone.
+TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
+    FocusWindow w;
+    QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
+    w.showActive();
+    ASSERT_TRUE(tabTo(&w, page));
+    auto [card, no, yes] = questionCard();
     QFuture<QVariant> answer = showDialogOver(&w, card);
     ASSERT_TRUE(waitUntil([&] {
         OverlayEntry* entry = OverlayLayer::of(&w)->topEntry();
@@ -318,6 +383,41 @@ TEST(KeyboardFocusTest, TabCyclesInsideAnOpenDialog) {
     QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return answer.isFinished(); }));
     EXPECT_EQ(focused(), page) << "the focus did not go back where it was";
+}
+
+// A dialog or sheet takes the keys from the moment it opens: while it still fades or
+// slides in, Tab and Shift+Tab walk its buttons (the dialog's wearing the ring).
+TEST(KeyboardFocusTest, ALayerTakesTheKeysWhileItComesIn) {
+    NavigationTimings slow = navigationTimings();
+    slow.dialogEnterMs = slow.sheetEnterMs = 600000;  // still coming in when the test ends
+    slow.playbackScale = 1.0;
+    ScopedNavigationTimings keep(slow);
+    for (const bool sheet : {false, true}) {
+        SCOPED_TRACE(sheet ? "sheet" : "dialog");
+        FocusWindow w;
+        QPushButton* page = w.button(QStringLiteral("page"), {20, 20, 100, 30});
+        w.showActive();
+        ASSERT_TRUE(tabTo(&w, page));
+        auto [card, no, yes] = questionCard();
+        OverlayLayer* layer = OverlayLayer::of(&w);
+        OverlayEntry* entry = sheet ? layer->showSheet(card) : layer->showDialog(card);
+        ASSERT_TRUE(waitUntil([&] {
+            return yes->isVisible() && entry->animation() && entry->animation()->state() == QAbstractAnimation::Running;
+        }));
+        ASSERT_LT(entry->shownFraction(), 0.5);
+        EXPECT_TRUE(focused() && (focused() == entry || entry->isAncestorOf(focused())));
+        tab(&w);
+        EXPECT_EQ(focused(), no);
+        EXPECT_TRUE(sheet || w.ringShown()) << "no ring on the fading dialog's first button";
+        tab(&w);
+        EXPECT_EQ(focused(), yes);
+        tab(&w, true);
+        EXPECT_EQ(focused(), no);
+        QFuture<QVariant> answer = entry->result();
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_EQ(focused(), page) << "the focus did not go back where it was";
+    }
 }
 
 // A multi-line box that types tabs keeps its Tab; one set to move the focus lets it go.

@@ -3,6 +3,7 @@
 #include "core/ClientSettings.h"
 #include "features/account/login/LoginController.h"
 #include "ui/components/AccountViews.h"
+#include "ui/components/KeyboardFocus.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/components/PageScaffold.h"
 #include "ui/components/TapBox.h"
@@ -379,7 +380,7 @@ QWidget* LoginScreen::buildCodeStep() {
 
 void LoginScreen::refresh() {
     const LoginController& c = *controller_;
-    steps_->setCurrentIndex(int(c.step()));
+    KeyboardFocus::showStackPage(steps_, int(c.step()));
     send_->setBusy(c.busy() && c.step() == AuthStep::enterUsername);
     verify_->setBusy(c.busy() && c.step() == AuthStep::enterCode);
     codeHint_->setText(QStringLiteral("کد ۵ رقمی ارسال شده به تلگرام ") + c.telegramId() +

@@ -77,7 +77,36 @@ private:
 PlayerKeyboardScope::PlayerKeyboardScope(PlayerController* controller, std::function<void()> onExit, QWidget* parent)
     : QWidget(parent), controller_(controller), onExit_(std::move(onExit)) {
     setObjectName(QStringLiteral("PlayerKeyboard"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus itself and on a click, never as a Tab stop of its own: Tab walks the
+    // player's controls, whose keys it still reads first.
+    setFocusPolicy(Qt::ClickFocus);
+    qApp->installEventFilter(this);
+}
+
+// The player's shortcut keys act wherever the focus is inside the player, on a control Tab
+// reached too; Tab walks the controls (showing them first), Enter presses the one focused.
+bool PlayerKeyboardScope::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !controller_ || !watched->isWidgetType()) return false;
+    auto* e = static_cast<QKeyEvent*>(event);
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    // With the focus nowhere the window takes the keys: Tab still walks the player.
+    const bool fromNowhere = tab && watched == window() && !QApplication::focusWidget() && isVisible();
+    if (!fromNowhere &&
+        (watched != QApplication::focusWidget() || !(watched == this || isAncestorOf(static_cast<QWidget*>(watched)))))
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        controller_->revealControls();
+        if (onWalk_) onWalk_();
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return false;
+    default: break;
+    }
+    if (watched == this) return false;  // its own keys come through keyPressEvent
+    const auto kind = e->isAutoRepeat() ? PlayerKeyEvent::Kind::repeat : PlayerKeyEvent::Kind::down;
+    return handlePlayerKey(*controller_, keyEventFrom(e, kind), onExit_);
 }
 
 void PlayerKeyboardScope::keyPressEvent(QKeyEvent* e) {
@@ -149,6 +178,12 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
     controlsFadeAnimation_ = new QPropertyAnimation(controlsFade_, "opacity", this);
     controlsFadeAnimation_->setDuration(kControlsFadeMs);
     controls_->hide();
+    // Shown for a Tab, the controls skip their fade: the Tab lands on one of them.
+    scope_->setOnWalk([this] {
+        if (!controlsShown_ || controlsFadeAnimation_->state() != QAbstractAnimation::Running) return;
+        controlsFadeAnimation_->stop();
+        controlsFade_->setOpacity(1.0);
+    });
     unlock_ = new PlayerIconButton(QStringLiteral("assets/icons/player/lock_open.svg"), 52, stack_);
     connect(unlock_, &QAbstractButton::clicked, this, [this] { controller_->setLocked(false); });
     unlock_->hide();
@@ -329,9 +364,11 @@ void PlayerScreen::refresh() {
             controlsFadeAnimation_->start();
         }
     } else if (controlsShown_) {
-        // Replaced by nothing in the same rebuild: gone at once.
+        // Replaced by nothing in the same rebuild: gone at once. A control Tab reached gives
+        // the keys back to the player.
         controlsFadeAnimation_->stop();
         controlsFade_->setOpacity(0);
+        if (controls_->isAncestorOf(QApplication::focusWidget())) focusKeyboardScope();
         controls_->hide();
     }
     controlsShown_ = showControls;

@@ -35,15 +35,19 @@ class PlayerKeyboardScope : public QWidget {
     Q_OBJECT
 public:
     PlayerKeyboardScope(PlayerController* controller, std::function<void()> onExit, QWidget* parent = nullptr);
+    // Called on Tab once the controls were asked to show: they show at once, for Tab to walk.
+    void setOnWalk(std::function<void()> onWalk) { onWalk_ = std::move(onWalk); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab stays with the player
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<PlayerController> controller_;
     std::function<void()> onExit_;
+    std::function<void()> onWalk_;
 };
 
 // The built-in video player page, pushed on the root navigator. It owns one

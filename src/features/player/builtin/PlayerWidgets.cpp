@@ -29,10 +29,10 @@ QString playerAsset(const char* name) { return QStringLiteral("assets/icons/play
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
-// A slider that never takes keyboard focus.
+// A slider that Tab reaches and a click leaves the focus off (the player's arrows move it).
 QSlider* playerSlider(QWidget* parent) {
     auto* s = new QSlider(Qt::Horizontal, parent);
-    s->setFocusPolicy(Qt::NoFocus);
+    s->setFocusPolicy(Qt::TabFocus);
     s->setStyleSheet(theme::styleSheet(
         u"QSlider::groove:horizontal{height:4px;background:@onSurface/70;border-radius:2px;}"
         "QSlider::sub-page:horizontal{background:@accent;border-radius:2px;}"
@@ -88,7 +88,8 @@ ButtonStyle playerIconStyle(const QString& asset, int size, int iconSize) {
 
 PlayerIconButton::PlayerIconButton(const QString& asset, int size, QWidget* parent, int iconSize)
     : StyledButton(QString(), playerIconStyle(asset, size, iconSize), parent) {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus with the player's keys.
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(size, size);
 }
 
@@ -277,6 +278,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
     auto* centre = new QHBoxLayout;
     auto* replay = new PlayerIconButton(playerAsset("replay_10"), 64, this);
     playPause_ = new PlayerIconButton(playerAsset("play"), 84, this);
+    playPause_->setObjectName(QStringLiteral("player-play-pause"));
     auto* forward = new PlayerIconButton(playerAsset("forward_10"), 64, this);
     connect(replay, &QAbstractButton::clicked, this, [this] {
         if (controller_) controller_->seekRelative(-10);
@@ -324,6 +326,7 @@ PlayerControlsOverlay::PlayerControlsOverlay(PlayerController* controller, std::
         if (controller_) controller_->setLocked(true);
     });
     mute_ = new PlayerIconButton(playerAsset("volume_up"), 40, this);
+    mute_->setObjectName(QStringLiteral("player-mute"));
     connect(mute_, &QAbstractButton::clicked, this, [this] {
         if (controller_) controller_->toggleMute();
     });
