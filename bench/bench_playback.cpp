@@ -148,9 +148,10 @@ int playChild(const QString& url, int seconds) {
         if (played.elapsed() < seconds * 1000) return;
         poll.stop();
         auto prop = [&](const char* name) { return engine ? engine->propertyText(name).toLongLong() : -1; };
-        std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld\n",
+        std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld "
+                    "in_place=%d\n",
                     video->framesDrawn() - framesAtReady, prop("estimated-frame-number"), prop("frame-drop-count"),
-                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest());
+                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest(), video->framesDrawnInPlace());
         std::fflush(stdout);
         QApplication::exit(0);
     });

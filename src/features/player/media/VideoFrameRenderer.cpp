@@ -85,16 +85,17 @@ bool drawsInMemory() {
     return HeadlessGlContext::drawsOnProcessor();
 }
 
+}  // namespace
+
 // Rows and the first pixel on 64 bytes, as the engine's own drawing into memory wants them.
-QImage alignedImage(QSize size) {
+QImage VideoFrameRenderer::drawableImage(QSize size) {
+    if (size.isEmpty()) return {};
     const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
     void* pixels = std::aligned_alloc(64, std::size_t(stride * size.height()));
     if (!pixels) return {};
     return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32, std::free,
                   pixels);
 }
-
-}  // namespace
 
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
@@ -130,6 +131,8 @@ void VideoFrameRenderer::initialize() {
                 QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
+        std::lock_guard lock(drawMutex_);
+        drawable_ = ready_;
         return;
     }
     MediaRenderSource::GetProcAddress procAddress;
@@ -169,6 +172,7 @@ void VideoFrameRenderer::setTargetSize(QSize size) {
         if (size == target_) return;
         target_ = size;
     }
+    if (inMemory_) return;  // the window draws at its own size when it paints
     // The picture is drawn again at the new size, also while paused.
     resized_ = true;
     if (!updateQueued_.exchange(true))
@@ -185,19 +189,37 @@ QImage VideoFrameRenderer::takeFrame(quint64* serial) {
 void VideoFrameRenderer::onUpdate() {
     updateQueued_ = false;
     if (!ready_ || stopped_) return;
+    if (inMemory_) return onUpdateInMemory();
     // The engine calls back for more than frames (its own redraw requests among them): a picture is
     // drawn only when there is a new one, or the size changed.
     const bool newFrame = source_->hasNewFrame();
     if (newFrame || resized_.exchange(false)) renderFrame();
 }
 
+void VideoFrameRenderer::onUpdateInMemory() {
+    bool fresh = false;
+    {
+        std::lock_guard lock(drawMutex_);
+        fresh = drawable_ && source_->hasNewFrame();
+    }
+    if (fresh) announce(nullptr);
+}
+
+bool VideoFrameRenderer::draw(void* pixels, QSize size, qsizetype stride) {
+    std::lock_guard lock(drawMutex_);
+    if (!drawable_ || size.isEmpty() || !pixels) return false;
+    source_->renderInMemory(pixels, size.width(), size.height(), std::size_t(stride));
+    ++rendered_;
+    return true;
+}
+
 QImage& VideoFrameRenderer::freeImage(QSize size) {
     for (QImage& image : pool_)
         if (image.size() == size && image.isDetached()) return image;
     for (QImage& image : pool_)
-        if (image.isNull() || image.isDetached()) return image = alignedImage(size);
+        if (image.isNull() || image.isDetached()) return image = drawableImage(size);
     // Every image is held (the window is slow to take them): the first is replaced.
-    return pool_[0] = alignedImage(size);
+    return pool_[0] = drawableImage(size);
 }
 
 bool VideoFrameRenderer::ensureFramebuffer(QSize size) {
@@ -229,15 +251,7 @@ void VideoFrameRenderer::renderFrame() {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty()) return;
-    if (inMemory_) {
-        QImage& image = freeImage(size);
-        if (image.isNull()) return;
-        source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
-        publish(image);
-        return;
-    }
-    if (!ensureFramebuffer(size)) return;
+    if (size.isEmpty() || !ensureFramebuffer(size)) return;
     source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
     if (image.isNull()) return;
@@ -250,12 +264,16 @@ void VideoFrameRenderer::renderFrame() {
 }
 
 void VideoFrameRenderer::publish(const QImage& image) {
+    ++rendered_;
+    announce(&image);
+}
+
+void VideoFrameRenderer::announce(const QImage* image) {
     {
         std::lock_guard lock(mutex_);
-        latest_ = image;
+        if (image) latest_ = *image;
         ++latestSerial_;
     }
-    ++rendered_;
     if (!notified_.exchange(true)) Q_EMIT frameReady();
 }
 
@@ -266,6 +284,8 @@ void VideoFrameRenderer::stop() {
 void VideoFrameRenderer::shutDown() {
     stopped_ = true;
     if (inMemory_ && source_) {
+        std::lock_guard lock(drawMutex_);
+        drawable_ = false;  // the window draws no more
         source_->release();
     } else if ((headless_ || context_) && makeCurrent()) {
         if (gl_) freeFramebuffer();
@@ -285,7 +305,9 @@ void VideoFrameRenderer::shutDown() {
     if (!thread_) return deleteLater();
     // Handed back to the window's thread to be deleted there, with the surface; the thread ends.
     QThread* thread = thread_;
-    moveToThread(QCoreApplication::instance()->thread());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return thread->quit();  // the program is ending: nothing is left to delete us on
+    moveToThread(app->thread());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     deleteLater();
     thread->quit();
