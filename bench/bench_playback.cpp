@@ -62,6 +62,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -365,30 +366,38 @@ int opensChild(const QString& url) {
         QObject::disconnect(drawn);
         const int openStalls = probe.stalls() - stallsBefore;
         const qint64 openLongest = probe.longest();
-        std::vector<double> seeks;
+        std::vector<double> seeks, pausedSeeks;
         if (shown && open == kOpens) {
             auto* video = screen->findChild<player::VideoOutputWidget*>();
             player::PlayerController* c = screen->controller();
             spinUntil([&] { return c->isReady(); }, 10000);
-            for (int target : kSeekTargets) {
-                spinUntil([] { return false; }, 700);  // playing on between seeks
-                const qint64 targetUs = qint64(target) * 1000000;
-                bool arrived = false;
-                qint64 drawnAt = -1;
-                QElapsedTimer seekClock;
-                auto positions = QObject::connect(c, &player::PlayerController::changed, [&] {
-                    if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
-                });
-                auto frames = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
-                    if (arrived && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
-                });
-                seekClock.start();
-                c->seekTo(targetUs);
-                spinUntil([&] { return drawnAt >= 0; }, 5000);
-                QObject::disconnect(positions);
-                QObject::disconnect(frames);
-                if (drawnAt >= 0) seeks.push_back(drawnAt / 1e6);
-            }
+            // Paused, no other frame comes: the first one drawn after the press is the new picture, and
+            // it counts once the position has arrived too.
+            const auto timeSeeks = [&](bool paused, std::vector<double>* out) {
+                for (int target : kSeekTargets) {
+                    spinUntil([] { return false; }, paused ? 300 : 700);  // playing on between seeks
+                    const qint64 targetUs = qint64(target) * 1000000;
+                    bool arrived = false;
+                    qint64 drawnAt = -1;
+                    QElapsedTimer seekClock;
+                    auto positions = QObject::connect(c, &player::PlayerController::changed, [&] {
+                        if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
+                    });
+                    auto frames = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
+                        if ((arrived || paused) && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
+                    });
+                    seekClock.start();
+                    c->seekTo(targetUs);
+                    spinUntil([&] { return drawnAt >= 0 && arrived; }, 5000);
+                    QObject::disconnect(positions);
+                    QObject::disconnect(frames);
+                    if (drawnAt >= 0 && arrived) out->push_back(drawnAt / 1e6);
+                }
+            };
+            timeSeeks(false, &seeks);
+            c->togglePlayPause();
+            spinUntil([&] { return !c->isPlaying(); }, 5000);
+            timeSeeks(true, &pausedSeeks);
         } else {
             spinUntil([] { return false; }, 2000);
         }
@@ -405,10 +414,12 @@ int opensChild(const QString& url) {
                     open, shown ? 1 : 0, firstFrameMs, openStalls, openLongest, leaveCallMs,
                     probe.stalls() - leaveStallsBefore, std::max(leaveCallMs, probe.longest()));
         if (open == kOpens) {
-            std::sort(seeks.begin(), seeks.end());
-            std::printf("SEEKS count=%d median_us=%lld max_us=%lld\n", int(seeks.size()),
-                        seeks.empty() ? -1LL : (long long)(seeks[seeks.size() / 2] * 1000),
-                        seeks.empty() ? -1LL : (long long)(seeks.back() * 1000));
+            for (auto [prefix, times] : {std::pair{"SEEKS", &seeks}, std::pair{"PAUSED_SEEKS", &pausedSeeks}}) {
+                std::sort(times->begin(), times->end());
+                std::printf("%s count=%d median_us=%lld max_us=%lld\n", prefix, int(times->size()),
+                            times->empty() ? -1LL : (long long)(medianOf(*times) * 1000),
+                            times->empty() ? -1LL : (long long)(times->back() * 1000));
+            }
         }
         std::fflush(stdout);
     }
@@ -832,9 +843,14 @@ QList<QByteArray> readLines(QProcess& p, const QList<QByteArray>& prefixes, int 
 }
 
 // mpv's own seeks on the same file: each absolute seek sent over its input socket, timed to its
-// playback-restart event (the new frame shown after the seek), between the same seconds of playing.
-std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url) {
-    std::vector<double> seeks;
+// playback-restart event (the new frame shown after the seek), between the same seconds of playing;
+// then paused, as the client's.
+struct MpvSeekTimes {
+    std::vector<double> playing, paused;
+};
+
+MpvSeekTimes mpvSeeks(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url) {
+    MpvSeekTimes seeks;
     const QString socketPath = QDir::temp().filePath(QStringLiteral("bench-playback-mpv-%1").arg(getpid()));
     QProcess p;
     p.setProcessEnvironment(displayEnv(display));
@@ -848,22 +864,29 @@ std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const M
         }
         QThread::msleep(1000);
         socket.readAll();
-        for (int target : kSeekTargets) {
-            QThread::msleep(700);
-            socket.readAll();
-            QElapsedTimer t;
-            t.start();
-            socket.write(QStringLiteral("{\"command\":[\"seek\",\"%1\",\"absolute\"]}\n").arg(target).toUtf8());
-            socket.flush();
-            QByteArray buffer;
-            bool restarted = false;
-            while (!restarted && t.elapsed() < 5000) {
-                if (!socket.waitForReadyRead(100)) continue;
-                buffer += socket.readAll();
-                restarted = buffer.contains("\"playback-restart\"");
+        const auto timeSeeks = [&](bool paused, std::vector<double>* out) {
+            for (int target : kSeekTargets) {
+                QThread::msleep(paused ? 300 : 700);
+                socket.readAll();
+                QElapsedTimer t;
+                t.start();
+                socket.write(QStringLiteral("{\"command\":[\"seek\",\"%1\",\"absolute\"]}\n").arg(target).toUtf8());
+                socket.flush();
+                QByteArray buffer;
+                bool restarted = false;
+                while (!restarted && t.elapsed() < 5000) {
+                    if (!socket.waitForReadyRead(100)) continue;
+                    buffer += socket.readAll();
+                    restarted = buffer.contains("\"playback-restart\"");
+                }
+                if (restarted) out->push_back(t.nsecsElapsed() / 1e6);
             }
-            if (restarted) seeks.push_back(t.nsecsElapsed() / 1e6);
-        }
+        };
+        timeSeeks(false, &seeks.playing);
+        socket.write("{\"command\":[\"set_property\",\"pause\",true]}\n");
+        socket.flush();
+        socket.waitForReadyRead(1000);
+        timeSeeks(true, &seeks.paused);
     }
     p.kill();
     p.waitForFinished();
@@ -883,24 +906,26 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
     long long firstStalls = 0, firstLongest = 0, openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
     long long titleStalls = 0, titleLongest = 0;
     PeerSeries seeks(std::string(name) + " seek to new picture", "ms", "mpv " + peer.name.toStdString());
+    PeerSeries pausedSeeks(std::string(name) + " paused seek to new picture", "ms", "mpv " + peer.name.toStdString());
     for (int run = 0; run < kOpenRuns; ++run) {
         const double load = loadAverage();
-        std::vector<double> theirs;
+        MpvSeekTimes theirs;
         if (rotatedWay(run, 0, 2) == 1) theirs = mpvSeeks(display, mpv, peer, url);
         QProcess p;
         p.setProcessEnvironment(displayEnv(display));
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(clientProgram(), {"--opens", url});
         const QList<QByteArray> lines =
-            p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS "}, kOpens + 2, 180000) : QList<QByteArray>{};
-        QList<QByteArray> opens, seekLine;
+            p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS ", "PAUSED_SEEKS "}, kOpens + 3, 180000)
+                               : QList<QByteArray>{};
+        QList<QByteArray> opens, seekLine, pausedLine;
         for (const QByteArray& line : lines) {
             if (line.startsWith("TITLE ")) {
                 titleStalls += field(line, "stalls");
                 titleLongest = std::max(titleLongest, field(line, "longest"));
                 continue;
             }
-            (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+            (line.startsWith("OPEN ") ? opens : line.startsWith("SEEKS ") ? seekLine : pausedLine).append(line);
         }
         p.kill();
         p.waitForFinished();
@@ -909,15 +934,19 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
             return;
         }
         if (rotatedWay(run, 0, 2) == 0) theirs = mpvSeeks(display, mpv, peer, url);
-        if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
-            const double ours = field(seekLine.back(), "median_us") / 1000.0;
-            seeks.add(ours, median(theirs), load);
-            std::printf("%-8s round %d seeks: client median %.1f ms (max %.1f) mpv median %.1f ms (max %.1f) | "
+        for (auto [kind, line, peerTimes, series] :
+             {std::tuple{"seeks", &seekLine, &theirs.playing, &seeks},
+              std::tuple{"paused seeks", &pausedLine, &theirs.paused, &pausedSeeks}}) {
+            if (line->isEmpty() || field(line->back(), "count") <= 0 || peerTimes->empty()) {
+                std::printf("%-8s round %d %s: a side reported none\n", name, run + 1, kind);
+                continue;
+            }
+            const double ours = field(line->back(), "median_us") / 1000.0;
+            series->add(ours, median(*peerTimes), load);
+            std::printf("%-8s round %d %s: client median %.1f ms (max %.1f) mpv median %.1f ms (max %.1f) | "
                         "load %.1f\n",
-                        name, run + 1, ours, field(seekLine.back(), "max_us") / 1000.0, median(theirs),
-                        *std::max_element(theirs.begin(), theirs.end()), load);
-        } else {
-            std::printf("%-8s round %d seeks: a side reported none\n", name, run + 1);
+                        name, run + 1, kind, ours, field(line->back(), "max_us") / 1000.0, median(*peerTimes),
+                        *std::max_element(peerTimes->begin(), peerTimes->end()), load);
         }
         for (const QByteArray& line : opens) {
             (field(line, "n") > 1 ? later : firsts).push_back(double(field(line, "first_frame_ms")));
@@ -937,6 +966,7 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
                 median(firsts) / std::max(1.0, median(later)), kOpenRuns * kOpens, openStalls, openLongest, leaveStalls,
                 leaveLongest, titleStalls, titleLongest, loadAverage());
     seeks.print();
+    pausedSeeks.print();
 }
 
 // A 1080p H.264 clip at 30 frames a second, made once into the build folder.

@@ -1,4 +1,5 @@
 #include "core/ScopedOverride.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MediaRenderSource.h"
 #include "features/player/media/VideoFrameRenderer.h"
 #include "features/player/media/VideoOutputWidget.h"
@@ -122,6 +123,9 @@ TEST_P(VideoInPlaceDisplayTest, EveryFrameReachesTheScreenAndLeavesWhatLiesAroun
         GTEST_SKIP() << "needs a real window (run under Xvfb with QT_QPA_PLATFORM=xcb)";
     const InPlaceCase c = GetParam();
     ScopedVideoRenderChoice way(VideoRenderChoice{VideoRenderChoice::Way::inMemory});
+    PlayerTimings timings;
+    timings.videoPictureReleaseMs = 3600 * 1000;  // held throughout, whatever the machine's speed
+    ScopedPlayerTimings keep(timings);
     auto source = std::make_shared<ScriptedSource>();
     QWidget window;
     window.resize(320, 240);
@@ -169,5 +173,64 @@ INSTANTIATE_TEST_SUITE_P(Layouts, VideoInPlaceDisplayTest,
                                          InPlaceCase{"UnderAnOpaqueLayer", 0, true, false},
                                          InPlaceCase{"BesideANeighbour", 40, false, false}),
                          [](const testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
+
+// A video covered by an opaque layer is drawn through a picture of its own, which holds a frame's memory.
+struct CoveredVideo {
+    explicit CoveredVideo(int releaseMs) {
+        PlayerTimings timings;
+        timings.videoPictureReleaseMs = releaseMs;
+        ScopedPlayerTimings scoped(timings);
+        window.resize(320, 180);
+        view = std::make_unique<VideoOutputWidget>(source, &window);
+        view->setGeometry(window.rect());
+        layer = std::make_unique<PaintedLayer>(QColor(0, 0, 200), true, &window);
+        layer->setGeometry(20, 20, 60, 40);
+        QObject::connect(view.get(), &VideoOutputWidget::frameDrawn, [this] { heldWhenDrawn = view->holdsPicture(); });
+        window.show();
+    }
+    // Shows a red frame; false when it was not drawn.
+    bool showFrame() {
+        if (!waitForSettledWindow(&window) || !waitUntil([&] { return source->update != nullptr; }, 5000)) return false;
+        source->colour = qRgb(200, 0, 0);
+        source->callBack(true);
+        return waitUntil([&] { return view->framesDrawn() == 1; }, 5000);
+    }
+
+    std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
+    QWidget window;
+    std::unique_ptr<VideoOutputWidget> view;
+    std::unique_ptr<PaintedLayer> layer;
+    bool heldWhenDrawn = false;
+};
+
+// The picture goes once unused for a while (a long pause) and when the video is hidden; a paint of the
+// paused video draws the frame again.
+TEST(VideoPictureReleaseDisplayTest, APictureOfItsOwnGoesWhenUnusedAndWhenHidden) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real window (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    ScopedVideoRenderChoice way(VideoRenderChoice{VideoRenderChoice::Way::inMemory});
+    {
+        CoveredVideo paused(200);
+        ASSERT_TRUE(paused.showFrame());
+        EXPECT_TRUE(paused.heldWhenDrawn);
+        EXPECT_TRUE(waitUntil([&] { return !paused.view->holdsPicture(); }, 5000)) << "kept through the pause";
+        // The layer over the video moves away: the window paints the paused video there again.
+        paused.layer->move(200, 100);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return paused.window.screen()->grabWindow(paused.window.winId()).toImage().pixel(40, 40) ==
+                    qRgb(200, 0, 0);
+            },
+            5000))
+            << "the frame is not back where the layer was";
+    }
+    {
+        CoveredVideo hidden(3600 * 1000);
+        ASSERT_TRUE(hidden.showFrame());
+        EXPECT_TRUE(hidden.heldWhenDrawn);
+        hidden.view->hide();
+        EXPECT_FALSE(hidden.view->holdsPicture()) << "kept while hidden";
+    }
+}
 
 }  // namespace

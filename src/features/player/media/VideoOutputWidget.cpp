@@ -1,5 +1,6 @@
 #include "features/player/media/VideoOutputWidget.h"
 
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/VideoFrameRenderer.h"
 #include "ui/foundation/Theme.h"
 
@@ -15,6 +16,9 @@ VideoOutputWidget::VideoOutputWidget(std::shared_ptr<MediaRenderSource> source, 
     // Every pixel is painted: nothing below is drawn again for a new picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    pictureRelease_.setSingleShot(true);
+    pictureRelease_.setInterval(playerTimings().videoPictureReleaseMs);
+    connect(&pictureRelease_, &QTimer::timeout, this, &VideoOutputWidget::releasePicture);
     if (!source) return;
     renderer_ = VideoFrameRenderer::start(std::move(source));
     connect(renderer_, &VideoFrameRenderer::frameReady, this, &VideoOutputWidget::takeFrame);
@@ -28,6 +32,16 @@ quint64 VideoOutputWidget::framesRendered() const { return renderer_ ? renderer_
 
 void VideoOutputWidget::resizeEvent(QResizeEvent*) {
     if (renderer_) renderer_->setTargetSize(size() * devicePixelRatioF());
+}
+
+void VideoOutputWidget::hideEvent(QHideEvent*) { releasePicture(); }
+
+void VideoOutputWidget::releasePicture() {
+    // Drawn with OpenGL, the picture is the frame itself, taken again only with the next one.
+    if (!renderer_ || !renderer_->drawsOnRequest()) return;
+    pictureRelease_.stop();
+    frame_ = QImage();
+    pictureSerial_ = 0;
 }
 
 void VideoOutputWidget::takeFrame() {
@@ -48,7 +62,7 @@ void VideoOutputWidget::paintEvent(QPaintEvent* e) {
     if (onRequest && frameSerial_ > 0) {
         if (drawInPlace(p, e->region())) {
             ++framesInPlace_;
-            frame_ = QImage();  // stale now; a partial paint draws the frame again
+            if (pictureSerial_ != frameSerial_) releasePicture();  // stale now; a partial paint draws again
         } else {
             drawOwnPicture(p);
         }
@@ -110,6 +124,7 @@ void VideoOutputWidget::drawOwnPicture(QPainter& p) {
     }
     frame_.setDevicePixelRatio(devicePixelRatioF());
     p.drawImage(QPointF(0, 0), frame_);
+    pictureRelease_.start();
 }
 
 }  // namespace player

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -39,16 +40,19 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void takeFrame();
     bool drawInPlace(QPainter& p, const QRegion& exposed);
     void drawOwnPicture(QPainter& p);
+    void releasePicture();
 
     VideoFrameRenderer* renderer_ = nullptr;
     // Drawn with OpenGL: the latest picture. Drawn into memory: the frame `pictureSerial_` for paints
-    // that cannot draw in place; let go once a frame is drawn in place.
+    // that cannot draw in place; let go once a frame is drawn in place, unused a while, or hidden.
     QImage frame_;
+    QTimer pictureRelease_;
     quint64 frameSerial_ = 0;
     quint64 pictureSerial_ = 0;
     quint64 drawnSerial_ = 0;
