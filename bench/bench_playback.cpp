@@ -4,13 +4,15 @@
 // OpenGL for both. The peer is mpv with the output that costs the least CPU here: each of its outputs
 // (x11, xv, sdl, gpu...) is tried on each file first. Each program is sampled from outside through /proc over the same
 // seconds of playback: share of a core per second of video, resident memory, threads; and from inside: frames shown and
-// dropped (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
+// dropped (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms. The
+// CPU is given over the whole span and over its part after the client's controls have hidden (the video
+// alone, as mpv draws it all along).
 //
 // A second series opens the player page three times in each of five programs, as a user does: the
 // title page first (which opens the engine's library ahead), a second reading it, then from the press
 // to the first picture (the first open of a program against the later ones), and leaves it, watching
-// the event loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
-// once for a few seconds, closes it, and then idles beside a program that never opened it: what it
+// the event loop, and times seeks to the new picture against mpv's on the same file, playing and paused. A third opens
+// the player page once for a few seconds, closes it, and then idles beside a program that never opened it: what it
 // leaves behind.
 //
 // `bench_playback playback`, `bench_playback opens` or `bench_playback idle` runs one series; with
@@ -68,7 +70,10 @@
 
 namespace {
 
-constexpr int kPlaySeconds = 10;
+constexpr int kPlaySeconds = 14;
+// The player shows its controls over the video as it opens, for PlayerTimings::controlsHideMs and the fade;
+// from here on (also for mpv, over the same seconds of video) only the video is drawn: what watching costs.
+constexpr int kVideoAloneFromMs = 4600;
 constexpr int kRounds = 5;
 constexpr int kStallMs = 50;
 
@@ -454,6 +459,7 @@ long long field(const QByteArray& line, const char* name) {
 
 struct Run {
     double corePerVideoSecond = 0;  // share of a core per second of video
+    double videoAloneCore = 0;  // the same from kVideoAloneFromMs on
     double residentMiB = 0;
     int threads = 0;
     double shownPerSecond = 0;
@@ -523,6 +529,9 @@ Run runClient(const QString& display, const QString& url) {
     // Sampled just before the end line, so that both ends of the span are the same seconds of video.
     QElapsedTimer t;
     t.start();
+    while (t.elapsed() < kVideoAloneFromMs) QThread::msleep(20);
+    const ProcessSample alone = sampleProcess(p.processId());
+    const double aloneFrom = t.elapsed() / 1000.0;
     while (t.elapsed() < (kPlaySeconds - 1) * 1000) QThread::msleep(100);
     last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
@@ -532,6 +541,7 @@ Run runClient(const QString& display, const QString& url) {
     p.waitForFinished();
     if (!result) return r;
     r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    r.videoAloneCore = (last.cpuSeconds - alone.cpuSeconds) / (span - aloneFrom);
     r.residentMiB = last.residentMiB;
     r.threads = last.threads;
     r.shownPerSecond = double(field(*result, "drawn")) / kPlaySeconds;
@@ -603,10 +613,16 @@ Run runMpv(const QString& display, const QString& mpv, const MpvOutput& output, 
         buffer = lines.last();
     };
     long long estAtStart = -1;
+    std::optional<ProcessSample> alone;
+    double aloneFrom = 0;
     while (t.elapsed() < seconds * 1000) {
-        p.waitForReadyRead(100);
+        p.waitForReadyRead(20);
         readStats();
         if (estAtStart < 0 && !lastStat.isEmpty()) estAtStart = field(lastStat, "est");
+        if (!alone && t.elapsed() >= kVideoAloneFromMs) {
+            alone = sampleProcess(p.processId());
+            aloneFrom = t.elapsed() / 1000.0;
+        }
     }
     const ProcessSample last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
@@ -617,6 +633,7 @@ Run runMpv(const QString& display, const QString& mpv, const MpvOutput& output, 
     // An output that could not open leaves mpv playing without a picture.
     if (lastStat.isEmpty() || !all.contains("VO: [" + output.name.toUtf8() + "]")) return r;
     r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    if (alone) r.videoAloneCore = (last.cpuSeconds - alone->cpuSeconds) / (span - aloneFrom);
     r.residentMiB = last.residentMiB;
     r.threads = last.threads;
     const long long drops = field(lastStat, "decoder_drops") + field(lastStat, "output_drops");
@@ -659,6 +676,7 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
     const std::string label = std::string(name) + " ";
     const std::string peerName = "mpv " + peer.name.toStdString();
     PeerSeries cpu(label + "cpu/video-s", "%", peerName);
+    PeerSeries alone(label + "cpu/video-s, video alone", "%", peerName);
     PeerSeries resident(label + "resident", "MiB", peerName);
     PeerSeries shown(label + "shown/s", "frames", peerName);
     std::vector<double> stalls, longest, drops, threads;
@@ -678,10 +696,12 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
                         m.ok ? "ok" : "failed");
             continue;
         }
-        std::printf("%-8s round %d: cpu client %.1f%% mpv %.1f%% | resident client %.0f mpv %.0f MiB | load %.1f\n",
-                    name, round + 1, o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, o.residentMiB,
-                    m.residentMiB, load);
+        std::printf("%-8s round %d: cpu client %.1f%% mpv %.1f%% (video alone: client %.1f%% mpv %.1f%%) | resident "
+                    "client %.0f mpv %.0f MiB | load %.1f\n",
+                    name, round + 1, o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, o.videoAloneCore * 100,
+                    m.videoAloneCore * 100, o.residentMiB, m.residentMiB, load);
         cpu.add(o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, load);
+        alone.add(o.videoAloneCore * 100, m.videoAloneCore * 100, load);
         server.add(o.serverCore * 100, m.serverCore * 100, load);
         for (const auto& [stage, core] : o.stages) clientStages[stage].push_back(core * 100);
         for (const auto& [stage, core] : m.stages) mpvStages[stage].push_back(core * 100);
@@ -694,6 +714,7 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
     }
     if (stalls.empty()) return;
     cpu.print();
+    alone.print();
     server.print();
     resident.print();
     shown.print();
@@ -915,9 +936,9 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
         p.setProcessEnvironment(displayEnv(display));
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(clientProgram(), {"--opens", url});
-        const QList<QByteArray> lines =
-            p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS ", "PAUSED_SEEKS "}, kOpens + 3, 180000)
-                               : QList<QByteArray>{};
+        const QList<QByteArray> lines = p.waitForStarted()
+            ? readLines(p, {"TITLE ", "OPEN ", "SEEKS ", "PAUSED_SEEKS "}, kOpens + 3, 180000)
+            : QList<QByteArray>{};
         QList<QByteArray> opens, seekLine, pausedLine;
         for (const QByteArray& line : lines) {
             if (line.startsWith("TITLE ")) {
