@@ -100,6 +100,9 @@ QImage VideoFrameRenderer::drawableImage(QSize size) {
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
     renderer->inMemory_ = drawsInMemory();
+    // Drawn into memory, the window's thread draws each frame, so it hears of them itself: no hop
+    // through the renderer's thread between the engine's call and the window's paint.
+    if (renderer->inMemory_) renderer->windowSide_ = new QObject;
     if (!renderer->inMemory_ && !HeadlessGlContext::supported()) {
         // A context on the window system's connection draws on a surface of the window's thread.
         renderer->surface_ = new QOffscreenSurface;
@@ -121,6 +124,7 @@ VideoFrameRenderer::VideoFrameRenderer(std::shared_ptr<MediaRenderSource> source
 VideoFrameRenderer::~VideoFrameRenderer() {
     // Back on the window's thread, with every OpenGL resource already freed on the renderer's.
     delete surface_;
+    delete windowSide_;  // and with it any new-frame call still queued
 }
 
 void VideoFrameRenderer::initialize() {
@@ -128,7 +132,8 @@ void VideoFrameRenderer::initialize() {
     if (inMemory_) {
         source_->setUpdateCallback([this] {
             if (!updateQueued_.exchange(true))
-                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    windowSide_, [this] { onUpdateInMemory(); }, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
         std::lock_guard lock(drawMutex_);
@@ -189,7 +194,6 @@ QImage VideoFrameRenderer::takeFrame(quint64* serial) {
 void VideoFrameRenderer::onUpdate() {
     updateQueued_ = false;
     if (!ready_ || stopped_) return;
-    if (inMemory_) return onUpdateInMemory();
     // The engine calls back for more than frames (its own redraw requests among them): a picture is
     // drawn only when there is a new one, or the size changed.
     const bool newFrame = source_->hasNewFrame();
@@ -197,6 +201,7 @@ void VideoFrameRenderer::onUpdate() {
 }
 
 void VideoFrameRenderer::onUpdateInMemory() {
+    updateQueued_ = false;
     bool fresh = false;
     {
         std::lock_guard lock(drawMutex_);

@@ -33,7 +33,7 @@ VideoRenderChoice& videoRenderChoice();
 // run on it. Where the machine's only OpenGL is itself drawn on the processor, the engine draws straight into memory
 // instead: the same pictures for a fraction of the work, and no driver loaded at all. Drawn into memory, a frame costs
 // one pass of the engine's scaler into the window's own pixels and no copy of ours; the renderer's thread then only
-// opens and closes the engine's drawing and hears of new frames.
+// opens and closes the engine's drawing (both may wait on the engine), and the window's thread hears of new frames.
 //
 // Made with start() on the window's thread; stop() ends it without waiting: the renderer frees its
 // OpenGL resources on its own thread, then the thread and the renderer go.
@@ -79,7 +79,7 @@ private:
     bool ensureFramebuffer(QSize size);
     void freeFramebuffer();
     QImage& freeImage(QSize size);
-    void onUpdateInMemory();
+    void onUpdateInMemory();  // on the window's thread
 
     std::shared_ptr<MediaRenderSource> source_;
     QThread* thread_ = nullptr;
@@ -101,9 +101,11 @@ private:
     // Three images: one shown, one waiting, one being filled; an image is filled only while no one
     // else holds it (drawn with OpenGL).
     QImage pool_[3];
-    // Drawn into memory: the engine's drawing calls, one at a time, from the window's thread and this one.
+    // Drawn into memory: the engine's drawing calls, one at a time, from the window's thread and this one;
+    // the engine's new frames are heard of on the window's thread, through this object of that thread.
     std::mutex drawMutex_;
     bool drawable_ = false;
+    QObject* windowSide_ = nullptr;
 
     mutable std::mutex mutex_;
     QSize target_;
