@@ -136,7 +136,6 @@ void VideoFrameRenderer::initialize() {
                     windowSide_, [this] { onUpdateInMemory(); }, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
-        std::lock_guard lock(drawMutex_);
         drawable_ = ready_;
         return;
     }
@@ -202,11 +201,12 @@ void VideoFrameRenderer::onUpdate() {
 
 void VideoFrameRenderer::onUpdateInMemory() {
     updateQueued_ = false;
-    bool fresh = false;
-    {
-        std::lock_guard lock(drawMutex_);
-        fresh = drawable_ && source_->hasNewFrame();
-    }
+    // The window's thread is the only one drawing; the lock is held elsewhere only while the engine's
+    // drawing closes, which the window's thread does not wait for.
+    std::unique_lock lock(drawMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || !drawable_) return;
+    const bool fresh = source_->hasNewFrame();
+    lock.unlock();
     if (fresh) announce(nullptr);
 }
 
@@ -289,8 +289,8 @@ void VideoFrameRenderer::stop() {
 void VideoFrameRenderer::shutDown() {
     stopped_ = true;
     if (inMemory_ && source_) {
-        std::lock_guard lock(drawMutex_);
         drawable_ = false;  // the window draws no more
+        std::lock_guard lock(drawMutex_);
         source_->release();
     } else if ((headless_ || context_) && makeCurrent()) {
         if (gl_) freeFramebuffer();

@@ -104,7 +104,7 @@ private:
     // Drawn into memory: the engine's drawing calls, one at a time, from the window's thread and this one;
     // the engine's new frames are heard of on the window's thread, through this object of that thread.
     std::mutex drawMutex_;
-    bool drawable_ = false;
+    std::atomic<bool> drawable_{false};
     QObject* windowSide_ = nullptr;
 
     mutable std::mutex mutex_;
