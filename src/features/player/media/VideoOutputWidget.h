@@ -28,7 +28,7 @@ public:
     int framesDrawn() const { return framesDrawn_; }
     // Pictures the renderer made so far; more than framesDrawn() when the window fell behind.
     quint64 framesRendered() const;
-    // Frames drawn straight into the window's pixels so far (no picture of our own between).
+    // Paints that drew the frame straight into the window's pixels so far (no picture of our own between).
     int framesDrawnInPlace() const { return framesInPlace_; }
     // Whether a picture of the widget's own is held (one frame's memory).
     bool holdsPicture() const { return !frame_.isNull(); }
