@@ -4,13 +4,15 @@
 // OpenGL for both. The peer is mpv with the output that costs the least CPU here: each of its outputs
 // (x11, xv, sdl, gpu...) is tried on each file first. Each program is sampled from outside through /proc over the same
 // seconds of playback: share of a core per second of video, resident memory, threads; and from inside: frames shown and
-// dropped (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms.
+// dropped (libmpv's own counters for both) and, for the client, stalls of its event loop over 50 ms. The
+// CPU is given over the whole span and over its part after the client's controls have hidden (the video
+// alone, as mpv draws it all along).
 //
 // A second series opens the player page three times in each of five programs, as a user does: the
 // title page first (which opens the engine's library ahead), a second reading it, then from the press
 // to the first picture (the first open of a program against the later ones), and leaves it, watching
-// the event loop, and times seeks to the new picture against mpv's on the same file. A third opens the player page
-// once for a few seconds, closes it, and then idles beside a program that never opened it: what it
+// the event loop, and times seeks to the new picture against mpv's on the same file, playing and paused. A third opens
+// the player page once for a few seconds, closes it, and then idles beside a program that never opened it: what it
 // leaves behind.
 //
 // `bench_playback playback`, `bench_playback opens` or `bench_playback idle` runs one series; with
@@ -62,12 +64,16 @@
 #include <QTimer>
 #include <QWindow>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kPlaySeconds = 10;
+constexpr int kPlaySeconds = 14;
+// The player shows its controls over the video as it opens, for PlayerTimings::controlsHideMs and the fade;
+// from here on (also for mpv, over the same seconds of video) only the video is drawn: what watching costs.
+constexpr int kVideoAloneFromMs = 4600;
 constexpr int kRounds = 5;
 constexpr int kStallMs = 50;
 
@@ -148,9 +154,10 @@ int playChild(const QString& url, int seconds) {
         if (played.elapsed() < seconds * 1000) return;
         poll.stop();
         auto prop = [&](const char* name) { return engine ? engine->propertyText(name).toLongLong() : -1; };
-        std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld\n",
+        std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld "
+                    "in_place=%d\n",
                     video->framesDrawn() - framesAtReady, prop("estimated-frame-number"), prop("frame-drop-count"),
-                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest());
+                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest(), video->framesDrawnInPlace());
         std::fflush(stdout);
         QApplication::exit(0);
     });
@@ -364,30 +371,38 @@ int opensChild(const QString& url) {
         QObject::disconnect(drawn);
         const int openStalls = probe.stalls() - stallsBefore;
         const qint64 openLongest = probe.longest();
-        std::vector<double> seeks;
+        std::vector<double> seeks, pausedSeeks;
         if (shown && open == kOpens) {
             auto* video = screen->findChild<player::VideoOutputWidget*>();
             player::PlayerController* c = screen->controller();
             spinUntil([&] { return c->isReady(); }, 10000);
-            for (int target : kSeekTargets) {
-                spinUntil([] { return false; }, 700);  // playing on between seeks
-                const qint64 targetUs = qint64(target) * 1000000;
-                bool arrived = false;
-                qint64 drawnAt = -1;
-                QElapsedTimer seekClock;
-                auto positions = QObject::connect(c, &player::PlayerController::changed, [&] {
-                    if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
-                });
-                auto frames = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
-                    if (arrived && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
-                });
-                seekClock.start();
-                c->seekTo(targetUs);
-                spinUntil([&] { return drawnAt >= 0; }, 5000);
-                QObject::disconnect(positions);
-                QObject::disconnect(frames);
-                if (drawnAt >= 0) seeks.push_back(drawnAt / 1e6);
-            }
+            // Paused, no other frame comes: the first one drawn after the press is the new picture, and
+            // it counts once the position has arrived too.
+            const auto timeSeeks = [&](bool paused, std::vector<double>* out) {
+                for (int target : kSeekTargets) {
+                    spinUntil([] { return false; }, paused ? 300 : 700);  // playing on between seeks
+                    const qint64 targetUs = qint64(target) * 1000000;
+                    bool arrived = false;
+                    qint64 drawnAt = -1;
+                    QElapsedTimer seekClock;
+                    auto positions = QObject::connect(c, &player::PlayerController::changed, [&] {
+                        if (!arrived && std::abs(c->position() - targetUs) < 400000) arrived = true;
+                    });
+                    auto frames = QObject::connect(video, &player::VideoOutputWidget::frameDrawn, [&] {
+                        if ((arrived || paused) && drawnAt < 0) drawnAt = seekClock.nsecsElapsed();
+                    });
+                    seekClock.start();
+                    c->seekTo(targetUs);
+                    spinUntil([&] { return drawnAt >= 0 && arrived; }, 5000);
+                    QObject::disconnect(positions);
+                    QObject::disconnect(frames);
+                    if (drawnAt >= 0 && arrived) out->push_back(drawnAt / 1e6);
+                }
+            };
+            timeSeeks(false, &seeks);
+            c->togglePlayPause();
+            spinUntil([&] { return !c->isPlaying(); }, 5000);
+            timeSeeks(true, &pausedSeeks);
         } else {
             spinUntil([] { return false; }, 2000);
         }
@@ -404,10 +419,12 @@ int opensChild(const QString& url) {
                     open, shown ? 1 : 0, firstFrameMs, openStalls, openLongest, leaveCallMs,
                     probe.stalls() - leaveStallsBefore, std::max(leaveCallMs, probe.longest()));
         if (open == kOpens) {
-            std::sort(seeks.begin(), seeks.end());
-            std::printf("SEEKS count=%d median_us=%lld max_us=%lld\n", int(seeks.size()),
-                        seeks.empty() ? -1LL : (long long)(seeks[seeks.size() / 2] * 1000),
-                        seeks.empty() ? -1LL : (long long)(seeks.back() * 1000));
+            for (auto [prefix, times] : {std::pair{"SEEKS", &seeks}, std::pair{"PAUSED_SEEKS", &pausedSeeks}}) {
+                std::sort(times->begin(), times->end());
+                std::printf("%s count=%d median_us=%lld max_us=%lld\n", prefix, int(times->size()),
+                            times->empty() ? -1LL : (long long)(medianOf(*times) * 1000),
+                            times->empty() ? -1LL : (long long)(times->back() * 1000));
+            }
         }
         std::fflush(stdout);
     }
@@ -442,6 +459,7 @@ long long field(const QByteArray& line, const char* name) {
 
 struct Run {
     double corePerVideoSecond = 0;  // share of a core per second of video
+    double videoAloneCore = 0;  // the same from kVideoAloneFromMs on
     double residentMiB = 0;
     int threads = 0;
     double shownPerSecond = 0;
@@ -511,6 +529,9 @@ Run runClient(const QString& display, const QString& url) {
     // Sampled just before the end line, so that both ends of the span are the same seconds of video.
     QElapsedTimer t;
     t.start();
+    while (t.elapsed() < kVideoAloneFromMs) QThread::msleep(20);
+    const ProcessSample alone = sampleProcess(p.processId());
+    const double aloneFrom = t.elapsed() / 1000.0;
     while (t.elapsed() < (kPlaySeconds - 1) * 1000) QThread::msleep(100);
     last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
@@ -520,6 +541,7 @@ Run runClient(const QString& display, const QString& url) {
     p.waitForFinished();
     if (!result) return r;
     r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    r.videoAloneCore = (last.cpuSeconds - alone.cpuSeconds) / (span - aloneFrom);
     r.residentMiB = last.residentMiB;
     r.threads = last.threads;
     r.shownPerSecond = double(field(*result, "drawn")) / kPlaySeconds;
@@ -591,10 +613,16 @@ Run runMpv(const QString& display, const QString& mpv, const MpvOutput& output, 
         buffer = lines.last();
     };
     long long estAtStart = -1;
+    std::optional<ProcessSample> alone;
+    double aloneFrom = 0;
     while (t.elapsed() < seconds * 1000) {
-        p.waitForReadyRead(100);
+        p.waitForReadyRead(20);
         readStats();
         if (estAtStart < 0 && !lastStat.isEmpty()) estAtStart = field(lastStat, "est");
+        if (!alone && t.elapsed() >= kVideoAloneFromMs) {
+            alone = sampleProcess(p.processId());
+            aloneFrom = t.elapsed() / 1000.0;
+        }
     }
     const ProcessSample last = sampleProcess(p.processId());
     const double span = t.elapsed() / 1000.0;
@@ -605,6 +633,7 @@ Run runMpv(const QString& display, const QString& mpv, const MpvOutput& output, 
     // An output that could not open leaves mpv playing without a picture.
     if (lastStat.isEmpty() || !all.contains("VO: [" + output.name.toUtf8() + "]")) return r;
     r.corePerVideoSecond = (last.cpuSeconds - first.cpuSeconds) / span;
+    if (alone) r.videoAloneCore = (last.cpuSeconds - alone->cpuSeconds) / (span - aloneFrom);
     r.residentMiB = last.residentMiB;
     r.threads = last.threads;
     const long long drops = field(lastStat, "decoder_drops") + field(lastStat, "output_drops");
@@ -647,6 +676,7 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
     const std::string label = std::string(name) + " ";
     const std::string peerName = "mpv " + peer.name.toStdString();
     PeerSeries cpu(label + "cpu/video-s", "%", peerName);
+    PeerSeries alone(label + "cpu/video-s, video alone", "%", peerName);
     PeerSeries resident(label + "resident", "MiB", peerName);
     PeerSeries shown(label + "shown/s", "frames", peerName);
     std::vector<double> stalls, longest, drops, threads;
@@ -666,10 +696,12 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
                         m.ok ? "ok" : "failed");
             continue;
         }
-        std::printf("%-8s round %d: cpu client %.1f%% mpv %.1f%% | resident client %.0f mpv %.0f MiB | load %.1f\n",
-                    name, round + 1, o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, o.residentMiB,
-                    m.residentMiB, load);
+        std::printf("%-8s round %d: cpu client %.1f%% mpv %.1f%% (video alone: client %.1f%% mpv %.1f%%) | resident "
+                    "client %.0f mpv %.0f MiB | load %.1f\n",
+                    name, round + 1, o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, o.videoAloneCore * 100,
+                    m.videoAloneCore * 100, o.residentMiB, m.residentMiB, load);
         cpu.add(o.corePerVideoSecond * 100, m.corePerVideoSecond * 100, load);
+        alone.add(o.videoAloneCore * 100, m.videoAloneCore * 100, load);
         server.add(o.serverCore * 100, m.serverCore * 100, load);
         for (const auto& [stage, core] : o.stages) clientStages[stage].push_back(core * 100);
         for (const auto& [stage, core] : m.stages) mpvStages[stage].push_back(core * 100);
@@ -682,6 +714,7 @@ void reportPlayback(const char* name, const QString& display, const QString& mpv
     }
     if (stalls.empty()) return;
     cpu.print();
+    alone.print();
     server.print();
     resident.print();
     shown.print();
@@ -831,9 +864,14 @@ QList<QByteArray> readLines(QProcess& p, const QList<QByteArray>& prefixes, int 
 }
 
 // mpv's own seeks on the same file: each absolute seek sent over its input socket, timed to its
-// playback-restart event (the new frame shown after the seek), between the same seconds of playing.
-std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url) {
-    std::vector<double> seeks;
+// playback-restart event (the new frame shown after the seek), between the same seconds of playing;
+// then paused, as the client's.
+struct MpvSeekTimes {
+    std::vector<double> playing, paused;
+};
+
+MpvSeekTimes mpvSeeks(const QString& display, const QString& mpv, const MpvOutput& output, const QString& url) {
+    MpvSeekTimes seeks;
     const QString socketPath = QDir::temp().filePath(QStringLiteral("bench-playback-mpv-%1").arg(getpid()));
     QProcess p;
     p.setProcessEnvironment(displayEnv(display));
@@ -847,22 +885,29 @@ std::vector<double> mpvSeeks(const QString& display, const QString& mpv, const M
         }
         QThread::msleep(1000);
         socket.readAll();
-        for (int target : kSeekTargets) {
-            QThread::msleep(700);
-            socket.readAll();
-            QElapsedTimer t;
-            t.start();
-            socket.write(QStringLiteral("{\"command\":[\"seek\",\"%1\",\"absolute\"]}\n").arg(target).toUtf8());
-            socket.flush();
-            QByteArray buffer;
-            bool restarted = false;
-            while (!restarted && t.elapsed() < 5000) {
-                if (!socket.waitForReadyRead(100)) continue;
-                buffer += socket.readAll();
-                restarted = buffer.contains("\"playback-restart\"");
+        const auto timeSeeks = [&](bool paused, std::vector<double>* out) {
+            for (int target : kSeekTargets) {
+                QThread::msleep(paused ? 300 : 700);
+                socket.readAll();
+                QElapsedTimer t;
+                t.start();
+                socket.write(QStringLiteral("{\"command\":[\"seek\",\"%1\",\"absolute\"]}\n").arg(target).toUtf8());
+                socket.flush();
+                QByteArray buffer;
+                bool restarted = false;
+                while (!restarted && t.elapsed() < 5000) {
+                    if (!socket.waitForReadyRead(100)) continue;
+                    buffer += socket.readAll();
+                    restarted = buffer.contains("\"playback-restart\"");
+                }
+                if (restarted) out->push_back(t.nsecsElapsed() / 1e6);
             }
-            if (restarted) seeks.push_back(t.nsecsElapsed() / 1e6);
-        }
+        };
+        timeSeeks(false, &seeks.playing);
+        socket.write("{\"command\":[\"set_property\",\"pause\",true]}\n");
+        socket.flush();
+        socket.waitForReadyRead(1000);
+        timeSeeks(true, &seeks.paused);
     }
     p.kill();
     p.waitForFinished();
@@ -882,24 +927,26 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
     long long firstStalls = 0, firstLongest = 0, openStalls = 0, openLongest = 0, leaveStalls = 0, leaveLongest = 0;
     long long titleStalls = 0, titleLongest = 0;
     PeerSeries seeks(std::string(name) + " seek to new picture", "ms", "mpv " + peer.name.toStdString());
+    PeerSeries pausedSeeks(std::string(name) + " paused seek to new picture", "ms", "mpv " + peer.name.toStdString());
     for (int run = 0; run < kOpenRuns; ++run) {
         const double load = loadAverage();
-        std::vector<double> theirs;
+        MpvSeekTimes theirs;
         if (rotatedWay(run, 0, 2) == 1) theirs = mpvSeeks(display, mpv, peer, url);
         QProcess p;
         p.setProcessEnvironment(displayEnv(display));
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(clientProgram(), {"--opens", url});
-        const QList<QByteArray> lines =
-            p.waitForStarted() ? readLines(p, {"TITLE ", "OPEN ", "SEEKS "}, kOpens + 2, 180000) : QList<QByteArray>{};
-        QList<QByteArray> opens, seekLine;
+        const QList<QByteArray> lines = p.waitForStarted()
+            ? readLines(p, {"TITLE ", "OPEN ", "SEEKS ", "PAUSED_SEEKS "}, kOpens + 3, 180000)
+            : QList<QByteArray>{};
+        QList<QByteArray> opens, seekLine, pausedLine;
         for (const QByteArray& line : lines) {
             if (line.startsWith("TITLE ")) {
                 titleStalls += field(line, "stalls");
                 titleLongest = std::max(titleLongest, field(line, "longest"));
                 continue;
             }
-            (line.startsWith("OPEN ") ? opens : seekLine).append(line);
+            (line.startsWith("OPEN ") ? opens : line.startsWith("SEEKS ") ? seekLine : pausedLine).append(line);
         }
         p.kill();
         p.waitForFinished();
@@ -908,15 +955,19 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
             return;
         }
         if (rotatedWay(run, 0, 2) == 0) theirs = mpvSeeks(display, mpv, peer, url);
-        if (!seekLine.isEmpty() && field(seekLine.back(), "count") > 0 && !theirs.empty()) {
-            const double ours = field(seekLine.back(), "median_us") / 1000.0;
-            seeks.add(ours, median(theirs), load);
-            std::printf("%-8s round %d seeks: client median %.1f ms (max %.1f) mpv median %.1f ms (max %.1f) | "
+        for (auto [kind, line, peerTimes, series] :
+             {std::tuple{"seeks", &seekLine, &theirs.playing, &seeks},
+              std::tuple{"paused seeks", &pausedLine, &theirs.paused, &pausedSeeks}}) {
+            if (line->isEmpty() || field(line->back(), "count") <= 0 || peerTimes->empty()) {
+                std::printf("%-8s round %d %s: a side reported none\n", name, run + 1, kind);
+                continue;
+            }
+            const double ours = field(line->back(), "median_us") / 1000.0;
+            series->add(ours, median(*peerTimes), load);
+            std::printf("%-8s round %d %s: client median %.1f ms (max %.1f) mpv median %.1f ms (max %.1f) | "
                         "load %.1f\n",
-                        name, run + 1, ours, field(seekLine.back(), "max_us") / 1000.0, median(theirs),
-                        *std::max_element(theirs.begin(), theirs.end()), load);
-        } else {
-            std::printf("%-8s round %d seeks: a side reported none\n", name, run + 1);
+                        name, run + 1, kind, ours, field(line->back(), "max_us") / 1000.0, median(*peerTimes),
+                        *std::max_element(peerTimes->begin(), peerTimes->end()), load);
         }
         for (const QByteArray& line : opens) {
             (field(line, "n") > 1 ? later : firsts).push_back(double(field(line, "first_frame_ms")));
@@ -936,6 +987,7 @@ void reportOpensAndSeeks(const char* name, const QString& display, const QString
                 median(firsts) / std::max(1.0, median(later)), kOpenRuns * kOpens, openStalls, openLongest, leaveStalls,
                 leaveLongest, titleStalls, titleLongest, loadAverage());
     seeks.print();
+    pausedSeeks.print();
 }
 
 // A 1080p H.264 clip at 30 frames a second, made once into the build folder.

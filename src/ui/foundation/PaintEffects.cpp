@@ -1,11 +1,13 @@
 #include "ui/foundation/PaintEffects.h"
 
+#include <algorithm>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRect>
 #include <QtMath>
 
 QPixmap blurredPixmap(const QPixmap& source, qreal sigma) {
@@ -77,4 +79,12 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, qreal radius, const QColor
 double roundToPhysicalPixels(double logical, double dpr) {
     if (dpr <= 0) dpr = 1;
     return qRound(logical * dpr) / dpr;
+}
+
+void fillVeil(QPainter& p, const QRect& rect, const QColor& color) {
+    // Up to 95 device rows stay on the painting thread.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int band = std::max(1, int(64 / std::max<qreal>(1.0, ratio)));
+    for (int top = rect.top(); top <= rect.bottom(); top += band)
+        p.fillRect(QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() - top + 1)), color);
 }

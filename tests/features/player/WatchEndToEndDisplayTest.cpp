@@ -181,6 +181,11 @@ TEST_P(PlayerWindowDisplayTest, OpeningThePlayerKeepsTheWindowAndItsMaximisedSta
         EXPECT_EQ(window->windowHandle(), handle);
         EXPECT_TRUE(window->isMaximized());
         EXPECT_TRUE(window->windowHandle()->windowStates() & Qt::WindowMaximized);
+        // Drawn into memory, the player's page leaves the video the window's whole width: each frame goes
+        // straight into the window's pixels.
+        if (GetParam() == VideoRenderChoice::Way::inMemory) {
+            EXPECT_GT(video->framesDrawnInPlace(), 0) << "every frame went through a picture of its own";
+        }
         // The picture is in the window itself, where the user sees it.
         const QImage shot = window->grab().toImage();
         shot.save(testPicturePath(QStringLiteral("e2e_player_maximised_%1.png").arg(open)));

@@ -7,6 +7,7 @@
 #include "features/player/builtin/ShortcutHelpOverlay.h"
 #include "features/player/media/VideoOutputWidget.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/foundation/PaintEffects.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/Navigator.h"
@@ -64,7 +65,10 @@ public:
     int alpha() const { return alpha_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme::color(theme::kShade, alpha_)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        fillVeil(p, rect(), theme::color(theme::kShade, alpha_));
+    }
 
 private:
     int alpha_ = 0;

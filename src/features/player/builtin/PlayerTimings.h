@@ -18,6 +18,9 @@ struct PlayerTimings {
     // A page offering to play opens the engine's library this long after it opened: the load holds the
     // program's library lock, and the page's own first pictures start threads, which wait for that lock.
     int libraryLoadAfterPageMs = 500;
+    // The video's own picture, kept for paints that cannot draw a frame straight into the window (a layer
+    // over it), goes after this long unused: a long pause keeps no frame's memory of ours.
+    int videoPictureReleaseMs = 5000;
 };
 
 // The process-wide intervals a new player takes.

@@ -105,25 +105,45 @@ SubtitleView::SubtitleView(QWidget* parent) : QWidget(parent) { setAttribute(Qt:
 void SubtitleView::setLine(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    picture_ = QImage();
     update();
 }
 
 void SubtitleView::setStyle(const PlaybackPrefs& prefs) {
     if (prefs == prefs_) return;
     prefs_ = prefs;
+    picture_ = QImage();
     update();
 }
 
 void SubtitleView::paintEvent(QPaintEvent*) {
     if (text_.trimmed().isEmpty()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    if (picture_.isNull() || pictureFor_ != size() || picture_.devicePixelRatio() != devicePixelRatioF()) drawPicture();
+    if (!picture_.isNull()) QPainter(this).drawImage(pictureAt_, picture_);
+}
+
+void SubtitleView::drawPicture() {
+    pictureFor_ = size();
     const QRect area = rect().adjusted(16, 0, -16, -24);
     QFont f = uiFont(prefs_.subtitleSize * kTextScale, 500);
-    p.setFont(f);
     const int flags = Qt::AlignHCenter | (prefs_.subtitleAtTop ? Qt::AlignTop : Qt::AlignBottom) | Qt::TextWordWrap;
     // Plain text: the engine's line is drawn as it is, never interpreted.
-    const QRect bounds = p.fontMetrics().boundingRect(area, flags, text_);
+    const QRect bounds = QFontMetrics(f, this).boundingRect(area, flags, text_);
+    // The box around the line, or the outline's pixel on each side, and the antialiasing's.
+    const QRect drawn = bounds.adjusted(-10, -4, 10, 4).intersected(rect());
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(drawn.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (picture_.isNull()) return;
+    picture_.setDevicePixelRatio(ratio);
+    // Text sized in points comes out as on the screen.
+    picture_.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    picture_.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    picture_.fill(Qt::transparent);
+    pictureAt_ = drawn.topLeft();
+    QPainter p(&picture_);
+    p.translate(-drawn.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(f);
     const QColor bg = argb(prefs_.subtitleBackground);
     if (bg.alpha() > 0) {
         p.setPen(Qt::NoPen);
@@ -397,7 +417,7 @@ void PlayerControlsOverlay::refresh() {
 
 void PlayerControlsOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), theme::color(theme::kShade, 110));
+    fillVeil(p, rect(), theme::color(theme::kShade, 110));
 }
 
 // ---- PrerollAdView ----

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -40,8 +41,15 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void drawPicture();
+
     QString text_;
     PlaybackPrefs prefs_;
+    // The line as drawn, at `pictureAt_`: painted again under every video frame, it is laid out and
+    // drawn once per line, style and size.
+    QImage picture_;
+    QPoint pictureAt_;
+    QSize pictureFor_;
 };
 
 // Shown until the player is ready: the blurred, darkened backdrop and a

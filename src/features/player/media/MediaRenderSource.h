@@ -25,7 +25,8 @@ public:
     // top in the framebuffer's first row (as it is read back).
     virtual void render(unsigned fbo, int width, int height) = 0;
     // With the renderer in memory: draws the latest frame into `pixels` (four bytes a pixel: blue,
-    // green, red, unused), rows `stride` bytes apart.
+    // green, red, unused), rows `stride` bytes apart. Any thread, never two calls at once;
+    // returns without waiting for the frame's display time.
     virtual void renderInMemory(void* /*pixels*/, int /*width*/, int /*height*/, std::size_t /*stride*/) {}
     // Called (from any thread) when the engine has something to say; the view then asks hasNewFrame().
     virtual void setUpdateCallback(std::function<void()> callback) = 0;

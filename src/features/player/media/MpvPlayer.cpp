@@ -141,10 +141,13 @@ public:
         if (!ctx_) return;
         int size[] = {width, height};
         char format[] = "bgr0";
+        // Drawn when the window paints: the window's thread never waits for a frame's display time.
+        int block = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
                                      {MPV_RENDER_PARAM_SW_FORMAT, format},
                                      {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                      {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(ctx_, params);
     }

@@ -85,8 +85,11 @@ bool drawsInMemory() {
     return HeadlessGlContext::drawsOnProcessor();
 }
 
+}  // namespace
+
 // Rows and the first pixel on 64 bytes, as the engine's own drawing into memory wants them.
-QImage alignedImage(QSize size) {
+QImage VideoFrameRenderer::drawableImage(QSize size) {
+    if (size.isEmpty()) return {};
     const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
     void* pixels = std::aligned_alloc(64, std::size_t(stride * size.height()));
     if (!pixels) return {};
@@ -94,11 +97,12 @@ QImage alignedImage(QSize size) {
                   pixels);
 }
 
-}  // namespace
-
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
     renderer->inMemory_ = drawsInMemory();
+    // Drawn into memory, the window's thread draws each frame, so it hears of them itself: no hop
+    // through the renderer's thread between the engine's call and the window's paint.
+    if (renderer->inMemory_) renderer->windowSide_ = new QObject;
     if (!renderer->inMemory_ && !HeadlessGlContext::supported()) {
         // A context on the window system's connection draws on a surface of the window's thread.
         renderer->surface_ = new QOffscreenSurface;
@@ -120,6 +124,7 @@ VideoFrameRenderer::VideoFrameRenderer(std::shared_ptr<MediaRenderSource> source
 VideoFrameRenderer::~VideoFrameRenderer() {
     // Back on the window's thread, with every OpenGL resource already freed on the renderer's.
     delete surface_;
+    delete windowSide_;  // and with it any new-frame call still queued
 }
 
 void VideoFrameRenderer::initialize() {
@@ -127,9 +132,11 @@ void VideoFrameRenderer::initialize() {
     if (inMemory_) {
         source_->setUpdateCallback([this] {
             if (!updateQueued_.exchange(true))
-                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    windowSide_, [this] { onUpdateInMemory(); }, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
+        drawable_ = ready_;
         return;
     }
     MediaRenderSource::GetProcAddress procAddress;
@@ -169,6 +176,7 @@ void VideoFrameRenderer::setTargetSize(QSize size) {
         if (size == target_) return;
         target_ = size;
     }
+    if (inMemory_) return;  // the window draws at its own size when it paints
     // The picture is drawn again at the new size, also while paused.
     resized_ = true;
     if (!updateQueued_.exchange(true))
@@ -191,13 +199,32 @@ void VideoFrameRenderer::onUpdate() {
     if (newFrame || resized_.exchange(false)) renderFrame();
 }
 
+void VideoFrameRenderer::onUpdateInMemory() {
+    updateQueued_ = false;
+    // The window's thread is the only one drawing; the lock is held elsewhere only while the engine's
+    // drawing closes, which the window's thread does not wait for.
+    std::unique_lock lock(drawMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || !drawable_) return;
+    const bool fresh = source_->hasNewFrame();
+    lock.unlock();
+    if (fresh) announce(nullptr);
+}
+
+bool VideoFrameRenderer::draw(void* pixels, QSize size, qsizetype stride) {
+    std::lock_guard lock(drawMutex_);
+    if (!drawable_ || size.isEmpty() || !pixels) return false;
+    source_->renderInMemory(pixels, size.width(), size.height(), std::size_t(stride));
+    ++rendered_;
+    return true;
+}
+
 QImage& VideoFrameRenderer::freeImage(QSize size) {
     for (QImage& image : pool_)
         if (image.size() == size && image.isDetached()) return image;
     for (QImage& image : pool_)
-        if (image.isNull() || image.isDetached()) return image = alignedImage(size);
+        if (image.isNull() || image.isDetached()) return image = drawableImage(size);
     // Every image is held (the window is slow to take them): the first is replaced.
-    return pool_[0] = alignedImage(size);
+    return pool_[0] = drawableImage(size);
 }
 
 bool VideoFrameRenderer::ensureFramebuffer(QSize size) {
@@ -229,15 +256,7 @@ void VideoFrameRenderer::renderFrame() {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty()) return;
-    if (inMemory_) {
-        QImage& image = freeImage(size);
-        if (image.isNull()) return;
-        source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
-        publish(image);
-        return;
-    }
-    if (!ensureFramebuffer(size)) return;
+    if (size.isEmpty() || !ensureFramebuffer(size)) return;
     source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
     if (image.isNull()) return;
@@ -250,12 +269,16 @@ void VideoFrameRenderer::renderFrame() {
 }
 
 void VideoFrameRenderer::publish(const QImage& image) {
+    ++rendered_;
+    announce(&image);
+}
+
+void VideoFrameRenderer::announce(const QImage* image) {
     {
         std::lock_guard lock(mutex_);
-        latest_ = image;
+        if (image) latest_ = *image;
         ++latestSerial_;
     }
-    ++rendered_;
     if (!notified_.exchange(true)) Q_EMIT frameReady();
 }
 
@@ -266,6 +289,8 @@ void VideoFrameRenderer::stop() {
 void VideoFrameRenderer::shutDown() {
     stopped_ = true;
     if (inMemory_ && source_) {
+        drawable_ = false;  // the window draws no more
+        std::lock_guard lock(drawMutex_);
         source_->release();
     } else if ((headless_ || context_) && makeCurrent()) {
         if (gl_) freeFramebuffer();
@@ -285,7 +310,9 @@ void VideoFrameRenderer::shutDown() {
     if (!thread_) return deleteLater();
     // Handed back to the window's thread to be deleted there, with the surface; the thread ends.
     QThread* thread = thread_;
-    moveToThread(QCoreApplication::instance()->thread());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return thread->quit();  // the program is ending: nothing is left to delete us on
+    moveToThread(app->thread());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     deleteLater();
     thread->quit();

@@ -24,14 +24,16 @@ struct VideoRenderChoice {
 VideoRenderChoice& videoRenderChoice();
 
 // Draws an engine's frames with OpenGL on a thread of its own into an offscreen framebuffer and hands
-// each new picture over as an image. The window's thread never waits for a frame to be drawn, and the
-// window stays a plain raster window: it is never switched to OpenGL composition (which recreates its
-// native window and keeps a composition context for the rest of the run). The context is a headless
-// one of the renderer's own where the machine offers it (its driver goes when the player closes),
-// else one on the window system's connection; where the platform cannot draw with OpenGL off the
-// window's thread, the same steps run on it. Where the machine's only OpenGL is itself drawn on the
-// processor, the engine draws straight into memory instead: the same pictures for a fraction of the
-// work, and no driver loaded at all.
+// each new picture over as an image; or, where the engine draws into memory, has the window draw each
+// frame when it paints (draw()), straight into the memory the window puts on screen. The window's thread never waits
+// for a frame to be drawn, and the window stays a plain raster window: it is never switched to OpenGL composition
+// (which recreates its native window and keeps a composition context for the rest of the run). The context is a
+// headless one of the renderer's own where the machine offers it (its driver goes when the player closes), else one on
+// the window system's connection; where the platform cannot draw with OpenGL off the window's thread, the same steps
+// run on it. Where the machine's only OpenGL is itself drawn on the processor, the engine draws straight into memory
+// instead: the same pictures for a fraction of the work, and no driver loaded at all. Drawn into memory, a frame costs
+// one pass of the engine's scaler into the window's own pixels and no copy of ours; the renderer's thread then only
+// opens and closes the engine's drawing (both may wait on the engine), and the window's thread hears of new frames.
 //
 // Made with start() on the window's thread; stop() ends it without waiting: the renderer frees its
 // OpenGL resources on its own thread, then the thread and the renderer go.
@@ -43,10 +45,20 @@ public:
 
     // The size to draw at, in device pixels (any thread).
     void setTargetSize(QSize size);
-    // The latest picture and its number (any thread); a null image until the first.
+    // The latest picture and its number (any thread); a null image until the first, and always when the
+    // window draws the frames itself (drawsOnRequest()), the number then that of the newest frame.
     QImage takeFrame(quint64* serial);
     quint64 framesRendered() const { return rendered_.load(); }
     bool onOwnThread() const { return thread_ != nullptr; }
+
+    // The engine draws into memory: the window draws each frame with draw() when it paints.
+    bool drawsOnRequest() const { return inMemory_; }
+    // Draws the newest frame into `pixels` (four bytes a pixel: blue, green, red, unused; rows `stride`
+    // bytes apart, 64-byte aligned for the engine's fastest path); false before the engine can draw
+    // and after stop(). Any thread, one frame at a time.
+    bool draw(void* pixels, QSize size, qsizetype stride);
+    // An image of `size` laid out for the engine's fastest drawing (a null image when memory is short).
+    static QImage drawableImage(QSize size);
 
 Q_SIGNALS:
     // A new picture waits in takeFrame(); sent once until it is taken.
@@ -62,9 +74,12 @@ private:
     bool makeCurrent();
     void renderFrame();
     void publish(const QImage& image);
+    // Counts a new frame (with its picture, drawn with OpenGL) and tells the window once.
+    void announce(const QImage* image);
     bool ensureFramebuffer(QSize size);
     void freeFramebuffer();
     QImage& freeImage(QSize size);
+    void onUpdateInMemory();  // on the window's thread
 
     std::shared_ptr<MediaRenderSource> source_;
     QThread* thread_ = nullptr;
@@ -84,8 +99,13 @@ private:
     std::atomic<bool> notified_{false};
     std::atomic<quint64> rendered_{0};
     // Three images: one shown, one waiting, one being filled; an image is filled only while no one
-    // else holds it.
+    // else holds it (drawn with OpenGL).
     QImage pool_[3];
+    // Drawn into memory: the engine's drawing calls, one at a time, from the window's thread and this one;
+    // the engine's new frames are heard of on the window's thread, through this object of that thread.
+    std::mutex drawMutex_;
+    std::atomic<bool> drawable_{false};
+    QObject* windowSide_ = nullptr;
 
     mutable std::mutex mutex_;
     QSize target_;
