@@ -14,8 +14,6 @@
 #include "app/InitServices.h"
 #include "app/MainWindow.h"
 #include "app/RegisterPages.h"
-#include "app/RootApp.h"
-#include "app/SplashHandOver.h"
 #include "core/ApiClient.h"
 #include "core/AppServices.h"
 #include "core/CredentialStore.h"
@@ -31,6 +29,7 @@
 #include "PeerRounds.h"
 #include "ProcessSample.h"
 #include "StallWatchdog.h"
+#include "support/ClientWindow.h"
 #include "TurnProbe.h"
 #include "ui/components/LoadingViews.h"
 #include "ui/foundation/AppStyle.h"
@@ -55,7 +54,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <vector>
 
 using nlohmann::json;
@@ -224,15 +222,7 @@ struct Client {
         initServices();
         QFuture<void> saved = saveSessionToken(QStringLiteral("tok-sara-vip"));
         pumpUntil([&] { return saved.isFinished(); }, 10000);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 760);
-        WindowService::instance().setMainWindow(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new RootApp(
-            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
-            window.get()));
-        window->show();
+        window = openClientWindow();
         pumpFor(1500);
         return true;
     }

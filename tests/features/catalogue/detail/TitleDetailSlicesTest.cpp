@@ -28,7 +28,6 @@ void clickCentre(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-
 // The names of the cast tiles alive anywhere.
 QStringList castNames() {
     QStringList out;

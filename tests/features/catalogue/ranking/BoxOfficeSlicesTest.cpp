@@ -38,8 +38,7 @@ QStringList cardTitles() {
         if (w->objectName() == QLatin1String("box-office-card")) cards.append(w);
     std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     for (QWidget* card : cards)
-        if (auto* title = card->findChild<ClampedText*>(QStringLiteral("box-office-title")))
-            out.append(title->text());
+        if (auto* title = card->findChild<ClampedText*>(QStringLiteral("box-office-title"))) out.append(title->text());
     return out;
 }
 
@@ -48,7 +47,6 @@ QStringList expectedTitles(int count, const QString& prefix) {
     for (int i = 1; i <= std::min(count, kMostItemsShownWhole); ++i) out.append(prefix + u' ' + QString::number(i));
     return out;
 }
-
 
 class BoxOfficeSlicesTest : public CatalogueTest {
 protected:
