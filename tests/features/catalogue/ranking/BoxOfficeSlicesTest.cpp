@@ -80,6 +80,7 @@ TEST_F(BoxOfficeSlicesTest, ALongChartShowsAtOnceAndFillsInWhole) {
     for (QWidget* w : screen->findChildren<QWidget*>(QStringLiteral("box-office-card"))) cards.append(w);
     std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     ASSERT_EQ(cards.size(), kMostItemsShownWhole);
+    savePicture(h.window.get(), QStringLiteral("box_office_long_chart"));
     for (int i = 1; i < cards.size(); ++i) {
         EXPECT_GE(cards[i]->y(), cards[i - 1]->geometry().bottom()) << i;
         EXPECT_GT(cards[i]->height(), 0) << i;
