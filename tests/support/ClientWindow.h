@@ -18,9 +18,9 @@ inline std::unique_ptr<QWidget> openClientWindow() {
     WindowService::instance().setMainWindow(window.get());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RootApp(
-        [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
-        window.get()));
+    layout->addWidget(
+        new RootApp([] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
+                    window.get()));
     window->show();
     return window;
 }
