@@ -3,24 +3,58 @@
 // the largest answer each kind of route admits (its bound), the client's own
 // path (decoded on a worker thread) beside the same answer decoded where it
 // arrives, on the main thread.
+//
+// Then each kind of screen opened by its route in the whole client, once with
+// the service's own answer and once with that answer grown to its route's
+// bound, in interleaved rounds (the order turned each round): the longest
+// turn of the window's event loop from the push until the page is complete,
+// and the growth of resident memory meanwhile; median and min-max over the
+// rounds, with the load average. KAVORO_BENCH_ROUNDS sets the rounds (5), KAVORO_BENCH_SCREENS the kinds.
+#include "app/AppResources.h"
+#include "app/InitServices.h"
+#include "app/MainWindow.h"
+#include "app/RegisterPages.h"
 #include "core/ApiClient.h"
+#include "core/AppServices.h"
+#include "core/CredentialStore.h"
 #include "core/HttpClient.h"
+#include "core/Preferences.h"
 #include "core/RemoteConfig.h"
+#include "core/Session.h"
+#include "core/WatchlistRepository.h"
 #include "FakeService.h"
+#include "features/catalogue/home/HomeFeed.h"
+#include "features/catalogue/ranking/RankingModels.h"
+#include "GrownAnswers.h"
+#include "PeerRounds.h"
 #include "ProcessSample.h"
+#include "StallWatchdog.h"
+#include "support/ClientWindow.h"
+#include "TurnProbe.h"
+#include "ui/components/LoadingViews.h"
+#include "ui/foundation/AppStyle.h"
+#include "ui/navigation/NavigationService.h"
+#include "ui/navigation/PageRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <functional>
-#include <QCoreApplication>
+#include <malloc.h>
+#include <map>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <vector>
 
 using nlohmann::json;
 
@@ -127,12 +161,269 @@ void BM_StallWhenTheAnswerIsDecodedOnTheMainThread(benchmark::State& state) {
 BENCHMARK(BM_StallWhileTheClientReceivesALargeAnswer)->Arg(13)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StallWhenTheAnswerIsDecodedOnTheMainThread)->Arg(13)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// ---- screens ----
+
+struct ScreenKind {
+    const char* name;
+    QString route;
+    PageArgs args;
+    std::string path;  // the route whose answer is grown
+};
+
+PageArgs textArgs(const QString& text) {
+    PageArgs a;
+    a.text = text;
+    return a;
+}
+
+PageArgs detailArgs() {
+    MediaCard card;
+    card.id = 3025;
+    card.title = QStringLiteral("آخرین دختر سامورایی");
+    return titleDetailArgs(card);
+}
+
+std::vector<ScreenKind> screenKinds() {
+    return {
+        {"home", routes::home, {}, "/api/v2/api_movies.php"},
+        {"title detail", routes::titleDetail, detailArgs(), "/api/v2/api_detail.php"},
+        {"news", routes::news, {}, "/api/v2/api_news.php"},
+        {"watchlist", routes::watchlist, {}, "/api/v2/api_watchlist_get.php"},
+        {"search", routes::searchResults, textArgs(QStringLiteral("a")), "/api/v2/api_search.php"},
+        {"tickets", routes::allTickets, {}, "/api/v2/api_tickets.php"},
+        {"actors", routes::actors, {}, "/api/v2/api_artists.php"},
+        {"box office", routes::boxOffice, {}, "/api/v2/api_boxoffice.php"},
+    };
+}
+
+void pumpUntil(const std::function<bool()>& done, int ceilingMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ceilingMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void pumpFor(int ms) {
+    pumpUntil([] { return false; }, ms);
+}
+
+// The whole client after the splash against the local service, signed in.
+struct Client {
+    QTemporaryDir profile;
+    FakeService service;
+    std::unique_ptr<QWidget> window;
+
+    bool open() {
+        if (service.start() <= 0) return false;
+        const QString base = QString::fromStdString(service.baseUrl());
+        setApiBaseUrl(base);
+        setDownloadBaseUrl(base);
+        Preferences::useFolder(profile.path());
+        setCredentialStore(std::make_unique<MemoryCredentialStore>());
+        initServices();
+        QFuture<void> saved = saveSessionToken(QStringLiteral("tok-sara-vip"));
+        pumpUntil([&] { return saved.isFinished(); }, 10000);
+        window = openClientWindow();
+        pumpFor(1500);
+        return true;
+    }
+};
+
+void forgetCaches() {
+    AppServices& s = AppServices::instance();
+    s.boxOfficeCache->clear();
+    s.watchlistRepository->invalidateWatchlist();
+    *s.homeFeedCache = catalogue::HomeFeedCache{};
+}
+
+struct Opened {
+    double longestMs = 0;  // from the push on: the page's own build included
+    double answerMs = 0;  // from the held answers' release on: the answer taken and shown
+    double grownMiB = 0;
+    int widgets = 0;
+};
+
+using Query = std::map<std::string, std::string>;
+
+// Runs the loop until the page is gone or its widgets have not changed for
+// half a second, no loading ring among them when `ringAllowed` is false;
+// answers the widget count.
+int settle(const QPointer<QWidget>& page, bool ringAllowed) {
+    QElapsedTimer still;
+    still.start();
+    int widgets = -1;
+    pumpUntil(
+        [&] {
+            if (!page) return true;
+            bool ringing = false;
+            if (!ringAllowed)
+                for (PageLoadingIndicator* p : page->findChildren<PageLoadingIndicator*>())
+                    ringing = ringing || p->isVisibleTo(page);
+            const int now = int(page->findChildren<QWidget*>().size());
+            if (ringing || now != widgets) {
+                widgets = now;
+                still.restart();
+            }
+            return still.elapsed() > 500;
+        },
+        30000);
+    return widgets;
+}
+
+// Pushes the kind's page with its requests to the route held (one per query of
+// `held`), lets the page settle around its loading ring, then releases the
+// answers and runs the loop until the page is complete; pops it again.
+Opened openScreen(Client& c, const ScreenKind& kind, const std::vector<Query>& held = {}) {
+    forgetCaches();
+    pumpFor(200);
+    malloc_trim(0);
+    Opened o;
+    const double before = sampleProcess(getpid()).residentMiB;
+    const size_t asked = c.service.requestsTo(kind.path).size();
+    std::vector<std::shared_ptr<RouteHold>> holds;
+    for (const Query& q : held) holds.push_back(c.service.holdRoute(kind.path, q));
+    TurnProbe probe;
+    QPointer<QWidget> page = createPage(kind.route, kind.args);
+    AppServices::instance().navigationService->pushPage(page);
+    pumpUntil(
+        [&] {
+            return c.service.requestsTo(kind.path).size() > asked &&
+                std::all_of(holds.begin(), holds.end(), [](const auto& h) { return h->held(); });
+        },
+        10000);
+    if (!holds.empty()) settle(page, true);
+    probe.mark();
+    for (const auto& h : holds) h->release();
+    o.widgets = settle(page, false);
+    o.longestMs = probe.longestMs();
+    o.answerMs = probe.longestSinceMarkMs();
+    o.grownMiB = std::max(probe.peakMiB(), sampleProcess(getpid()).residentMiB) - before;
+    AppServices::instance().navigationService->popPage();
+    pumpUntil([&] { return page.isNull(); }, 5000);
+    pumpFor(200);
+    return o;
+}
+
+struct KindAnswers {
+    // Each distinct request the page makes to its route: its query and the grown answer.
+    std::vector<std::pair<Query, std::string>> grown;
+    size_t sampleBytes = 0;
+    size_t grownBytes = 0;
+};
+
+KindAnswers answersFor(Client& c, const ScreenKind& kind) {
+    KindAnswers a;
+    c.service.clearRequests();
+    openScreen(c, kind);
+    const qint64 bound = apiAnswerLimit(QString::fromStdString(kind.path));
+    std::map<Query, bool> seen;
+    for (const RecordedRequest& r : c.service.requestsTo(kind.path)) {
+        Query query(r.query.begin(), r.query.end());
+        if (query.empty()) query = {{"type", ""}};  // a request without a query, told apart from typed ones
+        if (seen[query]) continue;
+        seen[query] = true;
+        const std::string own = replayedAnswer(c.service, r);
+        const std::string grown = answerOfSize(own, size_t(bound) - 256);
+        a.sampleBytes = std::max(a.sampleBytes, own.size());
+        a.grownBytes = std::max(a.grownBytes, grown.size());
+        a.grown.emplace_back(query, grown);
+    }
+    return a;
+}
+
+void answerGrown(Client& c, const ScreenKind& kind, const KindAnswers& a) {
+    for (const auto& [query, body] : a.grown)
+        c.service.overrideRoute(kind.path, RouteOverride::answer(200, body).when(query));
+}
+
+struct Series {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    std::string text(const char* format) const {
+        if (values.empty()) return "-";
+        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+        char out[96];
+        std::snprintf(out, sizeof out, format, medianOf(values), *lo, *hi);
+        return out;
+    }
+};
+
+void runScreenRounds() {
+    Client c;
+    if (!c.open()) {
+        std::printf("screens: the local service did not start\n");
+        return;
+    }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KAVORO_BENCH_ROUNDS") ?: 5);
+    std::vector<ScreenKind> kinds = screenKinds();
+    // KAVORO_BENCH_SCREENS=detail,box: only the kinds whose names hold one of these.
+    const QStringList only = qEnvironmentVariable("KAVORO_BENCH_SCREENS").split(u',', Qt::SkipEmptyParts);
+    if (!only.isEmpty())
+        std::erase_if(kinds, [&](const ScreenKind& k) {
+            return std::none_of(only.begin(), only.end(),
+                                [&](const QString& o) { return QString::fromLatin1(k.name).contains(o); });
+        });
+    std::vector<KindAnswers> answers;
+    for (const ScreenKind& k : kinds) answers.push_back(answersFor(c, k));
+    struct Figures {
+        Series stall[2], answer[2], memory[2], widgets[2];
+    };
+    std::vector<Figures> figures(kinds.size());
+    Series load;
+    for (int round = 0; round < rounds; ++round) {
+        load.add(loadAverage());
+        for (size_t n = 0; n < kinds.size(); ++n) {
+            const size_t k = size_t(rotatedWay(round, int(n), int(kinds.size())));
+            for (int place = 0; place < 2; ++place) {
+                const int grown = rotatedWay(round, place, 2);
+                c.service.clearOverrides();
+                if (grown) answerGrown(c, kinds[k], answers[k]);
+                std::vector<Query> held;
+                for (const auto& [query, body] : answers[k].grown) held.push_back(query);
+                const Opened o = openScreen(c, kinds[k], held);
+                figures[k].stall[grown].add(o.longestMs);
+                figures[k].answer[grown].add(o.answerMs);
+                figures[k].memory[grown].add(o.grownMiB);
+                figures[k].widgets[grown].add(o.widgets);
+            }
+        }
+        c.service.clearOverrides();
+    }
+    load.add(loadAverage());
+    std::printf("\nLongest turn of the window's event loop while a screen opens (\"push\": from the push on;\n"
+                "\"answer\": from the release of its answers, held until the page settled around its ring, on),\n"
+                "and resident growth from the push on:\n"
+                "the service's own answer beside that answer grown to its route's bound, %d interleaved rounds,\n"
+                "median (min-max) in ms and MiB; load average %s\n\n",
+                rounds, load.text("%.1f (%.1f-%.1f)").c_str());
+    std::printf("%-12s %7s %7s | %-14s %-14s | %-14s %-14s | %-20s %-20s | %s\n", "screen", "own KiB", "bnd KiB",
+                "answer, own", "answer, bound", "push, own", "push, bound", "memory, own", "memory, bound", "widgets");
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const Figures& f = figures[k];
+        std::printf("%-12s %7.1f %7.1f | %-14s %-14s | %-14s %-14s | %-20s %-20s | %s / %s\n", kinds[k].name,
+                    double(answers[k].sampleBytes) / 1024, double(answers[k].grownBytes) / 1024,
+                    f.answer[0].text("%.0f (%.0f-%.0f)").c_str(), f.answer[1].text("%.0f (%.0f-%.0f)").c_str(),
+                    f.stall[0].text("%.0f (%.0f-%.0f)").c_str(), f.stall[1].text("%.0f (%.0f-%.0f)").c_str(),
+                    f.memory[0].text("%+.1f (%+.1f %+.1f)").c_str(), f.memory[1].text("%+.1f (%+.1f %+.1f)").c_str(),
+                    f.widgets[0].text("%.0f").c_str(), f.widgets[1].text("%.0f").c_str());
+    }
+    WindowService::instance().setMainWindow(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    AppStyle::install();
+    initAppResources();
+    registerAppPages();
+    StallWatchdog::startFromEnvironment();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // --screens-only: the screens' rounds alone.
+    const bool screensOnly = app.arguments().contains(QStringLiteral("--screens-only"));
+    if (!screensOnly) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    runScreenRounds();
     return 0;
 }

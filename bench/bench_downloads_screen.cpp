@@ -2,6 +2,12 @@
 // change notification reaching the screen, the tiles brought up to date in place
 // and the visible part repainted. Five tasks download (their progress moves each
 // tick); the rest wait in the queue or are finished.
+//
+// Then the tab opened over a registry of 10,000 tasks beside one of 500, in
+// interleaved rounds (the order turned each round): the longest turn of the
+// window's event loop from the screen's making until it has settled, and the
+// growth of resident memory meanwhile; median and min-max, with the load
+// average. KAVORO_BENCH_ROUNDS sets the rounds (5).
 
 #include "app/AppResources.h"
 #include "core/Preferences.h"
@@ -9,9 +15,15 @@
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/ui/DownloadsScreen.h"
 #include "features/downloads/ui/DownloadTile.h"
+#include "PeerRounds.h"
+#include "TurnProbe.h"
 #include "ui/navigation/NavController.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -19,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -144,6 +157,88 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadsTabFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+struct OpenFigures {
+    std::vector<double> stallMs, grownMiB;
+    void print(const char* name) const {
+        if (stallMs.empty()) return;
+        const auto [s0, s1] = std::minmax_element(stallMs.begin(), stallMs.end());
+        const auto [m0, m1] = std::minmax_element(grownMiB.begin(), grownMiB.end());
+        std::printf("%-14s longest turn %6.0f ms (%.0f-%.0f)   resident growth %+7.1f MiB (%+.1f %+.1f)\n", name,
+                    medianOf(stallMs), *s0, *s1, medianOf(grownMiB), *m0, *m1);
+    }
+};
+
+// The tab made over `manager` in a desktop window, until its tiles have not
+// changed for half a second.
+void openTabOnce(downloads::DownloadManagerService& manager, OpenFigures& into) {
+    malloc_trim(0);
+    const double before = sampleProcess(getpid()).residentMiB;
+    TurnProbe probe;
+    {
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        window.resize(1280, 900);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen =
+            createTrackedScreen<downloads::DownloadsScreen>(downloads::DownloadsController::Dependencies{&manager});
+        layout->addWidget(screen);
+        window.show();
+        QElapsedTimer still;
+        still.start();
+        int tiles = -1;
+        while (still.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (screen->tileCount() != tiles) {
+                tiles = screen->tileCount();
+                still.restart();
+            }
+        }
+        into.stallMs.push_back(probe.longestMs());
+        into.grownMiB.push_back(std::max(probe.peakMiB(), sampleProcess(getpid()).residentMiB) - before);
+    }
+    QCoreApplication::processEvents();
+}
+
+void runOpenRounds() {
+    QTemporaryDir prefsDir;
+    QTemporaryDir downloads;
+    Preferences::useFolder(prefsDir.path());
+    NavController nav;
+    TrackedScreenState::setNavControllerOverride(&nav);
+    const int sizes[] = {500, 10000};
+    std::vector<std::unique_ptr<downloads::DownloadManagerService>> managers;
+    for (int tasks : sizes) {
+        auto m = std::make_unique<downloads::DownloadManagerService>(std::make_unique<RecordingFactory>(),
+                                                                     downloads::DownloadManagerTimings{700, 3000});
+        m->applyDownloadSettings(1, 4, 0);
+        for (int i = 0; i < tasks; ++i)
+            m->addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i),
+                               QStringLiteral("فیلم شماره %1 با عنوانی نسبتا بلند").arg(i), "1080p", downloads.path());
+        managers.push_back(std::move(m));
+    }
+    pump(200);
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KAVORO_BENCH_ROUNDS") ?: 5);
+    OpenFigures figures[2];
+    std::vector<double> load;
+    for (int round = 0; round < rounds; ++round) {
+        load.push_back(loadAverage());
+        for (int place = 0; place < 2; ++place) {
+            const int way = rotatedWay(round, place, 2);
+            openTabOnce(*managers[size_t(way)], figures[way]);
+        }
+    }
+    load.push_back(loadAverage());
+    const auto [l0, l1] = std::minmax_element(load.begin(), load.end());
+    std::printf("\nThe downloads tab opened, %d interleaved rounds, median (min-max); load average %.1f (%.1f-%.1f)\n",
+                rounds, medianOf(load), *l0, *l1);
+    figures[0].print("500 tasks");
+    figures[1].print("10,000 tasks");
+    managers.clear();
+    TrackedScreenState::setNavControllerOverride(nullptr);
+    Preferences::useFolder(QString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +246,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     initAppResources();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // --open-only: the opening rounds alone.
+    if (!app.arguments().contains(QStringLiteral("--open-only"))) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    runOpenRounds();
     return 0;
 }

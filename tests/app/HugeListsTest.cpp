@@ -2,6 +2,7 @@
 #include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/ranking/RankingModels.h"
+#include "GrownAnswers.h"
 #include "support/SettledWindow.h"
 #include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
@@ -10,11 +11,9 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <QPointer>
-#include <QUrlQuery>
 
 namespace {
 
@@ -40,23 +39,6 @@ PageArgs hugeListArgs(const QString& text, json data = json::object()) {
     return a;
 }
 
-// The array of the answer that holds the most elements (the list), none when it has no array.
-json* longestArray(json& value) {
-    json* best = value.is_array() && !value.empty() ? &value : nullptr;
-    if (value.is_structured())
-        for (json& child : value) {
-            json* inner = longestArray(child);
-            if (inner && (!best || inner->size() > best->size())) best = inner;
-        }
-    return best;
-}
-
-json withId(json item, size_t i) {
-    if (item.is_object() && item.contains("id"))
-        item["id"] = item["id"].is_string() ? json(std::to_string(90000 + i)) : json(90000 + i);
-    return item;
-}
-
 // Fills `list` with copies of its first element (each with an id of its own):
 // `share` of as many as `budget` bytes hold, at most `kItems`.
 void grow(json& list, size_t budget, double share) {
@@ -65,7 +47,7 @@ void grow(json& list, size_t budget, double share) {
     const size_t most = std::min<size_t>(kItems, budget / each);
     const size_t count = std::max<size_t>(1, size_t(double(most) * share));
     list.clear();
-    for (size_t i = 0; i < count; ++i) list.push_back(withId(first, i));
+    for (size_t i = 0; i < count; ++i) list.push_back(withOwnId(first, i));
 }
 
 // The route's own answer with its list grown to thousands of items, and the
@@ -90,23 +72,6 @@ protected:
         WholeClientTest::SetUp();
         openClient(0.05);
         ASSERT_TRUE(waitForQuietWindow(window.get()));
-    }
-
-    // The route's answer to the request the client made, asked again of the local service.
-    std::string ownAnswer(const RecordedRequest& request) {
-        httplib::Client http("127.0.0.1", service.port());
-        httplib::Params query(request.query.begin(), request.query.end());
-        httplib::Params form(request.form.begin(), request.form.end());
-        httplib::Headers headers;
-        if (!request.authorization.empty()) headers.emplace("Authorization", request.authorization);
-        QUrlQuery inAddress;
-        for (const auto& [key, value] : request.query)
-            inAddress.addQueryItem(QString::fromStdString(key), QString::fromStdString(value));
-        const std::string path =
-            request.path + (request.query.empty() ? "" : "?" + inAddress.toString(QUrl::FullyEncoded).toStdString());
-        const auto res =
-            request.method == "POST" ? http.Post(path, headers, form) : http.Get(request.path, query, headers);
-        return res ? res->body : std::string();
     }
 
     // Opens the page and waits until it has shown its answer (no ring any more).
@@ -164,7 +129,7 @@ TEST_F(HugeListsTest, AnAnswerWithThousandsOfItemsBuildsOnlyWhatIsShown) {
         ASSERT_TRUE(page);
         const auto requests = service.requestsTo(c.path);
         ASSERT_FALSE(requests.empty()) << c.path;
-        const std::string own = ownAnswer(requests.back());
+        const std::string own = replayedAnswer(service, requests.back());
         close(page);
         int widgets[2] = {0, 0};
         size_t bytes[2] = {0, 0};

@@ -14,12 +14,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QObject>
 #include <QTextDocument>
 #include <QThread>
 #include <QToolTip>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <QWidget>
+
+bool runQueuedTurns(int turns) {
+    int left = turns;
+    QObject context;
+    std::function<void()> next = [&] {
+        if (--left > 0) QMetaObject::invokeMethod(&context, next, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&context, next, Qt::QueuedConnection);
+    return waitUntil([&] { return left <= 0; }, 20000);
+}
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QElapsedTimer t;

@@ -19,6 +19,11 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Runs the event loop for ms milliseconds.
 void pumpEvents(int ms);
 
+// Runs `turns` turns of the event loop, each a queued call posted by the one
+// before: work queued a turn at a time meanwhile had as many turns. False when
+// they did not run within a generous ceiling.
+bool runQueuedTurns(int turns);
+
 // Where a test saves a picture of what it rendered: `name` inside the build's
 // pictures folder, which is made when missing.
 QString testPicturePath(const QString& name);

@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "features/account/AccountTestFixture.h"
 #include "shell/MainShell.h"
+#include "support/ClientWindow.h"
 #include "ui/foundation/NavigationTimings.h"
 
 #include <memory>
@@ -25,15 +26,7 @@ protected:
         NavigationTimings fast;
         fast.playbackScale = playbackScale;
         timings = std::make_unique<ScopedNavigationTimings>(fast);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 760);
-        WindowService::instance().setMainWindow(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new RootApp(
-            [] { return mainShellFactory()(*AppServices::instance().navigationService, kSplashHandOverTab); },
-            window.get()));
-        window->show();
+        window = openClientWindow();
     }
     void TearDown() override {
         if (window) {

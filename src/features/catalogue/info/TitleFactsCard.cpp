@@ -3,6 +3,7 @@
 #include "core/TextUtils.h"
 #include "features/catalogue/artists/OpenArtistPage.h"
 #include "ui/components/CatalogueViews.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -80,9 +81,12 @@ QWidget* castRail(const json& cast, const QString& role, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(15);
-    if (cast.is_array())
-        for (const json& entry : cast) layout->addWidget(castMemberTile(entry, role, row));
     layout->addStretch(1);
+    // A slice of tiles per turn, each before the stretch: a long cast shows at once and fills in.
+    if (cast.is_array() && !cast.empty())
+        (new SlicedBuild(row))->start(int(cast.size()), [cast, role, row, layout](int i) {
+            layout->insertWidget(i, castMemberTile(cast[size_t(i)], role, row));
+        });
     scroll->setWidget(row);
     return scroll;
 }

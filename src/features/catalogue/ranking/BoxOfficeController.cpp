@@ -2,8 +2,6 @@
 
 #include "features/catalogue/media/MediaService.h"
 
-#include <QPointer>
-
 namespace catalogue {
 
 BoxOfficeController::BoxOfficeController(MediaService* media, QObject* parent) : QObject(parent), media_(media) {
@@ -14,21 +12,18 @@ void BoxOfficeController::loadBoxOffice() {
     loading_ = true;
     error_ = false;
     Q_EMIT changed();
-    QPointer<BoxOfficeController> self(this);
-    media_->fetchBoxOffice()
-        .then(this,
-              [self](const QList<BoxOfficeItem>& items) {
-                  if (!self) return;
-                  self->items_ = items;
-                  self->loading_ = false;
-                  Q_EMIT self->changed();
-              })
-        .onFailed(this, [self] {
-            if (!self) return;
-            self->items_.clear();
-            self->loading_ = false;
-            self->error_ = true;
-            Q_EMIT self->changed();
+    loads_.run(
+        this, media_->fetchBoxOffice(),
+        [this](const QList<BoxOfficeItem>& items) {
+            items_ = items;
+            loading_ = false;
+            Q_EMIT changed();
+        },
+        [this] {
+            items_.clear();
+            loading_ = false;
+            error_ = true;
+            Q_EMIT changed();
         });
 }
 

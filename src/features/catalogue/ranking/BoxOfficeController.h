@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatestRequest.h"
 #include "features/catalogue/ranking/RankingModels.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@ namespace catalogue {
 
 class MediaService;
 
-// The box-office page's state: one load when created.
+// The box-office page's state: one load when created; a newer load replaces one in flight.
 class BoxOfficeController : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ private:
     QList<BoxOfficeItem> items_;
     bool loading_ = true;
     bool error_ = false;
+    LatestRequest loads_;
 };
 
 }  // namespace catalogue

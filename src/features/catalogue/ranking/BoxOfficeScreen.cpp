@@ -8,6 +8,7 @@
 #include "ui/components/PageTitle.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 
 #include <QPointer>
@@ -17,8 +18,13 @@ namespace catalogue {
 
 using theme::whiteAt;
 
+namespace {
+// A card is a dozen widgets: about as many as a turn's slice holds.
+constexpr int kCardsPerTurn = 6;
+}  // namespace
+
 BoxOfficeScreen::BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent)
-    : CataloguePage(parent), controller_(controller) {
+    : CataloguePage(parent), controller_(controller), cards_(new SlicedBuild(this, kCardsPerTurn)) {
     setObjectName(QStringLiteral("box-office"));
 }
 
@@ -32,6 +38,8 @@ void BoxOfficeScreen::initScreen() {
 
 void BoxOfficeScreen::refresh() {
     BoxOfficeController* c = controller_;
+    // The page the cards were being made into is replaced.
+    cards_->stop();
     if (c->loading()) return showLoadingPage();
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -54,9 +62,12 @@ void BoxOfficeScreen::refresh() {
         const int pad = int(horizontalPaddingFor(this));
         list->setContentsMargins(pad, 0, pad, 0);
         list->setSpacing(15);
-        for (const BoxOfficeItem& item : c->items().mid(0, kMostItemsShownWhole))
-            list->addWidget(boxOfficeCard(item, page));
         col->addLayout(list);
+        // A slice of cards per turn: a long chart shows at once and fills in.
+        const QList<BoxOfficeItem> items = c->items().mid(0, kMostItemsShownWhole);
+        cards_->start(
+            int(items.size()), [items, list, page](int i) { list->addWidget(boxOfficeCard(items[i], page)); }, {},
+            kCardsPerTurn);
     }
     col->addStretch(1);
     showContent(page);

@@ -2,6 +2,8 @@
 
 #include "ui/components/CataloguePage.h"
 
+class SlicedBuild;
+
 namespace catalogue {
 
 class BoxOfficeController;
@@ -21,6 +23,7 @@ protected:
 private:
     void refresh();
     BoxOfficeController* controller_;
+    SlicedBuild* cards_;
 };
 
 }  // namespace catalogue

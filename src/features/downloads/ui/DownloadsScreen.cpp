@@ -7,6 +7,7 @@
 #include "ui/components/PageScaffold.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/TopBarMetrics.h"
@@ -64,7 +65,7 @@ QToolButton* toolbarButton(QWidget* parent, const char* name, DownloadIcon icon,
 }  // namespace
 
 DownloadsScreen::DownloadsScreen(const DownloadsController::Dependencies& deps, QWidget* parent)
-    : TrackedScreenState(parent), deps_(deps) {
+    : TrackedScreenState(parent), deps_(deps), growth_(new SlicedBuild(this)) {
     setObjectName(QStringLiteral("downloads-screen"));
     QPalette pal = fillWithPageBackground(this);
     pal.setColor(QPalette::Base, theme::color(theme::kBackground));
@@ -188,20 +189,18 @@ void DownloadsScreen::buildDownloadList() {
 }
 
 void DownloadsScreen::growNearTheEnd() {
-    if (!controller_ || growPending_) return;
+    if (!controller_ || growth_->running()) return;
     const QScrollBar* bar = scroll_->verticalScrollBar();
     const int ahead = 2 * scroll_->viewport()->height();
     if (shown_ >= controller_->manager().taskCount() || bar->maximum() - bar->value() > ahead) return;
-    // Queued: the scroll bar's range changes while the new tiles are laid out.
-    growPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            growPending_ = false;
+    // On the next turn: the scroll bar's range changes while the new tiles are laid out.
+    growth_->start(
+        1,
+        [this](int) {
             made_ = shown_ + kMoreTiles;
             buildDownloadList();
         },
-        Qt::QueuedConnection);
+        {}, 0);
 }
 
 void DownloadsScreen::toggleDownload(const QString& taskId) {

@@ -6,6 +6,7 @@
 #include <QList>
 
 class QLabel;
+class SlicedBuild;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -70,7 +71,7 @@ private:
     QList<DownloadTile*> tiles_;
     int shown_ = 0;
     int made_ = 0;  // how many tiles the scrolling has asked for so far
-    bool growPending_ = false;
+    SlicedBuild* growth_ = nullptr;  // the next kMoreTiles, one turn after the end came near
 };
 
 }  // namespace downloads

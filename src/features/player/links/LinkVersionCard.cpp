@@ -12,6 +12,7 @@
 #include "features/player/links/TextClipboard.h"
 #include "ui/components/CentredFlowLayout.h"
 #include "ui/foundation/OverlayLayer.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
@@ -107,7 +108,9 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     } else {
         buttonsLayout = new CentredFlowLayout(buttonsBox, 10, 10);
     }
-    for (const MediaLink& link : links_) {
+    // A slice of buttons per turn: a version with a long run of episodes shows at once and fills in.
+    (new SlicedBuild(this))->start(int(links_.size()), [this, single, buttonsBox, buttonsLayout](int i) {
+        const MediaLink link = links_[i];
         // Episode 0 is an unnumbered file (a series whose links carry no
         // numbers): it reads as a file, never as "قسمت 0".
         const bool unnumbered = !single && link.episode <= 0;
@@ -118,7 +121,8 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
         connect(b, &LinkButton::activated, this, [this, link] { openDownloadActions(link); });
         buttonsLayout->addWidget(b);
         buttons_.append(b);
-    }
+        if (controller_ && controller_->isLinkLoading(link.id)) b->setLoading(true);
+    });
     dcol->addWidget(buttonsBox);
 
     auto* sizeRow = new QHBoxLayout;

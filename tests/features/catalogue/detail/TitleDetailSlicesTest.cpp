@@ -1,0 +1,133 @@
+#include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/TitleDetailScreen.h"
+#include "features/catalogue/detail/TitleDetailTabBar.h"
+#include "features/catalogue/info/TitleFactsCard.h"
+#include "features/player/links/LinkVersionCard.h"
+#include "features/player/links/LinkViews.h"
+#include "GrownAnswers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace catalogue;
+
+using nlohmann::json;
+
+namespace {
+
+const std::string kDetailRoute = "/api/v2/api_detail.php";
+constexpr int kSeries = 3025;
+constexpr int kLong = 300;
+
+void clickCentre(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The names of the cast tiles alive anywhere.
+QStringList castNames() {
+    QStringList out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* tile = qobject_cast<CastMemberTile*>(w)) out.append(tile->person().name);
+    return out;
+}
+
+class TitleDetailSlicesTest : public CatalogueTest {
+protected:
+    // The series' own detail with a cast and a season of `kLong` each.
+    std::string longDetail() {
+        RecordedRequest asked;
+        asked.method = "GET";
+        asked.path = kDetailRoute;
+        asked.query = {{"id", std::to_string(kSeries)}};
+        json doc = json::parse(replayedAnswer(service, asked));
+        json& data = doc["data"];
+        json actors = json::array();
+        for (int i = 1; i <= kLong; ++i) actors.push_back({{"id", 7000 + i}, {"name", "Actor " + std::to_string(i)}});
+        data["actors"] = actors;
+        const json link = data["downloads"].front();
+        json links = json::array();
+        for (int i = 1; i <= kLong; ++i) {
+            json l = link;
+            l["id"] = 900000 + i;
+            l["season"] = 1;
+            l["episode"] = i;
+            links.push_back(l);
+        }
+        data["downloads"] = links;
+        return doc.dump();
+    }
+
+    TitleDetailScreen* open(Harness& h) {
+        openTitleDetail(ContentRef(json{{"id", kSeries}, {"title", "card"}}));
+        EXPECT_TRUE(waitUntil([&] { return h.topAs<TitleDetailScreen>() != nullptr; }));
+        TitleDetailScreen* s = h.topAs<TitleDetailScreen>();
+        EXPECT_TRUE(waitUntil([&] { return s->shownState() != "loading"; }));
+        return s;
+    }
+};
+
+TEST_F(TitleDetailSlicesTest, ALongCastAndALongSeasonShowAtOnceAndFillInWhole) {
+    loginWith("vip-token");
+    service.overrideRoute(kDetailRoute, RouteOverride::answer(200, longDetail()));
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h);
+    ASSERT_EQ(s->shownState(), "page");
+    // The links tab: every episode's button, in order.
+    QStringList episodes;
+    for (int i = 1; i <= kLong; ++i) episodes.append(QStringLiteral("قسمت ") + QString::number(i));
+    auto labels = [&] {
+        QStringList out;
+        for (auto* card : s->tabBody()->findChildren<player::LinkVersionCard*>())
+            for (player::LinkButton* b : card->buttons()) out.append(b->label());
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return labels() == episodes; }, 15000)) << labels().size();
+
+    // The information tab: the tap makes the first slice of the cast, the turns after it the rest.
+    clickCentre(s->tabBar()->tabAt(2));
+    auto* facts = qobject_cast<TitleFactsCard*>(s->tabBody());
+    ASSERT_NE(facts, nullptr);
+    EXPECT_LT(facts->findChildren<CastMemberTile*>().size(), 30);
+    QStringList cast;
+    for (int i = 1; i <= kLong; ++i) cast.append(QStringLiteral("Actor %1").arg(i));
+    auto actorsInRow = [&] {
+        QList<CastMemberTile*> tiles;
+        for (CastMemberTile* t : facts->findChildren<CastMemberTile*>())
+            if (t->person().name.startsWith(QLatin1String("Actor"))) tiles.append(t);
+        // Right to left: the first actor at the row's right end.
+        std::sort(tiles.begin(), tiles.end(), [](auto* a, auto* b) { return a->x() > b->x(); });
+        QStringList out;
+        for (CastMemberTile* t : tiles) out.append(t->person().name);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return actorsInRow() == cast; }, 15000)) << actorsInRow().size();
+    // Side by side, none over another.
+    QList<CastMemberTile*> tiles = facts->findChildren<CastMemberTile*>();
+    std::sort(tiles.begin(), tiles.end(), [](auto* a, auto* b) { return a->x() > b->x(); });
+    for (int i = 1; i < tiles.size(); ++i)
+        if (tiles[i]->parentWidget() == tiles[i - 1]->parentWidget()) {
+            EXPECT_LE(tiles[i]->geometry().right(), tiles[i - 1]->x()) << i;
+        }
+}
+
+TEST_F(TitleDetailSlicesTest, LeavingThePageWhileItsCastIsMadeStopsMakingIt) {
+    loginWith("vip-token");
+    service.overrideRoute(kDetailRoute, RouteOverride::answer(200, longDetail()));
+    Harness h(QSize(1400, 1000));
+    QPointer<TitleDetailScreen> s = open(h);
+    ASSERT_EQ(s->shownState(), "page");
+    clickCentre(s->tabBar()->tabAt(2));
+    ASSERT_LT(castNames().size(), kLong);
+    // Back while the cast is still being made.
+    AppServices::instance().navigationService->popPage();
+    ASSERT_TRUE(waitUntil([&] { return s.isNull(); }, 10000));
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_TRUE(castNames().isEmpty()) << castNames().size();
+}
+
+}  // namespace
