@@ -1,5 +1,6 @@
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
+#include "features/catalogue/detail/TitleDetailController.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "features/catalogue/info/TitleFactsCard.h"
@@ -38,8 +39,8 @@ QStringList castNames() {
 
 class TitleDetailSlicesTest : public CatalogueTest {
 protected:
-    // The series' own detail with a cast and a season of `kLong` each.
-    std::string longDetail() {
+    // The series' own detail with a cast (named "<cast> <i>") and a season of `kLong` each.
+    std::string longDetail(const std::string& castName = "Actor") {
         RecordedRequest asked;
         asked.method = "GET";
         asked.path = kDetailRoute;
@@ -47,7 +48,8 @@ protected:
         json doc = json::parse(replayedAnswer(service, asked));
         json& data = doc["data"];
         json actors = json::array();
-        for (int i = 1; i <= kLong; ++i) actors.push_back({{"id", 7000 + i}, {"name", "Actor " + std::to_string(i)}});
+        for (int i = 1; i <= kLong; ++i)
+            actors.push_back({{"id", 7000 + i}, {"name", castName + " " + std::to_string(i)}});
         data["actors"] = actors;
         const json link = data["downloads"].front();
         json links = json::array();
@@ -128,6 +130,34 @@ TEST_F(TitleDetailSlicesTest, LeavingThePageWhileItsCastIsMadeStopsMakingIt) {
     ASSERT_TRUE(waitUntil([&] { return s.isNull(); }, 10000));
     ASSERT_TRUE(runQueuedTurns(40));
     EXPECT_TRUE(castNames().isEmpty()) << castNames().size();
+}
+
+TEST_F(TitleDetailSlicesTest, ANewerDetailReplacesTheCastBeingMade) {
+    loginWith("vip-token");
+    service.overrideRoute(kDetailRoute, RouteOverride::answer(200, longDetail()));
+    Harness h(QSize(1400, 1000));
+    TitleDetailScreen* s = open(h);
+    ASSERT_EQ(s->shownState(), "page");
+    clickCentre(s->tabBar()->tabAt(2));
+    ASSERT_LT(castNames().size(), kLong);
+    // The page loads again while its cast is still being made, and gets another cast.
+    service.overrideRoute(kDetailRoute, RouteOverride::answer(200, longDetail("Newer")));
+    // From the event loop, as a tap would: the page it replaces is deleted on a later turn of it.
+    QMetaObject::invokeMethod(s->controller(), &TitleDetailController::loadTitleDetail, Qt::QueuedConnection);
+    QStringList newer;
+    for (int i = 1; i <= kLong; ++i) newer.append(QStringLiteral("Newer %1").arg(i));
+    std::sort(newer.begin(), newer.end());
+    // The actors of either answer alive anywhere (the director is the same in both).
+    auto actors = [] {
+        QStringList out;
+        for (const QString& name : castNames())
+            if (name.startsWith(QLatin1String("Actor")) || name.startsWith(QLatin1String("Newer"))) out.append(name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return actors() == newer; }, 20000)) << actors().size();
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(actors(), newer);
 }
 
 }  // namespace

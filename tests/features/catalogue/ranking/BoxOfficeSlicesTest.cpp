@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <QApplication>
+#include <QLayout>
 #include <QPointer>
 
 using namespace catalogue;
@@ -30,13 +31,21 @@ std::string chart(int count, const std::string& prefix) {
     return FakeService::envelope(rows);
 }
 
+// A card's place in the list that holds it, -1 when none does.
+int placeInList(QWidget* card) {
+    if (!card->parentWidget()) return -1;
+    for (QLayout* list : card->parentWidget()->findChildren<QLayout*>())
+        if (const int at = list->indexOf(card); at >= 0) return at;
+    return -1;
+}
+
 // The titles of the box-office cards alive anywhere, in the order of their page's list.
 QStringList cardTitles() {
     QStringList out;
     QList<QWidget*> cards;
     for (QWidget* w : QApplication::allWidgets())
         if (w->objectName() == QLatin1String("box-office-card")) cards.append(w);
-    std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) { return placeInList(a) < placeInList(b); });
     for (QWidget* card : cards)
         if (auto* title = card->findChild<ClampedText*>(QStringLiteral("box-office-title"))) out.append(title->text());
     return out;
