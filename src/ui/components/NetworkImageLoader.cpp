@@ -128,6 +128,7 @@ NetworkImageLoader::NetworkImageLoader(NetworkImageSettings settings, QObject* p
     network_ = new QNetworkAccessManager(this);
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     pool_.setMaxThreadCount(2);
+    pool_.setExpiryTimeout(settings_.idleWorkerExpiryMs);
     memory_.setMaxCost(qsizetype(std::max<qint64>(1, settings_.memoryCacheBytes)));
     // The application's child outlives its GUI part: a reply aborted in the
     // destructor would make a pixmap with no GUI left. End the work while it is there.

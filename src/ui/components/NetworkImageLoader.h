@@ -44,6 +44,7 @@ struct NetworkImageSettings {
     // However a picture trickles in, its download ends by this deadline.
     int totalTimeoutMs = 60000;
     std::function<QDateTime()> clock;  // tests move time forward; default: the real clock
+    int idleWorkerExpiryMs = 30000;  // a decoding thread with nothing to do ends after this
 };
 
 // Loads pictures for the views: a network address (http or https only) through

@@ -7,16 +7,19 @@
 #include "features/player/media/VideoOutputWidget.h"
 #include "PlayerTestSupport.h"
 #include "support/WholeClientFixture.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <string>
@@ -52,6 +55,13 @@ protected:
         // it: they go soon here, so that the count below is the player's.
         savedExpiry_ = QThreadPool::globalInstance()->expiryTimeout();
         QThreadPool::globalInstance()->setExpiryTimeout(200);
+        // So do the picture decoder's: a picture the home shows meanwhile (its slider turning) would
+        // otherwise keep them for half a minute after it, again and again.
+        NetworkImageSettings images;
+        images.cacheFolder = imageDir_.path();
+        images.idleWorkerExpiryMs = 200;
+        images_ = std::make_unique<NetworkImageLoader>(images);
+        NetworkImageLoader::setShared(images_.get());
         WholeClientTest::SetUp();
         openClient(0.1);
         window->activateWindow();
@@ -60,6 +70,8 @@ protected:
     void TearDown() override {
         if (window) WholeClientTest::TearDown();
         if (savedExpiry_) QThreadPool::globalInstance()->setExpiryTimeout(*savedExpiry_);
+        NetworkImageLoader::setShared(nullptr);
+        images_.reset();
     }
 
     // Opens the player page by its route, waits for moving pictures, then leaves it with Escape.
@@ -86,9 +98,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }, 5000)) << "Escape did not leave the player";
     }
     static constexpr qint64 kSecond = 1000000;
-    // The picture decoder's two pool threads stay half a minute after their last picture; twice that.
+    // A ceiling: the engine threads idle for a second before they end, every pool here for 200 ms.
     static constexpr int kThreadsEndMs = 60000;
     std::optional<int> savedExpiry_;
+    QTemporaryDir imageDir_;
+    std::unique_ptr<NetworkImageLoader> images_;
 };
 
 TEST_F(PlayerReleaseDisplayTest, LeavingEndsItsThreadsHandsItsLibrariesBackAndTheNextOpenPlays) {

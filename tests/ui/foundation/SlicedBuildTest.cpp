@@ -14,7 +14,8 @@ TEST(SlicedBuildTest, BuildsTheFirstSliceNowAndOneSlicePerTurnInOrder) {
     auto* slices = new SlicedBuild(&owner, 10);
     std::vector<int> built;
     int doneCalls = 0;
-    slices->start(35, [&](int i) { built.push_back(i); }, [&] { ++doneCalls; }, 5);
+    slices->start(
+        35, [&](int i) { built.push_back(i); }, [&] { ++doneCalls; }, 5);
     EXPECT_EQ(built.size(), 5u);
     EXPECT_TRUE(slices->running());
     EXPECT_EQ(doneCalls, 0);
@@ -23,7 +24,8 @@ TEST(SlicedBuildTest, BuildsTheFirstSliceNowAndOneSlicePerTurnInOrder) {
     for (int i = 0; i < 35; ++i) EXPECT_EQ(built[size_t(i)], i);
     EXPECT_EQ(doneCalls, 1);
     // An empty run is done at once.
-    slices->start(0, [&](int) { ADD_FAILURE(); }, [&] { ++doneCalls; });
+    slices->start(
+        0, [&](int) { ADD_FAILURE(); }, [&] { ++doneCalls; });
     EXPECT_EQ(doneCalls, 2);
 }
 
@@ -36,7 +38,9 @@ TEST(SlicedBuildTest, ANewRunOrAStopFromInsideAStepEndsTheRunBeforeIt) {
         100,
         [&](int i) {
             first.push_back(i);
-            if (i == 6) slices->start(9, [&](int j) { second.push_back(j); }, [&] { ++doneSecond; }, 2);
+            if (i == 6)
+                slices->start(
+                    9, [&](int j) { second.push_back(j); }, [&] { ++doneSecond; }, 2);
         },
         [&] { ++doneFirst; }, 4);
     ASSERT_TRUE(waitUntil([&] { return !slices->running(); }));
@@ -60,7 +64,9 @@ TEST(SlicedBuildTest, NothingIsBuiltOnceItsOwnerIsGone) {
     int made = 0;
     {
         auto owner = std::make_unique<QObject>();
-        (new SlicedBuild(owner.get(), 3))->start(90, [&](int) { ++made; }, {}, 3);
+        (new SlicedBuild(owner.get(), 3))
+            ->start(
+                90, [&](int) { ++made; }, {}, 3);
         EXPECT_EQ(made, 3);
     }
     ASSERT_TRUE(runQueuedTurns(40));
