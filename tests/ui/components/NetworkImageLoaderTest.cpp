@@ -41,6 +41,12 @@ protected:
         return s;
     }
 
+    // A run of the client before this one kept the picture.
+    void keptByAnEarlierRun(const QString& url) {
+        NetworkImageLoader first(settings());
+        ASSERT_FALSE(loadAndWait(first, url).isNull());
+    }
+
     ImageServer server;
     QTemporaryDir dir;
     QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC);
@@ -99,10 +105,7 @@ TEST_F(NetworkImageLoaderTest, TwoViewsAskingForOneAddressShareTheRequest) {
 
 TEST_F(NetworkImageLoaderTest, DiskEntryServesANewRunUntilItIsStaleAfterThreeDays) {
     const QString url = server.url("red.png");
-    {
-        NetworkImageLoader first(settings());
-        ASSERT_FALSE(loadAndWait(first, url).isNull());
-    }
+    keptByAnEarlierRun(url);
     struct Case {
         qint64 ageSecs;
         size_t expectedHits;
@@ -134,10 +137,7 @@ TEST_F(NetworkImageLoaderTest, AStalePictureIsAskedAboutWithItsValidator) {
     server.setHeader("red.png", "Cache-Control", "max-age=60");
     const QString url = server.url("red.png");
     const QDateTime stored = now;
-    {
-        NetworkImageLoader first(settings());
-        ASSERT_FALSE(loadAndWait(first, url).isNull());
-    }
+    keptByAnEarlierRun(url);
     struct Step {
         qint64 ageSecs;
         size_t hits;
@@ -169,10 +169,7 @@ TEST_F(NetworkImageLoaderTest, APictureChangedBehindItsAddressIsShownOnceStale) 
     server.setHeader("red.png", "Last-Modified", "Sat, 10 Jan 2026 12:00:00 GMT");
     server.setHeader("red.png", "Cache-Control", "no-cache");
     const QString url = server.url("red.png");
-    {
-        NetworkImageLoader first(settings());
-        ASSERT_FALSE(loadAndWait(first, url).isNull());
-    }
+    keptByAnEarlierRun(url);
     server.addImage("red.png", {40, 60}, Qt::blue);
     server.setHeader("red.png", "Last-Modified", "Sun, 11 Jan 2026 09:00:00 GMT");
     now = now.addSecs(5);
@@ -216,10 +213,7 @@ TEST_F(NetworkImageLoaderTest, AStalePictureStandsInWhileTheServerCannotAnswer) 
     server.setHeader("red.png", "ETag", "\"v1\"");
     server.setHeader("red.png", "Cache-Control", "max-age=1");
     const QString url = server.url("red.png");
-    {
-        NetworkImageLoader first(settings());
-        ASSERT_FALSE(loadAndWait(first, url).isNull());
-    }
+    keptByAnEarlierRun(url);
     struct Case {
         int status;
         bool shown;
