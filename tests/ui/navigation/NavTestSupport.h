@@ -12,6 +12,7 @@
 #include "ui/navigation/TrackedScreenState.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <QCoreApplication>
 #include <QDir>

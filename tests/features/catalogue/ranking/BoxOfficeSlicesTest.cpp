@@ -1,3 +1,4 @@
+#include "core/ClientPaging.h"
 #include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/home/ClampedText.h"
 #include "features/catalogue/media/MediaService.h"
