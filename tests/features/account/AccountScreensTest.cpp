@@ -9,7 +9,9 @@
 #include "features/account/profile/ProfileTab.h"
 #include "features/account/profile/ProfileTabController.h"
 #include "PageWindowFixture.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WaitsForLayout.h"
+#include "support/WaitsForPosted.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/Snackbar.h"
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -422,7 +425,17 @@ TEST_F(EditProfileScreenTest, AnUnchangedAvatarIsAskedAboutAndNotSentAgain) {
     ASSERT_TRUE(waitUntil([&] { return first->fieldsFilled(); }));
     QTest::mouseClick(first->changePictureRow(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return isRed(avatarCentre(first)); }));
-    const std::string path = QUrl(first->controller()->avatarUrl()).path().toStdString();
+    // The first page's picture work is over (a load it started before the upload ended too), and the
+    // picture is kept with the tag it was sent with.
+    const QString address = first->controller()->avatarUrl();
+    NetworkImageLoader& pictures = NetworkImageLoader::shared();
+    ASSERT_TRUE(waitForAnswersHandled(pictures.findChild<QNetworkAccessManager*>()));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto kept = pictures.diskCache().lookup(address);
+        return kept && !kept->etag.isEmpty();
+    }));
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
+    const std::string path = QUrl(address).path().toStdString();
     const size_t asked = service.requestsTo(path).size();
     navigator->pop();
     ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
