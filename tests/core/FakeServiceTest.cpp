@@ -1,4 +1,5 @@
 #include "FakeService.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -132,8 +133,7 @@ TEST_F(FakeServiceTest, HeldAnswerIsTheOneOfItsArrivalSentOnRelease) {
     auto hold = service.holdRoute(path, {{"platform", "windows"}});
     std::optional<httplib::Result> held;
     std::thread client([&] { held = http->Get(path + "?platform=windows"); });
-    for (int i = 0; i < 5000 && !hold->held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(hold->held());
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }, 10000));
     // Taken at arrival: an override set now does not change the held answer.
     service.overrideRoute(path, RouteOverride{500, std::string("late")});
     // Other requests, and the next one of the same query, are answered meanwhile.
@@ -153,8 +153,7 @@ TEST_F(FakeServiceTest, HeldAnswerIsTheOneOfItsArrivalSentOnRelease) {
 TEST_F(FakeServiceTest, StoppingReleasesHeldRequests) {
     auto hold = service.holdRoute("/app_config.json");
     std::thread client([&] { http->Get("/app_config.json"); });
-    for (int i = 0; i < 5000 && !hold->held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(hold->held());
+    ASSERT_TRUE(waitUntil([&] { return hold->held(); }, 10000));
     service.stop();  // returns: nothing keeps the held request's thread
     client.join();
     EXPECT_FALSE(hold->held());

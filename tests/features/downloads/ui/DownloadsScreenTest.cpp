@@ -320,10 +320,7 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
     QScrollArea* scroll = host.screen->scrollArea();
     QScrollBar* bar = scroll->verticalScrollBar();
     // The first screens are filled and the end of what was made lies beyond them.
-    ASSERT_TRUE(waitUntil([&] {
-        pumpEvents(5);
-        return bar->maximum() - bar->value() > 2 * scroll->viewport()->height();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() - bar->value() > 2 * scroll->viewport()->height(); }, 10000));
     const int first = host.screen->tileCount();
     EXPECT_GE(first, DownloadsScreen::kFirstTiles);
     EXPECT_LE(first, 4 * DownloadsScreen::kFirstTiles);
