@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 using namespace player;
@@ -23,13 +25,18 @@ namespace {
 
 using ScopedVideoRenderChoice = ScopedOverride<VideoRenderChoice, videoRenderChoice>;
 
+// A software OpenGL context on a loaded machine can take seconds to come up: only a failure waits this long.
+constexpr int kOnScreenCeilingMs = 20000;
+
 // A render source that calls back on demand and says, per call, whether a new frame is there.
 class ScriptedSource : public MediaRenderSource {
 public:
     bool initialize(GetProcAddress) override { return true; }
     bool initializeInMemory() override { return true; }
-    bool hasNewFrame() override { return std::exchange(frameWaiting, false); }
-    void render(unsigned, int, int) override {}
+    bool hasNewFrame() override { return frameWaiting.exchange(false); }
+    void render(unsigned, int, int) override {
+        if (whileRendering) whileRendering();
+    }
     // Fills every row to its stride, and the last row's too, as the engine's scalers may.
     void renderInMemory(void* pixels, int width, int height, std::size_t stride) override {
         auto* rows = static_cast<uchar*>(pixels);
@@ -44,18 +51,30 @@ public:
     }
     void release() override { setUpdateCallback(nullptr); }
     void callBack(bool withFrame) {
-        frameWaiting = frameWaiting || withFrame;
+        if (withFrame) frameWaiting = true;
         std::lock_guard lock(mutex);
         if (update) update();
     }
 
-    bool frameWaiting = false;
+    std::atomic<bool> frameWaiting = false;
+    std::function<void()> whileRendering;  // called on the renderer's thread
     std::atomic<quint32> colour{0xff000000};
     std::mutex mutex;
     std::function<void()> update;
 };
 
 class VideoOutputDisplayTest : public testing::TestWithParam<VideoRenderChoice::Way> {};
+
+// Returns once the renderer has handled every call back made so far and the window has shown what came of
+// them: the renderer's own thread, where it has one, answers a call queued after them.
+bool deliverEveryCallBack(const VideoOutputWidget& view) {
+    auto* renderer = const_cast<VideoFrameRenderer*>(view.renderer());
+    if (renderer->thread() != QThread::currentThread() &&
+        !QMetaObject::invokeMethod(
+            renderer, [] {}, Qt::BlockingQueuedConnection))
+        return false;
+    return runUntilPostedWorkIsDelivered();
+}
 
 // The engine calls back for redraw requests as well as for frames: the window is composed again only
 // for a new picture, drawn with OpenGL or in memory alike.
@@ -67,21 +86,62 @@ TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     VideoOutputWidget view(source);
     view.resize(320, 180);
     view.show();
-    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, 5000));
-    source->callBack(true);
-    ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(runUntilPostedWorkIsDelivered());
+    source->callBack(true);
+    ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() > 0; }, kOnScreenCeilingMs));
+    // A picture drawn again for the window's size may still be on its way: it is a new picture too.
+    ASSERT_TRUE(deliverEveryCallBack(view));
     const int settled = view.framesDrawn();
     for (int i = 0; i < 5; ++i) {
         source->callBack(false);
-        ASSERT_TRUE(runUntilPostedWorkIsDelivered());  // a repaint it asked for would have run
+        ASSERT_TRUE(deliverEveryCallBack(view));  // a repaint it asked for would have run
     }
     EXPECT_EQ(view.framesDrawn(), settled) << "drawn without a new frame";
     for (int i = 0; i < 3; ++i) {
         source->callBack(true);
-        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, 5000)) << "frame " << i;
+        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == settled + i + 1; }, kOnScreenCeilingMs))
+            << "frame " << i;
     }
+}
+
+// A new size and a new frame that reach the renderer together are one picture: the next call back
+// without a frame draws nothing.
+TEST(VideoOutputResizeDisplayTest, ANewSizeThatCameWithAFrameIsNotDrawnAgain) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a display with OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    ScopedVideoRenderChoice way(VideoRenderChoice{VideoRenderChoice::Way::openGl});
+    auto source = std::make_shared<ScriptedSource>();
+    VideoOutputWidget view(source);
+    view.resize(320, 180);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    source->callBack(true);
+    ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() > 0; }, kOnScreenCeilingMs));
+    ASSERT_TRUE(deliverEveryCallBack(view));
+
+    // The renderer is held inside a frame while the window is resized and the next frame arrives.
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holdOnce = true;
+    source->whileRendering = [&, released] {
+        if (!holdOnce.exchange(false)) return;
+        entered.set_value();
+        released.wait();
+    };
+    source->callBack(true);
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::milliseconds(kOnScreenCeilingMs)), std::future_status::ready);
+    view.resize(400, 225);
+    source->callBack(true);
+    release.set_value();
+    ASSERT_TRUE(waitUntil([&] { return view.renderer()->framesRendered() >= 3; }, kOnScreenCeilingMs));
+    ASSERT_TRUE(deliverEveryCallBack(view));
+    const quint64 rendered = view.renderer()->framesRendered();
+
+    source->callBack(false);
+    ASSERT_TRUE(deliverEveryCallBack(view));
+    EXPECT_EQ(view.renderer()->framesRendered(), rendered) << "the new size was drawn once more without a frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, VideoOutputDisplayTest,
@@ -143,7 +203,7 @@ TEST_P(VideoInPlaceDisplayTest, EveryFrameReachesTheScreenAndLeavesWhatLiesAroun
     layer.setGeometry(c.videoLeft + 20, 20, 60, 40);
     window.show();
     ASSERT_TRUE(waitForSettledWindow(&window));
-    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs));
     const QPoint inVideo(c.videoLeft + 150, 100), inLayer(c.videoLeft + 40, 40), belowVideo(10, 200),
         leftOfVideo(std::max(0, c.videoLeft - 10), 100);
     const QList<QRgb> frames = {qRgb(200, 0, 0), qRgb(200, 200, 0), qRgb(0, 200, 200)};
@@ -151,7 +211,7 @@ TEST_P(VideoInPlaceDisplayTest, EveryFrameReachesTheScreenAndLeavesWhatLiesAroun
         SCOPED_TRACE(i);
         source->colour = frames[i];
         source->callBack(true);
-        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == i + 1; }, 5000)) << "frame not drawn";
+        ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() == i + 1; }, kOnScreenCeilingMs)) << "frame not drawn";
         QImage screen;
         // The flush is on its way to the X server; its picture is read back from there.
         ASSERT_TRUE(waitUntil(
@@ -159,7 +219,7 @@ TEST_P(VideoInPlaceDisplayTest, EveryFrameReachesTheScreenAndLeavesWhatLiesAroun
                 screen = window.screen()->grabWindow(window.winId()).toImage();
                 return screen.pixel(inVideo) == frames[i];
             },
-            5000))
+            kOnScreenCeilingMs))
             << "the frame is not on the screen";
         EXPECT_EQ(screen.pixel(inLayer), qRgb(0, 0, 200)) << "the layer above the video was painted over";
         EXPECT_EQ(screen.pixel(belowVideo), qRgb(0, 160, 0)) << "the rows below the video were written";
@@ -193,10 +253,11 @@ struct CoveredVideo {
     }
     // Shows a red frame; false when it was not drawn.
     bool showFrame() {
-        if (!waitForSettledWindow(&window) || !waitUntil([&] { return source->update != nullptr; }, 5000)) return false;
+        if (!waitForSettledWindow(&window) || !waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs))
+            return false;
         source->colour = qRgb(200, 0, 0);
         source->callBack(true);
-        return waitUntil([&] { return view->framesDrawn() == 1; }, 5000);
+        return waitUntil([&] { return view->framesDrawn() == 1; }, kOnScreenCeilingMs);
     }
 
     std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
@@ -216,7 +277,8 @@ TEST(VideoPictureReleaseDisplayTest, APictureOfItsOwnGoesWhenUnusedAndWhenHidden
         CoveredVideo paused(200);
         ASSERT_TRUE(paused.showFrame());
         EXPECT_TRUE(paused.heldWhenDrawn);
-        EXPECT_TRUE(waitUntil([&] { return !paused.view->holdsPicture(); }, 5000)) << "kept through the pause";
+        EXPECT_TRUE(waitUntil([&] { return !paused.view->holdsPicture(); }, kOnScreenCeilingMs))
+            << "kept through the pause";
         // The layer over the video moves away: the window paints the paused video there again.
         paused.layer->move(200, 100);
         EXPECT_TRUE(waitUntil(
@@ -224,7 +286,7 @@ TEST(VideoPictureReleaseDisplayTest, APictureOfItsOwnGoesWhenUnusedAndWhenHidden
                 return paused.window.screen()->grabWindow(paused.window.winId()).toImage().pixel(40, 40) ==
                     qRgb(200, 0, 0);
             },
-            5000))
+            kOnScreenCeilingMs))
             << "the frame is not back where the layer was";
     }
     {

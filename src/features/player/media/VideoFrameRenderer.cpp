@@ -195,8 +195,9 @@ void VideoFrameRenderer::onUpdate() {
     if (!ready_ || stopped_) return;
     // The engine calls back for more than frames (its own redraw requests among them): a picture is
     // drawn only when there is a new one, or the size changed.
-    const bool newFrame = source_->hasNewFrame();
-    if (newFrame || resized_.exchange(false)) renderFrame();
+    // A new size is taken with a new frame too, or the next call back would draw the same picture again.
+    const bool resized = resized_.exchange(false);
+    if (source_->hasNewFrame() || resized) renderFrame();
 }
 
 void VideoFrameRenderer::onUpdateInMemory() {
