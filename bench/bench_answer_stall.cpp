@@ -11,7 +11,8 @@
 // and the growth of resident memory meanwhile; median and min-max over the
 // rounds, with the load average. The client's own share of the memory is the
 // growth from the release of the held answers on: the local service runs in
-// this process, and by then it has made its copies of the answer. KAVORO_BENCH_ROUNDS sets the rounds (5),
+// this process, and by then it has made its copies of the answer (both
+// answers are sent as made, uncompressed). KAVORO_BENCH_ROUNDS sets the rounds (5),
 // KAVORO_BENCH_SCREENS the kinds.
 #include "app/AppResources.h"
 #include "app/InitServices.h"
@@ -311,7 +312,8 @@ Opened openScreen(Client& c, const ScreenKind& kind, const std::vector<Query>& h
 }
 
 struct KindAnswers {
-    // Each distinct request the page makes to its route: its query and the grown answer.
+    // Each distinct request the page makes to its route: its query and its own and grown answers.
+    std::vector<std::pair<Query, std::string>> own;
     std::vector<std::pair<Query, std::string>> grown;
     size_t sampleBytes = 0;
     size_t grownBytes = 0;
@@ -332,14 +334,21 @@ KindAnswers answersFor(Client& c, const ScreenKind& kind) {
         const std::string grown = answerOfSize(own, size_t(bound) - 256);
         a.sampleBytes = std::max(a.sampleBytes, own.size());
         a.grownBytes = std::max(a.grownBytes, grown.size());
+        a.own.emplace_back(query, own);
         a.grown.emplace_back(query, grown);
     }
     return a;
 }
 
-void answerGrown(Client& c, const ScreenKind& kind, const KindAnswers& a) {
-    for (const auto& [query, body] : a.grown)
-        c.service.overrideRoute(kind.path, RouteOverride::answer(200, body).when(query));
+// The local service compresses a JSON answer while it sends it, after the
+// held answer's release, and its compressor's tables grow with the answer:
+// that memory is the service's, not the client's. A JSON type it does not
+// compress sends the answer as it was made before the baseline.
+const char* const kUncompressedJson = "application/json; charset=utf-8";
+
+void answerWith(Client& c, const ScreenKind& kind, const std::vector<std::pair<Query, std::string>>& answers) {
+    for (const auto& [query, body] : answers)
+        c.service.overrideRoute(kind.path, RouteOverride::answer(200, body, kUncompressedJson).when(query));
 }
 
 struct Series {
@@ -383,7 +392,7 @@ void runScreenRounds() {
             for (int place = 0; place < 2; ++place) {
                 const int grown = rotatedWay(round, place, 2);
                 c.service.clearOverrides();
-                if (grown) answerGrown(c, kinds[k], answers[k]);
+                answerWith(c, kinds[k], grown ? answers[k].grown : answers[k].own);
                 std::vector<Query> held;
                 for (const auto& [query, body] : answers[k].grown) held.push_back(query);
                 const Opened o = openScreen(c, kinds[k], held);
