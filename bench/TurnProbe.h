@@ -12,7 +12,7 @@
 
 // The 1 ms tick's longest gap (the longest turn of the event loop), overall
 // and among the turns that ended after mark(), and the largest resident size
-// sampled every few ticks.
+// sampled every few ticks, overall and since mark().
 class TurnProbe {
 public:
     TurnProbe() {
@@ -26,9 +26,16 @@ public:
         longest_ = std::max(longest_, now - last_);
         if (marked_) longestSinceMark_ = std::max(longestSinceMark_, now - last_);
         last_ = now;
-        if (++ticks_ % 8 == 0) peakMiB_ = std::max(peakMiB_, sampleProcess(getpid()).residentMiB);
+        if (++ticks_ % 8 == 0) {
+            const double now = sampleProcess(getpid()).residentMiB;
+            peakMiB_ = std::max(peakMiB_, now);
+            if (marked_) peakSinceMarkMiB_ = std::max(peakSinceMarkMiB_, now);
+        }
     }
-    void mark() { marked_ = true; }
+    void mark() {
+        marked_ = true;
+        residentAtMarkMiB_ = peakSinceMarkMiB_ = sampleProcess(getpid()).residentMiB;
+    }
     double longestMs() {
         beat();
         return double(longest_);
@@ -38,6 +45,11 @@ public:
         return double(longestSinceMark_);
     }
     double peakMiB() const { return peakMiB_; }
+    // The largest growth of the resident size over its size at mark().
+    double growthSinceMarkMiB() {
+        peakSinceMarkMiB_ = std::max(peakSinceMarkMiB_, sampleProcess(getpid()).residentMiB);
+        return peakSinceMarkMiB_ - residentAtMarkMiB_;
+    }
 
 private:
     QTimer tick_;
@@ -48,4 +60,6 @@ private:
     bool marked_ = false;
     long ticks_ = 0;
     double peakMiB_ = 0;
+    double residentAtMarkMiB_ = 0;
+    double peakSinceMarkMiB_ = 0;
 };

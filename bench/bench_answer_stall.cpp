@@ -9,7 +9,11 @@
 // bound, in interleaved rounds (the order turned each round): the longest
 // turn of the window's event loop from the push until the page is complete,
 // and the growth of resident memory meanwhile; median and min-max over the
-// rounds, with the load average. KAVORO_BENCH_ROUNDS sets the rounds (5), KAVORO_BENCH_SCREENS the kinds.
+// rounds, with the load average. The client's own share of the memory is the
+// growth from the release of the held answers on: the local service runs in
+// this process, and by then it has made its copies of the answer (both
+// answers are sent as made, uncompressed). KAVORO_BENCH_ROUNDS sets the rounds (5),
+// KAVORO_BENCH_SCREENS the kinds.
 #include "app/AppResources.h"
 #include "app/InitServices.h"
 #include "app/MainWindow.h"
@@ -239,6 +243,7 @@ struct Opened {
     double longestMs = 0;  // from the push on: the page's own build included
     double answerMs = 0;  // from the held answers' release on: the answer taken and shown
     double grownMiB = 0;
+    double answerMiB = 0;  // from the held answers' release on: the client's share alone
     int widgets = 0;
 };
 
@@ -291,12 +296,15 @@ Opened openScreen(Client& c, const ScreenKind& kind, const std::vector<Query>& h
         },
         10000);
     if (!holds.empty()) settle(page, true);
+    // What was freed meanwhile goes back first, so that the growth from here is the answer's.
+    malloc_trim(0);
     probe.mark();
     for (const auto& h : holds) h->release();
     o.widgets = settle(page, false);
     o.longestMs = probe.longestMs();
     o.answerMs = probe.longestSinceMarkMs();
     o.grownMiB = std::max(probe.peakMiB(), sampleProcess(getpid()).residentMiB) - before;
+    o.answerMiB = probe.growthSinceMarkMiB();
     AppServices::instance().navigationService->popPage();
     pumpUntil([&] { return page.isNull(); }, 5000);
     pumpFor(200);
@@ -304,7 +312,8 @@ Opened openScreen(Client& c, const ScreenKind& kind, const std::vector<Query>& h
 }
 
 struct KindAnswers {
-    // Each distinct request the page makes to its route: its query and the grown answer.
+    // Each distinct request the page makes to its route: its query and its own and grown answers.
+    std::vector<std::pair<Query, std::string>> own;
     std::vector<std::pair<Query, std::string>> grown;
     size_t sampleBytes = 0;
     size_t grownBytes = 0;
@@ -325,14 +334,21 @@ KindAnswers answersFor(Client& c, const ScreenKind& kind) {
         const std::string grown = answerOfSize(own, size_t(bound) - 256);
         a.sampleBytes = std::max(a.sampleBytes, own.size());
         a.grownBytes = std::max(a.grownBytes, grown.size());
+        a.own.emplace_back(query, own);
         a.grown.emplace_back(query, grown);
     }
     return a;
 }
 
-void answerGrown(Client& c, const ScreenKind& kind, const KindAnswers& a) {
-    for (const auto& [query, body] : a.grown)
-        c.service.overrideRoute(kind.path, RouteOverride::answer(200, body).when(query));
+// The local service compresses a JSON answer while it sends it, after the
+// held answer's release, and its compressor's tables grow with the answer:
+// that memory is the service's, not the client's. A JSON type it does not
+// compress sends the answer as it was made before the baseline.
+const char* const kUncompressedJson = "application/json; charset=utf-8";
+
+void answerWith(Client& c, const ScreenKind& kind, const std::vector<std::pair<Query, std::string>>& answers) {
+    for (const auto& [query, body] : answers)
+        c.service.overrideRoute(kind.path, RouteOverride::answer(200, body, kUncompressedJson).when(query));
 }
 
 struct Series {
@@ -365,7 +381,7 @@ void runScreenRounds() {
     std::vector<KindAnswers> answers;
     for (const ScreenKind& k : kinds) answers.push_back(answersFor(c, k));
     struct Figures {
-        Series stall[2], answer[2], memory[2], widgets[2];
+        Series stall[2], answer[2], memory[2], answerMemory[2], widgets[2];
     };
     std::vector<Figures> figures(kinds.size());
     Series load;
@@ -376,13 +392,14 @@ void runScreenRounds() {
             for (int place = 0; place < 2; ++place) {
                 const int grown = rotatedWay(round, place, 2);
                 c.service.clearOverrides();
-                if (grown) answerGrown(c, kinds[k], answers[k]);
+                answerWith(c, kinds[k], grown ? answers[k].grown : answers[k].own);
                 std::vector<Query> held;
                 for (const auto& [query, body] : answers[k].grown) held.push_back(query);
                 const Opened o = openScreen(c, kinds[k], held);
                 figures[k].stall[grown].add(o.longestMs);
                 figures[k].answer[grown].add(o.answerMs);
                 figures[k].memory[grown].add(o.grownMiB);
+                figures[k].answerMemory[grown].add(o.answerMiB);
                 figures[k].widgets[grown].add(o.widgets);
             }
         }
@@ -391,20 +408,28 @@ void runScreenRounds() {
     load.add(loadAverage());
     std::printf("\nLongest turn of the window's event loop while a screen opens (\"push\": from the push on;\n"
                 "\"answer\": from the release of its answers, held until the page settled around its ring, on),\n"
-                "and resident growth from the push on:\n"
+                "resident growth from the push on, and from the release on (the client's own share; \"xbnd\": its\n"
+                "median at the bound in sizes of the answer):\n"
                 "the service's own answer beside that answer grown to its route's bound, %d interleaved rounds,\n"
                 "median (min-max) in ms and MiB; load average %s\n\n",
                 rounds, load.text("%.1f (%.1f-%.1f)").c_str());
-    std::printf("%-12s %7s %7s | %-14s %-14s | %-14s %-14s | %-20s %-20s | %s\n", "screen", "own KiB", "bnd KiB",
-                "answer, own", "answer, bound", "push, own", "push, bound", "memory, own", "memory, bound", "widgets");
+    std::printf("%-12s %7s %7s | %-14s %-14s | %-14s %-14s | %-20s %-20s | %-20s %-20s %6s | %s\n", "screen", "own KiB",
+                "bnd KiB", "answer, own", "answer, bound", "push, own", "push, bound", "memory, own", "memory, bound",
+                "client, own", "client, bound", "xbnd", "widgets");
     for (size_t k = 0; k < kinds.size(); ++k) {
         const Figures& f = figures[k];
-        std::printf("%-12s %7.1f %7.1f | %-14s %-14s | %-14s %-14s | %-20s %-20s | %s / %s\n", kinds[k].name,
-                    double(answers[k].sampleBytes) / 1024, double(answers[k].grownBytes) / 1024,
+        // The client's share at the bound in answer sizes.
+        const double times = f.answerMemory[1].values.empty()
+            ? 0
+            : medianOf(f.answerMemory[1].values) * 1048576.0 / double(std::max<size_t>(1, answers[k].grownBytes));
+        std::printf("%-12s %7.1f %7.1f | %-14s %-14s | %-14s %-14s | %-20s %-20s | %-20s %-20s %6.1f | %s / %s\n",
+                    kinds[k].name, double(answers[k].sampleBytes) / 1024, double(answers[k].grownBytes) / 1024,
                     f.answer[0].text("%.0f (%.0f-%.0f)").c_str(), f.answer[1].text("%.0f (%.0f-%.0f)").c_str(),
                     f.stall[0].text("%.0f (%.0f-%.0f)").c_str(), f.stall[1].text("%.0f (%.0f-%.0f)").c_str(),
                     f.memory[0].text("%+.1f (%+.1f %+.1f)").c_str(), f.memory[1].text("%+.1f (%+.1f %+.1f)").c_str(),
-                    f.widgets[0].text("%.0f").c_str(), f.widgets[1].text("%.0f").c_str());
+                    f.answerMemory[0].text("%+.1f (%+.1f %+.1f)").c_str(),
+                    f.answerMemory[1].text("%+.1f (%+.1f %+.1f)").c_str(), times, f.widgets[0].text("%.0f").c_str(),
+                    f.widgets[1].text("%.0f").c_str());
     }
     WindowService::instance().setMainWindow(nullptr);
 }

@@ -59,9 +59,9 @@ QFuture<ApiResponse> ApiClient::apiPost(const QString& path, const FormData& dat
     return client_->send(std::move(r));
 }
 
-QFuture<nlohmann::json> ApiClient::apiGetChecked(const QString& path, const QueryParams& query) const {
+QFuture<SharedJson> ApiClient::apiGetChecked(const QString& path, const QueryParams& query) const {
     return apiGet(path, query).then([path](const ApiResponse& r) {
         if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Request to ") + path + QStringLiteral(" failed"));
-        return *r.body;
+        return r.body;
     });
 }

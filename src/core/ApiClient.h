@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HttpClient.h"
+#include "core/SharedJson.h"
 
 // The largest answer accepted from an API path: what the service really sends
 // with room to spare, so that a runaway answer fails early instead of freezing
@@ -22,13 +23,14 @@ public:
     QFuture<ApiResponse> apiPost(const QString& path, const FormData& data, const RequestOptions& options = {}) const;
     // The whole decoded body when its `status` is "success"; otherwise (an absent
     // body included) throws ApiException "Request to <path> failed".
-    // HttpException passes through unchanged.
-    QFuture<nlohmann::json> apiGetChecked(const QString& path, const QueryParams& query = {}) const;
+    // HttpException passes through unchanged. The body is the answer's own
+    // shared document, read as a plain one where a continuation asks for it.
+    QFuture<SharedJson> apiGetChecked(const QString& path, const QueryParams& query = {}) const;
 
 private:
     HttpClient* client_;
 };
 
-inline QFuture<nlohmann::json> apiGetChecked(const ApiClient& api, const QString& path, const QueryParams& query = {}) {
+inline QFuture<SharedJson> apiGetChecked(const ApiClient& api, const QString& path, const QueryParams& query = {}) {
     return api.apiGetChecked(path, query);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedJson.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <QByteArray>
@@ -15,9 +17,10 @@ struct ApiResponse {
     QUrl url;  // the address the request went to
     QList<QPair<QByteArray, QByteArray>> headers;  // as received
     QByteArray rawBody;
-    // The decoded body. Absent when the answer had no body or the body was not
-    // JSON; a literal `null` body decodes to a present JSON null.
-    std::optional<nlohmann::json> body;
+    // The decoded body, shared by every copy of the answer. Absent when the
+    // answer had no body or the body was not JSON; a literal `null` body
+    // decodes to a present JSON null.
+    SharedJson body;
     // A digest of the bearer header the request carried to this answer's
     // origin (empty when it carried none), so that only the origin that was
     // sent a token can end the session of that token.

@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 QFuture<QList<MediaCard>> WatchlistApi::fetchWatchlist() const {
-    return apiGet(kWatchlistGetPath).then([](const ApiResponse& r) {
+    // Read on a worker thread: a long list is no turn of the window's own.
+    return apiGet(kWatchlistGetPath).then(QtFuture::Launch::Async, [](const ApiResponse& r) {
         const nlohmann::json* body = r.map();
         if (!body || !isSuccessEnvelope(*body)) throw ApiException(QStringLiteral("Watchlist request failed"));
         const nlohmann::json& data = jsonMember(*body, "data");

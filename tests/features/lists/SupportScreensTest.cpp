@@ -60,7 +60,8 @@ TEST_F(SupportScreensTest, TheListPagesByFiveWithEveryStatusAndReply) {
     ASSERT_TRUE(waitUntil([&] { return !controller->loading(); }));
     service.clearOverrides();
     EXPECT_FALSE(screen->emptyText()->isVisible());
-    ASSERT_EQ(screen->tiles().size(), 5);
+    // The tiles come a few per turn.
+    ASSERT_TRUE(waitUntil([&] { return screen->tiles().size() == 5; })) << screen->tiles().size();
     EXPECT_EQ(numbersOf(screen), (QStringList{"1", "2", "3"}));
     EXPECT_FALSE(screen->pager()->backArrow()->isEnabled());
     EXPECT_TRUE(screen->pager()->forwardArrow()->isEnabled());
@@ -99,7 +100,7 @@ TEST_F(SupportScreensTest, TheListPagesByFiveWithEveryStatusAndReply) {
     EXPECT_FALSE(screen->pager()->forwardArrow()->isEnabled());
     QTest::mouseClick(screen->pager()->backArrow(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->page() == 2; })) << screen->page();
-    EXPECT_EQ(screen->tiles().size(), 5);
+    EXPECT_TRUE(waitUntil([&] { return screen->tiles().size() == 5; })) << screen->tiles().size();
 }
 
 TEST_F(SupportScreensTest, TheCardShowsTheFirstTicketAndOpensTheListAndTheForm) {

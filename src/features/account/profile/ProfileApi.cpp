@@ -54,8 +54,9 @@ QFuture<QList<MyCommentItem>> ProfileApi::requestMyComments() const {
 }
 
 QFuture<QList<SupportTicket>> ProfileApi::fetchTickets() const {
+    // Read on a worker thread: a long list is no turn of the window's own.
     return apiGetChecked(kTicketsPath, {{QStringLiteral("action"), QStringLiteral("get")}})
-        .then([](const nlohmann::json& body) {
+        .then(QtFuture::Launch::Async, [](const nlohmann::json& body) {
             return parseProfileDataList<SupportTicket>(body, &SupportTicket::fromJson);
         });
 }

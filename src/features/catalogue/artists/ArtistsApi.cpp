@@ -7,18 +7,20 @@ namespace catalogue {
 
 using nlohmann::json;
 
-json unwrapArtistsList(const ApiResponse& response, const QString& failureText) {
+const json& unwrapArtistsList(const ApiResponse& response, const QString& failureText) {
+    static const json kNoArtists = json::array();
     if (!response.hasBody()) throw ApiException(QStringLiteral("Empty response"));
     if (!isSuccessEnvelope(response)) throw ApiException(failureText);
     const json& data = jsonMember(*response.body, "data");
-    if (data.is_null()) return json::array();
+    if (data.is_null()) return kNoArtists;
     if (!data.is_array()) throwMalformed(QStringLiteral("artists data is not a list"));
     return data;
 }
 
 QFuture<QList<PersonRef>> ArtistsApi::fetchArtists(const QString& role, const QString& sort) const {
     const QueryParams query{{QStringLiteral("role"), role}, {QStringLiteral("sort"), sort}};
-    return apiGet(kArtistsPath, query).then([](const ApiResponse& r) {
+    // Read on a worker thread: a long list is no turn of the window's own.
+    return apiGet(kArtistsPath, query).then(QtFuture::Launch::Async, [](const ApiResponse& r) {
         QList<PersonRef> people;
         for (const json& item : unwrapArtistsList(r, QStringLiteral("Artists request failed"))) {
             if (!item.is_object()) throwMalformed(QStringLiteral("artist is not an object"));

@@ -15,7 +15,8 @@ inline const QString kArtistDetailsPath = QStringLiteral("/api/v2/api_artist_det
 // Opens the envelope of the artist list calls: no body throws ApiException
 // "Empty response"; a success gives `data` (missing or null: an empty list; any
 // other non-list fails); any other status throws ApiException `failureText`.
-nlohmann::json unwrapArtistsList(const ApiResponse& response, const QString& failureText);
+// The list is read in place in the answer, which must outlive it.
+const nlohmann::json& unwrapArtistsList(const ApiResponse& response, const QString& failureText);
 
 // The people of the catalogue.
 class ArtistsApi : public ApiClient {

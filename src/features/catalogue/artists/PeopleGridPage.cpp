@@ -11,9 +11,11 @@
 #include "ui/components/SortSheet.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -23,10 +25,19 @@ namespace catalogue {
 
 using theme::whiteAt;
 
+namespace {
+// A card's picture casts a blurred shadow, drawn anew on the card's first
+// paint: three new cards a turn keep each turn short, the top of the grid first.
+constexpr int kCardsPerTurn = 3;
+constexpr int kCardsAtOnce = 3;
+constexpr int kColumnGap = 15;
+constexpr int kRowGap = 20;
+}  // namespace
+
 PeopleGridPage::PeopleGridPage(PageDescriptor descriptor, QString role, QString title, QString emptyText,
                                ArtistsListController* controller, QWidget* parent)
     : CataloguePage(parent), descriptor_(std::move(descriptor)), role_(std::move(role)), title_(std::move(title)),
-      emptyText_(std::move(emptyText)), controller_(controller) {
+      emptyText_(std::move(emptyText)), controller_(controller), cards_(new SlicedBuild(this, kCardsPerTurn)) {
     setObjectName(QStringLiteral("people-") + role_);
 }
 
@@ -44,6 +55,8 @@ void PeopleGridPage::initScreen() {
 
 void PeopleGridPage::refresh() {
     ArtistsListController* c = controller_;
+    // The page the cards were being made into is replaced.
+    cards_->stop();
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 140, 0, 100);
@@ -73,12 +86,25 @@ void PeopleGridPage::refresh() {
         const int pad = int(horizontalPaddingFor(this));
         const int columns = columnsForItemWidth(this, 3, 130, 15);
         const double cellWidth = (innerContentWidthOf(this) - 15.0 * (columns - 1)) / columns;
-        QList<QWidget*> cards;
-        for (const PersonRef& p : c->pageItems()) cards.append(new ArtistCard(p, openArtistPage));
+        const QList<PersonRef> people = c->pageItems();
+        const int cellHeight = int(cellWidth / 0.7);
+        QWidget* grid = fixedCellGrid({}, columns, cellHeight, kColumnGap, kRowGap, page);
+        // The rows still to come keep their room, so the page bar stays where it ends up.
+        const int rows = int((people.size() + columns - 1) / columns);
+        grid->setMinimumHeight(rows * cellHeight + (rows - 1) * kRowGap);
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(pad, 20, pad, 20);
-        holder->addWidget(fixedCellGrid(cards, columns, int(cellWidth / 0.7), 15, 20, page));
+        holder->addWidget(grid);
         col->addLayout(holder);
+        auto* cells = static_cast<QGridLayout*>(grid->layout());
+        cards_->start(
+            int(people.size()),
+            [people, cells, grid, columns, cellHeight](int i) {
+                auto* card = new ArtistCard(people[i], openArtistPage, grid);
+                card->setFixedHeight(cellHeight);
+                cells->addWidget(card, i / columns, i % columns);
+            },
+            {}, kCardsAtOnce);
         col->addWidget(paginationBarFor(c));
     }
     col->addStretch(1);

@@ -5,12 +5,16 @@
 #include <functional>
 #include <QWidget>
 
+class SlicedBuild;
+
 namespace catalogue {
 
 class ArtistCard;
 class ArtistsListController;
 
-// The paged grid of the actors and directors lists.
+// The paged grid of the actors and directors lists. A page's cards are made a
+// few per turn of the event loop, the first rows at once; the grid has its
+// whole height from the start.
 class PeopleGridPage : public CataloguePage {
     Q_OBJECT
 public:
@@ -30,6 +34,7 @@ private:
     PageDescriptor descriptor_;
     QString role_, title_, emptyText_;
     ArtistsListController* controller_;
+    SlicedBuild* cards_;
 };
 
 }  // namespace catalogue

@@ -3,6 +3,7 @@
 #include "ui/components/CatalogueViews.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/foundation/ResponsiveLayout.h"
+#include "ui/foundation/SlicedBuild.h"
 
 #include <cmath>
 #include <QEvent>
@@ -13,33 +14,47 @@ namespace catalogue {
 namespace {
 constexpr int kRowGap = 20;
 constexpr int kColumnGap = 15;
+// A card draws its face on its first paint, the dearest part of a turn: two
+// new cards a turn keep each turn short, the top of the grid first.
+constexpr int kCardsPerTurn = 2;
+constexpr int kCardsAtOnce = 2;
 }  // namespace
 
 PosterGrid::PosterGrid(QList<MediaCard> items, std::function<void(const MediaCard&)> onTap, QWidget* parent)
-    : QWidget(parent), items_(std::move(items)) {
+    : QWidget(parent), items_(std::move(items)), onTap_(std::move(onTap)),
+      build_(new SlicedBuild(this, kCardsPerTurn)) {
     setObjectName(QStringLiteral("poster-grid"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    for (const MediaCard& item : items_) {
-        auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(item,
-                                                                        [onTap, item] {
-                                                                            if (onTap) onTap(item);
-                                                                        }),
-                                         this);
-        cards_.append(card);
-    }
+    cards_.reserve(items_.size());
+    build_->start(
+        int(items_.size()), [this](int i) { addCard(i); }, {}, kCardsAtOnce);
+}
+
+void PosterGrid::addCard(int index) {
+    const MediaCard& item = items_[index];
+    auto* card = new MediaPosterCard(MediaPosterCardProps::fromCard(item,
+                                                                    [onTap = onTap_, item] {
+                                                                        if (onTap) onTap(item);
+                                                                    }),
+                                     this);
+    cards_.append(card);
+    // Made after the grid was laid out: placed in its cell now, shown with the grid.
+    if (width() > 0) arrange(width(), true);
+    if (isVisible()) card->show();
 }
 
 int PosterGrid::columns() const { return std::max(1, gridColumnsOf(this)); }
 
 int PosterGrid::arrange(int width, bool apply) const {
-    if (cards_.isEmpty()) return 0;
+    // Sized for every item, made or not, so the page below does not move as cards come.
+    if (items_.isEmpty()) return 0;
     const int cols = columns();
     const double side = centeringPaddingFor(this);
     const double cellWidth = std::max(1.0, (width - 2 * side - kColumnGap * (cols - 1)) / cols);
     const int cellHeight = int(std::round(cellWidth * MediaPosterCard::kHeightRatio));
-    const int rows = int((cards_.size() + cols - 1) / cols);
+    const int rows = int((items_.size() + cols - 1) / cols);
     if (apply) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         for (int i = 0; i < cards_.size(); ++i) {

@@ -7,7 +7,7 @@ namespace catalogue {
 
 using nlohmann::json;
 
-QList<MediaCard> unwrapMediaList(const std::optional<json>& body) {
+QList<MediaCard> unwrapMediaList(const SharedJson& body) {
     if (!body || body->is_null()) throw ApiException(QStringLiteral("Empty response"));
     if (!isSuccessEnvelope(*body)) throw ApiException(QStringLiteral("Media request failed"));
     const json& data = jsonMember(*body, "data");
@@ -66,7 +66,8 @@ QFuture<bool> MediaApi::postCommentReaction(qint64 commentId, const QString& kin
 }
 
 QFuture<QList<BoxOfficeItem>> MediaApi::fetchBoxOffice() const {
-    return apiGet(kBoxOfficePath).then([](const ApiResponse& r) {
+    // Read on a worker thread: a long chart is no turn of the window's own.
+    return apiGet(kBoxOfficePath).then(QtFuture::Launch::Async, [](const ApiResponse& r) {
         if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("Box office request failed"));
         const json& data = jsonMember(*r.body, "data");
         QList<BoxOfficeItem> items;
@@ -107,7 +108,8 @@ QFuture<QList<MediaCard>> MediaApi::fetchSearchResults(const SearchRequest& requ
     QFuture<ApiResponse> answer = request.filter
         ? apiGet(kFilterPath, searchFilterQuery(*request.filter, request.query))
         : apiGet(kSearchPath, {{QStringLiteral("q"), request.query}});
-    return answer.then([](const ApiResponse& r) { return unwrapMediaList(r); });
+    // Read on a worker thread: a long result list is no turn of the window's own.
+    return answer.then(QtFuture::Launch::Async, [](const ApiResponse& r) { return unwrapMediaList(r); });
 }
 
 QFuture<QList<LiveSearchResult>> MediaApi::fetchLiveSearch(const QString& query) const {

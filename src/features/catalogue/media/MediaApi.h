@@ -3,6 +3,7 @@
 #include "core/ApiClient.h"
 #include "core/ContentRef.h"
 #include "core/MediaCard.h"
+#include "core/SharedJson.h"
 #include "features/catalogue/comments/TitleComment.h"
 #include "features/catalogue/listing/FilterParams.h"
 #include "features/catalogue/ranking/RankingModels.h"
@@ -29,7 +30,7 @@ inline const QString kSearchPath = QStringLiteral("/api/v2/api_search.php");
 // objects, each read as a MediaCard in the server's order; any other status
 // throws ApiException "Media request failed".
 QList<MediaCard> unwrapMediaList(const ApiResponse& response);
-QList<MediaCard> unwrapMediaList(const std::optional<nlohmann::json>& body);
+QList<MediaCard> unwrapMediaList(const SharedJson& body);
 
 // The catalogue's title endpoints.
 class MediaApi : public ApiClient {

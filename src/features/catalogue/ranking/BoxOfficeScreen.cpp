@@ -19,8 +19,9 @@ namespace catalogue {
 using theme::whiteAt;
 
 namespace {
-// A card is a dozen widgets: about as many as a turn's slice holds.
-constexpr int kCardsPerTurn = 6;
+// A card is a dozen widgets, laid out and painted in the turn after it is
+// made: three keep a turn short, with the page's own build in the first.
+constexpr int kCardsPerTurn = 3;
 }  // namespace
 
 BoxOfficeScreen::BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent)

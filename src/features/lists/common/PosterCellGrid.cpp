@@ -1,17 +1,45 @@
 #include "features/lists/common/PosterCellGrid.h"
 
+#include "ui/foundation/SlicedBuild.h"
+
 #include <cmath>
 #include <QResizeEvent>
 #include <QSizePolicy>
 
 namespace lists {
 
+namespace {
+// A poster cell draws its face on its first paint, the dearest part of a turn:
+// two new cells a turn keep each turn short, the top of the grid first.
+constexpr int kCellsPerTurn = 2;
+constexpr int kCellsAtOnce = 2;
+}  // namespace
+
 PosterCellGrid::PosterCellGrid(const QList<QWidget*>& cells, int columns, int rowGap, int columnGap, QWidget* parent)
-    : QWidget(parent), cells_(cells), columns_(std::max(1, columns)), rowGap_(rowGap), columnGap_(columnGap) {
+    : QWidget(parent), cells_(cells), count_(cells.size()), columns_(std::max(1, columns)), rowGap_(rowGap),
+      columnGap_(columnGap) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     for (QWidget* cell : cells_) cell->setParent(this);
+}
+
+PosterCellGrid::PosterCellGrid(int count, std::function<QWidget*(int)> makeCell, int columns, int rowGap, int columnGap,
+                               QWidget* parent)
+    : PosterCellGrid(QList<QWidget*>{}, columns, rowGap, columnGap, parent) {
+    count_ = std::max(0, count);
+    cells_.reserve(count_);
+    auto* build = new SlicedBuild(this, kCellsPerTurn);
+    build->start(
+        int(count_), [this, makeCell = std::move(makeCell)](int i) { addCell(makeCell(i)); }, {}, kCellsAtOnce);
+}
+
+void PosterCellGrid::addCell(QWidget* cell) {
+    cell->setParent(this);
+    cells_.append(cell);
+    // Made after the grid was laid out: placed in its cell now, shown with the grid.
+    if (width() > 0) cell->setGeometry(cellRect(int(cells_.size() - 1), width()));
+    if (isVisible()) cell->show();
 }
 
 QRect PosterCellGrid::cellRect(int index, int width) const {
@@ -27,8 +55,9 @@ QRect PosterCellGrid::cellRect(int index, int width) const {
 }
 
 int PosterCellGrid::heightForWidth(int width) const {
-    if (cells_.isEmpty()) return 0;
-    const int rows = int((cells_.size() + columns_ - 1) / columns_);
+    // Sized for every cell, made or not, so the page below does not move as cells come.
+    if (count_ == 0) return 0;
+    const int rows = int((count_ + columns_ - 1) / columns_);
     const double cellWidth = std::max(1.0, (width - double(columnGap_) * (columns_ - 1)) / columns_);
     return int(rows * std::round(cellWidth * kCellRatio) + (rows - 1) * rowGap_);
 }

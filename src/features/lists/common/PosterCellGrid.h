@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QWidget>
+
+class SlicedBuild;
 
 namespace lists {
 
@@ -15,8 +18,14 @@ public:
     static constexpr double kCellRatio = 1.61875;
     PosterCellGrid(const QList<QWidget*>& cells, int columns, int rowGap = 20, int columnGap = 15,
                    QWidget* parent = nullptr);
+    // `count` cells made by `makeCell(i)` a few per turn of the event loop, the
+    // first ones at once; the grid has its whole height from the start.
+    PosterCellGrid(int count, std::function<QWidget*(int)> makeCell, int columns, int rowGap = 20, int columnGap = 15,
+                   QWidget* parent = nullptr);
 
+    // The cells made so far, in their order.
     const QList<QWidget*>& cells() const { return cells_; }
+    bool complete() const { return cells_.size() == count_; }
     int columns() const { return columns_; }
     QRect cellRect(int index, int width) const;
 
@@ -29,7 +38,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void addCell(QWidget* cell);
     QList<QWidget*> cells_;
+    qsizetype count_;
     int columns_;
     int rowGap_;
     int columnGap_;

@@ -12,6 +12,7 @@
 #include "ui/components/PageScaffold.h"
 #include "ui/components/PageWindow.h"
 #include "ui/components/PaginationBar.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/ScrollController.h"
 
@@ -23,6 +24,12 @@
 #include <vector>
 
 namespace lists {
+
+namespace {
+// A tile wraps and measures its texts when made: one a turn, the first two at once.
+constexpr int kTilesPerTurn = 1;
+constexpr int kTilesAtOnce = 2;
+}  // namespace
 
 TicketsPager::TicketsPager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent)
     : QWidget(parent) {
@@ -103,6 +110,7 @@ TicketsScreen::TicketsScreen(std::shared_ptr<TicketsController> controller, QWid
     col->addWidget(expired_);
     list_ = new QVBoxLayout;
     list_->setSpacing(15);
+    tilesBuild_ = new SlicedBuild(content, kTilesPerTurn);
     col->addLayout(list_);
     col->addSpacing(40);
     pagerBox_ = new QVBoxLayout;
@@ -132,6 +140,7 @@ void TicketsScreen::setPage(int page) {
 void TicketsScreen::refresh() {
     const TicketsController& c = *controller_;
     page_ = qBound(1, page_, c.totalPages());
+    tilesBuild_->stop();
     for (TicketTile* t : tiles_) delete t;
     tiles_.clear();
     if (pager_) {
@@ -147,11 +156,15 @@ void TicketsScreen::refresh() {
     expired_->setVisible(expired);
     empty_->setVisible(!failed && c.tickets().isEmpty());
     if (failed || c.tickets().isEmpty()) return;
-    for (const SupportTicket& ticket : c.ticketsOfPage(page_)) {
-        auto* tile = new TicketTile(ticket, list_->parentWidget());
-        list_->addWidget(tile);
-        tiles_.append(tile);
-    }
+    const QList<SupportTicket> tickets = c.ticketsOfPage(page_);
+    tilesBuild_->start(
+        int(tickets.size()),
+        [this, tickets](int i) {
+            auto* tile = new TicketTile(tickets[i], list_->parentWidget());
+            list_->addWidget(tile);
+            tiles_.append(tile);
+        },
+        {}, kTilesAtOnce);
     pager_ = new TicketsPager(
         page_, c.totalPages(), [this](int p) { setPage(p); }, pagerBox_->parentWidget());
     pagerBox_->addWidget(pager_);

@@ -11,6 +11,7 @@ class PageNumberButton;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class SlicedBuild;
 
 namespace lists {
 
@@ -38,7 +39,8 @@ private:
     QList<PageNumberButton*> numbers_;
 };
 
-// All tickets of the user, five to a page, and the way to a new ticket.
+// All tickets of the user, five to a page, and the way to a new ticket. A
+// page's tiles are made one per turn of the event loop after the first.
 class TicketsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
@@ -72,6 +74,7 @@ private:
     QList<TicketTile*> tiles_;
     TicketsPager* pager_ = nullptr;
     AccountButton* newTicket_ = nullptr;
+    SlicedBuild* tilesBuild_ = nullptr;
 };
 
 }  // namespace lists

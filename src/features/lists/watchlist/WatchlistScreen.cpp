@@ -99,10 +99,14 @@ void WatchlistScreen::refresh() {
         panelText_ = QStringLiteral("لیست تماشای شما خالی است یا موردی با این فیلتر یافت نشد.");
         body = centredMessage(panelText_, 14, theme::color(theme::kOnSurfaceMuted), 170);
     } else {
-        QList<QWidget*> cells;
-        for (const MediaCard& card : c.watchlistPageItems())
-            cells.append(playlistPosterCell(card, [card] { catalogue::openTitleDetailFromCard(card); }));
-        grid_ = new PosterCellGrid(cells, gridColumnsOf(this), 20, 15);
+        const QList<MediaCard> cards = c.watchlistPageItems();
+        grid_ = new PosterCellGrid(
+            int(cards.size()),
+            [cards](int i) {
+                const MediaCard& card = cards[i];
+                return playlistPosterCell(card, [card] { catalogue::openTitleDetailFromCard(card); });
+            },
+            gridColumnsOf(this), 20, 15);
         body = grid_;
     }
     BoxConstraints atLeast;
