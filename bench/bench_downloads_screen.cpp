@@ -12,6 +12,7 @@
 #include "app/AppResources.h"
 #include "core/Preferences.h"
 #include "features/downloads/manager/DownloadManagerService.h"
+#include "features/downloads/manager/DownloadRegistry.h"
 #include "features/downloads/ports/MessagePort.h"
 #include "features/downloads/ui/DownloadsScreen.h"
 #include "features/downloads/ui/DownloadTile.h"
@@ -157,6 +158,23 @@ void BM_DownloadsTabFirstBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadsTabFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Tasks as addDownloadTask leaves them (queued, size not yet known), newest first.
+std::vector<downloads::DownloadTask> storedTasks(int count, const QString& folder) {
+    std::vector<downloads::DownloadTask> tasks;
+    tasks.reserve(size_t(count));
+    for (int i = count - 1; i >= 0; --i) {
+        downloads::DownloadTask t;
+        t.id = QStringLiteral("%1_1").arg(i);
+        t.title = QStringLiteral("فیلم شماره %1 با عنوانی نسبتا بلند").arg(i);
+        t.quality = QStringLiteral("1080p");
+        t.url = QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i);
+        t.savePath = folder + QStringLiteral("/f%1.mkv").arg(i);
+        t.status = downloads::DownloadStatus::queued;
+        tasks.push_back(t);
+    }
+    return tasks;
+}
+
 struct OpenFigures {
     std::vector<double> stallMs, grownMiB;
     void print(const char* name) const {
@@ -209,12 +227,16 @@ void runOpenRounds() {
     const int sizes[] = {500, 10000};
     std::vector<std::unique_ptr<downloads::DownloadManagerService>> managers;
     for (int tasks : sizes) {
+        // Restored from a stored registry, as a start-up finds it (adding them one by one checks
+        // each new file against every task: quadratic, minutes for ten thousand).
+        Preferences::instance().setString(
+            downloads::kDownloadRegistryKey,
+            downloads::DownloadRegistry::encodeTasks(storedTasks(tasks, downloads.path())));
         auto m = std::make_unique<downloads::DownloadManagerService>(std::make_unique<RecordingFactory>(),
                                                                      downloads::DownloadManagerTimings{700, 3000});
+        m->setRestoreInBackground(false);
+        m->startDownloadManager();
         m->applyDownloadSettings(1, 4, 0);
-        for (int i = 0; i < tasks; ++i)
-            m->addDownloadTask(QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i),
-                               QStringLiteral("فیلم شماره %1 با عنوانی نسبتا بلند").arg(i), "1080p", downloads.path());
         managers.push_back(std::move(m));
     }
     pump(200);

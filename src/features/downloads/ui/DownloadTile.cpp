@@ -27,13 +27,21 @@ constexpr int kTitlePx = 14;
 constexpr int kSmallPx = 10;
 constexpr int kBarH = 3;
 
-QFont titleFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), theme::kFontFamily});
-    f.setPixelSize(kTitlePx);
-    return f;
+// Made once: every tile asks for them on each layout pass and paint. Kept past
+// the application's end, so no font outlives the font database it came from.
+const QFont& titleFont() {
+    static const QFont* font = [] {
+        auto* f = new QFont;
+        f->setFamilies({QStringLiteral("Arial"), theme::kFontFamily});
+        f->setPixelSize(kTitlePx);
+        return f;
+    }();
+    return *font;
 }
-QFont smallFont() { return uiFont(kSmallPx); }
+const QFont& smallFont() {
+    static const QFont* font = new QFont(uiFont(kSmallPx));
+    return *font;
+}
 
 QColor white(int alphaPercent) { return theme::color(theme::kOnSurface, qRound(alphaPercent * 2.55)); }
 
@@ -171,6 +179,7 @@ bool DownloadTile::setTask(const DownloadTask& task) {
         sizeLine != sizeLine_ || fraction != fraction_ || indeterminate != indeterminate_ || task.quality != quality_;
     if (!changed) return false;
     taskId_ = task.id;
+    if (task.title != title_) wrapped_ = {};
     title_ = task.title;
     quality_ = task.quality;
     statusLine_ = statusLine;
@@ -210,9 +219,18 @@ int DownloadTile::titleWidthFor(int width) const {
     return std::max(40, width - kIcon - kGap - (buttons ? 2 * kButtonBox + kGap : 0));
 }
 
-int DownloadTile::titleLinesFor(int width) const {
-    return std::max<int>(1, wrappedLines(title_, titleFont(), titleWidthFor(width), 2).size());
+const QStringList& DownloadTile::titleLines(int width) const {
+    const int titleW = titleWidthFor(width);
+    for (const WrappedTitle& w : wrapped_)
+        if (w.width == titleW) return w.lines;
+    WrappedTitle& slot = wrapped_[nextWrapped_];
+    nextWrapped_ = (nextWrapped_ + 1) % int(wrapped_.size());
+    slot.width = titleW;
+    slot.lines = wrappedLines(title_, titleFont(), titleW, 2);
+    return slot.lines;
 }
+
+int DownloadTile::titleLinesFor(int width) const { return std::max<int>(1, titleLines(width).size()); }
 
 int DownloadTile::heightForWidth(int width) const {
     const int lineH = QFontMetrics(titleFont()).height();
@@ -251,9 +269,9 @@ void DownloadTile::paintEvent(QPaintEvent*) {
 
     if (divider_) p.fillRect(QRect(0, 0, width(), 1), white(10));
 
-    const QFont tf = titleFont();
+    const QFont& tf = titleFont();
     const int lineH = QFontMetrics(tf).height();
-    const QStringList lines = wrappedLines(title_, tf, titleWidthFor(width()), 2);
+    const QStringList& lines = titleLines(width());
     const int row = std::max({kIcon, kButtonBox, int(std::max<qsizetype>(1, lines.size())) * lineH});
 
     // Status icon at the start side, centred on the row.
@@ -294,7 +312,7 @@ void DownloadTile::paintEvent(QPaintEvent*) {
     }
 
     // Status line and quality.
-    const QFont sf = smallFont();
+    const QFont& sf = smallFont();
     const QFontMetrics sm(sf);
     p.setFont(sf);
     const int ly = barY + kBarH + 8;

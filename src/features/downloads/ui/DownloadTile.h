@@ -3,8 +3,10 @@
 #include "features/downloads/manager/DownloadTask.h"
 #include "features/downloads/ui/DownloadTileIcons.h"
 
+#include <array>
 #include <functional>
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 class QToolButton;
@@ -56,6 +58,9 @@ protected:
 
 private:
     int titleWidthFor(int width) const;
+    // The title's lines at a tile width, kept for the last few title widths: a
+    // layout pass asks every tile's height many times, at more than one width.
+    const QStringList& titleLines(int width) const;
     int titleLinesFor(int width) const;
     void placeButtons();
 
@@ -69,6 +74,12 @@ private:
     bool indeterminate_ = false;
     bool divider_ = false;
     bool initialised_ = false;
+    struct WrappedTitle {
+        int width = -1;
+        QStringList lines;
+    };
+    mutable std::array<WrappedTitle, 4> wrapped_;
+    mutable int nextWrapped_ = 0;
     QToolButton* toggle_;
     QToolButton* cancel_;
     std::function<void(const QString&)> onToggle_;

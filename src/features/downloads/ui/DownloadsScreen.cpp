@@ -167,14 +167,26 @@ void DownloadsScreen::buildDownloadList() {
     // Tiles are made as the list scrolls towards them: a registry of thousands
     // of tasks costs the window only the tiles it has shown.
     const int wanted = std::min(count, std::max(made_, kFirstTiles));
+    // New tiles are made inside a hidden batch that is shown once they are all
+    // set: each tile shown straight into the visible list would lay out the
+    // whole list again.
+    QWidget* batch = nullptr;
+    QVBoxLayout* batchColumn = nullptr;
     while (tiles_.size() < wanted) {
-        auto* tile = new DownloadTile(panel_);
+        if (!batch) {
+            batch = new QWidget(panel_);
+            batch->hide();
+            batchColumn = new QVBoxLayout(batch);
+            batchColumn->setContentsMargins(0, 0, 0, 0);
+            batchColumn->setSpacing(0);
+        }
+        auto* tile = new DownloadTile(batch);
         tile->setOnToggle([this](const QString& id) { toggleDownload(id); });
         tile->setOnCancel([this](const QString& id) {
             if (controller_) controller_->cancelDownload(id);
         });
         tile->setShowDivider(!tiles_.isEmpty());
-        list_->addWidget(tile);
+        batchColumn->addWidget(tile);
         tiles_.append(tile);
     }
     made_ = std::max(made_, wanted);
@@ -185,11 +197,26 @@ void DownloadsScreen::buildDownloadList() {
     }
     for (int i = shown; i < shown_; ++i) tiles_[i]->hide();
     shown_ = shown;
+    if (batch) {
+        list_->addWidget(batch);
+        batch->show();
+    }
     empty_->setVisible(count == 0);
 }
 
+void DownloadsScreen::showEvent(QShowEvent* event) {
+    TrackedScreenState::showEvent(event);
+    growNearTheEnd();
+}
+
+void DownloadsScreen::hideEvent(QHideEvent* event) {
+    TrackedScreenState::hideEvent(event);
+    // A page the user left makes no more tiles; coming back goes on from there.
+    growth_->stop();
+}
+
 void DownloadsScreen::growNearTheEnd() {
-    if (!controller_ || growth_->running()) return;
+    if (!controller_ || !isVisible() || growth_->running()) return;
     const QScrollBar* bar = scroll_->verticalScrollBar();
     const int ahead = 2 * scroll_->viewport()->height();
     if (shown_ >= controller_->manager().taskCount() || bar->maximum() - bar->value() > ahead) return;

@@ -18,13 +18,14 @@ class DownloadTile;
 // Root tab 1: the built-in downloader's tasks with pause, resume, retry,
 // cancel, pause all, resume all, clear history and the settings entry. Its
 // tiles are kept and updated in place on every change of the manager; they are
-// made as the list scrolls towards them (the first kFirstTiles at once, then
-// kMoreTiles whenever the end comes within two screens).
+// made as the list scrolls towards them (the first kFirstTiles at once, about a
+// screen's worth, then kMoreTiles a turn whenever the end comes within two
+// screens, while the page is shown).
 class DownloadsScreen : public TrackedScreenState {
     Q_OBJECT
 public:
-    static constexpr int kFirstTiles = 24;
-    static constexpr int kMoreTiles = 24;
+    static constexpr int kFirstTiles = 12;
+    static constexpr int kMoreTiles = 12;
 
     explicit DownloadsScreen(const DownloadsController::Dependencies& deps, QWidget* parent = nullptr);
     ~DownloadsScreen() override;
@@ -49,6 +50,8 @@ public:
 protected:
     void initScreen() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void toggleDownload(const QString& taskId);

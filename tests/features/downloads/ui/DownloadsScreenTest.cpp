@@ -14,6 +14,7 @@
 #include "ui/foundation/Snackbar.h"
 #include "ui/navigation/NavController.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,57 @@ void click(QAbstractButton* b) {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isVisible());
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The tiles shown are the manager's tasks in its order, each with its status, laid
+// one under the next down the list with nothing between them or over them.
+void expectTilesInOrder(const DownloadsScreen* screen, const DownloadManagerService& manager) {
+    const QList<DownloadTile*> tiles = screen->visibleTiles();
+    ASSERT_EQ(tiles.size(), std::min(manager.taskCount(), screen->tileCount()));
+    QWidget* content = screen->scrollArea()->widget();
+    int bottom = -1;
+    for (int i = 0; i < tiles.size(); ++i) {
+        ASSERT_EQ(tiles[i]->taskId(), manager.taskAt(i).id) << i;
+        ASSERT_EQ(tiles[i]->status(), manager.taskAt(i).status) << i;
+        ASSERT_TRUE(tiles[i]->isVisibleTo(content)) << i;
+        const QRect r(tiles[i]->mapTo(content, QPoint(0, 0)), tiles[i]->size());
+        ASSERT_EQ(r.height(), tiles[i]->heightForWidth(r.width())) << i;
+        if (bottom >= 0) {
+            ASSERT_EQ(r.top(), bottom) << i;
+        }
+        bottom = r.bottom() + 1;
+    }
+}
+
+// Page Down, within the same turn of the loop, until the end of what was made is
+// within two screens (where the page asks for more tiles on the next turn).
+bool pageDownUntilTheEndIsNear(QScrollArea* scroll) {
+    QScrollBar* bar = scroll->verticalScrollBar();
+    scroll->setFocus();
+    for (int press = 0; press < 40; ++press) {
+        if (bar->maximum() - bar->value() <= 2 * scroll->viewport()->height()) return true;
+        QTest::keyClick(scroll, Qt::Key_PageDown);
+    }
+    return false;
+}
+
+// Tasks as a long history restored at start-up holds them, newest first: all
+// paused but those at the given places, which are completed.
+std::vector<DownloadTask> storedHistory(int count, const QString& folder, std::initializer_list<int> completed = {}) {
+    std::vector<DownloadTask> stored;
+    stored.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        DownloadTask t;
+        t.id = QStringLiteral("%1_1").arg(i);
+        t.title = QStringLiteral("فیلم شماره %1").arg(i);
+        t.url = QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i);
+        t.savePath = folder + QStringLiteral("/f%1.mkv").arg(i);
+        t.status = std::find(completed.begin(), completed.end(), i) != completed.end() ? S::completed : S::paused;
+        t.totalBytes = 1000;
+        t.receivedBytes = t.status == S::completed ? 1000 : 400;
+        stored.push_back(t);
+    }
+    return stored;
 }
 }  // namespace
 
@@ -299,19 +351,8 @@ TEST_F(DownloadsScreenLiveTest, PauseAllAndResumeAllFromTheToolbar) {
 TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) {
     ScopedPreferences prefs;
     constexpr int kTasks = 10000;
-    std::vector<DownloadTask> stored;
-    stored.reserve(kTasks);
-    for (int i = 0; i < kTasks; ++i) {
-        DownloadTask t;
-        t.id = QStringLiteral("%1_1").arg(i);
-        t.title = QStringLiteral("فیلم شماره %1").arg(i);
-        t.url = QStringLiteral("http://127.0.0.1:1/f%1.mkv").arg(i);
-        t.savePath = folder() + QStringLiteral("/f%1.mkv").arg(i);
-        t.status = S::completed;
-        t.totalBytes = t.receivedBytes = 1000;
-        stored.push_back(t);
-    }
-    ASSERT_TRUE(Preferences::instance().setString(kDownloadRegistryKey, DownloadRegistry::encodeTasks(stored)));
+    ASSERT_TRUE(Preferences::instance().setString(kDownloadRegistryKey,
+                                                  DownloadRegistry::encodeTasks(storedHistory(kTasks, folder()))));
     manager->setRestoreInBackground(false);
     ASSERT_TRUE(waitForFuture(manager->startDownloadManager(), 30000));
     ASSERT_EQ(manager->taskCount(), kTasks);
@@ -342,6 +383,72 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
         ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     }
     EXPECT_LE(host.screen->tileCount(), first + 3 * 4 * DownloadsScreen::kMoreTiles);
-    const QList<DownloadTile*> tiles = host.screen->visibleTiles();
-    for (int i = 0; i < tiles.size(); ++i) ASSERT_EQ(tiles[i]->taskId(), manager->taskAt(i).id) << i;
+    // Once the slices asked for have run, every tile made lies in the list in order.
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
+    expectTilesInOrder(host.screen, *manager);
+}
+
+// The page made while it is out of sight (as the shell hides a tab the user left)
+// makes no more tiles; shown again, it goes on making them.
+TEST_F(DownloadsScreenFakeTest, APageLeftWhileItsTilesAreMadeStopsMakingThem) {
+    ScopedPreferences prefs;
+    ASSERT_TRUE(Preferences::instance().setString(kDownloadRegistryKey,
+                                                  DownloadRegistry::encodeTasks(storedHistory(3000, folder()))));
+    manager->setRestoreInBackground(false);
+    ASSERT_TRUE(waitForFuture(manager->startDownloadManager(), 30000));
+    ScreenHost host(manager.get());
+    QScrollArea* scroll = host.screen->scrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() - bar->value() > 2 * scroll->viewport()->height(); }, 10000));
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
+    const int first = host.screen->tileCount();
+
+    // The next tiles are due on the next turn, but the page goes first.
+    ASSERT_TRUE(pageDownUntilTheEndIsNear(scroll));
+    host.screen->hide();
+    ASSERT_TRUE(runUntilPostedWorkIsDelivered(6));
+    EXPECT_EQ(host.screen->tileCount(), first);
+
+    host.screen->show();
+    ASSERT_TRUE(waitUntil([&] { return host.screen->tileCount() > first; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() - bar->value() > 2 * scroll->viewport()->height(); }, 10000));
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
+    expectTilesInOrder(host.screen, *manager);
+}
+
+// Tasks added, removed and moving on while the tiles are being made show as the
+// manager has them once the slices have run.
+TEST_F(DownloadsScreenFakeTest, ChangesWhileTheTilesAreMadeShowRight) {
+    ScopedPreferences prefs;
+    ASSERT_TRUE(Preferences::instance().setString(
+        kDownloadRegistryKey, DownloadRegistry::encodeTasks(storedHistory(3000, folder(), {1, 3, 40}))));
+    manager->setRestoreInBackground(false);
+    ASSERT_TRUE(waitForFuture(manager->startDownloadManager(), 30000));
+    manager->applyDownloadSettings(1, 4, 0);
+    ScreenHost host(manager.get());
+    QScrollArea* scroll = host.screen->scrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() - bar->value() > 2 * scroll->viewport()->height(); }, 10000));
+    const int first = host.screen->tileCount();
+
+    ASSERT_TRUE(pageDownUntilTheEndIsNear(scroll));  // the next tiles are due on the next turn
+    const QString added = add("Added while the list grows");
+    manager->clearDownloadHistory();  // the three completed tasks go
+    ASSERT_EQ(manager->taskCount(), 3000 + 1 - 3);
+    FakeWorker* worker = connectedWorker(added);
+    ASSERT_NE(worker, nullptr);
+    worker->started(0, 4000);
+    worker->progress(1000, 4000);
+
+    ASSERT_TRUE(waitUntil([&] { return host.screen->tileCount() > first; }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<DownloadTile*> tiles = host.screen->visibleTiles();
+            return !tiles.isEmpty() && tiles.first()->taskId() == added && tiles.first()->progressFraction() == 0.25;
+        },
+        10000));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() - bar->value() > 2 * scroll->viewport()->height(); }, 10000));
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
+    expectTilesInOrder(host.screen, *manager);
+    for (const DownloadTile* t : host.screen->visibleTiles()) ASSERT_NE(t->status(), S::completed);
 }
