@@ -163,39 +163,25 @@ QWidget* HomeScreen::buildFeed() {
                     topTen_, 40);
         });
     }
-    steps.emplace_back([this, section, page, cards = feed.movies] {
-        movies_ = new HomeTitleRow(cards, page);
-        section(new HomeSectionHeader(
-                    QStringLiteral("جدیدترین فیلم ها"), {}, QStringLiteral("assets/icons/film 01.svg"),
-                    [] {
-                        openTypeListing(QStringLiteral("movie"), QStringLiteral("فیلم ها"),
-                                        QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"));
-                    },
-                    page),
-                movies_, 40);
-    });
-    steps.emplace_back([this, section, page, cards = feed.series] {
-        series_ = new HomeTitleRow(cards, page);
-        section(new HomeSectionHeader(
-                    QStringLiteral("جدیدترین سریال ها"), {}, QStringLiteral("assets/icons/camera video.svg"),
-                    [] {
-                        openTypeListing(QStringLiteral("series"), QStringLiteral("سریال ها"),
-                                        QStringLiteral("هیچ سریالی یافت نشد"));
-                    },
-                    page),
-                series_, 40);
-    });
-    steps.emplace_back([this, section, page, cards = feed.anime] {
-        anime_ = new HomeTitleRow(cards, page);
-        section(new HomeSectionHeader(
-                    QStringLiteral("جدیدترین انیمه ها"), {}, QStringLiteral("assets/icons/clapperboard.svg"),
-                    [] {
-                        openTypeListing(QStringLiteral("anime"), QStringLiteral("انیمه ها"),
-                                        QStringLiteral("هیچ انیمه\u200Cای یافت نشد"));
-                    },
-                    page),
-                anime_, 40);
-    });
+    // The newest titles of one media type under their header, whose see-all button opens their listing.
+    auto typeRail = [this, section, page](HomeTitleRow** slot, QList<MediaCard> cards, QString title, QString icon,
+                                          QString type, QString listingTitle, QString emptyText) {
+        return [=, this] {
+            *slot = new HomeTitleRow(cards, page);
+            section(new HomeSectionHeader(
+                        title, {}, icon, [=] { openTypeListing(type, listingTitle, emptyText); }, page),
+                    *slot, 40);
+        };
+    };
+    steps.emplace_back(typeRail(&movies_, feed.movies, QStringLiteral("جدیدترین فیلم ها"),
+                                QStringLiteral("assets/icons/film 01.svg"), QStringLiteral("movie"),
+                                QStringLiteral("فیلم ها"), QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد")));
+    steps.emplace_back(typeRail(&series_, feed.series, QStringLiteral("جدیدترین سریال ها"),
+                                QStringLiteral("assets/icons/camera video.svg"), QStringLiteral("series"),
+                                QStringLiteral("سریال ها"), QStringLiteral("هیچ سریالی یافت نشد")));
+    steps.emplace_back(typeRail(&anime_, feed.anime, QStringLiteral("جدیدترین انیمه ها"),
+                                QStringLiteral("assets/icons/clapperboard.svg"), QStringLiteral("anime"),
+                                QStringLiteral("انیمه ها"), QStringLiteral("هیچ انیمه\u200Cای یافت نشد")));
     steps.emplace_back([this, section, page, items = feed.news] {
         news_ = new HomeNewsRow(
             items, [](const NewsItem& item) { openNewsDetail(item); }, page);
