@@ -15,9 +15,12 @@ QStringList stringListOrEmpty(const json& value) {
     return out;
 }
 
-ContentRef::ContentRef(json raw) : raw_(raw.is_object() ? std::move(raw) : json::object()) {}
+ContentRef::ContentRef() : ContentRef(json::object()) {}
 
-const json& ContentRef::value(const char* key) const { return jsonMember(raw_, key); }
+ContentRef::ContentRef(json raw)
+    : raw_(std::make_shared<const json>(raw.is_object() ? std::move(raw) : json::object())) {}
+
+const json& ContentRef::value(const char* key) const { return jsonMember(*raw_, key); }
 
 QString ContentRef::text(const char* key, const QString& fallback) const { return stringOr(value(key), fallback); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <QList>
@@ -16,11 +17,11 @@ QStringList stringListOrEmpty(const nlohmann::json& value);
 // accessors. Never changed once built; a missing key reads as null.
 class ContentRef {
 public:
-    ContentRef() : raw_(nlohmann::json::object()) {}
+    ContentRef();
     // A value that is not an object is kept as an empty object.
     explicit ContentRef(nlohmann::json raw);
 
-    const nlohmann::json& raw() const { return raw_; }
+    const nlohmann::json& raw() const { return *raw_; }
     const nlohmann::json& value(const char* key) const;
 
     qint64 contentId() const;
@@ -53,7 +54,9 @@ public:
 
 private:
     QString text(const char* key, const QString& fallback = QString()) const;
-    nlohmann::json raw_;
+    // Shared by the copies: a title's detail is handed from the answer to every
+    // section of its page, and copying it whole each time cost its size again.
+    std::shared_ptr<const nlohmann::json> raw_;
 };
 
 // The small title a card carries: id, title (twice), poster, genres, rating and type.

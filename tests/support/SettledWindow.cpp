@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "ui/foundation/OverlayLayer.h"
 #include "ui/foundation/ShellAnimationController.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/navigation/Navigator.h"
 
 #include <QAbstractAnimation>
@@ -20,6 +21,9 @@ bool moving(QWidget* window) {
         if (a->isAnimating()) return true;
     for (const Navigator* n : window->findChildren<Navigator*>())
         if (n->isTransitioning()) return true;
+    // A page still being built a slice per turn is not what it will show.
+    for (const SlicedBuild* b : window->findChildren<SlicedBuild*>())
+        if (b->running()) return true;
     for (const OverlayEntry* e : window->findChildren<OverlayEntry*>()) {
         if (e->isClosing()) return true;
         if (const QVariantAnimation* a = e->animation(); a && a->state() == QAbstractAnimation::Running) return true;

@@ -12,12 +12,17 @@ CentredFlowLayout::~CentredFlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void CentredFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void CentredFlowLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+    hfwWidth_ = -1;
+}
 QLayoutItem* CentredFlowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_[index] : nullptr;
 }
 QLayoutItem* CentredFlowLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    if (index < 0 || index >= items_.size()) return nullptr;
+    hfwWidth_ = -1;
+    return items_.takeAt(index);
 }
 
 QSize CentredFlowLayout::minimumSize() const {
@@ -28,8 +33,16 @@ QSize CentredFlowLayout::minimumSize() const {
 }
 
 int CentredFlowLayout::heightForWidth(int width) const {
+    if (width == hfwWidth_) return hfwHeight_;
     const QMargins m = contentsMargins();
-    return arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+    hfwHeight_ = arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+    hfwWidth_ = width;
+    return hfwHeight_;
+}
+
+void CentredFlowLayout::invalidate() {
+    hfwWidth_ = -1;
+    QLayout::invalidate();
 }
 
 void CentredFlowLayout::setGeometry(const QRect& rect) {

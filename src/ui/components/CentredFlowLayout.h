@@ -26,9 +26,14 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
 private:
     int arrange(const QRect& rect, bool apply) const;
+    // The layouts above ask the same width several times per pass: the rows of a
+    // long run of items are counted once per width until an item changes.
+    mutable int hfwWidth_ = -1;
+    mutable int hfwHeight_ = 0;
     QList<QLayoutItem*> items_;
     int hSpacing_;
     int vSpacing_;

@@ -8,6 +8,7 @@
 // length. It is a child of what it builds into: once that is gone nothing more
 // is built. A new run stops the one before it, whose remaining steps are dropped.
 class SlicedBuild : public QObject {
+    Q_OBJECT
 public:
     // A few dozen small widgets build within a turn's budget.
     static constexpr int kPerTurn = 24;

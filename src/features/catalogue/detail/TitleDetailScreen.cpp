@@ -12,12 +12,15 @@
 #include "ui/foundation/PixelRatioTracker.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 #include "ui/navigation/ScrollController.h"
 
+#include <functional>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace catalogue {
 
@@ -28,7 +31,7 @@ constexpr int kColumnMaxWidth = 1100;
 TitleDetailScreen::TitleDetailScreen(ContentRef content, TitlePageServices services, TitleDetailController* controller,
                                      QWidget* parent)
     : TrackedScreenState(parent), card_(std::move(content)), controller_(controller), ownController_(!controller),
-      services_(services) {
+      services_(services), sections_(new SlicedBuild(this, 1)) {
     setObjectName(QStringLiteral("title-detail"));
     fillWithPageBackground(this);
     auto* outer = new QVBoxLayout(this);
@@ -47,6 +50,8 @@ PageDescriptor TitleDetailScreen::pageDescriptor() const {
     return pages::titleDetail(card_.contentId(), card_.persianTitle(), card_.englishTitle());
 }
 
+bool TitleDetailScreen::pageBuilt() const { return shown_ == QLatin1String("page") && !sections_->running(); }
+
 void TitleDetailScreen::initScreen() {
     connect(controller_, &TitleDetailController::changed, this, [this] { refresh(); });
     refresh();
@@ -62,6 +67,8 @@ void TitleDetailScreen::refresh() {
         return;
     }
     shown_ = next;
+    // What the page before this one had left to build belongs to it.
+    sections_->stop();
     scrollController()->detach();
     // Deferred: the retry button that led here may be inside it.
     if (current_) {
@@ -74,6 +81,8 @@ void TitleDetailScreen::refresh() {
     header_ = nullptr;
     tabBar_ = nullptr;
     tabBody_ = nullptr;
+    column_ = nullptr;
+    columnBox_ = nullptr;
     shownTab_ = -1;
     if (next == QLatin1String("loading")) {
         current_ = new PageLoadingIndicator(theme::color(theme::kAccent), this);
@@ -127,10 +136,6 @@ void TitleDetailScreen::buildPage() {
     bodyIndex_ = column_->count();
     tabBody_ = new QWidget(columnBox_);
     column_->addWidget(tabBody_);
-    column_->addSpacing(30);
-    column_->addWidget(titleListsSection(content.contentId(), columnBox_));
-    column_->addSpacing(30);
-    column_->addWidget(titleCommentsSection(content.contentId(), services_, columnBox_));
     centre->addWidget(columnBox_);
     col->addLayout(centre);
     col->addStretch(1);
@@ -140,7 +145,24 @@ void TitleDetailScreen::buildPage() {
         if (c) c->selectDetailTab(index);
     });
     scrollController()->attach(scroll_->verticalScrollBar());
-    rebuildTabBody();
+
+    // The header, the tab bar and the tab's body come at once (they fill the window
+    // and give the page its scroll bar); the lists and the comments below them each
+    // on a turn of their own, so no turn builds and lays out the whole page.
+    const qint64 id = content.contentId();
+    const std::vector<std::function<void()>> steps{
+        [this] { rebuildTabBody(); },
+        [this, id] {
+            column_->addSpacing(30);
+            column_->addWidget(titleListsSection(id, columnBox_));
+        },
+        [this, id] {
+            column_->addSpacing(30);
+            column_->addWidget(titleCommentsSection(id, services_, columnBox_));
+        },
+    };
+    sections_->start(
+        int(steps.size()), [steps](int i) { steps[size_t(i)](); }, {}, 1);
 }
 
 void TitleDetailScreen::rebuildTabBody() {

@@ -6,6 +6,7 @@
 
 class QScrollArea;
 class QStackedLayout;
+class SlicedBuild;
 class QVBoxLayout;
 
 namespace catalogue {
@@ -33,6 +34,8 @@ public:
     TitleDetailTabBar* tabBar() const { return tabBar_; }
     QWidget* tabBody() const { return tabBody_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // Whether the page's sections are all built (those below the tab bar follow it a turn at a time).
+    bool pageBuilt() const;
 
 protected:
     void initScreen() override;
@@ -47,6 +50,7 @@ private:
     TitleDetailController* controller_;
     bool ownController_;
     TitlePageServices services_;
+    SlicedBuild* sections_;
     QString shown_;
     QWidget* current_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -22,6 +22,8 @@ ClampedText::ClampedText(QString text, QFont font, QColor colour, int maxLines, 
 void ClampedText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    lines_.clear();
+    textWidth_ = -1;
     updateGeometry();
     update();
 }
@@ -35,9 +37,22 @@ QStringList ClampedText::shownLines() const {
 }
 
 QStringList ClampedText::linesFor(int width, int maxLines) const {
+    if (text_.isEmpty() || width <= 0) return {};
+    const quint64 key = (quint64(quint32(width)) << 32) | quint32(maxLines);
+    const auto cached = lines_.constFind(key);
+    if (cached != lines_.constEnd()) return *cached;
+    if (lines_.size() >= 16) lines_.clear();
+    const QStringList lines = layOut(width, maxLines);
+    lines_.insert(key, lines);
+    return lines;
+}
+
+QStringList ClampedText::layOut(int width, int maxLines) const {
     QStringList lines;
-    if (text_.isEmpty() || width <= 0) return lines;
-    QString flat = text_;
+    // No line holds more letters than twice its pixels: a long text is laid out
+    // only as far as its lines can reach, and the cut part still ends in the ellipsis.
+    const qsizetype reach = qsizetype(maxLines) * (qsizetype(width) + 1) * 2 + 16;
+    QString flat = text_.left(reach);
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(flat, font_);
     QTextOption option;
@@ -68,7 +83,8 @@ int ClampedText::heightForWidth(int width) const {
 
 QSize ClampedText::sizeHint() const {
     const int w = width() > 0 ? width() : 300;
-    return {int(QFontMetricsF(font_).horizontalAdvance(text_)) + 2, heightForWidth(w)};
+    if (textWidth_ < 0) textWidth_ = int(QFontMetricsF(font_).horizontalAdvance(text_)) + 2;
+    return {textWidth_, heightForWidth(w)};
 }
 
 QSize ClampedText::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 300)}; }

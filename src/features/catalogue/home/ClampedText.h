@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QWidget>
 
 class QPainter;
@@ -35,6 +36,7 @@ protected:
 
 private:
     QStringList linesFor(int width, int maxLines) const;
+    QStringList layOut(int width, int maxLines) const;
     double lineStep() const;
     void drawJustifiedLine(QPainter& p, const QString& line, const QRectF& rect, Qt::LayoutDirection dir) const;
     QString text_;
@@ -43,6 +45,10 @@ private:
     int maxLines_;
     double lineHeight_;
     Qt::Alignment alignment_;
+    // Layouts ask the same widths again and again while a page is built: each
+    // (width, lines) is laid out once per text.
+    mutable QHash<quint64, QStringList> lines_;
+    mutable int textWidth_ = -1;
 };
 
 }  // namespace catalogue

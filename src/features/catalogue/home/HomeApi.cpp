@@ -9,7 +9,7 @@ namespace catalogue {
 
 using nlohmann::json;
 
-json unwrapHomeList(const ApiResponse& response, const QString& failureText) {
+const json& unwrapHomeList(const ApiResponse& response, const QString& failureText) {
     if (!response.hasBody()) throw ApiException(QStringLiteral("Empty response"));
     if (!isSuccessEnvelope(response)) throw ApiException(failureText);
     const json& body = *response.body;

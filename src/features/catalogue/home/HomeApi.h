@@ -15,8 +15,8 @@ inline const QString kTopWeeklyPath = QStringLiteral("/api/v2/api_top_weekly.php
 // Opens the envelope of a home list answer: no body throws ApiException
 // "Empty response"; `status` "success" gives `data`, which must be a list;
 // any other answer throws ApiException with `failureText` (the server's
-// message is not shown).
-nlohmann::json unwrapHomeList(const ApiResponse& response, const QString& failureText);
+// message is not shown). The list is read in place, inside `response`.
+const nlohmann::json& unwrapHomeList(const ApiResponse& response, const QString& failureText);
 
 // The home feed's endpoints. One path answers both the slides (no `type`) and
 // the newest titles of a media type.

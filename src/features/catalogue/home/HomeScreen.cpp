@@ -10,16 +10,19 @@
 #include "features/catalogue/news/NewsScreens.h"
 #include "ui/components/HomeSectionHeader.h"
 #include "ui/foundation/PixelRatioTracker.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace catalogue {
 
@@ -38,7 +41,8 @@ int windowHigh(const QScrollArea* scroll, int minimum = 400) {
 }
 }  // namespace
 
-HomeScreen::HomeScreen(HomeService* service, QWidget* parent) : CataloguePage(parent), service_(service) {
+HomeScreen::HomeScreen(HomeService* service, QWidget* parent)
+    : CataloguePage(parent), service_(service), sections_(new SlicedBuild(this, 1)) {
     setObjectName(QStringLiteral("home-screen"));
 }
 
@@ -55,7 +59,22 @@ void HomeScreen::initScreen() {
     render();
 }
 
+void HomeScreen::rerender() {
+    // Built again for another device type where the user may have scrolled down: the page is
+    // whole at once, so that it keeps its scroll offset.
+    wholeAtOnce_ = true;
+    render();
+    wholeAtOnce_ = false;
+}
+
+bool HomeScreen::feedBuilt() const {
+    return controller_ && !controller_->loading() && !controller_->error() && !sections_->running();
+}
+
 void HomeScreen::render() {
+    // What the page before this one had left to build belongs to it.
+    sections_->stop();
+    scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     slider_ = nullptr;
     continueWatching_ = nullptr;
     topTen_ = nullptr;
@@ -115,61 +134,70 @@ QWidget* HomeScreen::buildFeed() {
     column->setContentsMargins(0, 0, 0, 120);
     column->setSpacing(0);
 
-    slider_ = new HeroSlider(feed.slides);
-    auto* tracker = new PixelRatioTracker(slider_, page);
-    tracker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the banner never shrinks to the viewport
-    column->addWidget(tracker);
-    column->addSpacing(30);
-
-    // Subsystem 6's rail; it loads the history itself and takes no space while it is empty.
-    continueWatching_ = createPage(routes::continueWatching);
-    if (continueWatching_) column->addWidget(continueWatching_);
-
-    auto section = [&](QWidget* header, QWidget* rail, int after) {
+    auto section = [column](QWidget* header, QWidget* rail, int after) {
         column->addWidget(header);
         column->addSpacing(15);
         column->addWidget(rail);
         column->addSpacing(after);
     };
+    // The banner comes at once, each section below it on a turn of its own, in
+    // the page's order: no turn builds and lays out the whole page.
+    std::vector<std::function<void()>> steps;
+    steps.emplace_back([this, column, page, slides = feed.slides] {
+        slider_ = new HeroSlider(slides);
+        auto* tracker = new PixelRatioTracker(slider_, page);
+        tracker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the banner never shrinks to the viewport
+        column->addWidget(tracker);
+        column->addSpacing(30);
+    });
+    // Subsystem 6's rail; it loads the history itself and takes no space while it is empty.
+    steps.emplace_back([this, column] {
+        continueWatching_ = createPage(routes::continueWatching);
+        if (continueWatching_) column->addWidget(continueWatching_);
+    });
     if (!feed.topWeekly.isEmpty()) {
-        topTen_ = new TopTenRow(feed.topWeekly, page);
-        section(
-            new HomeSectionHeader(QStringLiteral("عناوین برتر"), {}, QStringLiteral("assets/icons/fire.svg"), {}, page),
-            topTen_, 40);
+        steps.emplace_back([this, section, page, cards = feed.topWeekly] {
+            topTen_ = new TopTenRow(cards, page);
+            section(new HomeSectionHeader(QStringLiteral("عناوین برتر"), {}, QStringLiteral("assets/icons/fire.svg"),
+                                          {}, page),
+                    topTen_, 40);
+        });
     }
-    movies_ = new HomeTitleRow(feed.movies, page);
-    section(new HomeSectionHeader(
-                QStringLiteral("جدیدترین فیلم ها"), {}, QStringLiteral("assets/icons/film 01.svg"),
-                [] {
-                    openTypeListing(QStringLiteral("movie"), QStringLiteral("فیلم ها"),
-                                    QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد"));
-                },
-                page),
-            movies_, 40);
-    series_ = new HomeTitleRow(feed.series, page);
-    section(new HomeSectionHeader(
-                QStringLiteral("جدیدترین سریال ها"), {}, QStringLiteral("assets/icons/camera video.svg"),
-                [] {
-                    openTypeListing(QStringLiteral("series"), QStringLiteral("سریال ها"),
-                                    QStringLiteral("هیچ سریالی یافت نشد"));
-                },
-                page),
-            series_, 40);
-    anime_ = new HomeTitleRow(feed.anime, page);
-    section(new HomeSectionHeader(
-                QStringLiteral("جدیدترین انیمه ها"), {}, QStringLiteral("assets/icons/clapperboard.svg"),
-                [] {
-                    openTypeListing(QStringLiteral("anime"), QStringLiteral("انیمه ها"),
-                                    QStringLiteral("هیچ انیمه\u200Cای یافت نشد"));
-                },
-                page),
-            anime_, 40);
-    news_ = new HomeNewsRow(
-        feed.news, [](const NewsItem& item) { openNewsDetail(item); }, page);
-    section(new HomeSectionHeader(
-                QStringLiteral("جدیدترین اخبار و بلاگ"), {}, QStringLiteral("assets/icons/notepad.svg"),
-                [] { pushCataloguePage(createPage(routes::news)); }, page),
-            news_, 100);
+    // The newest titles of one media type under their header, whose see-all button opens their listing.
+    auto typeRail = [this, section, page](HomeTitleRow** slot, QList<MediaCard> cards, QString title, QString icon,
+                                          QString type, QString listingTitle, QString emptyText) {
+        return [=, this] {
+            *slot = new HomeTitleRow(cards, page);
+            section(new HomeSectionHeader(
+                        title, {}, icon, [=] { openTypeListing(type, listingTitle, emptyText); }, page),
+                    *slot, 40);
+        };
+    };
+    steps.emplace_back(typeRail(&movies_, feed.movies, QStringLiteral("جدیدترین فیلم ها"),
+                                QStringLiteral("assets/icons/film 01.svg"), QStringLiteral("movie"),
+                                QStringLiteral("فیلم ها"), QStringLiteral("هیچ عنوانی با این فیلترها یافت نشد")));
+    steps.emplace_back(typeRail(&series_, feed.series, QStringLiteral("جدیدترین سریال ها"),
+                                QStringLiteral("assets/icons/camera video.svg"), QStringLiteral("series"),
+                                QStringLiteral("سریال ها"), QStringLiteral("هیچ سریالی یافت نشد")));
+    steps.emplace_back(typeRail(&anime_, feed.anime, QStringLiteral("جدیدترین انیمه ها"),
+                                QStringLiteral("assets/icons/clapperboard.svg"), QStringLiteral("anime"),
+                                QStringLiteral("انیمه ها"), QStringLiteral("هیچ انیمه\u200Cای یافت نشد")));
+    steps.emplace_back([this, section, page, items = feed.news] {
+        news_ = new HomeNewsRow(
+            items, [](const NewsItem& item) { openNewsDetail(item); }, page);
+        section(new HomeSectionHeader(
+                    QStringLiteral("جدیدترین اخبار و بلاگ"), {}, QStringLiteral("assets/icons/notepad.svg"),
+                    [] { pushCataloguePage(createPage(routes::news)); }, page),
+                news_, 100);
+    });
+    const int count = int(steps.size());
+    // The finished page is taller than the window: its scroll bar takes its width from the first
+    // frame on, so that the banner is never laid out for a width it loses a turn later.
+    QScrollArea* scroll = scrollArea();
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sections_->start(
+        count, [steps = std::move(steps)](int i) { steps[size_t(i)](); },
+        [scroll] { scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); }, wholeAtOnce_ ? count : 1);
     return page;
 }
 

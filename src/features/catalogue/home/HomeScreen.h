@@ -2,6 +2,8 @@
 
 #include "ui/components/CataloguePage.h"
 
+class SlicedBuild;
+
 namespace catalogue {
 
 class HeroSlider;
@@ -32,10 +34,12 @@ public:
     HomeTitleRow* anime() const { return anime_; }
     HomeNewsRow* news() const { return news_; }
     QWidget* errorView() const { return error_; }
+    // Whether the feed's sections are all built (they follow the banner a turn at a time).
+    bool feedBuilt() const;
 
 protected:
     void initScreen() override;
-    void rerender() override { render(); }
+    void rerender() override;
 
 private:
     void render();
@@ -43,6 +47,8 @@ private:
     QWidget* buildError();
 
     HomeService* service_;
+    SlicedBuild* sections_;
+    bool wholeAtOnce_ = false;
     HomeController* controller_ = nullptr;
     HeroSlider* slider_ = nullptr;
     QWidget* continueWatching_ = nullptr;

@@ -88,6 +88,9 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
 
     details_ = new QWidget(this);
     details_->setMaximumHeight(0);
+    // Hidden while closed: a long run of buttons made a slice per turn then lays out
+    // nothing but itself, instead of the whole page on every slice.
+    details_->hide();
     auto* dcol = new QVBoxLayout(details_);
     dcol->setContentsMargins(0, 14, 0, 0);
     dcol->setSpacing(12);
@@ -145,7 +148,10 @@ LinkVersionCard::LinkVersionCard(const QString& versionText, const QList<MediaLi
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { details_->setMaximumHeight(v.toInt()); });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
-        if (expanded_) details_->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (expanded_)
+            details_->setMaximumHeight(QWIDGETSIZE_MAX);
+        else
+            details_->hide();
     });
     refreshLoading();
 }
@@ -156,14 +162,17 @@ void LinkVersionCard::setExpanded(bool expanded, bool animate) {
     icon_->setPixmap(tintedSvgPixmap(expanded ? QStringLiteral("assets/icons/downloads_bold.svg")
                                               : QStringLiteral("assets/icons/downloads.svg"),
                                      QSize(22, 22), theme::color(theme::kOnSurface), devicePixelRatioF()));
-    const int full = details_->layout()->hasHeightForWidth() && details_->width() > 0
-        ? details_->layout()->heightForWidth(details_->width())
-        : details_->sizeHint().height();
+    if (expanded) details_->show();
+    // A box never shown yet has no width of its own: it takes the card's.
+    const int width = details_->width() > 0 ? details_->width() : layout()->contentsRect().width();
+    const int full = details_->layout()->hasHeightForWidth() && width > 0 ? details_->layout()->heightForWidth(width)
+                                                                          : details_->sizeHint().height();
     const int from = std::min(details_->maximumHeight(), std::max(full, details_->height()));
     const int to = expanded ? full : 0;
     animation_->stop();
     if (!animate || downloadLinksTimings().cardExpandMs <= 0) {
         details_->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : 0);
+        details_->setVisible(expanded);
     } else {
         animation_->setDuration(downloadLinksTimings().cardExpandMs);
         animation_->setStartValue(from);

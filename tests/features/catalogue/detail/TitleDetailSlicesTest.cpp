@@ -1,14 +1,20 @@
 #include "features/catalogue/CatalogueTestFixture.h"
+#include "features/catalogue/comments/CommentViews.h"
+#include "features/catalogue/detail/DetailHeader.h"
 #include "features/catalogue/detail/OpenTitleDetail.h"
 #include "features/catalogue/detail/TitleDetailController.h"
 #include "features/catalogue/detail/TitleDetailScreen.h"
 #include "features/catalogue/detail/TitleDetailTabBar.h"
 #include "features/catalogue/info/TitleFactsCard.h"
+#include "features/lists/playlists/TitleListsSection.h"
 #include "features/player/links/LinkVersionCard.h"
 #include "features/player/links/LinkViews.h"
 #include "GrownAnswers.h"
+#include "ui/components/CatalogueViews.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <QApplication>
 #include <QPointer>
@@ -62,6 +68,33 @@ protected:
         }
         data["downloads"] = links;
         return doc.dump();
+    }
+
+    // The series' own detail under another title.
+    std::string titledDetail(const std::string& title) {
+        RecordedRequest asked;
+        asked.method = "GET";
+        asked.path = kDetailRoute;
+        asked.query = {{"id", std::to_string(kSeries)}};
+        json doc = json::parse(replayedAnswer(service, asked));
+        doc["data"]["title"] = title;
+        doc["data"]["title_fa"] = title;
+        return doc.dump();
+    }
+
+    // Opens the series' page; `onPage` runs on the change that first shows the page, right after the
+    // screen's own handling of it: while the sections below the tab bar are still to be built.
+    TitleDetailScreen* openWhileBuilt(Harness& h, std::function<void(TitleDetailScreen*)> onPage) {
+        openTitleDetail(ContentRef(json{{"id", kSeries}, {"title", "card"}}));
+        EXPECT_TRUE(waitUntil([&] { return h.topAs<TitleDetailScreen>() != nullptr; }));
+        TitleDetailScreen* s = h.topAs<TitleDetailScreen>();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(s->controller(), &TitleDetailController::changed, s, [s, onPage, once] {
+            if (s->shownState() != "page") return;
+            QObject::disconnect(*once);
+            onPage(s);
+        });
+        return s;
     }
 
     TitleDetailScreen* open(Harness& h) {
@@ -158,6 +191,80 @@ TEST_F(TitleDetailSlicesTest, ANewerDetailReplacesTheCastBeingMade) {
     ASSERT_TRUE(waitUntil([&] { return actors() == newer; }, 20000)) << actors().size();
     ASSERT_TRUE(runQueuedTurns(40));
     EXPECT_EQ(actors(), newer);
+}
+
+// The comments sections alive anywhere.
+qsizetype commentSections() {
+    qsizetype n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<TitleCommentsSection*>(w) != nullptr;
+    return n;
+}
+
+TEST_F(TitleDetailSlicesTest, TheHeaderComesFirstAndTheSectionsFollowInOrder) {
+    loginWith("vip-token");
+    Harness h(QSize(1400, 1000));
+    bool headerFirst = false;
+    TitleDetailScreen* s = openWhileBuilt(h, [&](TitleDetailScreen* page) {
+        headerFirst = page->header() != nullptr && page->tabBar() != nullptr && !page->pageBuilt() &&
+            page->findChild<TitleCommentsSection*>() == nullptr;
+    });
+    ASSERT_TRUE(waitUntil([&] { return s->pageBuilt(); }, 15000));
+    EXPECT_TRUE(headerFirst);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
+    // Top to bottom: the header, the tab bar, the tab's body (the links), the lists, the comments.
+    QWidget* content = s->scrollArea()->widget();
+    auto top = [&](QWidget* w) { return w->mapTo(content, QPoint()).y(); };
+    auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+    auto* lists = s->findChild<lists::TitleListsSection*>();
+    ASSERT_NE(lists, nullptr);
+    auto* comments = s->findChild<TitleCommentsSection*>();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_NE(s->tabBody()->findChild<player::LinkVersionCard*>(), nullptr);
+    const QList<QWidget*> order{s->header(), s->tabBar(), s->tabBody(), lists, comments};
+    for (qsizetype i = 1; i < order.size(); ++i) EXPECT_LE(bottom(order[i - 1]), top(order[i])) << i;
+    EXPECT_EQ(commentSections(), 1);
+}
+
+TEST_F(TitleDetailSlicesTest, LeavingThePageWhileItsSectionsAreBuiltStopsBuildingThem) {
+    loginWith("vip-token");
+    Harness h(QSize(1400, 1000));
+    bool leftMidway = false;
+    QPointer<TitleDetailScreen> s = openWhileBuilt(h, [&](TitleDetailScreen* page) {
+        leftMidway = !page->pageBuilt();
+        AppServices::instance().navigationService->popPage();
+    });
+    ASSERT_TRUE(waitUntil([&] { return s.isNull(); }, 10000));
+    EXPECT_TRUE(leftMidway);
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(commentSections(), 0);
+}
+
+TEST_F(TitleDetailSlicesTest, ANewerDetailReplacesThePageBeingBuilt) {
+    loginWith("vip-token");
+    service.overrideRoute(kDetailRoute, RouteOverride::answer(200, titledDetail("Older title")));
+    Harness h(QSize(1400, 1000));
+    std::shared_ptr<RouteHold> newer;
+    bool reloadedMidway = false;
+    TitleDetailScreen* s = openWhileBuilt(h, [&](TitleDetailScreen* page) {
+        reloadedMidway = !page->pageBuilt();
+        service.overrideRoute(kDetailRoute, RouteOverride::answer(200, titledDetail("Newer title")));
+        newer = service.holdRoute(kDetailRoute);
+        page->controller()->loadTitleDetail();
+    });
+    ASSERT_TRUE(waitUntil([&] { return newer && newer->held(); }, 10000));
+    EXPECT_TRUE(reloadedMidway);
+    // While the newer answer is on its way, the older page builds nothing more.
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(s->shownState(), "loading");
+    EXPECT_EQ(commentSections(), 0);
+    newer->release();
+    ASSERT_TRUE(waitUntil([&] { return s->pageBuilt(); }, 15000));
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(commentSections(), 1);
+    QStringList texts;
+    for (FitTextLine* line : s->header()->findChildren<FitTextLine*>()) texts.append(line->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Newer title"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Older title")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "features/catalogue/home/HomeTitleRow.h"
 #include "features/catalogue/home/TopTenRow.h"
 #include "features/catalogue/news/NewsApi.h"
+#include "GrownAnswers.h"
 #include "support/TestSupport.h"
 #include "support/WaitsForAnswers.h"
 #include "ui/components/GradientTitleChip.h"
@@ -21,9 +22,14 @@
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -102,6 +108,38 @@ protected:
         waitUntil([&] { return std::all_of(cards.begin(), cards.end(), [](auto* c) { return c->hasPicture(); }); },
                   4000);
         waitForSettledWindow(screen->window());
+    }
+    // A home screen pushed in a window of `width`; `onFeed` runs on the first change that shows the feed,
+    // right after the screen's own handling of it: while the rest of the page is still to be built.
+    HomeScreen* pushHome(Harness& h, int width, std::function<void(HomeScreen*)> onFeed) {
+        PlatformInfo::instance().updateDeviceType(width);
+        auto* screen = createTrackedScreen<HomeScreen>(home.get());
+        h.nested->push(buildPageRoute(screen, AnimationType::fade));
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(screen->controller(), &HomeController::changed, screen, [screen, onFeed, once] {
+            if (screen->controller()->loading() || screen->controller()->error()) return;
+            QObject::disconnect(*once);
+            onFeed(screen);
+        });
+        return screen;
+    }
+    // The movies answer with each title named "<prefix> <i>".
+    std::string renamedMovies(const std::string& prefix) {
+        RecordedRequest asked;
+        asked.method = "GET";
+        asked.path = kMovies;
+        asked.query = {{"type", "movie"}};
+        nlohmann::json doc = nlohmann::json::parse(replayedAnswer(service, asked));
+        int i = 0;
+        for (auto& card : doc["data"]) card["title"] = prefix + " " + std::to_string(++i);
+        return doc.dump();
+    }
+    // Every rail, header and news row alive anywhere.
+    static int sectionWidgetsAlive() {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<HomeTitleRow*>(w) || qobject_cast<HomeNewsRow*>(w) || qobject_cast<HomeSectionHeader*>(w);
+        return n;
     }
     static QStringList headerTitles(QWidget* screen) {
         QStringList out;
@@ -431,6 +469,80 @@ TEST_F(HomeFeedTest, MobileWidthPicture) {
     screen->scrollArea()->verticalScrollBar()->setValue(screen->topTen()->mapTo(screen->content(), QPoint()).y() - 80);
     EXPECT_TRUE(waitForSettledWindow(h.window.get()));
     CatalogueTest::savePicture(h.window.get(), QStringLiteral("home_mobile_rails"));
+}
+
+TEST_F(HomeFeedTest, TheBannerComesFirstAndTheSectionsFollowInOrder) {
+    Harness h(QSize(1400, 900));
+    bool bannerAlone = false;
+    HomeScreen* screen = pushHome(h, 1400, [&](HomeScreen* s) {
+        bannerAlone = s->slider() != nullptr && s->news() == nullptr && !s->feedBuilt();
+    });
+    ASSERT_TRUE(waitUntil([&] { return screen->feedBuilt(); }, 15000));
+    EXPECT_TRUE(bannerAlone);
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
+    // Top to bottom on the page: the banner, then each header above its own rail, in the page's order.
+    auto top = [&](QWidget* w) { return w->mapTo(screen->content(), QPoint()).y(); };
+    QList<HomeSectionHeader*> headers = screen->findChildren<HomeSectionHeader*>();
+    std::sort(headers.begin(), headers.end(), [&](auto* a, auto* b) { return top(a) < top(b); });
+    QStringList titles;
+    for (auto* header : headers) titles.append(header->titleChip()->title());
+    EXPECT_EQ(titles,
+              (QStringList{"عناوین برتر", "جدیدترین فیلم ها", "جدیدترین سریال ها", "جدیدترین انیمه ها",
+                           "جدیدترین اخبار و بلاگ"}));
+    const QList<QWidget*> rails{screen->topTen(), screen->movies(), screen->series(), screen->anime(), screen->news()};
+    ASSERT_EQ(headers.size(), rails.size());
+    EXPECT_LT(top(screen->slider()) + screen->slider()->height(), top(headers.first()));
+    for (qsizetype i = 0; i < rails.size(); ++i) {
+        ASSERT_NE(rails[i], nullptr) << i;
+        EXPECT_LE(top(headers[i]) + headers[i]->height(), top(rails[i])) << i;
+        if (i + 1 < rails.size()) {
+            EXPECT_LE(top(rails[i]) + rails[i]->height(), top(headers[i + 1])) << i;
+        }
+    }
+    EXPECT_EQ(screen->movies()->cards().size(), 10);
+    EXPECT_EQ(screen->news()->cards().size(), std::min<qsizetype>(10, screen->controller()->feed().news.size()));
+}
+
+TEST_F(HomeFeedTest, LeavingWhileTheSectionsAreBuiltStopsBuildingThem) {
+    Harness h(QSize(1400, 900));
+    bool leftMidway = false;
+    QPointer<HomeScreen> screen = pushHome(h, 1400, [&](HomeScreen* s) {
+        leftMidway = !s->feedBuilt();
+        h.nested->pop();
+    });
+    ASSERT_TRUE(waitUntil([&] { return screen.isNull(); }, 10000));
+    EXPECT_TRUE(leftMidway);
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(sectionWidgetsAlive(), 0);
+}
+
+TEST_F(HomeFeedTest, ANewerFeedReplacesThePageBeingBuilt) {
+    Harness h(QSize(1400, 900));
+    service.overrideRoute(kMovies, RouteOverride::answer(200, renamedMovies("Older")).when({{"type", "movie"}}));
+    std::shared_ptr<RouteHold> newer;
+    bool reloadedMidway = false;
+    HomeScreen* screen = pushHome(h, 1400, [&](HomeScreen* s) {
+        reloadedMidway = !s->feedBuilt();
+        service.overrideRoute(kMovies, RouteOverride::answer(200, renamedMovies("Newer")).when({{"type", "movie"}}));
+        newer = service.holdRoute(kMovies, {{"type", "movie"}});
+        s->controller()->loadHomeFeed(true);
+    });
+    ASSERT_TRUE(waitUntil([&] { return newer && newer->held(); }, 10000));
+    EXPECT_TRUE(reloadedMidway);
+    // While the newer feed is on its way, the older page builds nothing more.
+    ASSERT_TRUE(runQueuedTurns(40));
+    EXPECT_EQ(screen->news(), nullptr);
+    EXPECT_EQ(screen->movies(), nullptr);
+    newer->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->feedBuilt(); }, 15000));
+    ASSERT_TRUE(runQueuedTurns(40));
+    QStringList shown;
+    for (MediaPosterCard* card : screen->movies()->cards()) shown.append(card->props().title);
+    ASSERT_EQ(shown.size(), 10);
+    for (const QString& title : shown) EXPECT_TRUE(title.startsWith(QLatin1String("Newer"))) << title.toStdString();
+    // One page's sections alive: the older page is gone.
+    EXPECT_EQ(screen->findChildren<HomeSectionHeader*>().size(), 5);
+    EXPECT_EQ(sectionWidgetsAlive(), 10);
 }
 
 }  // namespace
