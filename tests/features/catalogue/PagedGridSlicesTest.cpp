@@ -8,6 +8,7 @@
 #include "features/catalogue/search/SearchResultsController.h"
 #include "features/catalogue/search/SearchResultsScreen.h"
 #include "support/SettledWindow.h"
+#include "support/SlicedGridOrder.h"
 #include "ui/components/MediaPosterCard.h"
 
 #include <functional>
@@ -178,22 +179,7 @@ TEST_P(PagedGridSlicesTest, AnAnswerShowsItsFirstCardsAtOnceThenTheWholePageInOr
     savePicture(h.window.get(), QStringLiteral("paged_grid_slices_") + QString::fromLatin1(kind.name));
     const QList<QWidget*> cards = kind.cards(page);
     ASSERT_EQ(cards.size(), whole.size());
-    const QRect pageRect(page->mapTo(h.window.get(), QPoint(0, 0)), page->size());
-    for (int i = 0; i < cards.size(); ++i) {
-        const QRect r(cards[i]->mapTo(h.window.get(), QPoint(0, 0)), cards[i]->size());
-        EXPECT_TRUE(cards[i]->isVisibleTo(page)) << i;
-        EXPECT_GT(r.height(), 0) << i;
-        EXPECT_GE(r.left(), pageRect.left()) << i;
-        EXPECT_LE(r.right(), pageRect.right()) << i;
-        if (i == 0) continue;
-        const QRect before(cards[i - 1]->mapTo(h.window.get(), QPoint(0, 0)), cards[i - 1]->size());
-        EXPECT_FALSE(r.intersects(before)) << i;
-        if (r.top() == before.top()) {
-            EXPECT_LT(r.right(), before.left()) << i;
-        } else {
-            EXPECT_GT(r.top(), before.bottom()) << i;
-        }
-    }
+    expectRightToLeftGridOrder(cards, page, page->rect());
 }
 
 TEST_P(PagedGridSlicesTest, LeavingThePageWhileCardsAreMadeStopsMakingThem) {

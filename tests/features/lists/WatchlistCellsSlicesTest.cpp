@@ -6,6 +6,7 @@
 #include "features/lists/watchlist/WatchlistController.h"
 #include "features/lists/watchlist/WatchlistScreen.h"
 #include "support/SettledWindow.h"
+#include "support/SlicedGridOrder.h"
 #include "ui/components/MediaPosterCard.h"
 
 #include <gtest/gtest.h>
@@ -94,20 +95,7 @@ TEST_F(WatchlistCellsSlicesTest, TheListShowsItsFirstCellsAtOnceThenTheWholePage
     savePicture(h.window.get(), QStringLiteral("watchlist_cells_slices"));
     PosterCellGrid* grid = screen->grid();
     ASSERT_TRUE(grid);
-    const QList<QWidget*> cells = grid->cells();
-    for (int i = 0; i < cells.size(); ++i) {
-        EXPECT_TRUE(cells[i]->isVisibleTo(grid)) << i;
-        EXPECT_TRUE(grid->rect().contains(cells[i]->geometry())) << i;
-        if (i == 0) continue;
-        const QRect r = cells[i]->geometry();
-        const QRect before = cells[i - 1]->geometry();
-        EXPECT_FALSE(r.intersects(before)) << i;
-        if (r.top() == before.top()) {
-            EXPECT_LT(r.right(), before.left()) << i;
-        } else {
-            EXPECT_GT(r.top(), before.bottom()) << i;
-        }
-    }
+    expectRightToLeftGridOrder(grid->cells(), grid, grid->rect());
 }
 
 TEST_F(WatchlistCellsSlicesTest, LeavingTheListWhileCellsAreMadeStopsMakingThem) {
