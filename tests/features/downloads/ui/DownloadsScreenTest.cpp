@@ -416,6 +416,7 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
     // Once the slices asked for have run, every tile made lies in the list in order.
     ASSERT_TRUE(waitForSettledWindow(&host.window));
     expectTilesInOrder(host.screen, *manager);
+    host.window.grab().save(testPicturePath("downloads_tab_long_list.png"));
 }
 
 // The page made while it is out of sight (as the shell hides a tab the user left)
