@@ -97,8 +97,13 @@ void BM_DownloadsTabTick(benchmark::State& state) {
     layout->addWidget(screen);
     window.show();
     pump(100);
-    // The running tasks are the oldest, at the end of the list: bring them into view.
+    // The running tasks are the oldest, at the end of the list: bring them into view
+    // (the tiles are made as the list scrolls towards them).
     QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+    for (int i = 0; i < 500 && screen->tileCount() < kTasks; ++i) {
+        bar->setValue(bar->maximum());
+        pump(10);
+    }
     bar->setValue(bar->maximum());
     pump(50);
 

@@ -1,6 +1,7 @@
 #include "features/downloads/ui/DownloadTile.h"
 
 #include "features/downloads/ui/DownloadFormat.h"
+#include "features/downloads/ui/DownloadTileButton.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
@@ -12,7 +13,6 @@
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
-#include <QToolButton>
 
 namespace downloads {
 
@@ -141,30 +141,26 @@ DownloadTileActions downloadTileActions(DownloadStatus status) {
 DownloadTile::DownloadTile(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto makeButton = [this](const char* name, DownloadIcon icon, QColor color, int size) {
-        auto* b = new QToolButton(this);
+        auto* b = new DownloadTileButton(icon, color, size, kButtonBox, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
-        b->setFixedSize(kButtonBox, kButtonBox);
-        b->setIconSize(QSize(size, size));
-        b->setIcon(downloadIconSet(icon, color, size));
-        b->setStyleSheet(theme::styleSheet(u"QToolButton{border:none;background:transparent;}"
-                                           "QToolButton:hover{background:@onSurface/20;border-radius:16px;}"));
         return b;
     };
     toggle_ = makeButton("download-toggle", DownloadIcon::pause, theme::color(theme::kOnSurface), kToggle);
     cancel_ = makeButton("download-cancel", DownloadIcon::close, white(54), kClose);
-    connect(toggle_, &QToolButton::clicked, this, [this] {
+    connect(toggle_, &QAbstractButton::clicked, this, [this] {
         if (onToggle_) onToggle_(taskId_);
     });
-    connect(cancel_, &QToolButton::clicked, this, [this] {
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
         if (onCancel_) onCancel_(taskId_);
     });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 DownloadTile::~DownloadTile() { IndeterminateTicker::instance().remove(this); }
+
+QAbstractButton* DownloadTile::toggleButton() const { return toggle_; }
+
+QAbstractButton* DownloadTile::cancelButton() const { return cancel_; }
 
 bool DownloadTile::setTask(const DownloadTask& task) {
     const QString statusLine = downloadStatusLine(task);
@@ -197,7 +193,7 @@ bool DownloadTile::setTask(const DownloadTask& task) {
         const DownloadTileActions actions = downloadTileActions(status_);
         toggle_->setVisible(actions.visible);
         cancel_->setVisible(actions.visible);
-        toggle_->setIcon(downloadIconSet(actions.toggleIcon, theme::color(theme::kOnSurface), kToggle));
+        toggle_->setDownloadIcon(actions.toggleIcon);
     }
     initialised_ = true;
     if (geometryChanged) {

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class QToolButton;
+class QAbstractButton;
 
 namespace downloads {
+
+class DownloadTileButton;
 
 // Icon and colour of a status (shared by the status icon and the progress bar).
 DownloadIcon downloadStatusIcon(DownloadStatus status);
@@ -44,8 +46,8 @@ public:
     QString sizeLine() const { return sizeLine_; }
     double progressFraction() const { return fraction_; }
     bool isIndeterminate() const { return indeterminate_; }
-    QToolButton* toggleButton() const { return toggle_; }
-    QToolButton* cancelButton() const { return cancel_; }
+    QAbstractButton* toggleButton() const;
+    QAbstractButton* cancelButton() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -80,8 +82,8 @@ private:
     };
     mutable std::array<WrappedTitle, 4> wrapped_;
     mutable int nextWrapped_ = 0;
-    QToolButton* toggle_;
-    QToolButton* cancel_;
+    DownloadTileButton* toggle_;
+    DownloadTileButton* cancel_;
     std::function<void(const QString&)> onToggle_;
     std::function<void(const QString&)> onCancel_;
 };

@@ -80,8 +80,10 @@ DownloadsScreen::DownloadsScreen(const DownloadsController::Dependencies& deps, 
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("downloads-content"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(theme::styleSheet(u"#downloads-content{background:@background;}"));
+    // The page's colour from the palette, not a style sheet: a sheet here would put
+    // every tile below it under a style sheet style of its own to polish.
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(0, 16, 0, 32);
     column_->setSpacing(12);

@@ -15,6 +15,7 @@
 #include "ui/navigation/NavController.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -234,6 +235,35 @@ TEST_F(DownloadsScreenFakeTest, EveryStatusInOnePictureAndTilesUpdateInPlace) {
     EXPECT_EQ(spy.count(), 0);
 }
 
+// The keyboard alone reaches a tile's buttons with Tab and presses them with Space.
+TEST_F(DownloadsScreenFakeTest, TabReachesATilesButtonsAndSpacePressesThem) {
+    manager->applyDownloadSettings(1, 4, 0);
+    const QString older = add("Older film");
+    const QString newer = add("Newer film");
+    FakeWorker* w = connectedWorker(older);
+    ASSERT_NE(w, nullptr);
+    w->started(0, 4000);
+    ASSERT_TRUE(waitStatus(older, S::downloading));
+    ScreenHost host(manager.get());
+    ASSERT_TRUE(waitUntil([&] { return host.tile(older) && host.tile(older)->status() == S::downloading; }));
+    ASSERT_TRUE(waitForSettledWindow(&host.window));
+
+    QAbstractButton* toggle = host.tile(older)->toggleButton();
+    host.screen->resumeAllButton()->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 12 && QApplication::focusWidget() != toggle; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), toggle);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_EQ(status(older), S::paused);
+    w->paused(0, false);  // the worker stops as asked
+
+    QTest::keyClick(toggle, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), host.tile(older)->cancelButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(waitStatus(older, S::cancelled));
+    EXPECT_NE(status(newer), S::cancelled);
+}
+
 // The tab with real workers on the local service.
 class DownloadsScreenLiveTest : public ::testing::Test {
 protected:
@@ -386,6 +416,7 @@ TEST_F(DownloadsScreenFakeTest, ALargeRegistryMakesOnlyTheTilesScrolledTowards) 
     // Once the slices asked for have run, every tile made lies in the list in order.
     ASSERT_TRUE(waitForSettledWindow(&host.window));
     expectTilesInOrder(host.screen, *manager);
+    host.window.grab().save(testPicturePath("downloads_tab_long_list.png"));
 }
 
 // The page made while it is out of sight (as the shell hides a tab the user left)
