@@ -505,6 +505,10 @@ TEST_F(TitleDetailScreenTest, TrailerPlaysOnTheRootNavigatorAndRatingSheet) {
     EXPECT_EQ(sheet->score(), 5);
     sheet->slider()->setValue(10);
     savePicture(h.window.get(), "rating_sheet");
+    // The harness runs timings fast: the answer's snackbar must still be up once the sheet is gone.
+    NavigationTimings lasting = navigationTimings();
+    lasting.snackDurationMs = 1000000;
+    ScopedNavigationTimings keepSnack(lasting);
     tap(sheet->submitButton());
     EXPECT_FALSE(sheet->submitButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return h.window->findChild<RatingSheet*>() == nullptr; }));
