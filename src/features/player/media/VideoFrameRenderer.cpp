@@ -76,13 +76,13 @@ VideoRenderChoice& videoRenderChoice() {
 
 namespace {
 
-bool drawsInMemory() {
-    switch (videoRenderChoice().way) {
-    case VideoRenderChoice::Way::inMemory: return true;
-    case VideoRenderChoice::Way::openGl: return false;
-    case VideoRenderChoice::Way::byMachine: break;
-    }
-    return HeadlessGlContext::drawsOnProcessor();
+// The way this machine draws: where its only OpenGL is itself drawn on the processor, the engine draws
+// straight into memory, ahead of the window's paint so that the paint never waits on the engine's scalers.
+VideoRenderChoice::Way renderWay() {
+    const VideoRenderChoice::Way way = videoRenderChoice().way;
+    if (way != VideoRenderChoice::Way::byMachine) return way;
+    return HeadlessGlContext::drawsOnProcessor() ? VideoRenderChoice::Way::inMemoryAhead
+                                                 : VideoRenderChoice::Way::openGl;
 }
 
 }  // namespace
@@ -99,10 +99,12 @@ QImage VideoFrameRenderer::drawableImage(QSize size) {
 
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
-    renderer->inMemory_ = drawsInMemory();
-    // Drawn into memory, the window's thread draws each frame, so it hears of them itself: no hop
-    // through the renderer's thread between the engine's call and the window's paint.
-    if (renderer->inMemory_) renderer->windowSide_ = new QObject;
+    const VideoRenderChoice::Way way = renderWay();
+    renderer->inMemory_ = way == VideoRenderChoice::Way::inMemory || way == VideoRenderChoice::Way::inMemoryAhead;
+    renderer->onRequest_ = way == VideoRenderChoice::Way::inMemory;
+    // Drawn by the window as it paints, the window's thread hears of new frames itself: no hop through
+    // the renderer's thread between the engine's call and the window's paint.
+    if (renderer->onRequest_) renderer->windowSide_ = new QObject;
     if (!renderer->inMemory_ && !HeadlessGlContext::supported()) {
         // A context on the window system's connection draws on a surface of the window's thread.
         renderer->surface_ = new QOffscreenSurface;
@@ -129,7 +131,7 @@ VideoFrameRenderer::~VideoFrameRenderer() {
 
 void VideoFrameRenderer::initialize() {
     if (stopped_ || !source_) return;
-    if (inMemory_) {
+    if (onRequest_) {
         source_->setUpdateCallback([this] {
             if (!updateQueued_.exchange(true))
                 QMetaObject::invokeMethod(
@@ -137,6 +139,14 @@ void VideoFrameRenderer::initialize() {
         });
         ready_ = source_->initializeInMemory();
         drawable_ = ready_;
+        return;
+    }
+    if (inMemory_) {
+        source_->setUpdateCallback([this] {
+            if (!updateQueued_.exchange(true))
+                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+        });
+        ready_ = source_->initializeInMemory();
         return;
     }
     MediaRenderSource::GetProcAddress procAddress;
@@ -176,7 +186,7 @@ void VideoFrameRenderer::setTargetSize(QSize size) {
         if (size == target_) return;
         target_ = size;
     }
-    if (inMemory_) return;  // the window draws at its own size when it paints
+    if (onRequest_) return;  // the window draws at its own size when it paints
     // The picture is drawn again at the new size, also while paused.
     resized_ = true;
     if (!updateQueued_.exchange(true))
@@ -256,7 +266,15 @@ void VideoFrameRenderer::renderFrame() {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty() || !ensureFramebuffer(size)) return;
+    if (size.isEmpty()) return;
+    if (inMemory_) {
+        // Into a picture no one else holds: the window keeps copying the one it has meanwhile.
+        QImage& image = freeImage(size);
+        if (image.isNull()) return;
+        source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
+        return publish(image);
+    }
+    if (!ensureFramebuffer(size)) return;
     source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
     if (image.isNull()) return;

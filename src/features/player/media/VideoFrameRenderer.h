@@ -17,8 +17,10 @@ class HeadlessGlContext;
 class MediaRenderSource;
 
 // How the video is drawn: chosen by the machine, or fixed (tests take each way).
+// In memory, the engine draws each frame either when the window paints, straight into its pixels
+// (inMemory), or ahead on the renderer's thread into a picture the window then copies (inMemoryAhead).
 struct VideoRenderChoice {
-    enum class Way { byMachine, openGl, inMemory };
+    enum class Way { byMachine, openGl, inMemory, inMemoryAhead };
     Way way = Way::byMachine;
 };
 VideoRenderChoice& videoRenderChoice();
@@ -31,9 +33,10 @@ VideoRenderChoice& videoRenderChoice();
 // headless one of the renderer's own where the machine offers it (its driver goes when the player closes), else one on
 // the window system's connection; where the platform cannot draw with OpenGL off the window's thread, the same steps
 // run on it. Where the machine's only OpenGL is itself drawn on the processor, the engine draws straight into memory
-// instead: the same pictures for a fraction of the work, and no driver loaded at all. Drawn into memory, a frame costs
-// one pass of the engine's scaler into the window's own pixels and no copy of ours; the renderer's thread then only
-// opens and closes the engine's drawing (both may wait on the engine), and the window's thread hears of new frames.
+// instead: the same pictures for a fraction of the work, and no driver loaded at all. Drawn into memory, the frame is
+// drawn on the renderer's thread into a picture no one else holds and handed over as with OpenGL, so the window's paint
+// is one copy and never waits on the engine's scalers; or (chosen) when the window paints, straight into its own
+// pixels, the renderer's thread then only opening and closing the engine's drawing.
 //
 // Made with start() on the window's thread; stop() ends it without waiting: the renderer frees its
 // OpenGL resources on its own thread, then the thread and the renderer go.
@@ -51,8 +54,8 @@ public:
     quint64 framesRendered() const { return rendered_.load(); }
     bool onOwnThread() const { return thread_ != nullptr; }
 
-    // The engine draws into memory: the window draws each frame with draw() when it paints.
-    bool drawsOnRequest() const { return inMemory_; }
+    // The engine draws into memory when the window paints: the window draws each frame with draw().
+    bool drawsOnRequest() const { return onRequest_; }
     // Draws the newest frame into `pixels` (four bytes a pixel: blue, green, red, unused; rows `stride`
     // bytes apart, 64-byte aligned for the engine's fastest path); false before the engine can draw
     // and after stop(). Any thread, one frame at a time.
@@ -93,13 +96,14 @@ private:
     QSize fboSize_;
     bool ready_ = false;
     bool inMemory_ = false;
+    bool onRequest_ = false;  // in memory, drawn by the window as it paints
     bool stopped_ = false;
     std::atomic<bool> updateQueued_{false};
     std::atomic<bool> resized_{false};
     std::atomic<bool> notified_{false};
     std::atomic<quint64> rendered_{0};
     // Three images: one shown, one waiting, one being filled; an image is filled only while no one
-    // else holds it (drawn with OpenGL).
+    // else holds it (drawn with OpenGL, or into memory ahead of the paint).
     QImage pool_[3];
     // Drawn into memory: the engine's drawing calls, one at a time, from the window's thread and this one;
     // the engine's new frames are heard of on the window's thread, through this object of that thread.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGraphicsOpacityEffect>
+#include <QPixmap>
+#include <QTransform>
+
+class QPaintDevice;
+
+namespace player {
+
+// An opacity effect that draws its widget, children and all, once into a picture and composes that
+// picture at its opacity on every paint until the widget or a child changes: a layer over a playing
+// video is painted again with each frame, and its buttons, texts and sliders then cost one copy instead
+// of being drawn anew. Qt keeps its own copy of the picture until something inside the widget asks to
+// be painted again (the same signal Qt's own drawing of the source uses); once Qt has let go of it, the
+// picture is drawn again.
+class CachedOpacityEffect : public QGraphicsOpacityEffect {
+    Q_OBJECT
+public:
+    using QGraphicsOpacityEffect::QGraphicsOpacityEffect;
+
+    // Pictures of the widget drawn so far (tests and the benchmarks look at it).
+    int picturesDrawn() const { return picturesDrawn_; }
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    QPixmap picture_;
+    QPoint offset_;
+    QTransform drawnWith_;
+    const QPaintDevice* drawnOn_ = nullptr;
+    int picturesDrawn_ = 0;
+};
+
+}  // namespace player
