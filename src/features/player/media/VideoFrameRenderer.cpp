@@ -1,10 +1,12 @@
 #include "features/player/media/VideoFrameRenderer.h"
 
 #include "core/Log.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/HeadlessGlContext.h"
 #include "features/player/media/MediaRenderSource.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -77,12 +79,11 @@ VideoRenderChoice& videoRenderChoice() {
 namespace {
 
 // The way this machine draws: where its only OpenGL is itself drawn on the processor, the engine draws
-// straight into memory, ahead of the window's paint so that the paint never waits on the engine's scalers.
+// straight into memory.
 VideoRenderChoice::Way renderWay() {
     const VideoRenderChoice::Way way = videoRenderChoice().way;
     if (way != VideoRenderChoice::Way::byMachine) return way;
-    return HeadlessGlContext::drawsOnProcessor() ? VideoRenderChoice::Way::inMemoryAhead
-                                                 : VideoRenderChoice::Way::openGl;
+    return HeadlessGlContext::drawsOnProcessor() ? VideoRenderChoice::Way::inMemory : VideoRenderChoice::Way::openGl;
 }
 
 }  // namespace
@@ -102,6 +103,8 @@ VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource>
     const VideoRenderChoice::Way way = renderWay();
     renderer->inMemory_ = way == VideoRenderChoice::Way::inMemory || way == VideoRenderChoice::Way::inMemoryAhead;
     renderer->onRequest_ = way == VideoRenderChoice::Way::inMemory;
+    renderer->ahead_ = way == VideoRenderChoice::Way::inMemoryAhead;
+    renderer->aheadAfterMs_ = playerTimings().videoDrawAheadAfterMs;
     // Drawn by the window as it paints, the window's thread hears of new frames itself: no hop through
     // the renderer's thread between the engine's call and the window's paint.
     if (renderer->onRequest_) renderer->windowSide_ = new QObject;
@@ -131,22 +134,17 @@ VideoFrameRenderer::~VideoFrameRenderer() {
 
 void VideoFrameRenderer::initialize() {
     if (stopped_ || !source_) return;
-    if (onRequest_) {
+    if (inMemory_) {
         source_->setUpdateCallback([this] {
-            if (!updateQueued_.exchange(true))
+            if (updateQueued_.exchange(true)) return;
+            if (ahead_)
+                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+            else
                 QMetaObject::invokeMethod(
                     windowSide_, [this] { onUpdateInMemory(); }, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
-        drawable_ = ready_;
-        return;
-    }
-    if (inMemory_) {
-        source_->setUpdateCallback([this] {
-            if (!updateQueued_.exchange(true))
-                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
-        });
-        ready_ = source_->initializeInMemory();
+        drawable_ = ready_ && onRequest_;
         return;
     }
     MediaRenderSource::GetProcAddress procAddress;
@@ -186,11 +184,23 @@ void VideoFrameRenderer::setTargetSize(QSize size) {
         if (size == target_) return;
         target_ = size;
     }
-    if (onRequest_) return;  // the window draws at its own size when it paints
+    if (inMemory_ && !ahead_) return;  // the window draws at its own size when it paints
     // The picture is drawn again at the new size, also while paused.
     resized_ = true;
+    queueUpdate();
+}
+
+void VideoFrameRenderer::queueUpdate() {
     if (!updateQueued_.exchange(true))
         QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+}
+
+// On the window's thread, from a drawing that held it too long: the current frame is drawn ahead at once
+// (the window draws in place until that picture is there), and every frame after it.
+void VideoFrameRenderer::drawAheadFromNowOn() {
+    if (ahead_.exchange(true)) return;
+    resized_ = true;
+    queueUpdate();
 }
 
 QImage VideoFrameRenderer::takeFrame(quint64* serial) {
@@ -203,6 +213,10 @@ QImage VideoFrameRenderer::takeFrame(quint64* serial) {
 void VideoFrameRenderer::onUpdate() {
     updateQueued_ = false;
     if (!ready_ || stopped_) return;
+    // In memory the window may still be drawing in place until the first picture drawn ahead is there:
+    // the engine is asked one call at a time.
+    std::unique_lock engine(drawMutex_, std::defer_lock);
+    if (inMemory_) engine.lock();
     // The engine calls back for more than frames (its own redraw requests among them): a picture is
     // drawn only when there is a new one, or the size changed.
     const bool newFrame = source_->hasNewFrame();
@@ -210,6 +224,11 @@ void VideoFrameRenderer::onUpdate() {
 }
 
 void VideoFrameRenderer::onUpdateInMemory() {
+    if (ahead_) {
+        // Queued before frames were drawn ahead: the renderer's thread asks the engine now.
+        QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+        return;
+    }
     updateQueued_ = false;
     // The window's thread is the only one drawing; the lock is held elsewhere only while the engine's
     // drawing closes, which the window's thread does not wait for.
@@ -223,8 +242,14 @@ void VideoFrameRenderer::onUpdateInMemory() {
 bool VideoFrameRenderer::draw(void* pixels, QSize size, qsizetype stride) {
     std::lock_guard lock(drawMutex_);
     if (!drawable_ || size.isEmpty() || !pixels) return false;
+    QElapsedTimer held;
+    held.start();
     source_->renderInMemory(pixels, size.width(), size.height(), std::size_t(stride));
     ++rendered_;
+    // The first drawing at a size sets the engine's scalers up, and takes long on any machine.
+    const bool setUp = size != lastDrawnSize_;
+    lastDrawnSize_ = size;
+    if (!setUp && held.elapsed() > aheadAfterMs_) drawAheadFromNowOn();
     return true;
 }
 
@@ -272,6 +297,7 @@ void VideoFrameRenderer::renderFrame() {
         QImage& image = freeImage(size);
         if (image.isNull()) return;
         source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
+        aheadShown_ = true;
         return publish(image);
     }
     if (!ensureFramebuffer(size)) return;
