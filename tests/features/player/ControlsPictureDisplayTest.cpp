@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -96,8 +97,14 @@ protected:
     QImage shown() {
         return screen->screen()->grabWindow(screen->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
-    // What the page looks like painted afresh, every layer drawn anew.
-    QImage paintedAfresh() { return screen->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // What the page looks like with every layer painted itself, the controls drawn with no picture of them.
+    QImage paintedAfresh() {
+        QGraphicsEffect* fade = screen->controlsOverlay()->graphicsEffect();
+        fade->setEnabled(false);
+        const QImage painted = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        fade->setEnabled(true);
+        return painted;
+    }
     // Shows a new frame of `rgb` and waits until it is on the screen under the veil.
     bool showFrame(QRgb rgb) {
         const QRgb before = shown().pixel(kVeilOnly);

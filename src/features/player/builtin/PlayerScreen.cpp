@@ -177,6 +177,7 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
         },
         stack_);
     controlsFade_ = new CachedOpacityEffect(controls_);
+    controlsFade_->setPlainFill(PlayerControlsOverlay::veilColour());
     controlsFade_->setOpacity(0);
     controls_->setGraphicsEffect(controlsFade_);
     controlsFadeAnimation_ = new QPropertyAnimation(controlsFade_, "opacity", this);
