@@ -39,7 +39,7 @@ void CachedOpacityEffect::compose(QPainter* painter, const QTransform& toDevice)
     // the rest of the widget is its plain colour.
     QRegion detail;
     for (QWidget* child : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible()) detail += child->geometry();
+        if (child->isVisible() && !child->isWindow()) detail += child->geometry();
     const QPoint at(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const QRect whole(at, widget_->size());
     detail = detail.translated(at) & whole;
