@@ -24,7 +24,7 @@ struct PlayerTimings {
     // Video drawn into memory as the window paints: a frame whose drawing held the window's thread longer
     // than this (the engine's scalers slow on a loaded machine) has the video drawn on the renderer's
     // thread ahead of the paint from then on, at the cost of one copy a frame.
-    int videoDrawAheadAfterMs = 20;
+    int videoDrawAheadAfterMs = 30;
 };
 
 // The process-wide intervals a new player takes.
