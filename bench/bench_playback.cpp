@@ -28,6 +28,7 @@
 #include "core/Preferences.h"
 #include "core/RemoteConfig.h"
 #include "FakeService.h"
+#include "features/player/builtin/CachedOpacityEffect.h"
 #include "features/player/builtin/PlayerScreen.h"
 #include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/MpvLibrary.h"
@@ -155,9 +156,10 @@ int playChild(const QString& url, int seconds) {
         poll.stop();
         auto prop = [&](const char* name) { return engine ? engine->propertyText(name).toLongLong() : -1; };
         std::printf("RESULT drawn=%d estimated=%lld decoder_drops=%lld output_drops=%lld stalls=%d longest=%lld "
-                    "in_place=%d\n",
+                    "in_place=%d controls_pictures=%d\n",
                     video->framesDrawn() - framesAtReady, prop("estimated-frame-number"), prop("frame-drop-count"),
-                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest(), video->framesDrawnInPlace());
+                    prop("vo-drop-frame-count"), probe.stalls(), probe.longest(), video->framesDrawnInPlace(),
+                    screen->controlsFade()->picturesDrawn());
         std::fflush(stdout);
         QApplication::exit(0);
     });
@@ -798,50 +800,73 @@ void reportIdleAfterClose(const QString& display, const QString& url) {
     }
 }
 
-// Three programs with the client's pages and services: one opens a title page (which loads the engine's
-// library) and leaves it without a play, one does the same with the page's library load held off (what
-// the page itself leaves), one never opens a page; each reports its memory once the release interval
-// after the visit has passed.
+// Three programs with the client's pages and services, over interleaved rounds (the order they start in
+// turned every round): one opens a title page (which loads the engine's library) and leaves it without a
+// play, one does the same with the page's library load held off, one never opens a page; each reports its
+// memory once the release interval after the visit has passed. The fair peer of what the engine leaves is
+// the same page with no library load: the page's pictures and heap are the page's, whether or not the
+// engine was loaded. The page's own share is that program against the one that never opened a page.
 void reportIdleAfterTitleVisit(const QString& display) {
     const QStringList visits = {"library", "page", "none"};
-    std::vector<std::unique_ptr<QProcess>> programs;
-    for (const QString& visit : visits) {
-        programs.push_back(std::make_unique<QProcess>());
-        programs.back()->setProcessEnvironment(displayEnv(display));
-        programs.back()->setStandardErrorFile(QProcess::nullDevice());
-        programs.back()->start(clientProgram(), {"--title-visit", visit});
-    }
-    std::vector<QByteArray> lines;
-    for (auto& p : programs)
-        if (const auto line = p->waitForStarted() ? waitForLine(*p, "VISIT", 90000) : std::nullopt)
-            lines.push_back(*line);
-    if (lines.size() == programs.size()) {
-        const auto num = [](const QByteArray& line, const char* name) {
-            for (const QByteArray& part : line.split(' '))
-                if (part.startsWith(QByteArray(name) + '=')) return part.mid(int(strlen(name)) + 1).toDouble();
-            return -1.0;
-        };
+    PeerSeries engineShare("home after a title page, resident", "MiB", "same page, no library");
+    PeerSeries engineHeap("home after a title page, heap", "MiB", "same page, no library");
+    PeerSeries engineFiles("home after a title page, files", "MiB", "same page, no library");
+    PeerSeries engineProportional("home after a title page, share", "MiB", "same page, no library");
+    PeerSeries pageShare("the page's own, resident", "MiB", "never opened a page");
+    PeerSeries pageHeap("the page's own, heap", "MiB", "never opened a page");
+    std::vector<double> before, onPage, handedBack;
+    const auto num = [](const QByteArray& line, const char* name) {
+        for (const QByteArray& part : line.split(' '))
+            if (part.startsWith(QByteArray(name) + '=')) return part.mid(int(strlen(name)) + 1).toDouble();
+        return -1.0;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        const double load = loadAverage();
+        std::vector<std::unique_ptr<QProcess>> programs(visits.size());
+        for (int place = 0; place < visits.size(); ++place) {
+            const int way = rotatedWay(round, place, int(visits.size()));
+            programs[way] = std::make_unique<QProcess>();
+            programs[way]->setProcessEnvironment(displayEnv(display));
+            programs[way]->setStandardErrorFile(QProcess::nullDevice());
+            programs[way]->start(clientProgram(), {"--title-visit", visits[way]});
+        }
+        std::vector<QByteArray> lines;
+        for (auto& p : programs)
+            if (const auto line = p->waitForStarted() ? waitForLine(*p, "VISIT", 90000) : std::nullopt)
+                lines.push_back(*line);
+        for (auto& p : programs) {
+            p->kill();
+            p->waitForFinished();
+        }
+        if (lines.size() != programs.size()) {
+            std::printf("home after a title page: round %d, a program did not report\n", round + 1);
+            continue;
+        }
         const QByteArray &library = lines[0], &page = lines[1], &none = lines[2];
-        std::printf("title page left without a play: resident at home before %.0f MiB, on the page %.0f, at home "
-                    "after %.0f (heap %.0f, files %.0f, share %.0f; %.0f MiB of mappings handed back) | the same "
-                    "page with no library load %.0f MiB (heap %.0f, files %.0f, share %.0f) ratio %.2f, of shares "
-                    "%.2f | a client that never opened one %.0f MiB (heap %.0f, files %.0f, share %.0f) ratio %.2f, "
-                    "of shares %.2f | load %.1f\n",
-                    num(library, "before"), num(library, "title"), num(library, "after"), num(library, "after_heap"),
-                    num(library, "after_files"), num(library, "after_share"), num(library, "handed_back"),
-                    num(page, "after"), num(page, "after_heap"), num(page, "after_files"), num(page, "after_share"),
-                    num(library, "after") / std::max(1.0, num(page, "after")),
-                    num(library, "after_share") / std::max(1.0, num(page, "after_share")), num(none, "after"),
-                    num(none, "after_heap"), num(none, "after_files"), num(none, "after_share"),
-                    num(library, "after") / std::max(1.0, num(none, "after")),
-                    num(library, "after_share") / std::max(1.0, num(none, "after_share")), loadAverage());
-    } else {
-        std::printf("home after a title page: a program did not report\n");
+        std::printf("home after a title page, round %d: with the library %.0f MiB (heap %.0f, files %.0f, share "
+                    "%.0f) | same page, no library %.0f (heap %.0f, files %.0f, share %.0f) | never opened one %.0f "
+                    "(heap %.0f, files %.0f, share %.0f) | load %.1f\n",
+                    round + 1, num(library, "after"), num(library, "after_heap"), num(library, "after_files"),
+                    num(library, "after_share"), num(page, "after"), num(page, "after_heap"), num(page, "after_files"),
+                    num(page, "after_share"), num(none, "after"), num(none, "after_heap"), num(none, "after_files"),
+                    num(none, "after_share"), load);
+        engineShare.add(num(library, "after"), num(page, "after"), load);
+        engineHeap.add(num(library, "after_heap"), num(page, "after_heap"), load);
+        engineFiles.add(num(library, "after_files"), num(page, "after_files"), load);
+        engineProportional.add(num(library, "after_share"), num(page, "after_share"), load);
+        pageShare.add(num(page, "after"), num(none, "after"), load);
+        pageHeap.add(num(page, "after_heap"), num(none, "after_heap"), load);
+        before.push_back(num(library, "before"));
+        onPage.push_back(num(library, "title"));
+        handedBack.push_back(num(library, "handed_back"));
     }
-    for (auto& p : programs) {
-        p->kill();
-        p->waitForFinished();
-    }
+    if (engineShare.rounds() == 0) return;
+    std::printf("title page left without a play, with the library: at home before %.0f MiB, on the page %.0f "
+                "(medians; %.0f MiB of mappings handed back)\n",
+                medianOf(before), medianOf(onPage), medianOf(handedBack));
+    for (const PeerSeries* series :
+         {&engineShare, &engineHeap, &engineFiles, &engineProportional, &pageShare, &pageHeap})
+        series->print();
 }
 
 // Reads every line starting with one of `prefixes` until the program ends or `count` were read.
@@ -1094,11 +1119,13 @@ int main(int argc, char** argv) {
         std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
         const QString url = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         const int seconds = argc > 3 ? std::atoi(argv[3]) : kPlaySeconds;
-        // KAVORO_BENCH_VIDEO=opengl or =memory fixes the way the video is drawn; by default the machine decides.
+        // KAVORO_BENCH_VIDEO=opengl, =memory (drawn as the window paints) or =ahead (drawn on the renderer's
+        // thread before it) fixes the way the video is drawn; by default the machine decides.
         StallWatchdog::startFromEnvironment();
         const QByteArray way = qgetenv("KAVORO_BENCH_VIDEO");
         if (way == "opengl") player::videoRenderChoice().way = player::VideoRenderChoice::Way::openGl;
         if (way == "memory") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemory;
+        if (way == "ahead") player::videoRenderChoice().way = player::VideoRenderChoice::Way::inMemoryAhead;
         if (mode == "--opens") return opensChild(url);
         if (mode == "--title-visit")
             return titleVisitChild(url == "library"    ? TitleVisit::withLibrary

@@ -52,17 +52,47 @@ std::vector<FileMapping> fileMappings() {
 OnDemandLibrary::OnDemandLibrary(const char* fileName, const char* what) : fileName_(fileName), what_(what) {}
 
 bool OnDemandLibrary::load() {
-    std::call_once(once_, [this] {
-        for (FileMapping& m : fileMappings()) filesBefore_.insert(std::move(m.file));
-        handle_ = dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
-        loaded_ = handle_ != nullptr;
-        if (!handle_) {
-            const char* why = dlerror();
-            logLine(QString::fromUtf8(what_) + QStringLiteral(" could not be loaded: ") +
-                    QString::fromUtf8(why ? why : ""));
-        }
-    });
+    std::lock_guard lock(mutex_);
+    return loadLocked();
+}
+
+bool OnDemandLibrary::loadLocked() {
+    if (tried_) return handle_ != nullptr;
+    tried_ = true;
+    filesBefore_.clear();
+    for (FileMapping& m : fileMappings()) filesBefore_.insert(std::move(m.file));
+    handle_ = dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
+    loaded_ = handle_ != nullptr;
+    if (!handle_) {
+        const char* why = dlerror();
+        logLine(QString::fromUtf8(what_) + QStringLiteral(" could not be loaded: ") +
+                QString::fromUtf8(why ? why : ""));
+    }
     return handle_ != nullptr;
+}
+
+namespace {
+
+// Bytes of the mappings of files not in `before`.
+std::size_t bytesMappedSince(const std::unordered_set<std::string>& before) {
+    std::size_t bytes = 0;
+    for (const FileMapping& m : fileMappings())
+        if (!before.count(m.file)) bytes += m.end - m.start;
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t OnDemandLibrary::closeIfNeverCalled() {
+    std::lock_guard lock(mutex_);
+    if (!handle_ || lookedUp_) return 0;
+    const std::size_t mapped = bytesMappedSince(filesBefore_);
+    loaded_ = false;
+    dlclose(handle_);
+    handle_ = nullptr;
+    tried_ = false;
+    const std::size_t left = bytesMappedSince(filesBefore_);
+    return mapped > left ? mapped - left : 0;
 }
 
 bool OnDemandLibrary::isLoaded() const { return loaded_; }
@@ -70,6 +100,7 @@ bool OnDemandLibrary::isLoaded() const { return loaded_; }
 std::size_t OnDemandLibrary::pageOut() {
     std::size_t bytes = 0;
 #if defined(__linux__) && defined(MADV_PAGEOUT)
+    std::lock_guard lock(mutex_);
     if (!loaded_) return 0;
     for (const FileMapping& m : fileMappings()) {
         if (filesBefore_.count(m.file)) continue;
@@ -85,4 +116,10 @@ std::size_t OnDemandLibrary::pageOut() {
     return bytes;
 }
 
-void* OnDemandLibrary::symbol(const char* name) { return load() ? dlsym(handle_, name) : nullptr; }
+void* OnDemandLibrary::symbol(const char* name) {
+    std::lock_guard lock(mutex_);
+    if (!loadLocked()) return nullptr;
+    // A function handed out is kept by its caller for the rest of the run: the library stays open.
+    lookedUp_ = true;
+    return dlsym(handle_, name);
+}

@@ -18,26 +18,36 @@ public:
     OnDemandLibrary(const OnDemandLibrary&) = delete;
     OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
 
-    // Opens the library once; true when it is usable. Safe from any thread.
+    // Opens the library (again after close()); true when it is usable. Safe from any thread.
     bool load();
     // Whether the library is open, without opening it or waiting for a load under way.
     bool isLoaded() const;
     // The library's function of that name, the library opened first; null without it.
     void* symbol(const char* name);
 
-    // For when the library's user has gone and it may stay unused for long: closing it is not safe
-    // (its exit handlers and thread-locals), so instead the system is asked to take back the pages of
+    // For when the library's user has gone and it may stay unused for long: closing it once it has run
+    // is not safe (its exit handlers and thread-locals), so instead the system is asked to take back the pages of
     // every file mapped since just before it was opened (the library, the libraries behind it and those
     // it opened later, such as a graphics driver). Their content stays: clean pages are read again from
     // the files when next touched, changed ones are kept. Answers the bytes of the mappings handed
     // back; 0 before a load or where the system cannot. Safe from any thread.
     std::size_t pageOut();
+    // Closes a library none of whose functions was ever looked up (opened ahead of a use that did not
+    // come): nothing of it ran but its loading, so it goes whole, with the libraries behind it that
+    // nothing else holds, their changed pages too, which pageOut() cannot hand back. Answers the bytes of
+    // the mappings that went; 0 when it was not open or a function of it was looked up (then it stays).
+    // The next load() opens it again. Safe from any thread.
+    std::size_t closeIfNeverCalled();
 
 private:
+    bool loadLocked();
+
     const char* fileName_;
     const char* what_;
+    std::mutex mutex_;  // the handle, its opening, closing and lookups
     void* handle_ = nullptr;
-    std::once_flag once_;
+    bool tried_ = false;
+    bool lookedUp_ = false;
     std::atomic<bool> loaded_{false};
     std::unordered_set<std::string> filesBefore_;  // mapped before the load; written once, before loaded_
 };

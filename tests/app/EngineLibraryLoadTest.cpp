@@ -87,6 +87,10 @@ TEST_F(EngineLibraryLoadTest, ATitlePageLeftWithoutAPlayHandsItsPagesBack) {
     EXPECT_TRUE(waitUntil([] { return player::mpvLibraryBytesHandedBack() > 0; }, kPageWaitMs))
         << "the engine's library kept its pages after the title page went";
     EXPECT_EQ(residentCodeKiB("libmpv"), 0) << "the engine's code stayed in memory";
+    // Opened ahead and never called, it was closed outright; the next title page opens it again.
+    EXPECT_FALSE(player::isMpvLibraryLoaded()) << "a library no engine used stayed open";
+    AppServices::instance().navigationService->pushPage(createPage(routes::titleDetail, titleDetailArgs(card)));
+    EXPECT_TRUE(waitUntil([] { return player::isMpvLibraryLoaded(); }, kPageWaitMs)) << "not opened again";
 }
 
 TEST_F(EngineLibraryLoadTest, PointingAtAContinueWatchingCardOpensIt) {

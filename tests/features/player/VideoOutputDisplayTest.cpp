@@ -188,6 +188,7 @@ TEST_P(VideoInPlaceDisplayTest, EveryFrameReachesTheScreenAndLeavesWhatLiesAroun
     ScopedVideoRenderChoice way(VideoRenderChoice{VideoRenderChoice::Way::inMemory});
     PlayerTimings timings;
     timings.videoPictureReleaseMs = 3600 * 1000;  // held throughout, whatever the machine's speed
+    timings.videoDrawAheadAfterMs = 3600 * 1000;  // drawn as the window paints throughout
     ScopedPlayerTimings keep(timings);
     auto source = std::make_shared<ScriptedSource>();
     QWidget window;
@@ -242,6 +243,7 @@ struct CoveredVideo {
     explicit CoveredVideo(int releaseMs) {
         PlayerTimings timings;
         timings.videoPictureReleaseMs = releaseMs;
+        timings.videoDrawAheadAfterMs = 3600 * 1000;  // drawn as the window paints throughout
         ScopedPlayerTimings scoped(timings);
         window.resize(320, 180);
         view = std::make_unique<VideoOutputWidget>(source, &window);

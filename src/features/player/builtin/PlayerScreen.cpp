@@ -1,5 +1,6 @@
 #include "features/player/builtin/PlayerScreen.h"
 
+#include "features/player/builtin/CachedOpacityEffect.h"
 #include "features/player/builtin/PlaybackSettingsPanel.h"
 #include "features/player/builtin/PlayerGestures.h"
 #include "features/player/builtin/PlayerShortcuts.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <QApplication>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -176,7 +176,8 @@ PlayerScreen::PlayerScreen(PlayerArgs args, PlayerDependencies deps, QWidget* pa
             if (self) self->leavePlayer();
         },
         stack_);
-    controlsFade_ = new QGraphicsOpacityEffect(controls_);
+    controlsFade_ = new CachedOpacityEffect(controls_);
+    controlsFade_->setPlainFill(PlayerControlsOverlay::veilColour());
     controlsFade_->setOpacity(0);
     controls_->setGraphicsEffect(controlsFade_);
     controlsFadeAnimation_ = new QPropertyAnimation(controlsFade_, "opacity", this);

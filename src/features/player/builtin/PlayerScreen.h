@@ -11,12 +11,12 @@
 #include <QWidget>
 
 class PageLoadingIndicator;
-class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QVariantAnimation;
 
 namespace player {
 
+class CachedOpacityEffect;
 class PlaybackSettingsPanel;
 class PlayerControlsOverlay;
 class PlayerIconButton;
@@ -86,6 +86,7 @@ public:
     QWidget* waitingLayer() const;
     PlayerLoadFailedView* loadFailedView() const { return failed_; }
     PlayerControlsOverlay* controlsOverlay() const { return controls_; }
+    const CachedOpacityEffect* controlsFade() const { return controlsFade_; }
     QWidget* unlockButton() const;
     QWidget* osdBadge() const;
     PlaybackSettingsPanel* settingsPanel() const { return panel_; }
@@ -123,7 +124,7 @@ private:
     PlayerWaitingLayer* waiting_;
     PlayerLoadFailedView* failed_;
     PlayerControlsOverlay* controls_;
-    QGraphicsOpacityEffect* controlsFade_;
+    CachedOpacityEffect* controlsFade_;
     QPropertyAnimation* controlsFadeAnimation_;
     PlayerIconButton* unlock_;
     PlayerOsdBadge* osd_;

@@ -21,6 +21,10 @@ struct PlayerTimings {
     // The video's own picture, kept for paints that cannot draw a frame straight into the window (a layer
     // over it), goes after this long unused: a long pause keeps no frame's memory of ours.
     int videoPictureReleaseMs = 5000;
+    // Video drawn into memory as the window paints: a frame whose drawing held the window's thread longer
+    // than this (the engine's scalers slow on a loaded machine) has the video drawn on the renderer's
+    // thread ahead of the paint from then on, at the cost of one copy a frame.
+    int videoDrawAheadAfterMs = 30;
 };
 
 // The process-wide intervals a new player takes.

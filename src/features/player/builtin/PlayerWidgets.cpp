@@ -415,9 +415,11 @@ void PlayerControlsOverlay::refresh() {
     fullscreen_->setAsset(c.isFullscreen() ? playerAsset("fullscreen_exit") : playerAsset("fullscreen"));
 }
 
+QColor PlayerControlsOverlay::veilColour() { return theme::color(theme::kShade, 110); }
+
 void PlayerControlsOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    fillVeil(p, rect(), theme::color(theme::kShade, 110));
+    fillVeil(p, rect(), veilColour());
 }
 
 // ---- PrerollAdView ----

@@ -112,6 +112,8 @@ class PlayerControlsOverlay : public QWidget {
 public:
     PlayerControlsOverlay(PlayerController* controller, std::function<void()> onLeave, QWidget* parent = nullptr);
     void refresh();
+    // The veil the controls lay over the video, under their buttons and texts.
+    static QColor veilColour();
     // Where the top bar ends and the bottom rows begin, in the overlay's own
     // coordinates: subtitles keep clear of both while the controls show.
     int topBarBottom() const;

@@ -26,6 +26,7 @@ OnDemandLibrary& mpvLibrary() {
 void* mpvSymbol(const char* name) { return mpvLibrary().symbol(name); }
 
 std::atomic<std::size_t> bytesHandedBack{0};
+std::atomic<bool> preloadStarted{false};
 
 // Engines made and not yet destroyed, and every engine made so far: the library's pages go back to the
 // system once none is left and none was made for a while.
@@ -66,7 +67,13 @@ void countMpvEngineGone() {
 bool loadMpvLibrary() { return mpvLibrary().load(); }
 
 std::size_t releaseMpvLibraryPages() {
-    const std::size_t bytes = mpvLibrary().pageOut();
+    // Opened ahead for a page left without a play, and never called: it goes whole, and a later page
+    // opens it ahead again.
+    std::size_t bytes = mpvLibrary().closeIfNeverCalled();
+    if (bytes > 0)
+        preloadStarted = false;
+    else
+        bytes = mpvLibrary().pageOut();
     bytesHandedBack += bytes;
     return bytes;
 }
@@ -77,8 +84,7 @@ bool isMpvLibraryLoaded() { return mpvLibrary().isLoaded(); }
 
 void preloadMpvLibrary() {
     // Called on every hover of a play control: one load is started, later calls cost an atomic read.
-    static std::atomic<bool> started{false};
-    if (started.exchange(true)) return;
+    if (preloadStarted.exchange(true)) return;
     engineThreads().start([] { loadMpvLibrary(); });
 }
 

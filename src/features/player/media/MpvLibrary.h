@@ -35,7 +35,8 @@ void countMpvEngineGone();
 
 // Once the last engine is destroyed: hands the pages of the library, of those behind it and of those it
 // opened (a graphics driver) back to the system, keeping their content, so that a closed player leaves
-// their memory behind no more than a client that never played. Answers the bytes handed back.
+// their memory behind no more than a client that never played; a library opened ahead that no engine
+// ever used is closed instead. Answers the bytes handed back.
 std::size_t releaseMpvLibraryPages();
 // The bytes of mappings handed back by every release so far in this run.
 std::size_t mpvLibraryBytesHandedBack();

@@ -1,10 +1,12 @@
 #include "features/player/media/VideoFrameRenderer.h"
 
 #include "core/Log.h"
+#include "features/player/builtin/PlayerTimings.h"
 #include "features/player/media/HeadlessGlContext.h"
 #include "features/player/media/MediaRenderSource.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -76,13 +78,12 @@ VideoRenderChoice& videoRenderChoice() {
 
 namespace {
 
-bool drawsInMemory() {
-    switch (videoRenderChoice().way) {
-    case VideoRenderChoice::Way::inMemory: return true;
-    case VideoRenderChoice::Way::openGl: return false;
-    case VideoRenderChoice::Way::byMachine: break;
-    }
-    return HeadlessGlContext::drawsOnProcessor();
+// The way this machine draws: where its only OpenGL is itself drawn on the processor, the engine draws
+// straight into memory.
+VideoRenderChoice::Way renderWay() {
+    const VideoRenderChoice::Way way = videoRenderChoice().way;
+    if (way != VideoRenderChoice::Way::byMachine) return way;
+    return HeadlessGlContext::drawsOnProcessor() ? VideoRenderChoice::Way::inMemory : VideoRenderChoice::Way::openGl;
 }
 
 }  // namespace
@@ -99,10 +100,14 @@ QImage VideoFrameRenderer::drawableImage(QSize size) {
 
 VideoFrameRenderer* VideoFrameRenderer::start(std::shared_ptr<MediaRenderSource> source) {
     auto* renderer = new VideoFrameRenderer(std::move(source));
-    renderer->inMemory_ = drawsInMemory();
-    // Drawn into memory, the window's thread draws each frame, so it hears of them itself: no hop
-    // through the renderer's thread between the engine's call and the window's paint.
-    if (renderer->inMemory_) renderer->windowSide_ = new QObject;
+    const VideoRenderChoice::Way way = renderWay();
+    renderer->inMemory_ = way == VideoRenderChoice::Way::inMemory || way == VideoRenderChoice::Way::inMemoryAhead;
+    renderer->onRequest_ = way == VideoRenderChoice::Way::inMemory;
+    renderer->ahead_ = way == VideoRenderChoice::Way::inMemoryAhead;
+    renderer->aheadAfterMs_ = playerTimings().videoDrawAheadAfterMs;
+    // Drawn by the window as it paints, the window's thread hears of new frames itself: no hop through
+    // the renderer's thread between the engine's call and the window's paint.
+    if (renderer->onRequest_) renderer->windowSide_ = new QObject;
     if (!renderer->inMemory_ && !HeadlessGlContext::supported()) {
         // A context on the window system's connection draws on a surface of the window's thread.
         renderer->surface_ = new QOffscreenSurface;
@@ -131,12 +136,15 @@ void VideoFrameRenderer::initialize() {
     if (stopped_ || !source_) return;
     if (inMemory_) {
         source_->setUpdateCallback([this] {
-            if (!updateQueued_.exchange(true))
+            if (updateQueued_.exchange(true)) return;
+            if (ahead_)
+                QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+            else
                 QMetaObject::invokeMethod(
                     windowSide_, [this] { onUpdateInMemory(); }, Qt::QueuedConnection);
         });
         ready_ = source_->initializeInMemory();
-        drawable_ = ready_;
+        drawable_ = ready_ && onRequest_;
         return;
     }
     MediaRenderSource::GetProcAddress procAddress;
@@ -176,11 +184,23 @@ void VideoFrameRenderer::setTargetSize(QSize size) {
         if (size == target_) return;
         target_ = size;
     }
-    if (inMemory_) return;  // the window draws at its own size when it paints
+    if (inMemory_ && !ahead_) return;  // the window draws at its own size when it paints
     // The picture is drawn again at the new size, also while paused.
     resized_ = true;
+    queueUpdate();
+}
+
+void VideoFrameRenderer::queueUpdate() {
     if (!updateQueued_.exchange(true))
         QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+}
+
+// On the window's thread, from a drawing that held it too long: the current frame is drawn ahead at once
+// (the window draws in place until that picture is there), and every frame after it.
+void VideoFrameRenderer::drawAheadFromNowOn() {
+    if (ahead_.exchange(true)) return;
+    resized_ = true;
+    queueUpdate();
 }
 
 QImage VideoFrameRenderer::takeFrame(quint64* serial) {
@@ -193,6 +213,10 @@ QImage VideoFrameRenderer::takeFrame(quint64* serial) {
 void VideoFrameRenderer::onUpdate() {
     updateQueued_ = false;
     if (!ready_ || stopped_) return;
+    // In memory the window may still be drawing in place until the first picture drawn ahead is there:
+    // the engine is asked one call at a time.
+    std::unique_lock engine(drawMutex_, std::defer_lock);
+    if (inMemory_) engine.lock();
     // The engine calls back for more than frames (its own redraw requests among them): a picture is
     // drawn only when there is a new one, or the size changed.
     // A new size is taken with a new frame too, or the next call back would draw the same picture again.
@@ -201,6 +225,11 @@ void VideoFrameRenderer::onUpdate() {
 }
 
 void VideoFrameRenderer::onUpdateInMemory() {
+    if (ahead_) {
+        // Queued before frames were drawn ahead: the renderer's thread asks the engine now.
+        QMetaObject::invokeMethod(this, &VideoFrameRenderer::onUpdate, Qt::QueuedConnection);
+        return;
+    }
     updateQueued_ = false;
     // The window's thread is the only one drawing; the lock is held elsewhere only while the engine's
     // drawing closes, which the window's thread does not wait for.
@@ -214,8 +243,14 @@ void VideoFrameRenderer::onUpdateInMemory() {
 bool VideoFrameRenderer::draw(void* pixels, QSize size, qsizetype stride) {
     std::lock_guard lock(drawMutex_);
     if (!drawable_ || size.isEmpty() || !pixels) return false;
+    QElapsedTimer held;
+    held.start();
     source_->renderInMemory(pixels, size.width(), size.height(), std::size_t(stride));
     ++rendered_;
+    // The first drawing at a size sets the engine's scalers up, and takes long on any machine.
+    const bool setUp = size != lastDrawnSize_;
+    lastDrawnSize_ = size;
+    if (!setUp && held.elapsed() > aheadAfterMs_) drawAheadFromNowOn();
     return true;
 }
 
@@ -257,7 +292,16 @@ void VideoFrameRenderer::renderFrame() {
         std::lock_guard lock(mutex_);
         size = target_;
     }
-    if (size.isEmpty() || !ensureFramebuffer(size)) return;
+    if (size.isEmpty()) return;
+    if (inMemory_) {
+        // Into a picture no one else holds: the window keeps copying the one it has meanwhile.
+        QImage& image = freeImage(size);
+        if (image.isNull()) return;
+        source_->renderInMemory(image.bits(), size.width(), size.height(), std::size_t(image.bytesPerLine()));
+        aheadShown_ = true;
+        return publish(image);
+    }
+    if (!ensureFramebuffer(size)) return;
     source_->render(fbo_, size.width(), size.height());
     QImage& image = freeImage(size);
     if (image.isNull()) return;

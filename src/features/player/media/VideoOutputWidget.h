@@ -14,9 +14,10 @@ class VideoFrameRenderer;
 
 // Shows an engine's frames: a VideoFrameRenderer draws them off the window's thread, and this plain
 // widget puts each new picture on screen with one copy into the window (no native window is handed to
-// the engine, and the window never switches to OpenGL composition). Where the engine draws into memory,
-// the widget has it draw each frame when the window paints, straight into the window's own pixels where
-// the video is all that is painted in those rows, else into a picture of its own that is then copied.
+// the engine, and the window never switches to OpenGL composition). Where the engine draws into memory
+// on the window's paint (a choice), the widget has it draw each frame then, straight into the window's own
+// pixels where the video is all that is painted in those rows, else into a picture of its own that is then
+// copied.
 // Black until the first picture, and when there is no source.
 class VideoOutputWidget : public QWidget {
     Q_OBJECT
