@@ -8,9 +8,11 @@
 #include "features/player/external/ExternalDownloaderService.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/Theme.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -551,14 +554,14 @@ TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
         const QModelIndex cell = name.siblingAtColumn(column);
         const QString text = cell.data().toString();
         SCOPED_TRACE(text.toStdString());
-        // Widened as a drag on its header's edge would, the column holds its whole text.
-        files->header()->resizeSection(column, files->fontMetrics().horizontalAdvance(text) + 40);
         const QRect rect = files->visualRect(cell);
         const QImage shown = files->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb ground = shown.pixel(0, 0);
         const QColor ink = files->palette().color(QPalette::Text);
-        const QImage leftToRight = drawnText(rect.size(), ground, files->font(), ink, text, true);
-        const QImage rightToLeft = drawnText(rect.size(), ground, files->font(), ink, text, false);
+        // The column is as wide as its text: the texts it is held against are drawn with room to spare.
+        const QSize room = rect.size() + QSize(40, 0);
+        const QImage leftToRight = drawnText(room, ground, files->font(), ink, text, true);
+        const QImage rightToLeft = drawnText(room, ground, files->font(), ink, text, false);
         const int area = inkBox(leftToRight).width() * inkBox(leftToRight).height();
         ASSERT_GT(inkDifference(leftToRight, rightToLeft), area / 10) << "the text reads alike both ways";
         // Drawn at its own place in the cell, the shown ink is the left-to-right one but for the edges of letters.
@@ -599,4 +602,126 @@ TEST(FolderPicker, TheDialogsLabelsShowTheirWordsWhole) {
     }
     EXPECT_GT(marked, 0) << "no label of the Persian dialog has a shortcut letter";
     dialog->grab().save(testPicturePath("profile_picture_dialog_labels.png"));
+}
+
+// The application's font as the client sets it at start: Qt sizes its dialogs' columns and buttons in it.
+class ScopedClientFont {
+public:
+    ScopedClientFont() : before_(QApplication::font()) {
+        QFont font = before_;
+        font.setFamily(theme::kFontFamily);
+        QApplication::setFont(font);
+    }
+    ~ScopedClientFont() { QApplication::setFont(before_); }
+    ScopedClientFont(const ScopedClientFont&) = delete;
+    ScopedClientFont& operator=(const ScopedClientFont&) = delete;
+
+private:
+    const QFont before_;
+};
+
+// Qt's dialogs keep their list's column widths in the user's settings and take them back on the next
+// opening: a test starts from none.
+class ScopedFreshDialogSettings {
+public:
+    ScopedFreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path()); }
+    ~ScopedFreshDialogSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScopedFreshDialogSettings(const ScopedFreshDialogSettings&) = delete;
+    ScopedFreshDialogSettings& operator=(const ScopedFreshDialogSettings&) = delete;
+
+private:
+    QTemporaryDir folder_;
+};
+
+// The ink of a button's label lies inside the button, clear of its border: an icon beside the label
+// once pushed the Persian words past the button's far edge.
+void expectLabelInkInsideItsButton(QPushButton* button) {
+    const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c(shown.pixel(x, y));
+            if (std::abs(c.lightness() - ink.lightness()) < 40 && c.saturation() < 60) box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(box.isEmpty()) << button->text().toStdString();
+    EXPECT_TRUE(shown.rect().adjusted(3, 3, -3, -3).contains(box))
+        << button->text().toStdString() << ": the label's ink spans " << box.left() << "-" << box.right()
+        << " of a button " << shown.width() << " wide";
+}
+
+// The detailed list of both of Qt's dialogs, opened at their own size and then made as small as they
+// let a user make them: every column of a row lies wholly in the list, wide enough for its whole
+// text, with no sideways scroll hiding a part; every button holds its whole label.
+TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndItsSmallest) {
+    ScopedQtPersian persian;
+    ScopedClientFont font;
+    ScopedFreshDialogSettings settings;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("poster.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4608, 'x'));
+    file.close();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Posters")));
+    struct Case {
+        const char* name;
+        QFileDialog* (*make)(const QString&, QWidget*);
+        const char* row;
+    };
+    for (const Case& c :
+         {Case{"picture", &makeImagePickerDialog, "poster.png"}, Case{"folder", &makeFolderPickerDialog, "Posters"}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QFileDialog> dialog(c.make(folder.path(), nullptr));
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog->show();
+        ASSERT_TRUE(waitForSettledWindow(dialog.get()));
+        auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
+        ASSERT_NE(detailed, nullptr);
+        QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        QPersistentModelIndex row;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QAbstractItemModel* model = files->model();
+                for (int r = 0; files->isVisible() && r < model->rowCount(files->rootIndex()); ++r)
+                    if (model->index(r, 0, files->rootIndex()).data().toString() == QLatin1String(c.row))
+                        row = model->index(r, 0, files->rootIndex());
+                return row.isValid() && !row.sibling(row.row(), 3).data().toString().isEmpty();
+            },
+            10000));
+        for (const bool smallest : {false, true}) {
+            SCOPED_TRACE(smallest ? "smallest" : "own size");
+            if (smallest) {
+                const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+                dialog->resize(least);
+                ASSERT_TRUE(waitUntil([&] { return dialog->size() == least; }));
+            }
+            const QAbstractItemView* view = files;
+            const QRect list = files->viewport()->rect();
+            ASSERT_TRUE(waitUntil([&] {
+                return list.contains(files->visualRect(row.sibling(row.row(), 3))) &&
+                    list.contains(files->visualRect(row));
+            })) << "the list does not settle with the row's name and date in sight";
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex cell = row.sibling(row.row(), column);
+                const QRect shown = files->visualRect(cell);
+                SCOPED_TRACE(cell.data().toString().toStdString());
+                EXPECT_GE(shown.left(), list.left());
+                EXPECT_LE(shown.right(), list.right());
+                EXPECT_GE(shown.width(), view->sizeHintForIndex(cell).width());
+                const QHeaderView* header = files->header();
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "its title is cut";
+            }
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible() && !b->text().isEmpty()) expectLabelInkInsideItsButton(b);
+            if (!smallest) expectWholeLabels(dialog.get());
+            dialog->grab().save(testPicturePath(
+                QStringLiteral("%1_dialog_details_%2.png")
+                    .arg(QLatin1String(c.name), smallest ? QStringLiteral("smallest") : QStringLiteral("own_size"))));
+        }
+    }
 }
