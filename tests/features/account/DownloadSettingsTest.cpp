@@ -111,6 +111,32 @@ void expectWholeLabels(QFileDialog* dialog) {
     }
 }
 
+// A 4.5 KiB file for the file list to show.
+bool writePoster(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4608, 'x')) == 4608;
+}
+
+// Switches the shown dialog to its detailed list with a click on its button and waits for the row named
+// `name` with its date read; invalid when it does not come.
+QPersistentModelIndex detailedRow(QFileDialog* dialog, const QString& name) {
+    auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
+    auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!detailed || !files) return {};
+    QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
+    QPersistentModelIndex found;
+    waitUntil(
+        [&] {
+            const QAbstractItemModel* model = files->model();
+            for (int r = 0; files->isVisible() && r < model->rowCount(files->rootIndex()); ++r)
+                if (model->index(r, 0, files->rootIndex()).data().toString() == name)
+                    found = model->index(r, 0, files->rootIndex());
+            return found.isValid() && !found.sibling(found.row(), 3).data().toString().isEmpty();
+        },
+        10000);
+    return found;
+}
+
 // The box around the pixels of `picture` that stand out from its top-left pixel, the cell's own background.
 QRect inkBox(const QImage& picture) {
     const QRgb ground = picture.pixel(0, 0);
@@ -526,29 +552,15 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
 TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
     ScopedQtPersian persian;
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("poster.png")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4608, 'x'));
-    file.close();
+    ASSERT_TRUE(writePoster(folder.filePath(QStringLiteral("poster.png"))));
     std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->resize(1000, 450);
     dialog->show();
-    auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
-    ASSERT_NE(detailed, nullptr);
-    QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
     auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(files, nullptr);
-    QModelIndex name;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QAbstractItemModel* model = files->model();
-            for (int row = 0; files->isVisible() && row < model->rowCount(files->rootIndex()); ++row)
-                if (model->index(row, 0, files->rootIndex()).data().toString() == QLatin1String("poster.png"))
-                    name = model->index(row, 0, files->rootIndex());
-            return name.isValid() && !name.siblingAtColumn(3).data().toString().isEmpty();
-        },
-        10000));
+    const QModelIndex name = detailedRow(dialog.get(), QStringLiteral("poster.png"));
+    ASSERT_TRUE(name.isValid());
     dialog->grab().save(testPicturePath("profile_picture_dialog_details.png"));
     for (int column : {1, 3}) {
         const QModelIndex cell = name.siblingAtColumn(column);
@@ -661,10 +673,7 @@ TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndIts
     ScopedClientFont font;
     ScopedFreshDialogSettings settings;
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("poster.png")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4608, 'x'));
-    file.close();
+    ASSERT_TRUE(writePoster(folder.filePath(QStringLiteral("poster.png"))));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Posters")));
     struct Case {
         const char* name;
@@ -678,21 +687,10 @@ TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndIts
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->show();
         ASSERT_TRUE(waitForSettledWindow(dialog.get()));
-        auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
-        ASSERT_NE(detailed, nullptr);
-        QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
         auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(files, nullptr);
-        QPersistentModelIndex row;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const QAbstractItemModel* model = files->model();
-                for (int r = 0; files->isVisible() && r < model->rowCount(files->rootIndex()); ++r)
-                    if (model->index(r, 0, files->rootIndex()).data().toString() == QLatin1String(c.row))
-                        row = model->index(r, 0, files->rootIndex());
-                return row.isValid() && !row.sibling(row.row(), 3).data().toString().isEmpty();
-            },
-            10000));
+        const QPersistentModelIndex row = detailedRow(dialog.get(), QLatin1String(c.row));
+        ASSERT_TRUE(row.isValid());
         for (const bool smallest : {false, true}) {
             SCOPED_TRACE(smallest ? "smallest" : "own size");
             if (smallest) {
