@@ -61,6 +61,22 @@ private:
     bool loaded_ = false;
 };
 
+// Qt's dialogs keep their view, folders and column widths in the user's settings and take them back on
+// the next opening, from any program: a test starts from none of its own or of another test's.
+class ScopedFreshDialogSettings {
+public:
+    ScopedFreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path()); }
+    ~ScopedFreshDialogSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScopedFreshDialogSettings(const ScopedFreshDialogSettings&) = delete;
+    ScopedFreshDialogSettings& operator=(const ScopedFreshDialogSettings&) = delete;
+
+private:
+    QTemporaryDir folder_;
+};
+
 // The shown dialog's paths and file patterns read left to right, every button
 // holds its whole label and every side entry its whole name.
 void expectWholeLabels(QFileDialog* dialog) {
@@ -502,6 +518,7 @@ TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder)
 
 TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir start;
     QFileDialog* dialog = makeFolderPickerDialog(start.path(), nullptr);
     std::unique_ptr<QFileDialog> owned(dialog);
@@ -525,6 +542,7 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
 // folder (the home folder when the pictures folder is missing), its name field empty.
 TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir start;
     const QString missing = start.filePath(QStringLiteral("Pictures"));
     for (const QString& folder : {start.path(), missing}) {
@@ -551,6 +569,7 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
 // paths do: the cell shows the same ink as its text drawn left to right, not as drawn right to left.
 TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir folder;
     ASSERT_TRUE(writePoster(folder.filePath(QStringLiteral("poster.png"))));
     std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
@@ -566,14 +585,15 @@ TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
         const QModelIndex cell = name.siblingAtColumn(column);
         const QString text = cell.data().toString();
         SCOPED_TRACE(text.toStdString());
+        // Widened past its text, the cell leaves the drawings it is held against room at either side.
+        files->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+        files->header()->resizeSection(column, files->fontMetrics().horizontalAdvance(text) + 40);
         const QRect rect = files->visualRect(cell);
         const QImage shown = files->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb ground = shown.pixel(0, 0);
         const QColor ink = files->palette().color(QPalette::Text);
-        // The column is as wide as its text: the texts it is held against are drawn with room to spare.
-        const QSize room = rect.size() + QSize(40, 0);
-        const QImage leftToRight = drawnText(room, ground, files->font(), ink, text, true);
-        const QImage rightToLeft = drawnText(room, ground, files->font(), ink, text, false);
+        const QImage leftToRight = drawnText(rect.size(), ground, files->font(), ink, text, true);
+        const QImage rightToLeft = drawnText(rect.size(), ground, files->font(), ink, text, false);
         const int area = inkBox(leftToRight).width() * inkBox(leftToRight).height();
         ASSERT_GT(inkDifference(leftToRight, rightToLeft), area / 10) << "the text reads alike both ways";
         // Drawn at its own place in the cell, the shown ink is the left-to-right one but for the edges of letters.
@@ -587,6 +607,7 @@ TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
 // from the next by its underline.
 TEST(FolderPicker, TheDialogsLabelsShowTheirWordsWhole) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir folder;
     std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -630,22 +651,6 @@ public:
 
 private:
     const QFont before_;
-};
-
-// Qt's dialogs keep their list's column widths in the user's settings and take them back on the next
-// opening: a test starts from none.
-class ScopedFreshDialogSettings {
-public:
-    ScopedFreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path()); }
-    ~ScopedFreshDialogSettings() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-    ScopedFreshDialogSettings(const ScopedFreshDialogSettings&) = delete;
-    ScopedFreshDialogSettings& operator=(const ScopedFreshDialogSettings&) = delete;
-
-private:
-    QTemporaryDir folder_;
 };
 
 // The ink of a button's label lies inside the button, clear of its border: an icon beside the label

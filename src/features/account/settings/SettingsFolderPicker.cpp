@@ -35,12 +35,18 @@ public:
     }
 };
 
-// The file list's size and date columns: a size or a date written with Latin units or digits alone
+// The file list's size, type and date columns: a size or a date written with Latin units or digits alone
 // ("4.50 KiB", "12/17/26 11:55 PM") reads left to right inside the right-to-left list, as paths do;
 // one in Persian words keeps its own direction. Each stays on the side of its column the list puts it.
 class LeftToRightColumnDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A few pixels to spare: a column sized to the text's rounded width would otherwise cut some dates'
+    // last digit.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(8, 0);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -122,7 +128,7 @@ private:
         if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             files && !files->property(kDressed).toBool()) {
             auto* delegate = new LeftToRightColumnDelegate(files);
-            for (int column : {1, 3}) files->setItemDelegateForColumn(column, delegate);
+            for (int column : {1, 2, 3}) files->setItemDelegateForColumn(column, delegate);
             // Each column as wide as its widest shown text and its title; the name takes what is left.
             // Qt's own widths are a guess made before the folder is read and in another font.
             QHeaderView* header = files->header();
