@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -48,6 +49,8 @@ void showMessage(const QString& text) {
     box.setTextFormat(Qt::PlainText);
     box.setFont(launcherFont());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    // A desktop's theme gives the button its own picture, which pushes the label past the button's edge.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <QCursor>
@@ -101,12 +102,16 @@ void centerOn(QWidget* window, QScreen* screen) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     // move() places the frame.
-    QRect frame(QPoint(0, 0), window->size().expandedTo(window->minimumSize()) + frameMargins(window));
-    frame.moveCenter(area.center());
-    // A frame as large as the area starts at its corner rather than above or left of it.
-    frame.moveLeft(qMax(frame.left(), area.left()));
-    frame.moveTop(qMax(frame.top(), area.top()));
-    window->move(frame.topLeft());
+    const QSize frame = window->size().expandedTo(window->minimumSize()) + frameMargins(window);
+    // Centred in the screen's own pixels and rounded toward the area's start: on a scaled screen a
+    // logical start the platform rounds up would push the far edge a pixel past the screen's. A frame as
+    // large as the area starts at its corner.
+    const double dpr = screen->devicePixelRatio();
+    const auto start = [dpr](int areaStart, int areaLength, int frameLength) {
+        const double spare = std::floor(areaLength * dpr + 1e-9) - std::lround(frameLength * dpr);
+        return areaStart + static_cast<int>(std::floor(std::max(0.0, spare) / 2 / dpr + 1e-9));
+    };
+    window->move(start(area.left(), area.width(), frame.width()), start(area.top(), area.height(), frame.height()));
 }
 }  // namespace
 

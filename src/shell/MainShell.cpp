@@ -165,6 +165,7 @@ void MainShell::build() {
     mobileMenu_ = new MobileMenuPage(
         shellController_->mobileMenuController(), [this] { shellController_->closeMenus(); }, navigation_, this);
     bottomNav_ = new MobileBottomNav(shellController_, navigation_, this);
+    SnackbarHost::keepClearOf(bottomNav_);
 }
 
 void MainShell::refresh() {

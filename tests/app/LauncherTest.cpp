@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -138,7 +139,11 @@ TEST_F(LauncherRun, SecondCopyOnAHeldProfileShowsNoWindowOnlyItsMessageAndEndsWi
     ClientProcess first(profile.path(), service);
     ASSERT_TRUE(waitUntil([&] { return configRequests() > 0; }, 30000)) << first.output().toStdString();
     const QString folder = QStringLiteral("launcher-second-copy");
-    ClientProcess second(profile.path(), service, QStringLiteral(KAVORO_CLIENT_PROGRAM), watched(folder));
+    QProcessEnvironment environment = watched(folder);
+    // On a real screen the desktop's theme gives a message's buttons their pictures: the copy runs there too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ClientProcess second(profile.path(), service, QStringLiteral(KAVORO_CLIENT_PROGRAM), environment);
     ASSERT_TRUE(second.waitForOutput("MESSAGE ")) << second.output().toStdString();
     EXPECT_EQ(decoded(reported(second.output(), "MESSAGE").value(0)), kProfileInUseMessage);
     ASSERT_TRUE(second.waitForExit()) << second.output().toStdString();
@@ -155,7 +160,7 @@ TEST_F(LauncherRun, SecondCopyOnAHeldProfileShowsNoWindowOnlyItsMessageAndEndsWi
     for (int y = 0; y < message.height(); ++y)
         for (int x = 0; x < message.width(); ++x) {
             const QRgb c = message.pixel(x, y);
-            if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40) ++green;
+            if (qGreen(c) > qRed(c) + 10 && qGreen(c) > qBlue(c) + 10) ++green;
         }
     EXPECT_EQ(green, 0) << "the message shows a green picture";
 }

@@ -41,6 +41,11 @@ TEST(WindowFitChild, PreparedAndMaximisedWindowStaysOnScreen) {
     const double dpr = screen->devicePixelRatio();
     printf("DEVICE %ldx%ld\n", std::lround(window.frameGeometry().width() * dpr),
            std::lround(window.frameGeometry().height() * dpr));
+    // Where the prepared window's far edges fall in the screen's pixels: the platform rounds its start
+    // and its length each.
+    const QRect frame = window.frameGeometry();
+    printf("EDGES %ld,%ld\n", std::lround(frame.x() * dpr) + std::lround(frame.width() * dpr),
+           std::lround(frame.y() * dpr) + std::lround(frame.height() * dpr));
 }
 
 struct ScreenCase {
@@ -93,6 +98,11 @@ TEST(WindowFit, MinimumNeverExceedsTheScreenAndTheWindowOpensInsideIt) {
         ASSERT_TRUE(d.hasMatch()) << c.name << "\n" << output.toStdString();
         EXPECT_LE(d.captured(1).toInt(), c.width) << c.name;
         EXPECT_LE(d.captured(2).toInt(), c.height) << c.name;
+        // Nor past the screen's far edge where it was placed.
+        const auto e = QRegularExpression(QStringLiteral("EDGES (\\d+),(\\d+)")).match(output);
+        ASSERT_TRUE(e.hasMatch()) << c.name << "\n" << output.toStdString();
+        EXPECT_LE(e.captured(1).toInt(), c.width) << c.name;
+        EXPECT_LE(e.captured(2).toInt(), c.height) << c.name;
         if (c.fullMinimum) {
             EXPECT_EQ(min, QSize(1200, 600)) << c.name;
         } else {

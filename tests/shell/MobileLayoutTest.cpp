@@ -8,7 +8,9 @@
 #include "shell/MobileMenuPage.h"
 #include "shell/RootTabShell.h"
 #include "shell/ScrollToTopButton.h"
+#include "ui/foundation/NavigationTimings.h"
 #include "ui/foundation/ShellAnimationController.h"
+#include "ui/foundation/Snackbar.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +139,36 @@ TEST(MobileLayout, TransparentMarginsLetPressesThrough) {
     EXPECT_TRUE(top->glow()->isVisible());
     EXPECT_EQ(bar->shadow()->geometry(), bar->geometry().adjusted(-20, -20, 20, 20));
     savePicture(window, QStringLiteral("shell-mobile-margins"));
+}
+
+// A snackbar on the phone layout rests above the floating bottom bar, never over it: a tap on the bar
+// while the message shows still reaches the bar's item.
+TEST(MobileLayout, ASnackbarRestsAboveTheBottomBarWhichStillTakesItsTaps) {
+    ShellHarness h(QSize(420, 900));
+    MobileBottomNav* bar = h.shell->bottomNav();
+    ASSERT_TRUE(bar->isVisible());
+    NavigationTimings lasting = navigationTimings();
+    lasting.snackDurationMs = 1000000;
+    ScopedNavigationTimings keepSnack(lasting);
+    showSnack(h.shell, QStringLiteral("کد تایید با موفقیت به تلگرام شما ارسال شد."));
+    SnackbarHost* snacks = SnackbarHost::of(h.shell);
+    QRect snack;
+    const QRect barRect(bar->mapTo(h.window.get(), QPoint(0, 0)), bar->size());
+    // It rises from the window's lower edge; its resting place is clear of the bar.
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* shown = snacks->currentSnack();
+        if (!shown || !shown->isVisible()) return false;
+        snack = QRect(shown->mapTo(h.window.get(), QPoint(0, 0)), shown->size());
+        return snack.bottom() < barRect.top();
+    })) << "the snackbar rests at "
+        << snack.top() << "-" << snack.bottom() << " over the bar from " << barRect.top();
+    h.settle();
+    snack = QRect(snacks->currentSnack()->mapTo(h.window.get(), QPoint(0, 0)), snacks->currentSnack()->size());
+    EXPECT_FALSE(snack.intersects(barRect))
+        << "the snackbar ends at " << snack.bottom() << ", the bar starts at " << barRect.top();
+    EXPECT_TRUE(h.window->rect().contains(snack));
+    savePicture(h.window.get(), QStringLiteral("shell-mobile-snackbar"));
+    tapBottomItem(bar, 1);
+    h.settle();
+    EXPECT_EQ(h.nav().shownTab(), 1);
 }

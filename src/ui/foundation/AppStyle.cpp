@@ -73,6 +73,9 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     // the next letter ("باز" would read "ب از"). Labels, buttons and menus show their words whole; the
     // shortcut keys still work.
     case SH_UnderlineShortcut: return false;
+    // A standard button's icon (a desktop's theme gives them to dialog and message-box buttons) pushes its
+    // Persian label past the button's edge in a right-to-left box; the client's buttons carry words alone.
+    case SH_DialogButtonBox_ButtonsHaveIcons: return false;
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }

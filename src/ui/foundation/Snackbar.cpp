@@ -151,6 +151,19 @@ void SnackbarHost::hideCurrent() {
         });
 }
 
+namespace {
+QList<QPointer<QWidget>>& barsKeptClear() {
+    static QList<QPointer<QWidget>> bars;
+    return bars;
+}
+}  // namespace
+
+void SnackbarHost::keepClearOf(QWidget* bar) {
+    QList<QPointer<QWidget>>& bars = barsKeptClear();
+    bars.removeAll(nullptr);
+    if (bar && !bars.contains(bar)) bars.append(bar);
+}
+
 void SnackbarHost::place() {
     if (!current_ || !window_) return;
     const bool floating = currentOptions_.floating;
@@ -158,7 +171,11 @@ void SnackbarHost::place() {
     const int w = std::max(0, window_->width() - 2 * margin);
     int h = std::max(theme::kSnackMinHeight, current_->heightForWidth(w));
     if (h <= 0) h = std::max(theme::kSnackMinHeight, current_->sizeHint().height());
-    const int restY = window_->height() - margin - h;
+    int floor = window_->height();
+    for (const QPointer<QWidget>& bar : barsKeptClear())
+        if (bar && bar->isVisible() && bar->window() == window_)
+            floor = std::min(floor, bar->mapTo(window_.data(), QPoint(0, 0)).y());
+    const int restY = floor - margin - h;
     // Rises from the bottom edge to its place.
     const int y = window_->height() - static_cast<int>(std::lround((window_->height() - restY) * shown_));
     current_->setGeometry(margin, y, w, h);

@@ -32,6 +32,9 @@ public:
     int pendingCount() const { return queue_.size(); }
     // Removes the current snackbar at once and shows the next one.
     void hideCurrent();
+    // A bar floating at the bottom of its window (the phone layout's navigation): while it shows, the
+    // window's snackbars rest above it rather than over it, where they would take its clicks.
+    static void keepClearOf(QWidget* bar);
     // A page change: the snackbars shown or waiting for the page left go.
     // Does nothing in a window that never showed one.
     static void dismissAllIn(QWidget* widget);

@@ -8,9 +8,11 @@
 #include "features/player/external/ExternalDownloaderService.h"
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/Theme.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,6 +59,22 @@ public:
 private:
     QTranslator translator_;
     bool loaded_ = false;
+};
+
+// Qt's dialogs keep their view, folders and column widths in the user's settings and take them back on
+// the next opening, from any program: a test starts from none of its own or of another test's.
+class ScopedFreshDialogSettings {
+public:
+    ScopedFreshDialogSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path()); }
+    ~ScopedFreshDialogSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScopedFreshDialogSettings(const ScopedFreshDialogSettings&) = delete;
+    ScopedFreshDialogSettings& operator=(const ScopedFreshDialogSettings&) = delete;
+
+private:
+    QTemporaryDir folder_;
 };
 
 // The shown dialog's paths and file patterns read left to right, every button
@@ -106,6 +125,32 @@ void expectWholeLabels(QFileDialog* dialog) {
         EXPECT_GE(item.width(), side->fontMetrics().horizontalAdvance(name) + side->iconSize().width())
             << name.toStdString();
     }
+}
+
+// A 4.5 KiB file for the file list to show.
+bool writePoster(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4608, 'x')) == 4608;
+}
+
+// Switches the shown dialog to its detailed list with a click on its button and waits for the row named
+// `name` with its date read; invalid when it does not come.
+QPersistentModelIndex detailedRow(QFileDialog* dialog, const QString& name) {
+    auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
+    auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!detailed || !files) return {};
+    QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
+    QPersistentModelIndex found;
+    waitUntil(
+        [&] {
+            const QAbstractItemModel* model = files->model();
+            for (int r = 0; files->isVisible() && r < model->rowCount(files->rootIndex()); ++r)
+                if (model->index(r, 0, files->rootIndex()).data().toString() == name)
+                    found = model->index(r, 0, files->rootIndex());
+            return found.isValid() && !found.sibling(found.row(), 3).data().toString().isEmpty();
+        },
+        10000);
+    return found;
 }
 
 // The box around the pixels of `picture` that stand out from its top-left pixel, the cell's own background.
@@ -473,6 +518,7 @@ TEST_F(DownloadSettingsControllerTest, ThePickerOpensInTheCurrentDownloadFolder)
 
 TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir start;
     QFileDialog* dialog = makeFolderPickerDialog(start.path(), nullptr);
     std::unique_ptr<QFileDialog> owned(dialog);
@@ -496,6 +542,7 @@ TEST(FolderPicker, QtsOwnDialogStartsInTheFolderAndReadsOnTheDarkTheme) {
 // folder (the home folder when the pictures folder is missing), its name field empty.
 TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir start;
     const QString missing = start.filePath(QStringLiteral("Pictures"));
     for (const QString& folder : {start.path(), missing}) {
@@ -522,36 +569,24 @@ TEST(FolderPicker, ThePictureDialogStartsInAnExistingFolderWithNothingTyped) {
 // paths do: the cell shows the same ink as its text drawn left to right, not as drawn right to left.
 TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("poster.png")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4608, 'x'));
-    file.close();
+    ASSERT_TRUE(writePoster(folder.filePath(QStringLiteral("poster.png"))));
     std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->resize(1000, 450);
     dialog->show();
-    auto* detailed = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
-    ASSERT_NE(detailed, nullptr);
-    QTest::mouseClick(detailed, Qt::LeftButton, {}, detailed->rect().center());
     auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(files, nullptr);
-    QModelIndex name;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QAbstractItemModel* model = files->model();
-            for (int row = 0; files->isVisible() && row < model->rowCount(files->rootIndex()); ++row)
-                if (model->index(row, 0, files->rootIndex()).data().toString() == QLatin1String("poster.png"))
-                    name = model->index(row, 0, files->rootIndex());
-            return name.isValid() && !name.siblingAtColumn(3).data().toString().isEmpty();
-        },
-        10000));
+    const QModelIndex name = detailedRow(dialog.get(), QStringLiteral("poster.png"));
+    ASSERT_TRUE(name.isValid());
     dialog->grab().save(testPicturePath("profile_picture_dialog_details.png"));
     for (int column : {1, 3}) {
         const QModelIndex cell = name.siblingAtColumn(column);
         const QString text = cell.data().toString();
         SCOPED_TRACE(text.toStdString());
-        // Widened as a drag on its header's edge would, the column holds its whole text.
+        // Widened past its text, the cell leaves the drawings it is held against room at either side.
+        files->header()->setSectionResizeMode(column, QHeaderView::Interactive);
         files->header()->resizeSection(column, files->fontMetrics().horizontalAdvance(text) + 40);
         const QRect rect = files->visualRect(cell);
         const QImage shown = files->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
@@ -572,6 +607,7 @@ TEST(FolderPicker, TheFileListShowsSizesAndDatesLeftToRight) {
 // from the next by its underline.
 TEST(FolderPicker, TheDialogsLabelsShowTheirWordsWhole) {
     ScopedQtPersian persian;
+    ScopedFreshDialogSettings settings;
     QTemporaryDir folder;
     std::unique_ptr<QFileDialog> dialog(makeImagePickerDialog(folder.path(), nullptr));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -599,4 +635,96 @@ TEST(FolderPicker, TheDialogsLabelsShowTheirWordsWhole) {
     }
     EXPECT_GT(marked, 0) << "no label of the Persian dialog has a shortcut letter";
     dialog->grab().save(testPicturePath("profile_picture_dialog_labels.png"));
+}
+
+// The application's font as the client sets it at start: Qt sizes its dialogs' columns and buttons in it.
+class ScopedClientFont {
+public:
+    ScopedClientFont() : before_(QApplication::font()) {
+        QFont font = before_;
+        font.setFamily(theme::kFontFamily);
+        QApplication::setFont(font);
+    }
+    ~ScopedClientFont() { QApplication::setFont(before_); }
+    ScopedClientFont(const ScopedClientFont&) = delete;
+    ScopedClientFont& operator=(const ScopedClientFont&) = delete;
+
+private:
+    const QFont before_;
+};
+
+// The ink of a button's label lies inside the button, clear of its border: an icon beside the label
+// once pushed the Persian words past the button's far edge.
+void expectLabelInkInsideItsButton(QPushButton* button) {
+    const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c(shown.pixel(x, y));
+            if (std::abs(c.lightness() - ink.lightness()) < 40 && c.saturation() < 60) box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(box.isEmpty()) << button->text().toStdString();
+    EXPECT_TRUE(shown.rect().adjusted(3, 3, -3, -3).contains(box))
+        << button->text().toStdString() << ": the label's ink spans " << box.left() << "-" << box.right()
+        << " of a button " << shown.width() << " wide";
+}
+
+// The detailed list of both of Qt's dialogs, opened at their own size and then made as small as they
+// let a user make them: every column of a row lies wholly in the list, wide enough for its whole
+// text, with no sideways scroll hiding a part; every button holds its whole label.
+TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndItsSmallest) {
+    ScopedQtPersian persian;
+    ScopedClientFont font;
+    ScopedFreshDialogSettings settings;
+    QTemporaryDir folder;
+    ASSERT_TRUE(writePoster(folder.filePath(QStringLiteral("poster.png"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Posters")));
+    struct Case {
+        const char* name;
+        QFileDialog* (*make)(const QString&, QWidget*);
+        const char* row;
+    };
+    for (const Case& c :
+         {Case{"picture", &makeImagePickerDialog, "poster.png"}, Case{"folder", &makeFolderPickerDialog, "Posters"}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QFileDialog> dialog(c.make(folder.path(), nullptr));
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog->show();
+        ASSERT_TRUE(waitForSettledWindow(dialog.get()));
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        const QPersistentModelIndex row = detailedRow(dialog.get(), QLatin1String(c.row));
+        ASSERT_TRUE(row.isValid());
+        for (const bool smallest : {false, true}) {
+            SCOPED_TRACE(smallest ? "smallest" : "own size");
+            if (smallest) {
+                const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+                dialog->resize(least);
+                ASSERT_TRUE(waitUntil([&] { return dialog->size() == least; }));
+            }
+            const QAbstractItemView* view = files;
+            const QRect list = files->viewport()->rect();
+            ASSERT_TRUE(waitUntil([&] {
+                return list.contains(files->visualRect(row.sibling(row.row(), 3))) &&
+                    list.contains(files->visualRect(row));
+            })) << "the list does not settle with the row's name and date in sight";
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex cell = row.sibling(row.row(), column);
+                const QRect shown = files->visualRect(cell);
+                SCOPED_TRACE(cell.data().toString().toStdString());
+                EXPECT_GE(shown.left(), list.left());
+                EXPECT_LE(shown.right(), list.right());
+                EXPECT_GE(shown.width(), view->sizeHintForIndex(cell).width());
+                const QHeaderView* header = files->header();
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "its title is cut";
+            }
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible() && !b->text().isEmpty()) expectLabelInkInsideItsButton(b);
+            if (!smallest) expectWholeLabels(dialog.get());
+            dialog->grab().save(testPicturePath(
+                QStringLiteral("%1_dialog_details_%2.png")
+                    .arg(QLatin1String(c.name), smallest ? QStringLiteral("smallest") : QStringLiteral("own_size"))));
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "support/SettledWindow.h"
 #include "support/TestSupport.h"
 #include "ui/components/KeyboardFocus.h"
+#include "ui/foundation/ViewPaint.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -466,4 +467,46 @@ TEST_F(PlayerScreenTest, ASecondVolumeDragOwnsTheBadgeUntilItEnds) {
     EXPECT_FALSE(c().verticalDragging);
 }
 
+}  // namespace
+namespace {
+// On the narrowest page the settings panel, opened with its key, lies inside the page and every chip shows
+// its label in a readable size with each word whole: the speeds and colours were split or cut at 0.48 of
+// 420 px.
+TEST_F(PlayerScreenTest, OnANarrowPageTheSettingsChipsShowEveryWordWhole) {
+    makeReady();
+    screen->resize(420, 900);
+    rig.engine->emitPlaying(false);  // paused: the controls stay up
+    c().revealControls();
+    ASSERT_TRUE(waitForSettledWindow(screen.get()));
+    key(Qt::Key_S);
+    QWidget* panel = screen->settingsPanel();
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->mapTo(screen.get(), QPoint(panel->width(), 0)).x() == screen->width(); }));
+    const QRect slot(panel->mapTo(screen.get(), QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(screen->rect().contains(slot));
+    save("player_settings_narrow");
+    const QList<PlaybackOptionRow*> rows = panel->findChildren<PlaybackOptionRow*>();
+    ASSERT_EQ(rows.size(), 8);
+    for (PlaybackOptionRow* row : rows) {
+        const PlaybackOptionRowModel& model = row->model();
+        SCOPED_TRACE(model.title.toStdString());
+        for (int i = 0; i < model.labels.size(); ++i) {
+            const QString& label = model.labels[i];
+            SCOPED_TRACE(label.toStdString());
+            const QRect area = PlaybackOptionRow::chipTextArea(row->chipRect(i));
+            EXPECT_TRUE(row->rect().contains(row->chipRect(i)));
+            const QFont font = PlaybackOptionRow::chipFont(label, area, i == model.selected);
+            EXPECT_GE(font.pixelSize(), 10) << "shrunk past reading";
+            const QFontMetrics fm(font);
+            for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(word), area.width()) << word.toStdString() << " is cut";
+            EXPECT_LE(fm.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, label).height(), area.height());
+        }
+    }
+    // A speed too wide for its chip shrinks rather than breaking in two ("1.25" over "x").
+    const QString speed = QStringLiteral("1.25x");
+    const QRect tight(0, 0, QFontMetrics(uiFont(13)).horizontalAdvance(speed) - 4, 36);
+    const QFont shrunk = PlaybackOptionRow::chipFont(speed, tight, false);
+    EXPECT_LE(QFontMetrics(shrunk).horizontalAdvance(speed), tight.width());
+}
 }  // namespace

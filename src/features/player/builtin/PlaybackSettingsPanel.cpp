@@ -37,6 +37,16 @@ QRect PlaybackOptionRow::chipRect(int index) const {
     return QRect(left + 2, kTitleHeight + 8, int(w) - 4, kChipHeight);
 }
 
+QFont PlaybackOptionRow::chipFont(const QString& label, const QRect& area, bool selected) {
+    for (double px = 13; px > 8; px -= 1) {
+        const QFont f = uiFont(px, selected ? 700 : 400);
+        // A word wider than the area would be broken inside: the wrapped box is then wider than the area.
+        const QRect need = QFontMetrics(f).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, label);
+        if (need.width() <= area.width() && need.height() <= area.height()) return f;
+    }
+    return uiFont(8, selected ? 700 : 400);
+}
+
 void PlaybackOptionRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -59,17 +69,8 @@ void PlaybackOptionRow::paintEvent(QPaintEvent*) {
         p.setPen(selected ? Qt::NoPen : QPen(theme::color(theme::kOnSurface, 50), 1));
         p.setBrush(selected ? theme::color(theme::kAccent) : theme::color(theme::kOnSurface, 12));
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        // Shrunk to fit, at most two lines.
-        double px = 13;
-        QFont f = uiFont(px, selected ? 700 : 400);
-        const QRect textArea = r.adjusted(4, 2, -4, -2);
-        while (px > 8) {
-            f = uiFont(px, selected ? 700 : 400);
-            const QRect need =
-                QFontMetrics(f).boundingRect(textArea, Qt::AlignCenter | Qt::TextWordWrap, model_.labels[i]);
-            if (need.width() <= textArea.width() && need.height() <= textArea.height()) break;
-            px -= 1;
-        }
+        const QRect textArea = chipTextArea(r);
+        const QFont f = chipFont(model_.labels[i], textArea, selected);
         p.setFont(f);
         p.setPen(selected ? theme::color(theme::kOnSurface) : theme::color(theme::kOnSurface, 150));
         p.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, model_.labels[i]);

@@ -2,7 +2,10 @@
 
 #include "features/player/builtin/PlaybackSettingsRows.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -21,6 +24,11 @@ public:
     const PlaybackOptionRowModel& model() const { return model_; }
     // The chip rectangles (tests tap them).
     QRect chipRect(int index) const;
+    // The font a chip's label is drawn in: the largest, from 13 px down to 8, at which the label takes
+    // at most two lines of `area` with every word whole.
+    static QFont chipFont(const QString& label, const QRect& area, bool selected);
+    // Where the label is drawn inside the chip `chip`.
+    static QRect chipTextArea(const QRect& chip) { return chip.adjusted(4, 2, -4, -2); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

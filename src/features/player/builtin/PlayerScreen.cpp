@@ -264,7 +264,8 @@ void PlayerScreen::showEvent(QShowEvent*) {
 void PlayerScreen::resizeEvent(QResizeEvent*) { layoutLayers(); }
 
 QRect PlayerScreen::settingsSlotRect(bool open) const {
-    const int w = int(std::round(stack_->width() * kSettingsWidthShare));
+    const int w =
+        std::max(int(std::round(stack_->width() * kSettingsWidthShare)), std::min(stack_->width(), kSettingsMinWidth));
     const int x = open ? stack_->width() - w : stack_->width();
     return QRect(x, 0, w, stack_->height());
 }

@@ -64,6 +64,9 @@ public:
     static constexpr int kSubtitleTopHeight = 110;
     static constexpr int kSubtitleEdgeGap = 25;
     static constexpr double kSettingsWidthShare = 0.48;
+    // On a narrow page the share would leave the speed and colour chips too small to read: the slot is
+    // at least this wide (or the whole page, when that is narrower).
+    static constexpr int kSettingsMinWidth = 360;
     static constexpr int kSettingsSlideMs = 250;
     static constexpr int kControlsFadeMs = 300;
     static constexpr int kDragSlop = 8;
