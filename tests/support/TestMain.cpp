@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
     initAppResources();
     registerAppPages();
     QStandardPaths::setTestModeEnabled(true);
+    // Qt keeps its own dialogs' state (a file dialog's columns, view and history) in the user's settings:
+    // each test program starts from none, whatever an earlier run or another program left there.
+    QTemporaryDir qtSettings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, qtSettings.path());
     QTemporaryDir prefs;
     defaultTestPreferencesFolder() = prefs.path();
     Preferences::useFolder(prefs.path());
