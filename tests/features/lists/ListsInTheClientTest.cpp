@@ -145,6 +145,11 @@ TEST_F(ListsInTheClientTest, TheWatchlistGridShowsNoEmptyRatingBadge) {
             return !cards.isEmpty();
         },
         20000));
+    // The grid makes its cells a few per turn: every one is there once the window has settled.
+    ASSERT_TRUE(waitForSettledWindow(window.get()));
+    cards.clear();
+    for (MediaPosterCard* c : window->findChildren<MediaPosterCard*>(QStringLiteral("playlist-card")))
+        if (c->isVisible()) cards.append(c);
     expectEveryRatingShown(cards);
     window->grab().save(testPicturePath(QStringLiteral("watchlist-grid.png")));
 }
