@@ -100,13 +100,14 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
     // The box office is kept for the run once loaded.
     AppServices::instance().boxOfficeCache->clear();
     HttpClient& http = *AppServices::instance().httpClient;
-    HttpClientOptions options = http.options();
-    options.totalTimeoutMs = 1500;  // a trickle keeps the receive time-out from firing
-    http.setOptions(options);
+    const HttpClientOptions usual = http.options();
+    HttpClientOptions failing = usual;
+    failing.totalTimeoutMs = 1500;  // a trickle keeps the receive time-out from firing
     NavigationService& navigation = *AppServices::instance().navigationService;
     for (const FailingList& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& path : c.failingPaths) service.overrideRoute(path, failure);
+        http.setOptions(failing);
         // The watchlist is cached once loaded: each case asks the service again.
         AppServices::instance().watchlistRepository->invalidateWatchlist();
         const size_t before = requestsTo(c.failingPaths);
@@ -134,9 +135,14 @@ void FailedListsTest::checkEveryList(const RouteOverride& failure, const QString
         if (retry) {
             // Once the service answers again, the retry loads the list.
             for (const std::string& path : c.failingPaths) service.clearOverride(path);
+            // The retry's answer gets the usual deadline: a slow machine may take longer than the short one.
+            http.setOptions(usual);
             const size_t failedRequests = requestsTo(c.failingPaths);
-            // Each list of the page that failed has its own retry.
-            while (QAbstractButton* shown = shownRetry(page)) {
+            // Each list of the page that failed has its own retry; a few taps at most, so that a retry failing
+            // again ends the test instead of tapping on.
+            for (int tap = 0; tap < 4; ++tap) {
+                QAbstractButton* shown = shownRetry(page);
+                if (!shown) break;
                 shown->click();
                 EXPECT_TRUE(waitForQuietWindow(window.get()));
             }

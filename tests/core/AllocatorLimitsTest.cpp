@@ -28,7 +28,8 @@ double residentAnonMiB() {
 // among everything else): once the playback limits are set, what they took goes back when they are
 // freed, instead of staying in the heap for the rest of the run.
 TEST(AllocatorLimitsTest, FreedFrameBuffersAmongLastingAllocationsLeaveNothingResident) {
-#if !defined(__GLIBC__)
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed blocks wait in its quarantine and the C library's heap is not used at all.
     GTEST_SKIP() << "the limits are the C library's own";
 #endif
     if (!inFreshProcess()) return;  // the limits hold for the rest of a process

@@ -18,6 +18,7 @@ public:
     std::set<QString> refusedProperties;
     bool nativeProperties = true;
     bool disposed = false;
+    bool* disposedOutside = nullptr;  // also set on dispose: a test may look after the engine is deleted
 
     QList<player::MediaTrack> audio{player::MediaTrack::automatic(), player::MediaTrack::none()};
     QList<player::MediaTrack> subtitles{player::MediaTrack::automatic(), player::MediaTrack::none()};
@@ -67,7 +68,10 @@ public:
     player::MediaTrack audioTrack() const override { return currentAudio; }
     player::MediaTrack subtitleTrack() const override { return currentSubtitle; }
     QString subtitleText() const override { return subtitleText_; }
-    void dispose() override { disposed = true; }
+    void dispose() override {
+        disposed = true;
+        if (disposedOutside) *disposedOutside = true;
+    }
 
     // Stream drivers.
     void emitPlaying(bool v) {

@@ -275,10 +275,12 @@ TEST_F(PlayerScreenTest, SettingsChipsChangeTheControllerAndTapsStayInThePanel) 
 }
 
 TEST_F(PlayerScreenTest, LeavingRecordsTheHistoryAndDisposesTheEngine) {
+    // The screen deletes the engine with itself: whether it was disposed first is kept outside it.
+    bool disposed = false;
+    rig.onEngine = [&](FakeMediaEngine& e) { e.disposedOutside = &disposed; };
     makeReady();
-    FakeMediaEngine* engine = rig.engine;
     screen.reset();
-    EXPECT_TRUE(engine->disposed);
+    EXPECT_TRUE(disposed);
     auto f = WatchHistoryStore().loadWatchHistory();
     ASSERT_TRUE(waitForFuture(f));
     ASSERT_EQ(f.result().size(), 1);
