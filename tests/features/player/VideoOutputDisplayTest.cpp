@@ -76,6 +76,18 @@ bool deliverEveryCallBack(const VideoOutputWidget& view) {
     return runUntilPostedWorkIsDelivered();
 }
 
+// Shows the view and has it draw the source's first frame; returns once every call back is handled (a
+// picture drawn again for the window's size may still be on its way after the first: a new picture too).
+bool showWithItsFirstFrame(VideoOutputWidget& view, ScriptedSource& source) {
+    view.resize(320, 180);
+    view.show();
+    if (!waitUntil([&] { return source.update != nullptr; }, kOnScreenCeilingMs) ||
+        !QTest::qWaitForWindowExposed(&view))
+        return false;
+    source.callBack(true);
+    return waitUntil([&] { return view.framesDrawn() > 0; }, kOnScreenCeilingMs) && deliverEveryCallBack(view);
+}
+
 // The engine calls back for redraw requests as well as for frames: the window is composed again only
 // for a new picture, drawn with OpenGL or in memory alike.
 TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
@@ -84,14 +96,7 @@ TEST_P(VideoOutputDisplayTest, DrawsOnlyWhenTheEngineHasANewFrame) {
     ScopedVideoRenderChoice way(VideoRenderChoice{GetParam()});
     auto source = std::make_shared<ScriptedSource>();
     VideoOutputWidget view(source);
-    view.resize(320, 180);
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    source->callBack(true);
-    ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() > 0; }, kOnScreenCeilingMs));
-    // A picture drawn again for the window's size may still be on its way: it is a new picture too.
-    ASSERT_TRUE(deliverEveryCallBack(view));
+    ASSERT_TRUE(showWithItsFirstFrame(view, *source));
     const int settled = view.framesDrawn();
     for (int i = 0; i < 5; ++i) {
         source->callBack(false);
@@ -113,13 +118,7 @@ TEST(VideoOutputResizeDisplayTest, ANewSizeThatCameWithAFrameIsNotDrawnAgain) {
     ScopedVideoRenderChoice way(VideoRenderChoice{VideoRenderChoice::Way::openGl});
     auto source = std::make_shared<ScriptedSource>();
     VideoOutputWidget view(source);
-    view.resize(320, 180);
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return source->update != nullptr; }, kOnScreenCeilingMs));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    source->callBack(true);
-    ASSERT_TRUE(waitUntil([&] { return view.framesDrawn() > 0; }, kOnScreenCeilingMs));
-    ASSERT_TRUE(deliverEveryCallBack(view));
+    ASSERT_TRUE(showWithItsFirstFrame(view, *source));
 
     // The renderer is held inside a frame while the window is resized and the next frame arrives.
     std::promise<void> entered, release;
