@@ -11,9 +11,11 @@
 #include "shell/RootTabShell.h"
 #include "shell/ScrollToTopButton.h"
 #include "support/SettledWindow.h"
+#include "support/WaitsForAnswers.h"
 #include "support/WholeClientFixture.h"
 #include "ui/components/AccountViews.h"
 #include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/components/ParagraphView.h"
 #include "ui/foundation/Snackbar.h"
 #include "ui/foundation/Theme.h"
@@ -30,6 +32,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -229,8 +232,17 @@ TEST_F(ListsInTheClientTest, TheTopBarOverTheNewTicketFormShowsNothingOfTheProfi
         account::ProfileTab* tab = nullptr;
         ProfileSupportCard* card = nullptr;
         ASSERT_NO_FATAL_FAILURE(openSupportCard(tab, card));
+        // The profile whole, its watchlist rail and its pictures in: the bar's backdrop is taken as the page
+        // scrolls, so what lies under the bar at the end is what the page shows for good.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto* rail = tab->findChild<ProfileWatchlistRail*>();
+                return rail && !rail->loading() && rail->shownCardCount() == ProfileWatchlistRail::kMaxCards;
+            },
+            10000));
+        ASSERT_TRUE(waitForAnswersHandled(NetworkImageLoader::shared().findChild<QNetworkAccessManager*>()));
+        ASSERT_TRUE(waitForQuietWindow(window.get()));
         // The wheel takes the profile down to its end, the support card's buttons in view.
-        ASSERT_TRUE(waitForSettledWindow(window.get()));
         QScrollBar* scrolled = tab->findChild<QScrollArea*>()->verticalScrollBar();
         for (int turn = 0; turn < 80 && scrolled->value() < scrolled->maximum(); ++turn)
             wheelAt(window.get(), QPoint(window->width() / 2, window->height() / 2), -120);
