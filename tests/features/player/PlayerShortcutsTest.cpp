@@ -23,7 +23,11 @@ PlayerKeyEvent key(int k, Kind kind = Kind::down, bool shift = false, quint32 sc
 class PlayerShortcutsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        PlayerController& c = rig.make(sampleArgs());
+        // The controls and the on-screen badge a key shows stay while the test looks at them.
+        PlayerTimings timings = fastPlayerTimings();
+        timings.controlsHideMs = 600000;
+        timings.osdHideMs = 600000;
+        PlayerController& c = rig.make(sampleArgs(), timings);
         c.initPlayer();
         ASSERT_TRUE(waitUntil([&] { return rig.engine && rig.engine->opened(); }));
     }
