@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace catalogue;
