@@ -9,7 +9,6 @@
 #include <functional>
 #include <mutex>
 #include <QtGlobal>
-#include <thread>
 
 // A render source that fills each frame with one colour, calls back on demand, and can be held inside
 // its drawing until the test opens the gate again: an engine whose scalers are slow on a loaded machine.
@@ -28,8 +27,8 @@ public:
             if (!gateCondition_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; })) heldTooLong = true;
             drawing = false;
         }
-        // A slow scaler, as on a loaded machine.
-        if (const int ms = slowDrawMs.load(); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // A slow scaler, as on a loaded machine: the drawing's own clock moves on by that much.
+        clockMs += slowDrawMs.load();
         auto* rows = static_cast<uchar*>(pixels);
         const quint32 pixel = colour.load();
         for (int y = 0; y < height; ++y)
@@ -65,6 +64,7 @@ public:
     std::atomic<bool> heldTooLong{false};
     std::atomic<int> drawn{0};
     std::atomic<int> slowDrawMs{0};
+    std::atomic<qint64> clockMs{0};  // a drawing clock that moves only as the drawings say
 
 private:
     std::atomic<bool> frameWaiting{false};

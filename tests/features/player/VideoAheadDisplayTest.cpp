@@ -19,6 +19,7 @@ using namespace player;
 namespace {
 
 using ScopedVideoRenderChoice = ScopedOverride<VideoRenderChoice, videoRenderChoice>;
+using ScopedVideoDrawClock = ScopedOverride<VideoDrawClock, videoDrawClock>;
 
 // A video view alone in a window, over a render source the test drives.
 class VideoAheadDisplayTest : public ::testing::Test {
@@ -87,6 +88,8 @@ TEST_F(VideoAheadDisplayTest, ADrawingThatHoldsTheWindowTooLongMovesTheDrawingAh
     PlayerTimings timings;
     timings.videoDrawAheadAfterMs = 150;
     ScopedPlayerTimings keep(timings);
+    // Timed by the drawings themselves, so the machine's speed cannot move the verdict.
+    ScopedVideoDrawClock clock(VideoDrawClock{[drawing = source] { return drawing->clockMs.load(); }});
     open();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(showFrame(qRgb(200, 0, 0)));

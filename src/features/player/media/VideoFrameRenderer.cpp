@@ -76,6 +76,11 @@ VideoRenderChoice& videoRenderChoice() {
     return choice;
 }
 
+VideoDrawClock& videoDrawClock() {
+    static VideoDrawClock clock;
+    return clock;
+}
+
 namespace {
 
 // The way this machine draws: where its only OpenGL is itself drawn on the processor, the engine draws
@@ -243,14 +248,17 @@ void VideoFrameRenderer::onUpdateInMemory() {
 bool VideoFrameRenderer::draw(void* pixels, QSize size, qsizetype stride) {
     std::lock_guard lock(drawMutex_);
     if (!drawable_ || size.isEmpty() || !pixels) return false;
+    const std::function<qint64()>& clock = videoDrawClock().nowMs;
     QElapsedTimer held;
     held.start();
+    const qint64 startedMs = clock ? clock() : 0;
     source_->renderInMemory(pixels, size.width(), size.height(), std::size_t(stride));
+    const qint64 heldMs = clock ? clock() - startedMs : held.elapsed();
     ++rendered_;
     // The first drawing at a size sets the engine's scalers up, and takes long on any machine.
     const bool setUp = size != lastDrawnSize_;
     lastDrawnSize_ = size;
-    if (!setUp && held.elapsed() > aheadAfterMs_) drawAheadFromNowOn();
+    if (!setUp && heldMs > aheadAfterMs_) drawAheadFromNowOn();
     return true;
 }
 

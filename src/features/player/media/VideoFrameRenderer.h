@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <QImage>
@@ -25,6 +26,12 @@ struct VideoRenderChoice {
     Way way = Way::byMachine;
 };
 VideoRenderChoice& videoRenderChoice();
+
+// The clock that times how long one drawing held the window: the steady clock unless a test gives its own.
+struct VideoDrawClock {
+    std::function<qint64()> nowMs;
+};
+VideoDrawClock& videoDrawClock();
 
 // Draws an engine's frames with OpenGL on a thread of its own into an offscreen framebuffer and hands
 // each new picture over as an image; or, where the engine draws into memory, has the window draw each
