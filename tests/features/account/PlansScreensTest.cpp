@@ -17,6 +17,7 @@
 #include "ui/navigation/NavController.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/PageRoute.h"
+#include <algorithm>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,10 +131,9 @@ TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
     // Only the original price is struck through.
     for (const QLabel* l : tiles[1]->findChildren<QLabel*>())
         EXPECT_EQ(l->font().strikeOut(), l->text() == QStringLiteral("450,000 تومان")) << l->text().toStdString();
-    for (QWidget* t : tiles) {
-        EXPECT_EQ(t->height(), 60);
-        EXPECT_TRUE(t->isVisible());
-    }
+    // Qt shows a child added to a shown layout one event turn later.
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(tiles, &QWidget::isVisible); }));
+    for (QWidget* t : tiles) EXPECT_EQ(t->height(), 60);
     EXPECT_TRUE(tiles[0]->styleSheet().contains(kSelectedPlanBorder));
     EXPECT_FALSE(tiles[1]->styleSheet().contains(kSelectedPlanBorder));
     EXPECT_FALSE(screen->discountLine()->isVisible());
