@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         QSettings::setPath(format, QSettings::UserScope, qtSettings.path());
     QTemporaryDir prefs;
     defaultTestPreferencesFolder() = prefs.path();
+    // The picture cache follows the profile: without one of its own, every test program running at once
+    // would share one cache folder, and each loader's start-up sweep removes the pictures another just kept.
+    if (qEnvironmentVariableIsEmpty("KAVORO_PREFS_DIR")) qputenv("KAVORO_PREFS_DIR", prefs.path().toUtf8());
     Preferences::useFolder(prefs.path());
     setCredentialStore(std::make_unique<MemoryCredentialStore>());
     ::testing::InitGoogleTest(&argc, argv);
