@@ -25,6 +25,39 @@ bool queryMatches(const std::map<std::string, std::string>& when, const httplib:
     }
     return true;
 }
+
+// The service closes a connection as soon as it sits idle, while a client may
+// just then send a request on it; a request that changes something is never
+// sent twice, so the client would fail it. The client's own requests therefore
+// each take a connection of their own; file transfers keep theirs, as the
+// download workers reuse connections and resend on a closed one by themselves.
+void closeAfterAnswerUnlessFile(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/files/", 0) != 0) res.set_header("Connection", "close");
+}
+
+// Shuts the service's end of its open connections (found by their two ports) whose
+// client port is `clientPort`, or of all of them for -1: the client sees the
+// connection close, and a service thread waiting on it for a next request ends.
+void shutDownConnections(int servicePort, int clientPort) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return;
+    while (dirent* entry = readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat st {};
+        if (fd <= 2 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t size = sizeof(local);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET) continue;
+        size = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;  // the listening socket
+        if (ntohs(local.sin_port) != servicePort) continue;
+        if (clientPort < 0 || ntohs(peer.sin_port) == clientPort) {
+            shutdown(fd, SHUT_RDWR);
+            if (clientPort >= 0) break;
+        }
+    }
+    closedir(fds);
+}
 }  // namespace
 
 void RouteHold::release() {
@@ -56,7 +89,7 @@ FakeService::FakeService(std::string dataDir)
     : dataDir_(std::move(dataDir)), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
     server_->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds stop() until this passes; clients reconnect.
+    // A connection idle this long is closed (the client reconnects), so idle ones do not hold the pool's threads.
     server_->set_keep_alive_timeout(1);
     // As production servers do: an answer's head and a short body, written one
     // after the other, are not held back for the client's delayed acknowledgement
@@ -68,6 +101,7 @@ FakeService::FakeService(std::string dataDir)
         if (res.has_header(kRouteMarker)) return;
         if (res.status != 404 || !res.body.empty()) return;
         record(req);
+        closeAfterAnswerUnlessFile(req, res);
         if (applyOverride(req.path, req, res)) return;
         res.set_content(failure("not found"), "application/json");
     });
@@ -103,8 +137,12 @@ void FakeService::stop() {
     for (const auto& [path, list] : holds)
         for (const auto& hold : list) hold->release();
     if (server_) server_->stop();
+    // A kept-alive connection would hold its thread, and so the join, until it had sat idle long enough.
+    if (port_ > 0) shutDownConnections(port_, -1);
     if (thread_.joinable()) thread_.join();
 }
+
+void FakeService::setIdleConnectionLifetime(int seconds) { server_->set_keep_alive_timeout(seconds); }
 
 std::string FakeService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -220,30 +258,6 @@ void FakeService::record(const httplib::Request& req) {
     requests_.push_back(std::move(r));
 }
 
-namespace {
-// Shuts the service's end of the connection the request came on (found by its
-// two ports): the client sees the connection close before any answer.
-void shutDownConnectionOf(const httplib::Request& req, int servicePort) {
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return;
-    while (dirent* entry = readdir(fds)) {
-        const int fd = std::atoi(entry->d_name);
-        struct stat st {};
-        if (fd <= 2 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t size = sizeof(local);
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET) continue;
-        size = sizeof(peer);
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
-        if (ntohs(local.sin_port) == servicePort && ntohs(peer.sin_port) == req.remote_port) {
-            shutdown(fd, SHUT_RDWR);
-            break;
-        }
-    }
-    closedir(fds);
-}
-}  // namespace
-
 bool FakeService::applyOverride(const std::string& path, const httplib::Request& req, httplib::Response& res) {
     RouteOverride o;
     {
@@ -265,7 +279,7 @@ bool FakeService::applyOverride(const std::string& path, const httplib::Request&
         return true;
     }
     if (o.dropConnection) {
-        shutDownConnectionOf(req, port_);
+        shutDownConnections(port_, req.remote_port);
         res.status = 503;  // never reaches the client
         return true;
     }
@@ -292,6 +306,7 @@ void FakeService::serve(const std::string& pattern, const Handler& h, const http
                         httplib::Response& res) {
     record(req);
     res.set_header(kRouteMarker, "1");
+    closeAfterAnswerUnlessFile(req, res);
     // An override names either the request's own path or the route's pattern.
     if (!applyOverride(req.path, req, res) && !(req.path != pattern && applyOverride(pattern, req, res))) h(req, res);
     // A held answer is the one of the request's arrival, sent late.

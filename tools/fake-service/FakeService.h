@@ -132,6 +132,9 @@ public:
     // Listens on host:port (0 picks a free port) in a background thread; returns the port.
     int start(int port = 0, const std::string& host = "127.0.0.1");
     void stop();
+    // How long a connection may sit idle before the service closes it (1 s unless set; before start()).
+    // stop() closes every connection at once, whatever this is.
+    void setIdleConnectionLifetime(int seconds);
     int port() const { return port_; }
     std::string baseUrl() const;  // "http://127.0.0.1:PORT"
     std::string url(const std::string& path) const { return baseUrl() + path; }

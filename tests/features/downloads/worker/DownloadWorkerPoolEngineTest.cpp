@@ -16,6 +16,11 @@ namespace {
 
 class WorkerPoolTest : public EngineFixture {
 protected:
+    // A waiting thread keeps its connection however long the machine takes between two downloads.
+    void SetUp() override {
+        service.setIdleConnectionLifetime(120);
+        EngineFixture::SetUp();
+    }
     // The Range header of each request for /files/<name>, in order.
     std::vector<std::string> rangesAskedFor(const std::string& name) const {
         std::vector<std::string> out;
