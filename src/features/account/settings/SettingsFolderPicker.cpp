@@ -66,9 +66,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only a shown dialog is a whole one: while it is destroyed its children's removals still pass here.
+        if (event->type() != QEvent::Show && event->type() != QEvent::Resize)
+            return QObject::eventFilter(watched, event);
         auto* dialog = static_cast<QFileDialog*>(parent());
         if (watched == dialog && event->type() == QEvent::Show) dress(dialog);
-        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) fitFileList(dialog);
+        fitFileList(dialog);
         return QObject::eventFilter(watched, event);
     }
 
