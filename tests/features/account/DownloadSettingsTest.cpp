@@ -704,11 +704,13 @@ TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndIts
                 ASSERT_TRUE(waitUntil([&] { return dialog->size() == least; }));
             }
             const QAbstractItemView* view = files;
-            const QRect list = files->viewport()->rect();
+            // The list's own size follows the dialog's a layout pass later.
             ASSERT_TRUE(waitUntil([&] {
+                const QRect list = files->viewport()->rect();
                 return list.contains(files->visualRect(row.sibling(row.row(), 3))) &&
                     list.contains(files->visualRect(row));
             })) << "the list does not settle with the row's name and date in sight";
+            const QRect list = files->viewport()->rect();
             for (int column = 0; column < 4; ++column) {
                 const QModelIndex cell = row.sibling(row.row(), column);
                 const QRect shown = files->visualRect(cell);
