@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -148,6 +149,27 @@ TEST_F(FakeServiceTest, HeldAnswerIsTheOneOfItsArrivalSentOnRelease) {
     EXPECT_EQ((*held)->status, 200);
     EXPECT_EQ(json::parse((*held)->body)["status"], "success");
     EXPECT_FALSE(hold->held());
+}
+
+TEST_F(FakeServiceTest, AHeldRequestGetsItsOverridesAnswer) {
+    // A path with a route and one without.
+    for (const std::string path : {"/api/v2/api_check_update.php", "/api/v2/api_new.php"}) {
+        service.overrideRoute(path, RouteOverride{500, std::string("refused")});
+        auto hold = service.holdRoute(path);
+        std::atomic<bool> answered = false;
+        std::optional<httplib::Result> held;
+        std::thread client([&] {
+            held = http->Get(path);
+            answered = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return hold->held(); }, 10000)) << path;
+        EXPECT_FALSE(answered) << path;
+        hold->release();
+        client.join();
+        ASSERT_TRUE(held.has_value() && *held) << path;
+        EXPECT_EQ((*held)->status, 500) << path;
+        EXPECT_EQ((*held)->body, "refused") << path;
+    }
 }
 
 TEST_F(FakeServiceTest, StoppingReleasesHeldRequests) {
