@@ -380,12 +380,15 @@ TEST_F(WorkerEngineTest, PauseDuringStallWins) {
 // ------------------------------------------------------------------ pause, cancel, throttle
 
 TEST_F(WorkerEngineTest, PauseDuringProbeGivesPaused) {
+    auto probe = service.holdRoute("/files/pp.bin");
     WorkerRun run;
-    run.start(params(fileUrl("pp.bin", "size=10000&firstByteDelay=3000"), target()));
+    run.start(params(fileUrl("pp.bin", "size=10000"), target()));
+    ASSERT_TRUE(waitUntil([&] { return probe->held(); }, 10000));
     run.command("pause");
     ASSERT_TRUE(run.waitFinal(2000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "paused");
     EXPECT_FALSE(run.finalEvent().value("cancelled").toBool());
+    probe->release();
 }
 
 struct ThrottledStop {
