@@ -119,7 +119,8 @@ TEST_F(FakeServiceTest, DelayAndHang) {
     auto res = http->Get("/app_config.json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+    // At least the delay: a busy machine only makes the answer later.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 
     service.overrideRoute("/app_config.json", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
     http->set_read_timeout(0, 300000);
@@ -162,10 +163,12 @@ TEST_F(FakeServiceTest, AHeldRequestGetsItsOverridesAnswer) {
             held = http->Get(path);
             answered = true;
         });
-        ASSERT_TRUE(waitUntil([&] { return hold->held(); }, 10000)) << path;
-        EXPECT_FALSE(answered) << path;
+        const bool wasHeld = waitUntil([&] { return hold->held(); }, 10000);
+        const bool answeredWhileHeld = answered;
         hold->release();
         client.join();
+        EXPECT_TRUE(wasHeld) << path;
+        EXPECT_FALSE(answeredWhileHeld) << path;
         ASSERT_TRUE(held.has_value() && *held) << path;
         EXPECT_EQ((*held)->status, 500) << path;
         EXPECT_EQ((*held)->body, "refused") << path;
