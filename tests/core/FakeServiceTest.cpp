@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -118,7 +119,8 @@ TEST_F(FakeServiceTest, DelayAndHang) {
     auto res = http->Get("/app_config.json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+    // At least the delay: a busy machine only makes the answer later.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 
     service.overrideRoute("/app_config.json", RouteOverride{std::nullopt, std::nullopt, "application/json", 0, true});
     http->set_read_timeout(0, 300000);
@@ -148,6 +150,29 @@ TEST_F(FakeServiceTest, HeldAnswerIsTheOneOfItsArrivalSentOnRelease) {
     EXPECT_EQ((*held)->status, 200);
     EXPECT_EQ(json::parse((*held)->body)["status"], "success");
     EXPECT_FALSE(hold->held());
+}
+
+TEST_F(FakeServiceTest, AHeldRequestGetsItsOverridesAnswer) {
+    // A path with a route and one without.
+    for (const std::string path : {"/api/v2/api_check_update.php", "/api/v2/api_new.php"}) {
+        service.overrideRoute(path, RouteOverride{500, std::string("refused")});
+        auto hold = service.holdRoute(path);
+        std::atomic<bool> answered = false;
+        std::optional<httplib::Result> held;
+        std::thread client([&] {
+            held = http->Get(path);
+            answered = true;
+        });
+        const bool wasHeld = waitUntil([&] { return hold->held(); }, 10000);
+        const bool answeredWhileHeld = answered;
+        hold->release();
+        client.join();
+        EXPECT_TRUE(wasHeld) << path;
+        EXPECT_FALSE(answeredWhileHeld) << path;
+        ASSERT_TRUE(held.has_value() && *held) << path;
+        EXPECT_EQ((*held)->status, 500) << path;
+        EXPECT_EQ((*held)->body, "refused") << path;
+    }
 }
 
 TEST_F(FakeServiceTest, StoppingReleasesHeldRequests) {

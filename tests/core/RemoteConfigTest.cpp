@@ -57,6 +57,7 @@ TEST_F(RemoteConfigTest, Precedence) {
     };
     const json both = {{"api_url", kDocApi.toStdString()}, {"dl_url", kDocDl.toStdString()}, {"other", 1}};
     const json apiOnly = {{"api_url", kDocApi.toStdString()}};
+    std::shared_ptr<RouteHold> slow;
     const Case cases[] = {
         {"200 with both members", false, [&] { serveDocument(both); }, Expect::document, Expect::document},
         {"200 with both members replaces saved", true, [&] { serveDocument(both); }, Expect::document,
@@ -94,18 +95,10 @@ TEST_F(RemoteConfigTest, Precedence) {
              service.overrideRoute("/app_config.json", RouteOverride{200, "[]"});
          },
          Expect::saved, Expect::saved},
-        {"slow answer, saved", true,
-         [&] {
-             service.overrideRoute("/app_config.json",
-                                   RouteOverride{std::nullopt, std::nullopt, "application/json", 1200});
-         },
-         Expect::saved, Expect::saved},
-        {"slow answer, nothing saved", false,
-         [&] {
-             service.overrideRoute("/app_config.json",
-                                   RouteOverride{std::nullopt, std::nullopt, "application/json", 1200});
-         },
-         Expect::builtIn, Expect::builtIn},
+        {"slow answer, saved", true, [&] { slow = service.holdRoute("/app_config.json"); }, Expect::saved,
+         Expect::saved},
+        {"slow answer, nothing saved", false, [&] { slow = service.holdRoute("/app_config.json"); }, Expect::builtIn,
+         Expect::builtIn},
         {"plain http to a remote host", true,
          [&] {
              serveDocument({{"api_url", "http://api.example.org"}, {"dl_url", kDocDl.toStdString()}});
@@ -119,9 +112,11 @@ TEST_F(RemoteConfigTest, Precedence) {
     };
     for (const auto& c : cases) {
         prepare(c.saved);
+        slow.reset();
         c.arrange();
-        // Long enough for a loaded machine, short of the slow answers' 1200 ms.
         settle(fetchRemoteConfig(options(1000)), 5000);
+        // A slow answer comes only after the fetch gave up.
+        if (slow) slow->release();
         const QString wantApi = c.api == Expect::document ? kDocApi : c.api == Expect::saved ? kSavedApi : builtIn;
         const QString wantDl = c.dl == Expect::document ? kDocDl : c.dl == Expect::saved ? kSavedDl : builtIn;
         EXPECT_EQ(apiBaseUrl(), wantApi) << c.name;
@@ -180,12 +175,15 @@ TEST_F(RemoteConfigTest, FailedSaveFallsBackToSavedValues) {
 
 TEST_F(RemoteConfigTest, GivesUpAfterFiveSeconds) {
     prepare(true);
-    service.overrideRoute("/app_config.json", RouteOverride{std::nullopt, std::nullopt, "application/json", 6000});
+    auto hold = service.holdRoute("/app_config.json");
     QElapsedTimer t;
     t.start();
     settle(fetchRemoteConfig(RemoteConfigOptions{url("/app_config.json")}), 10000);
     EXPECT_GE(t.elapsed(), 4800);
     EXPECT_LT(t.elapsed(), 5900);
+    // It gave up on its own, the answer still held back.
+    EXPECT_TRUE(hold->held());
+    hold->release();
     EXPECT_EQ(apiBaseUrl(), kSavedApi);
     EXPECT_EQ(downloadBaseUrl(), kSavedDl);
     EXPECT_EQ(RemoteConfigOptions{}.timeoutMs, 5000);

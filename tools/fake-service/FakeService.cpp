@@ -102,8 +102,8 @@ FakeService::FakeService(std::string dataDir)
         if (res.status != 404 || !res.body.empty()) return;
         record(req);
         closeAfterAnswerUnlessFile(req, res);
-        if (applyOverride(req.path, req, res)) return;
-        res.set_content(failure("not found"), "application/json");
+        if (!applyOverride(req.path, req, res)) res.set_content(failure("not found"), "application/json");
+        if (!waitIfHeld(req.path, req)) res.status = 503;
     });
     registerAllRoutes(*this);
 }

@@ -313,11 +313,14 @@ protected:
 TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
     loginWith(sample::kVipToken);
     window.resize(1000, 1900);
-    // Answers held back a little so that the loading state is there to be seen.
-    service.overrideRoute(kEditProfilePath.toStdString(), RouteOverride{{}, {}, "application/json", 300});
+    // The answer held back, so that the loading state is there to be seen.
+    auto load = service.holdRoute(kEditProfilePath.toStdString());
     EditProfileScreen* screen = open();
     EXPECT_EQ(screen->shownState(), 0);
-    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return load->held(); }, 10000));
+    EXPECT_EQ(screen->shownState(), 0);
+    load->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->shownState() == 2; }, 10000));
     EXPECT_EQ(screen->pageDescriptor().key, "edit_information");
     EXPECT_EQ(screen->firstNameField()->text(), QStringLiteral("سارا"));
     EXPECT_EQ(screen->emailField()->text(), "sara.m@example.com");
@@ -347,10 +350,15 @@ TEST_F(EditProfileScreenTest, FillsOnceSavesAndShowsTheBadges) {
     EXPECT_EQ(screen->controller()->gender(), "male");
     EXPECT_EQ(screen->firstNameField()->text(), QStringLiteral("  سارا جان "));
     EXPECT_EQ(screen->avatar()->shownAsset(), "assets/images/profileman.png");
+    auto save = service.holdRoute(kEditProfilePath.toStdString());
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(screen->saveButton()->isBusy());
     EXPECT_FALSE(screen->backButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return !screen->saveButton()->isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return save->held(); }, 10000));
+    EXPECT_TRUE(screen->saveButton()->isBusy());
+    EXPECT_FALSE(screen->backButton()->isEnabled());
+    save->release();
+    ASSERT_TRUE(waitUntil([&] { return !screen->saveButton()->isBusy(); }, 10000));
     const auto req = service.requestsTo(kEditProfilePath.toStdString()).back();
     EXPECT_EQ(req.form.at("first_name"), "سارا جان");
     EXPECT_EQ(req.form.at("gender"), "male");

@@ -375,17 +375,19 @@ TEST_F(LoginControllerTest, ChecksNeverOverlapAndACancelledLoginNeverLogsIn) {
     LoginTimings t = fastTimings();
     t.fastLoginPollMs = 10;
     auto c = make(t);
-    // Every check takes 150 ms; ticks every 10 ms join the running one.
-    service.overrideRoute(kCheck, RouteOverride{std::nullopt, std::nullopt, "application/json", 150});
     approve(nextFastCode);
     service.clearRequests();
+    // The check held in flight while the login is cancelled.
+    auto cancelled = service.holdRoute(kCheck);
     c->startFastLogin();
-    ASSERT_TRUE(waitUntil([&] { return requestCount(kLoginCheckPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return cancelled->held(); }, 10000));
+    EXPECT_EQ(requestCount(kLoginCheckPath), 1u);
     c->cancelFastLogin();
     EXPECT_EQ(c->step(), AuthStep::initial);
     EXPECT_FALSE(c->busy());
     EXPECT_EQ(c->fastLoginCode(), "");
     EXPECT_FALSE(c->isPolling());
+    cancelled->release();
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the check in flight
     waitPastIntervals(fastTimings().fastLoginPollMs);  // a tick still running would have checked again
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
@@ -396,10 +398,15 @@ TEST_F(LoginControllerTest, ChecksNeverOverlapAndACancelledLoginNeverLogsIn) {
     // A new fast login with another code: the approved old code's late answer cannot log in.
     nextFastCode = QStringLiteral("9999999999999");
     service.clearRequests();
+    auto slowCheck = service.holdRoute(kCheck);
     c->startFastLogin();
-    ASSERT_TRUE(waitUntil([&] { return requestCount(kLoginCheckPath) >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return slowCheck->held(); }, 10000));
     EXPECT_EQ(service.requestsTo(kCheck)[0].form.at("code"), "9999999999999");
-    // 150 ms per check, one at a time: never one per tick.
+    // Ticks every 10 ms join the check held in flight: never one per tick.
+    waitPastIntervals(t.fastLoginPollMs);
+    EXPECT_EQ(requestsOnTheirWay(client->networkAccessManager()), 1);
+    EXPECT_EQ(requestCount(kLoginCheckPath), 1u);
+    slowCheck->release();
     int mostAtOnce = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -419,12 +426,16 @@ TEST_F(LoginControllerTest, ResumeStartsOneCheckAtOnce) {
     t.fastLoginPollMs = 60000;  // only the resume asks
     auto c = make(t);
     manualApprovalOnly();
-    service.overrideRoute(kCheck, RouteOverride{std::nullopt, std::nullopt, "application/json", 100});
+    auto slowCheck = service.holdRoute(kCheck);
     c->startFastLogin();
     QFuture<void> first = c->checkFastLoginOnResume();
     EXPECT_TRUE(c->fastLoginCheckRunning());
     QFuture<void> second = c->checkFastLoginOnResume();
     EXPECT_TRUE(second.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return slowCheck->held(); }, 10000));
+    EXPECT_TRUE(c->fastLoginCheckRunning());
+    EXPECT_TRUE(c->checkFastLoginOnResume().isFinished());
+    slowCheck->release();
     settle(first);
     EXPECT_FALSE(c->fastLoginCheckRunning());
     EXPECT_EQ(requestCount(kLoginCheckPath), 1u);
@@ -528,10 +539,12 @@ TEST_F(LoginControllerTest, ACodeAnswerForAStepLeftChangesNothing) {
 }
 
 TEST_F(LoginControllerTest, AnswersAfterTheControllerIsGoneChangeNothing) {
-    service.overrideRoute(kCheck, RouteOverride{std::nullopt, std::nullopt, "application/json", 150});
+    auto late = service.holdRoute(kCheck);
     auto c = make(fastTimings());
     c->verifyLoginCode(sample::kVipCode);
+    ASSERT_TRUE(waitUntil([&] { return late->held(); }, 10000));
     c.reset();
+    late->release();
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer has come
     EXPECT_EQ(successes, 0);
     EXPECT_FALSE(hasSessionToken());

@@ -113,11 +113,15 @@ protected:
 
 TEST_F(PlansScreenTest, LoadsTheDaysAndTheTilesInTheServersOrder) {
     loginWith(sample::kVipToken);
+    auto plansList = service.holdRoute(kPlansPath.toStdString());
     PlansScreen* screen = open();
     EXPECT_EQ(screen->pageDescriptor().key, "subscription");
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("اشتراک"));
     EXPECT_TRUE(screen->loadingView()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return plansList->held(); }, 10000));
+    EXPECT_TRUE(screen->loadingView()->isVisible());
+    plansList->release();
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading(); }, 10000));
     EXPECT_FALSE(screen->loadingView()->isVisible());
     EXPECT_EQ(screen->daysText()->text(), QStringLiteral("42 روز "));
 
@@ -242,13 +246,14 @@ TEST_F(PlansScreenTest, ADiscountShowsTheFinalPriceAndBelongsToItsPlan) {
 TEST_F(PlansScreenTest, AnAnswerForAPlanLeftBehindChangesNothing) {
     loginWith(sample::kFreeToken);
     PlansScreen* screen = openLoaded();
-    service.overrideRoute(kCheckDiscountPath.toStdString(),
-                          RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    auto check = service.holdRoute(kCheckDiscountPath.toStdString());
     applyCode(screen, QStringLiteral("KAVORO20"));
     EXPECT_TRUE(screen->applyButton()->isBusy());
+    ASSERT_TRUE(waitUntil([&] { return check->held(); }, 10000));
     QTest::mouseClick(screen->planTiles()[1], Qt::LeftButton);
     EXPECT_FALSE(screen->applyButton()->isBusy());
     EXPECT_EQ(screen->textField()->text(), "");
+    check->release();
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the left-behind answer has come
     EXPECT_FALSE(screen->discountLine()->isVisible());
     EXPECT_EQ(screen->controller()->finalPrice(), 399000);
@@ -538,14 +543,15 @@ TEST_F(NotificationBellTest, AHiddenOrDestroyedBellTakesItsPanelAway) {
 
 TEST_F(NotificationBellTest, AListArrivingAfterThePanelClosedIsDropped) {
     loginWith(sample::kVipToken);
-    service.overrideRoute(kNotificationsPath.toStdString(),
-                          RouteOverride{std::nullopt, std::nullopt, "application/json", 300});
+    auto list = service.holdRoute(kNotificationsPath.toStdString());
     QTest::mouseClick(bell, Qt::LeftButton);
     QPointer<NotificationsPanel> panel = bell->panel();
     ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return list->held(); }, 10000));
     QTest::mouseClick(bell, Qt::LeftButton);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(panel.isNull());
+    list->release();
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer lands on nothing
     EXPECT_TRUE(OverlayLayer::of(&window)->entries().isEmpty());
 }

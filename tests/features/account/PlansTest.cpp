@@ -136,10 +136,12 @@ TEST_F(PlansControllerTest, DiscountCases) {
 TEST_F(PlansControllerTest, ALateDiscountAnswerAfterAPlanChangeIsDropped) {
     loginWith(sample::kFreeToken);
     auto c = make();
-    service.overrideRoute(kDiscount, RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    auto check = service.holdRoute(kDiscount);
     c->applyDiscount(QStringLiteral("KAVORO20"));
+    ASSERT_TRUE(waitUntil([&] { return check->held(); }, 10000));
     c->selectPlan(2);
     EXPECT_FALSE(c->isCheckingDiscount());
+    check->release();
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));  // the late answer has come
     EXPECT_EQ(c->discountPercent(), 0);
     EXPECT_EQ(c->discountCode(), "");

@@ -254,12 +254,18 @@ TEST_F(PlaylistFeedTest, FollowedPagesAndUnfollow) {
     EXPECT_EQ(messages.size(), 1);
 
     // A second tap while the request runs sends nothing more.
-    service.overrideRoute(kFeed, RouteOverride{std::nullopt, std::nullopt, "", 200});
+    service.clearOverride(kFeed);
+    auto running = service.holdRoute(kFeed);
     service.clearRequests();
     const qint64 id = c.followed()[0].playlistId;
     const QFuture<void> one = c.unfollowPlaylist(id);
     EXPECT_TRUE(c.isToggling(id));
     settle(c.unfollowPlaylist(id));
+    ASSERT_TRUE(waitUntil([&] { return running->held(); }, 10000));
+    EXPECT_TRUE(c.isToggling(id));
+    settle(c.unfollowPlaylist(id));
+    EXPECT_EQ(c.followed().size(), 5);
+    running->release();
     settle(one);
     EXPECT_EQ(service.requestsTo(kFeed).size(), 1u);
     EXPECT_EQ(c.followed().size(), 4);
@@ -361,9 +367,12 @@ TEST_F(PlaylistFeedTest, TitleListsFollowCounts) {
     EXPECT_TRUE(service.requests().empty());
 
     // Taps on an entry whose toggle runs are ignored.
-    service.overrideRoute(kFeed, RouteOverride{std::nullopt, std::nullopt, "", 200});
+    auto running = service.holdRoute(kFeed);
     const QFuture<bool> first = c.toggleTitleListFollow(fresh);
     EXPECT_FALSE(await(c.toggleTitleListFollow(fresh)));
+    ASSERT_TRUE(waitUntil([&] { return running->held(); }, 10000));
+    EXPECT_FALSE(await(c.toggleTitleListFollow(fresh)));
+    running->release();
     EXPECT_TRUE(await(first));
     EXPECT_EQ(service.requestsTo(kFeed).size(), 1u);
     EXPECT_FALSE(c.lists()[fresh].isFollowed);  // the service still had it followed

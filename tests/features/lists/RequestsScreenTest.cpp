@@ -104,12 +104,13 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     dismissSnack();
 
     // While it is sent the dialog cannot be dismissed and neither button works.
-    service.overrideRoute(account::kMovieRequestsPath.toStdString(), RouteOverride{{}, {}, "application/json", 1000});
+    auto sending = service.holdRoute(account::kMovieRequestsPath.toStdString());
     fill(dialog, QStringLiteral(" تلقین "), QStringLiteral(" با زیرنویس فارسی "));
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_TRUE(screen->controller()->submitting());
     EXPECT_FALSE(dialog->submitButton()->isEnabled());
     EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return sending->held(); }, 10000));
     ASSERT_NE(topEntry(), nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(topEntry(), &escape);
@@ -119,7 +120,9 @@ TEST_F(RequestsScreenTest, ANewRequestJoinsTheFrontAndClosesTheDialog) {
     ASSERT_TRUE(runUntilPostedWorkIsDelivered());
     ASSERT_NE(topEntry(), nullptr);
     EXPECT_FALSE(topEntry()->isClosing());
-    ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }));
+    EXPECT_TRUE(screen->controller()->submitting());
+    sending->release();
+    ASSERT_TRUE(waitUntil([&] { return topEntry() == nullptr; }, 10000));
     EXPECT_EQ(snack(), QStringLiteral("درخواست شما با موفقیت ثبت شد"));
     dismissSnack();
     const auto post = service.requestsTo(account::kMovieRequestsPath.toStdString()).back();

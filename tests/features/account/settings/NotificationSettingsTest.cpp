@@ -136,13 +136,16 @@ TEST_F(NotificationSettingsTest, AFailedLoadNeverLetsASaveOverwriteTheServer) {
 
 TEST_F(NotificationSettingsTest, ASaveAskedDuringTheLoadWaitsForIt) {
     loginWith("sample-token");
-    RouteOverride slow;
-    slow.delayMs = 200;
-    service.overrideRoute(kPath, slow);
+    auto load = service.holdRoute(kPath);
     auto c = make();
     c->submitNotificationSettings();
     EXPECT_TRUE(service.requestsTo(kPath).size() <= 1);
-    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    // Nothing is saved while the load is on its way.
+    ASSERT_TRUE(waitUntil([&] { return load->held(); }, 10000));
+    EXPECT_EQ(requestsOnTheirWay(client->networkAccessManager()), 1);
+    EXPECT_EQ(service.requestsTo(kPath).size(), 1u);
+    load->release();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 10000));
     const auto reqs = service.requestsTo(kPath);
     ASSERT_EQ(reqs.size(), 2u);
     EXPECT_EQ(reqs[0].method, "GET");

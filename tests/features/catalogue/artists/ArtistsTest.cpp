@@ -57,15 +57,19 @@ TEST_F(ArtistsTest, ArtistListsPageByFifteen) {
 }
 
 TEST_F(ArtistsTest, OnlyTheLatestArtistLoadApplies) {
-    service.overrideRoute(
-        "/api/v2/api_artist_details.php",
-        RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})", "application/json", 400});
+    service.overrideRoute("/api/v2/api_artist_details.php",
+                          RouteOverride{200, R"({"status":"success","data":[{"id":1,"title":"old"}]})"});
+    auto firstWorks = service.holdRoute("/api/v2/api_artist_details.php", {{"bio_only", ""}});
     ArtistController a(PersonRef{502, QStringLiteral("سارا کیانی"), {}, {}}, appArtists(), appAccount());
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_artist_details.php").size() >= 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return firstWorks->held(); }, 10000));
     service.clearOverrides();
     a.setWorksType(QStringLiteral("فیلم ها"));
-    ASSERT_TRUE(waitUntil([&] { return !a.loading(); }));
-    ASSERT_TRUE(waitForAnswersHandled());  // the slow first answer arrives and is dropped
+    ASSERT_TRUE(waitUntil([&] { return !a.loading(); }, 10000));
+    ASSERT_FALSE(a.works().isEmpty());
+    EXPECT_NE(a.works()[0].title, "old");
+    firstWorks->release();
+    ASSERT_TRUE(waitForAnswersHandled());  // the held first answer arrives and is dropped
     ASSERT_FALSE(a.works().isEmpty());
     EXPECT_NE(a.works()[0].title, "old");
     EXPECT_EQ(service.requestsTo("/api/v2/api_artist_details.php").back().queryValue("type"), "movie");

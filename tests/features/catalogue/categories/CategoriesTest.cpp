@@ -192,17 +192,16 @@ TEST_F(CategoryRepositoryTest, FailuresOfTheRequest) {
 }
 
 TEST_F(CategoryRepositoryTest, ControllerDropsTheAnswerOfATypeNoLongerChosen) {
-    RouteOverride slowMovies;
-    slowMovies.whenQuery = {{"type", "movie"}};
-    slowMovies.delayMs = 600;
-    service.overrideRoute("/api/v2/api_categories_data.php", slowMovies);
+    auto slowMovies = service.holdRoute("/api/v2/api_categories_data.php", {{"type", "movie"}});
     GenresController controller(repository.get());
     EXPECT_TRUE(controller.loading());
     EXPECT_EQ(controller.selectedTypeKey(), "movie");
+    ASSERT_TRUE(waitUntil([&] { return slowMovies->held(); }, 10000));
     controller.selectMediaTypeTab(1);
-    ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.loading(); }, 10000));
     const QStringList seriesGenres = controller.genres();
     EXPECT_TRUE(seriesGenres.contains(QStringLiteral("مستند")));
+    slowMovies->release();
     ASSERT_TRUE(waitUntil([&] { return categoryCache.readCategoriesCache("movie").result().has_value(); }, 10000));
     ASSERT_TRUE(waitForAnswersHandled(client->networkAccessManager()));
     EXPECT_EQ(controller.genres(), seriesGenres);

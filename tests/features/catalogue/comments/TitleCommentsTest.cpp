@@ -247,12 +247,16 @@ TEST_F(CommentsViewTest, PagesOfFiveSpoilersAndReactions) {
     EXPECT_EQ(first->shownReaction().dislikes, 2);
 
     // A refused reaction is taken back.
-    service.overrideRoute("/api/v2/api_comment_like.php",
-                          RouteOverride{200, R"({"status":"error"})", "application/json", 300});
+    service.overrideRoute("/api/v2/api_comment_like.php", RouteOverride{200, R"({"status":"error"})"});
+    auto refusal = service.holdRoute("/api/v2/api_comment_like.php");
     TitleCommentItem* second = s->items()[1];
     tapButton(second->likeButton());
     EXPECT_EQ(second->shownReaction().likes, 4);
-    ASSERT_TRUE(waitUntil([&] { return second->shownReaction().likes == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return refusal->held(); }, 10000));
+    EXPECT_EQ(second->shownReaction().likes, 4);
+    EXPECT_TRUE(second->shownReaction().liked);
+    refusal->release();
+    ASSERT_TRUE(waitUntil([&] { return second->shownReaction().likes == 3; }, 10000));
     EXPECT_FALSE(second->shownReaction().liked);
     savePicture(window.get(), "title_comments");
 }

@@ -95,20 +95,28 @@ TEST_F(DetailHeaderStateTest, OptimisticMarkWithRollback) {
     ASSERT_TRUE(waitUntil([&] { return !s->watchlistChecking(); }));
     const int before = AppServices::instance().watchlistRepository->revision();
 
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{std::nullopt, std::nullopt, "", 300});
+    auto toggle = service.holdRoute("/api/v2/api_watchlist_toggle.php");
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));  // flipped before the answer
+    ASSERT_TRUE(waitUntil([&] { return toggle->held(); }, 10000));
+    EXPECT_TRUE(s->inWatchlist());
     EXPECT_TRUE(messages.empty());
-    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }));
+    toggle->release();
+    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }, 10000));
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_EQ(messages[0].ms, 2000);
     EXPECT_EQ(AppServices::instance().watchlistRepository->revision(), before + 1);
 
     // A failed toggle is undone, and the user is told in Persian.
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}", "application/json", 200});
+    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}"});
+    auto failing = service.holdRoute("/api/v2/api_watchlist_toggle.php");
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return !s->inWatchlist(); }));
-    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
+    ASSERT_TRUE(waitUntil([&] { return failing->held(); }, 10000));
+    EXPECT_FALSE(s->inWatchlist());
+    EXPECT_EQ(messages.size(), 1u);
+    failing->release();
+    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }, 10000));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, kConnectionErrorText);
     EXPECT_EQ(logLines.filter("Watchlist toggle error: ").size(), 1);
@@ -120,22 +128,29 @@ TEST_F(DetailHeaderStateTest, QuickTapsEndWhereTheServerIs) {
     s->checkInWatchlist();
     ASSERT_TRUE(waitUntil([&] { return !s->watchlistChecking(); }));
     // A second tap while a toggle runs is ignored: one request, the mark as the server reports it.
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{std::nullopt, std::nullopt, "", 200});
+    auto toggle = service.holdRoute("/api/v2/api_watchlist_toggle.php");
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
+    ASSERT_TRUE(waitUntil([&] { return toggle->held(); }, 10000));
     s->toggleWatchlistFromHeader();
-    ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
+    EXPECT_TRUE(s->inWatchlist());
+    toggle->release();
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }, 10000));
     ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 1u);
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_TRUE(await(AppServices::instance().watchlistRepository->isInWatchlist(1002)));
 
     // A failed toggle ends where the server is (still on the list).
-    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}", "application/json", 200});
+    service.overrideRoute("/api/v2/api_watchlist_toggle.php", RouteOverride{500, "{}"});
+    auto failing = service.holdRoute("/api/v2/api_watchlist_toggle.php");
     s->toggleWatchlistFromHeader();
     ASSERT_TRUE(waitUntil([&] { return !s->inWatchlist(); }));
+    ASSERT_TRUE(waitUntil([&] { return failing->held(); }, 10000));
     s->toggleWatchlistFromHeader();  // ignored while the first runs
-    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }));
+    EXPECT_FALSE(s->inWatchlist());
+    failing->release();
+    ASSERT_TRUE(waitUntil([&] { return s->inWatchlist(); }, 10000));
     ASSERT_TRUE(waitForAnswersHandled());
     EXPECT_TRUE(s->inWatchlist());
     EXPECT_EQ(service.requestsTo("/api/v2/api_watchlist_toggle.php").size(), 2u);

@@ -70,12 +70,13 @@ TEST_F(FilterSheetTest, AFailedGenreLoadLeavesAnEmptyGrid) {
 }
 
 TEST_F(FilterSheetTest, ALoadEndingAfterTheSheetChangesNothing) {
-    service.overrideRoute("/api/v2/api_filter_data.php",
-                          RouteOverride{std::nullopt, std::nullopt, "application/json", 200});
+    auto load = service.holdRoute("/api/v2/api_filter_data.php");
     auto* sheet = new AdvancedFilterSheetController(QString(), 0, true, appCategories());
     int changes = 0;
     QObject::connect(sheet, &AdvancedFilterSheetController::changed, [&] { ++changes; });
+    ASSERT_TRUE(waitUntil([&] { return load->held(); }, 10000));
     delete sheet;
+    load->release();
     ASSERT_TRUE(waitForAnswersHandled());  // the late answer has come and gone
     EXPECT_EQ(changes, 0);
 }

@@ -143,27 +143,29 @@ TEST_F(ListingControllersTest, FilteredListingAnswersFromTheCacheWithinFiveMinut
 }
 
 TEST_F(ListingControllersTest, OnlyTheLatestListingLoadApplies) {
-    RouteOverride slow;
-    slow.delayMs = 500;
-    slow.whenQuery = {{"sort", "newest"}};
-    service.overrideRoute(kFilter, slow);
+    auto slow = service.holdRoute(kFilter, {{"sort", "newest"}});
     GenreListingController c(QStringLiteral("movie"), QStringLiteral("همه"), media.get());
     settleLoad(c);
     c.setSort(QStringLiteral("جدیدترین"));  // slow
-    ASSERT_TRUE(waitUntil([&] { return filterRequests() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return slow->held(); }, 10000));
+    EXPECT_EQ(filterRequests(), 2u);
     c.setSort(QStringLiteral("قدیمی ترین"));  // quick
     settleLoad(c);
     ASSERT_FALSE(c.items().isEmpty());
     const qint64 oldestFirst = c.items().first().id;
+    slow->release();
     ASSERT_TRUE(waitForAnswersHandled());  // the slow answer arrives and is dropped
     EXPECT_EQ(c.items().first().id, oldestFirst);
     EXPECT_EQ(c.sort(), QStringLiteral("قدیمی ترین"));
     EXPECT_FALSE(c.loading());
 
     // An answer after the controller is gone changes nothing and does not crash.
+    auto late = service.holdRoute(kFilter, {{"sort", "newest"}});
     auto* gone = new GenreListingController(QStringLiteral("movie"), QStringLiteral("همه"), media.get());
     gone->setSort(QStringLiteral("جدیدترین"));
+    ASSERT_TRUE(waitUntil([&] { return late->held(); }, 10000));
     delete gone;
+    late->release();
     EXPECT_TRUE(waitForAnswersHandled());
 }
 
@@ -282,18 +284,17 @@ TEST_F(ListingControllersTest, SearchResultsSortOnTheClient) {
 }
 
 TEST_F(ListingControllersTest, OnlyTheLatestSearchLoadApplies) {
-    RouteOverride slow;
-    slow.delayMs = 500;
-    slow.whenQuery = {{"genre", "درام"}};
-    service.overrideRoute(kFilter, slow);
+    auto slow = service.holdRoute(kFilter, {{"genre", "درام"}});
     SearchResultsController c(QString(), SearchFilter{{QStringLiteral("type"), QStringLiteral("movie")}}, media.get());
     settleLoad(c);
     c.setFilter(QStringLiteral("درام"), 0);  // slow
-    ASSERT_TRUE(waitUntil([&] { return filterRequests() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return slow->held(); }, 10000));
+    EXPECT_EQ(filterRequests(), 2u);
     c.setFilter(QStringLiteral("کمدی"), 0);  // quick
     settleLoad(c);
     const auto comedies = c.items();
     ASSERT_FALSE(comedies.isEmpty());
+    slow->release();
     ASSERT_TRUE(waitForAnswersHandled());
     ASSERT_EQ(c.items().size(), comedies.size());
     for (const MediaCard& m : c.items()) EXPECT_TRUE(m.genres.contains(QStringLiteral("کمدی")));

@@ -43,10 +43,15 @@ TEST_F(ListingScreensTest, SearchResultsGridAndPageBarAtDesktopWidth) {
     Harness h(QSize(1400, 1000));
     PageArgs args;
     args.text = QStringLiteral("a");
+    // The answer held back, so that the loading state is there to be seen.
+    auto search = service.holdRoute(kSearchRoute);
     auto* screen = qobject_cast<SearchResultsScreen*>(openRoute(h, routes::searchResults, args));
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->showsLoading());
-    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && gridOf(screen); }));
+    ASSERT_TRUE(waitUntil([&] { return search->held(); }, 10000));
+    EXPECT_TRUE(screen->showsLoading());
+    search->release();
+    ASSERT_TRUE(waitUntil([&] { return !screen->controller()->loading() && gridOf(screen); }, 10000));
     ASSERT_TRUE(waitForQuietWindow(h.window.get()));
     EXPECT_EQ(screen->pageDescriptor().key, QStringLiteral("search_results_a"));
     EXPECT_EQ(screen->pageDescriptor().title, QStringLiteral("جستجو"));

@@ -76,14 +76,16 @@ TEST_F(NewsPagesTest, ListPagingCategoriesAndSorts) {
 }
 
 TEST_F(NewsPagesTest, OnlyTheLatestListLoadApplies) {
-    service.overrideRoute("/api/v2/api_news.php",
-                          RouteOverride{200, R"({"status":"success","data":[{"id":1}]})", "application/json", 400});
+    service.overrideRoute("/api/v2/api_news.php", RouteOverride{200, R"({"status":"success","data":[{"id":1}]})"});
+    auto first = service.holdRoute("/api/v2/api_news.php");
     NewsListController c(appNews());
-    ASSERT_TRUE(waitUntil([&] { return service.requestsTo("/api/v2/api_news.php").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return first->held(); }, 10000));
+    EXPECT_EQ(service.requestsTo("/api/v2/api_news.php").size(), 1u);
     service.clearOverrides();
     c.setCategory(QStringLiteral("فیلم/سریال"));
-    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.loading(); }, 10000));
     const auto fresh = c.items().size();
+    first->release();
     ASSERT_TRUE(waitForAnswersHandled());  // the slow first answer arrives and is dropped
     EXPECT_EQ(c.items().size(), fresh);
     EXPECT_NE(fresh, 1);
@@ -122,10 +124,13 @@ TEST_F(NewsPagesTest, RateTransitionsNeverNegativeAndOneViewPerOpening) {
     EXPECT_EQ(e.dislikes(), 1);
     EXPECT_TRUE(e.liked());
     // A second tap while one runs is ignored.
-    service.overrideRoute("/api/v2/api_news.php", RouteOverride{std::nullopt, std::nullopt, "", 200});
+    auto running = service.holdRoute("/api/v2/api_news.php", {{"action", "rate"}});
     service.clearRequests();
     auto first = e.rateNews("like");
     auto second = e.rateNews("like");
+    ASSERT_TRUE(waitUntil([&] { return running->held(); }, 10000));
+    EXPECT_TRUE(e.rateNews("like").isFinished());
+    running->release();
     await(first);
     await(second);
     int rates = 0;

@@ -334,17 +334,24 @@ TEST_F(WorkerEngineTest, RefusedConnectionIsOfflineText) {
 // ------------------------------------------------------------------ stall and slow servers
 
 TEST_F(WorkerEngineTest, SilentServerDuringProbeFailsInsteadOfWaitingForever) {
+    auto silent = service.holdRoute("/files/slow.bin");
     WorkerRun run;
-    run.start(params(fileUrl("slow.bin", "size=10000&firstByteDelay=60000"), target()));
+    run.start(params(fileUrl("slow.bin", "size=10000"), target()));
     ASSERT_TRUE(run.waitFinal(5000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "failed");
     EXPECT_EQ(text(run.finalEvent(), "error"), DownloadTexts::noResponse);
+    EXPECT_TRUE(silent->held());
+    silent->release();
 }
 
 TEST_F(WorkerEngineTest, SlowFirstByteWithinStallTimeIsFine) {
+    // The first byte 1.5 s late, well inside the stall time however busy the machine is.
+    downloads::DownloadWorkerTimings patient = fastTimings();
+    patient.stallTimeoutMs = 15000;
+    downloads::setDownloadWorkerTimings(patient);
     WorkerRun run;
     run.start(params(fileUrl("sfb.bin", "size=10000&firstByteDelay=1500"), target()));
-    ASSERT_TRUE(run.waitFinal(5000));
+    ASSERT_TRUE(run.waitFinal(14000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "done");
 }
 
@@ -380,12 +387,15 @@ TEST_F(WorkerEngineTest, PauseDuringStallWins) {
 // ------------------------------------------------------------------ pause, cancel, throttle
 
 TEST_F(WorkerEngineTest, PauseDuringProbeGivesPaused) {
+    auto probe = service.holdRoute("/files/pp.bin");
     WorkerRun run;
-    run.start(params(fileUrl("pp.bin", "size=10000&firstByteDelay=3000"), target()));
+    run.start(params(fileUrl("pp.bin", "size=10000"), target()));
+    ASSERT_TRUE(waitUntil([&] { return probe->held(); }, 10000));
     run.command("pause");
     ASSERT_TRUE(run.waitFinal(2000));
     EXPECT_EQ(text(run.finalEvent(), "type"), "paused");
     EXPECT_FALSE(run.finalEvent().value("cancelled").toBool());
+    probe->release();
 }
 
 struct ThrottledStop {
