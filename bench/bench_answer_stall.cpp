@@ -317,6 +317,7 @@ struct KindAnswers {
     std::vector<std::pair<Query, std::string>> grown;
     size_t sampleBytes = 0;
     size_t grownBytes = 0;
+    size_t grownTotalBytes = 0;  // all the grown answers the page takes: a page may ask one route several times
 };
 
 KindAnswers answersFor(Client& c, const ScreenKind& kind) {
@@ -334,6 +335,7 @@ KindAnswers answersFor(Client& c, const ScreenKind& kind) {
         const std::string grown = answerOfSize(own, size_t(bound) - 256);
         a.sampleBytes = std::max(a.sampleBytes, own.size());
         a.grownBytes = std::max(a.grownBytes, grown.size());
+        a.grownTotalBytes += grown.size();
         a.own.emplace_back(query, own);
         a.grown.emplace_back(query, grown);
     }
@@ -409,7 +411,7 @@ void runScreenRounds() {
     std::printf("\nLongest turn of the window's event loop while a screen opens (\"push\": from the push on;\n"
                 "\"answer\": from the release of its answers, held until the page settled around its ring, on),\n"
                 "resident growth from the push on, and from the release on (the client's own share; \"xbnd\": its\n"
-                "median at the bound in sizes of the answer):\n"
+                "median at the bound in sizes of all the answers the page took, one per request to its route):\n"
                 "the service's own answer beside that answer grown to its route's bound, %d interleaved rounds,\n"
                 "median (min-max) in ms and MiB; load average %s\n\n",
                 rounds, load.text("%.1f (%.1f-%.1f)").c_str());
@@ -421,7 +423,7 @@ void runScreenRounds() {
         // The client's share at the bound in answer sizes.
         const double times = f.answerMemory[1].values.empty()
             ? 0
-            : medianOf(f.answerMemory[1].values) * 1048576.0 / double(std::max<size_t>(1, answers[k].grownBytes));
+            : medianOf(f.answerMemory[1].values) * 1048576.0 / double(std::max<size_t>(1, answers[k].grownTotalBytes));
         std::printf("%-12s %7.1f %7.1f | %-14s %-14s | %-14s %-14s | %-20s %-20s | %-20s %-20s %6.1f | %s / %s\n",
                     kinds[k].name, double(answers[k].sampleBytes) / 1024, double(answers[k].grownBytes) / 1024,
                     f.answer[0].text("%.0f (%.0f-%.0f)").c_str(), f.answer[1].text("%.0f (%.0f-%.0f)").c_str(),

@@ -4,7 +4,7 @@
 #include <functional>
 #include <QList>
 
-// A list shown whole, without a pager (the box office, a playlist's preview row),
+// A list shown whole, without a pager (a playlist's preview row),
 // builds at most this many of its items: more than the service ever sends, and a
 // bound on the widgets a runaway answer could make.
 inline constexpr int kMostItemsShownWhole = 100;

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace catalogue {
@@ -19,13 +20,27 @@ using theme::whiteAt;
 namespace {
 // The step of the title's lines, in font sizes: two of them and the three rows fit the card.
 constexpr double kBoxOfficeTitleLineHeight = 1.2;
+
+// The card's rounded box, painted: a style sheet would put the card and every label in it
+// under a style sheet style of their own, a cost each card paid again.
+class BoxOfficeCardBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::color(theme::kSurfaceRaised));
+        p.drawRoundedRect(QRectF(rect()), 20, 20);
+    }
+};
 }  // namespace
 
 QWidget* boxOfficeCard(const BoxOfficeItem& item, QWidget* parent) {
-    auto* card = new QWidget(parent);
+    auto* card = new BoxOfficeCardBox(parent);
     card->setObjectName(QStringLiteral("box-office-card"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(theme::styleSheet(u"#box-office-card{background:@surfaceRaised;border-radius:20px;}"));
     card->setFixedHeight(160);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);

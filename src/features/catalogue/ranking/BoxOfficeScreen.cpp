@@ -1,14 +1,11 @@
 #include "features/catalogue/ranking/BoxOfficeScreen.h"
 
-#include "core/ClientPaging.h"
-#include "features/catalogue/ranking/BoxOfficeCard.h"
 #include "features/catalogue/ranking/BoxOfficeController.h"
-
+#include "features/catalogue/ranking/BoxOfficeRows.h"
 #include "ui/components/LoadFailedView.h"
 #include "ui/components/PageTitle.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
-#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Theme.h"
 
 #include <QPointer>
@@ -18,14 +15,8 @@ namespace catalogue {
 
 using theme::whiteAt;
 
-namespace {
-// A card is a dozen widgets, laid out and painted in the turn after it is
-// made: three keep a turn short, with the page's own build in the first.
-constexpr int kCardsPerTurn = 3;
-}  // namespace
-
 BoxOfficeScreen::BoxOfficeScreen(BoxOfficeController* controller, QWidget* parent)
-    : CataloguePage(parent), controller_(controller), cards_(new SlicedBuild(this, kCardsPerTurn)) {
+    : CataloguePage(parent), controller_(controller) {
     setObjectName(QStringLiteral("box-office"));
 }
 
@@ -39,8 +30,6 @@ void BoxOfficeScreen::initScreen() {
 
 void BoxOfficeScreen::refresh() {
     BoxOfficeController* c = controller_;
-    // The page the cards were being made into is replaced.
-    cards_->stop();
     if (c->loading()) return showLoadingPage();
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -62,13 +51,9 @@ void BoxOfficeScreen::refresh() {
         auto* list = new QVBoxLayout;
         const int pad = int(horizontalPaddingFor(this));
         list->setContentsMargins(pad, 0, pad, 0);
-        list->setSpacing(15);
+        // The cards are made as the view comes near them: a long chart shows at once.
+        list->addWidget(new BoxOfficeRows(c->items(), scrollArea(), page));
         col->addLayout(list);
-        // A slice of cards per turn: a long chart shows at once and fills in.
-        const QList<BoxOfficeItem> items = c->items().mid(0, kMostItemsShownWhole);
-        cards_->start(
-            int(items.size()), [items, list, page](int i) { list->addWidget(boxOfficeCard(items[i], page)); }, {},
-            kCardsPerTurn);
     }
     col->addStretch(1);
     showContent(page);

@@ -2,8 +2,6 @@
 
 #include "ui/components/CataloguePage.h"
 
-class SlicedBuild;
-
 namespace catalogue {
 
 class BoxOfficeController;
@@ -23,7 +21,6 @@ protected:
 private:
     void refresh();
     BoxOfficeController* controller_;
-    SlicedBuild* cards_;
 };
 
 }  // namespace catalogue
