@@ -13,6 +13,9 @@ constexpr qint64 kKiB = 1024;
 constexpr qint64 kListAnswerBytes = 256 * kKiB;
 // The home feed: every rail and the slider in one answer (about 7 KiB).
 constexpr qint64 kHomeAnswerBytes = 256 * kKiB;
+// One title's detail (under 2 KiB, its longest part the download links): still some seventy
+// times that, and a page its window builds without stalling.
+constexpr qint64 kDetailAnswerBytes = 128 * kKiB;
 // Logins, ratings, toggles, settings, links: one small object.
 constexpr qint64 kActionAnswerBytes = 64 * kKiB;
 const QStringList kActionPaths = {
@@ -35,6 +38,7 @@ const QStringList kActionPaths = {
 
 qint64 apiAnswerLimit(const QString& path) {
     if (path == QLatin1String("/api/v2/api_movies.php")) return kHomeAnswerBytes;
+    if (path == QLatin1String("/api/v2/api_detail.php")) return kDetailAnswerBytes;
     if (kActionPaths.contains(path)) return kActionAnswerBytes;
     return kListAnswerBytes;
 }

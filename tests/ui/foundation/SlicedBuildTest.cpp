@@ -4,10 +4,27 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QEvent>
+#include <QLabel>
 #include <QObject>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <vector>
 
 namespace {
+
+// Counts the paints a window asks for.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 TEST(SlicedBuildTest, BuildsTheFirstSliceNowAndOneSlicePerTurnInOrder) {
     QObject owner;
@@ -58,6 +75,31 @@ TEST(SlicedBuildTest, ANewRunOrAStopFromInsideAStepEndsTheRunBeforeIt) {
     ASSERT_TRUE(runQueuedTurns(30));
     EXPECT_EQ(made, 11);
     EXPECT_FALSE(slices->running());
+}
+
+TEST(SlicedBuildTest, TheWindowPaintsEachSliceBeforeTheNextIsMade) {
+    QWidget window;
+    window.resize(300, 400);
+    auto* column = new QVBoxLayout(&window);
+    WindowPaints paints(&window);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return paints.count > 0; }));
+    auto* slices = new SlicedBuild(&window, 1);
+    slices->setPaintBetweenSlices(true);
+    std::vector<int> paintsBefore;
+    slices->start(
+        6,
+        [&](int i) {
+            paintsBefore.push_back(paints.count);
+            auto* label = new QLabel(QStringLiteral("ردیف %1").arg(i), &window);
+            column->addWidget(label);
+            label->show();
+        },
+        {}, 1);
+    ASSERT_TRUE(waitUntil([&] { return !slices->running(); }));
+    ASSERT_EQ(paintsBefore.size(), 6u);
+    // Each slice is made after the paint of the one before it, never in the same pass as that paint.
+    for (size_t i = 1; i < paintsBefore.size(); ++i) EXPECT_GT(paintsBefore[i], paintsBefore[i - 1]) << i;
 }
 
 TEST(SlicedBuildTest, NothingIsBuiltOnceItsOwnerIsGone) {

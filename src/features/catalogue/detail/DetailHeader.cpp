@@ -15,12 +15,14 @@
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
 
+#include <cmath>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -35,9 +37,47 @@ constexpr double kMaxWidth = 1100;
 
 using theme::whiteAt;
 
+// The backdrop: a picture as wide as the page, scaled and shaded. It is composed once for its size
+// and kept, so that a paint of the page copies it instead of scaling and shading it again.
+class BackdropPicture : public RemotePicture {
+public:
+    using RemotePicture::RemotePicture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (composing_) {
+            RemotePicture::paintEvent(event);
+            return;
+        }
+        const double ratio = devicePixelRatioF();
+        if (composed_.isNull() || composedSize_ != size() || composedRatio_ != ratio ||
+            composedWithPicture_ != hasPicture()) {
+            QPixmap picture(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            composing_ = true;
+            render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+            composing_ = false;
+            composed_ = picture;
+            composedSize_ = size();
+            composedRatio_ = ratio;
+            composedWithPicture_ = hasPicture();
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, composed_);
+    }
+
+private:
+    bool composing_ = false;
+    QPixmap composed_;
+    QSize composedSize_;
+    double composedRatio_ = 0;
+    bool composedWithPicture_ = false;
+};
+
 // The backdrop picture with its shade: dark at the top, the page colour from 94 % down.
 RemotePicture* backdropPicture(const QString& address, QWidget* parent) {
-    auto* picture = new RemotePicture(parent);
+    auto* picture = new BackdropPicture(parent);
     picture->setAddress(address);
     picture->setFillColour(kPage);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -32,6 +32,7 @@ TitleDetailScreen::TitleDetailScreen(ContentRef content, TitlePageServices servi
                                      QWidget* parent)
     : TrackedScreenState(parent), card_(std::move(content)), controller_(controller), ownController_(!controller),
       services_(services), sections_(new SlicedBuild(this, 1)) {
+    sections_->setPaintBetweenSlices(true);
     setObjectName(QStringLiteral("title-detail"));
     fillWithPageBackground(this);
     auto* outer = new QVBoxLayout(this);
@@ -115,7 +116,10 @@ void TitleDetailScreen::buildPage() {
     col->setContentsMargins(0, 0, 0, 120);
     col->setSpacing(0);
     header_ = new DetailHeader(content, services_, page);
-    col->addWidget(new PixelRatioTracker(header_, page));
+    auto* tracker = new PixelRatioTracker(header_, page);
+    // The header never shrinks to the viewport while the sections below it are still to come.
+    tracker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    col->addWidget(tracker);
 
     // The sections: centred, at most 1100 wide on tablet and desktop, the window's width on mobile.
     auto* centre = new QHBoxLayout;
@@ -134,7 +138,10 @@ void TitleDetailScreen::buildPage() {
     column_->addWidget(tabBar_);
     column_->addSpacing(20);
     bodyIndex_ = column_->count();
+    // Until the tab's body comes, a turn later, its place fills the window below the tab bar: the page
+    // is as tall as it will be and lays its header out once.
     tabBody_ = new QWidget(columnBox_);
+    tabBody_->setMinimumHeight(window() ? window()->height() : 0);
     column_->addWidget(tabBody_);
     centre->addWidget(columnBox_);
     col->addLayout(centre);
@@ -146,12 +153,14 @@ void TitleDetailScreen::buildPage() {
     });
     scrollController()->attach(scroll_->verticalScrollBar());
 
-    // The header, the tab bar and the tab's body come at once (they fill the window
-    // and give the page its scroll bar); the lists and the comments below them each
-    // on a turn of their own, so no turn builds and lays out the whole page.
+    // The header, the watch status and the tab bar come at once (they fill the window); the tab's
+    // body, the lists and the comments below them each on a turn of their own, after the window
+    // has painted what came before: no turn builds, lays out and paints the whole page.
     const qint64 id = content.contentId();
     const std::vector<std::function<void()>> steps{
-        [this] { rebuildTabBody(); },
+        [this] {
+            if (shownTab_ != controller_->selectedTab()) rebuildTabBody();
+        },
         [this, id] {
             column_->addSpacing(30);
             column_->addWidget(titleListsSection(id, columnBox_));
@@ -162,7 +171,7 @@ void TitleDetailScreen::buildPage() {
         },
     };
     sections_->start(
-        int(steps.size()), [steps](int i) { steps[size_t(i)](); }, {}, 1);
+        int(steps.size()), [steps](int i) { steps[size_t(i)](); }, {}, 0);
 }
 
 void TitleDetailScreen::rebuildTabBody() {

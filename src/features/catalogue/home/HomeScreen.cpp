@@ -43,6 +43,7 @@ int windowHigh(const QScrollArea* scroll, int minimum = 400) {
 
 HomeScreen::HomeScreen(HomeService* service, QWidget* parent)
     : CataloguePage(parent), service_(service), sections_(new SlicedBuild(this, 1)) {
+    sections_->setPaintBetweenSlices(true);
     setObjectName(QStringLiteral("home-screen"));
 }
 

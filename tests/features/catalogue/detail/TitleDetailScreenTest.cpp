@@ -18,6 +18,7 @@
 #include "features/catalogue/watch/WatchStatusSection.h"
 #include "support/WaitsForAnswers.h"
 #include "support/WaitsForLayout.h"
+#include "ui/components/CatalogueViews.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/HorizontalRail.h"
 #include "ui/components/LoadingViews.h"
@@ -37,6 +38,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -705,6 +707,32 @@ TEST_F(TitleDetailScreenTest, EverySendShowsItsRingAndPersianIsTypedRightToLeft)
     savePicture(h.window.get(), "reply_dialog_sending");
     heldReply->release();
     ASSERT_TRUE(waitUntil([&] { return h.window->findChild<ReplyDialog*>() == nullptr; }));
+}
+
+// The colours across one row of what the backdrop shows the user, at a third of its height.
+QSet<QRgb> backdropRowColours(DetailHeader* header) {
+    const QImage shown = header->backdrop()->grab().toImage();
+    QSet<QRgb> colours;
+    const int y = shown.height() / 3;
+    for (int x = 0; x < shown.width(); x += 4) colours.insert(shown.pixel(x, y));
+    return colours;
+}
+
+TEST_F(TitleDetailScreenTest, TheBackdropShowsItsPictureOnceItArrives) {
+    loginWith("vip-token");
+    auto picture = service.holdRoute("/media/backdrops/backdrop06.jpg");
+    Harness h(QSize(1400, 900));
+    TitleDetailScreen* s = open(h, 3001);
+    ASSERT_EQ(s->shownState(), "page");
+    ASSERT_TRUE(waitUntil([&] { return picture->held(); }, 10000));
+    // Painted before the picture came: the fill under its shade, one colour across.
+    EXPECT_EQ(backdropRowColours(s->header()).size(), 1);
+    picture->release();
+    auto* backdrop = qobject_cast<RemotePicture*>(s->header()->backdrop());
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return backdrop->hasPicture(); }, 10000));
+    ASSERT_TRUE(waitForSettledWindow(h.window.get()));
+    EXPECT_GT(backdropRowColours(s->header()).size(), 8);
 }
 
 }  // namespace

@@ -206,7 +206,9 @@ TEST_F(TitleDetailSlicesTest, TheHeaderComesFirstAndTheSectionsFollowInOrder) {
     Harness h(QSize(1400, 1000));
     bool headerFirst = false;
     TitleDetailScreen* s = openWhileBuilt(h, [&](TitleDetailScreen* page) {
+        // The tab's body comes a turn after the header and the tab bar, the comments after it.
         headerFirst = page->header() != nullptr && page->tabBar() != nullptr && !page->pageBuilt() &&
+            page->tabBody()->findChild<player::LinkVersionCard*>() == nullptr &&
             page->findChild<TitleCommentsSection*>() == nullptr;
     });
     ASSERT_TRUE(waitUntil([&] { return s->pageBuilt(); }, 15000));
