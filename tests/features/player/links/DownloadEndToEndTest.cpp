@@ -17,8 +17,10 @@
 #include "features/player/links/TextClipboard.h"
 #include "shell/DesktopSideNav.h"
 #include "shell/MainShellTestSupport.h"
+#include "ui/foundation/SlicedBuild.h"
 #include "ui/foundation/Snackbar.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
@@ -124,7 +126,10 @@ protected:
         const bool shown = waitUntil(
             [&] {
                 page = qobject_cast<catalogue::TitleDetailScreen*>(h.nested()->topRoute()->page());
-                return page && page->shownState() == "page";
+                if (!page || page->shownState() != "page") return false;
+                // The tab body follows the header a turn later.
+                const auto builds = page->findChildren<SlicedBuild*>();
+                return std::none_of(builds.begin(), builds.end(), [](const SlicedBuild* b) { return b->running(); });
             },
             15000);
         return shown ? page : nullptr;
