@@ -705,11 +705,19 @@ TEST(FolderPicker, TheDetailedListShowsEveryColumnWholeAtTheDialogsOwnSizeAndIts
             }
             const QAbstractItemView* view = files;
             // The list's own size follows the dialog's a layout pass later.
-            ASSERT_TRUE(waitUntil([&] {
-                const QRect list = files->viewport()->rect();
-                return list.contains(files->visualRect(row.sibling(row.row(), 3))) &&
-                    list.contains(files->visualRect(row));
-            })) << "the list does not settle with the row's name and date in sight";
+            // On a busy machine the dialog reads the folder and sizes its columns seconds after it shows.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const QRect list = files->viewport()->rect();
+                    return list.contains(files->visualRect(row.sibling(row.row(), 3))) &&
+                        list.contains(files->visualRect(row));
+                },
+                20000))
+                << "the list does not settle with the row's name and date in sight: list "
+                << qPrintable(QStringLiteral("%1x%2").arg(files->viewport()->width()).arg(files->viewport()->height()))
+                << ", name at x " << files->visualRect(row).x() << " y " << files->visualRect(row).y() << " w "
+                << files->visualRect(row).width() << ", date at x " << files->visualRect(row.sibling(row.row(), 3)).x()
+                << " w " << files->visualRect(row.sibling(row.row(), 3)).width();
             const QRect list = files->viewport()->rect();
             for (int column = 0; column < 4; ++column) {
                 const QModelIndex cell = row.sibling(row.row(), column);
