@@ -62,20 +62,15 @@ void BoxOfficeRows::fill() {
     // The rows in sight first, then the ones ahead of it below, then above.
     int left = kRowsPerTurn;
     bool more = false;
-    for (int i = seenFrom; i <= to; ++i)
-        if (!rows_[i]) {
-            if (left-- > 0)
-                make(i);
-            else
-                more = true;
-        }
-    for (int i = seenFrom - 1; i >= from; --i)
-        if (!rows_[i]) {
-            if (left-- > 0)
-                make(i);
-            else
-                more = true;
-        }
+    const auto visit = [&](int i) {
+        if (rows_[i]) return;
+        if (left-- > 0)
+            make(i);
+        else
+            more = true;
+    };
+    for (int i = seenFrom; i <= to; ++i) visit(i);
+    for (int i = seenFrom - 1; i >= from; --i) visit(i);
     if (more) scheduleFill();
 }
 
