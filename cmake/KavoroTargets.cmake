@@ -101,6 +101,15 @@ function(kavoro_reuse_precompiled_headers owner)
   endif()
 endfunction()
 
+# The test code itself is optimised less than the client it tests (which stays at the build type's level):
+# GoogleTest's macros make long functions that -O2 spends a third of a test batch's compile on, and a test's own
+# code is never where its time goes.
+function(kavoro_optimise_like_a_test)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endforeach()
+endfunction()
+
 # One GoogleTest executable per test folder; each test case becomes a ctest entry.
 function(kavoro_add_test_folder name)
   kavoro_glob_sources(srcs ${ARGN})
@@ -109,6 +118,8 @@ function(kavoro_add_test_folder name)
   endif()
   add_executable(${name} ${srcs})
   kavoro_compile_like_the_client(${name})
+  # The same level as the support library, whose precompiled header it reuses.
+  kavoro_optimise_like_a_test(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE KAVORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE kavoro_app kavoro_fake_service_lib kavoro_test_support

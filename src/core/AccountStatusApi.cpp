@@ -2,6 +2,8 @@
 
 #include "core/ApiException.h"
 
+#include <nlohmann/json.hpp>
+
 QFuture<UserProfile> AccountStatusApi::fetchUserProfile() const {
     return apiGet(kUserProfilePath).then([](const ApiResponse& r) {
         if (!isSuccessEnvelope(r)) throw ApiException(QStringLiteral("User profile request failed"));

@@ -1,5 +1,11 @@
 #include "core/ApiResponse.h"
 
+#include <nlohmann/json.hpp>
+
+bool ApiResponse::hasBody() const { return body.has_value() && !body->is_null(); }
+
+const nlohmann::json* ApiResponse::map() const { return hasBody() && body->is_object() ? &*body : nullptr; }
+
 QByteArray ApiResponse::header(const QByteArray& name) const {
     for (const auto& [k, v] : headers)
         if (k.compare(name, Qt::CaseInsensitive) == 0) return v;

@@ -2,7 +2,7 @@
 
 #include "core/SharedJson.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <QByteArray>
 #include <QList>
@@ -27,9 +27,9 @@ struct ApiResponse {
     QByteArray sentBearerDigest;
 
     // A body that is present and not JSON null.
-    bool hasBody() const { return body.has_value() && !body->is_null(); }
+    bool hasBody() const;
     // The body when it is a JSON object, else nullptr.
-    const nlohmann::json* map() const { return hasBody() && body->is_object() ? &*body : nullptr; }
+    const nlohmann::json* map() const;
     // Case-insensitive header lookup; empty when missing.
     QByteArray header(const QByteArray& name) const;
 };

@@ -3,6 +3,8 @@
 #include "core/MediaCard.h"
 #include "core/TextUtils.h"
 
+#include <nlohmann/json.hpp>
+
 using nlohmann::json;
 
 QStringList stringListOrEmpty(const json& value) {

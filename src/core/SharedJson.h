@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <type_traits>
 
 // A decoded JSON document that every copy shares. An answer passes through a
 // chain of continuations, each of which is handed a copy: a deep copy would
@@ -12,9 +13,12 @@ class SharedJson {
 public:
     SharedJson() = default;
     SharedJson(std::nullopt_t) {}
-    SharedJson(nlohmann::json value) : value_(std::make_shared<const nlohmann::json>(std::move(value))) {}
-    SharedJson(std::optional<nlohmann::json> value) {
-        if (value) value_ = std::make_shared<const nlohmann::json>(std::move(*value));
+    SharedJson(nlohmann::json value);
+    // A template, so that asking whether a SharedJson can be made from something (as QFuture does) never needs
+    // the whole JSON type here.
+    template <typename Optional, std::enable_if_t<std::is_same_v<Optional, std::optional<nlohmann::json>>, int> = 0>
+    SharedJson(Optional value) {
+        if (value) *this = SharedJson(std::move(*value));
     }
 
     bool has_value() const { return value_ != nullptr; }
@@ -22,13 +26,9 @@ public:
     const nlohmann::json& operator*() const { return *value_; }
     const nlohmann::json* operator->() const { return value_.get(); }
     // The document itself, for code that reads a plain one (a null one when absent).
-    operator const nlohmann::json&() const { return value_ ? *value_ : null(); }
+    operator const nlohmann::json&() const;
     void reset() { value_.reset(); }
 
 private:
-    static const nlohmann::json& null() {
-        static const nlohmann::json none;
-        return none;
-    }
     std::shared_ptr<const nlohmann::json> value_;
 };

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 

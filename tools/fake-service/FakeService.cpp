@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>

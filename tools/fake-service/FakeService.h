@@ -6,7 +6,7 @@
 // delay, hold its next answer until the test releases it, or make it hang
 // until the service stops.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -65,8 +65,11 @@ struct RouteOverride {
     // without a byte of answer, as a proxy that dropped it would.
     bool dropConnection = false;
 
+    // Every field at its default; made without the constructor below, whose defaulted arguments left a
+    // moved-from temporary the compiler warned about in every test that starts from an empty override.
+    RouteOverride() = default;
     // The fields in order, each with its default: `RouteOverride{500, "x"}` names the leading ones.
-    RouteOverride(std::optional<int> status = std::nullopt, std::optional<std::string> body = std::nullopt,
+    RouteOverride(std::optional<int> status, std::optional<std::string> body = std::nullopt,
                   std::string contentType = "application/json", int delayMs = 0, bool hang = false,
                   std::map<std::string, std::string> whenQuery = {})
         : status(status), body(std::move(body)), contentType(std::move(contentType)), delayMs(delayMs), hang(hang),

@@ -1,6 +1,7 @@
 #include "FakeService.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 

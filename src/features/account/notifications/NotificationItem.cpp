@@ -3,6 +3,8 @@
 #include "core/ApiException.h"
 #include "core/TextUtils.h"
 
+#include <nlohmann/json.hpp>
+
 namespace account {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "core/TextUtils.h"
 
+#include <nlohmann/json.hpp>
+
 namespace account {
 
 PlansError::PlansError(const QString& message)

@@ -6,6 +6,7 @@
 #include "core/WatchlistRepository.h"
 #include "core/WebAddress.h"
 
+#include <nlohmann/json.hpp>
 #include <QPointer>
 #include <QPromise>
 

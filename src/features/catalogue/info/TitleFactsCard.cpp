@@ -7,6 +7,7 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <nlohmann/json.hpp>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>

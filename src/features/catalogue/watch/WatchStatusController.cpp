@@ -5,6 +5,7 @@
 #include "features/catalogue/watch/SeasonLinks.h"
 #include "features/catalogue/watch/WatchProgressApi.h"
 
+#include <nlohmann/json.hpp>
 #include <QPointer>
 
 namespace catalogue {

@@ -5,6 +5,8 @@
 #include "core/UserErrorText.h"
 #include "core/WebAddress.h"
 
+#include <nlohmann/json.hpp>
+
 namespace player {
 
 QFuture<QString> DownloadLinksApi::requestDownloadUrl(qint64 linkId) const {

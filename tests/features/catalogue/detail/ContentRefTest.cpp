@@ -2,6 +2,7 @@
 #include "core/MediaCard.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 

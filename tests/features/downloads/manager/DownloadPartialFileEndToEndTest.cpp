@@ -5,6 +5,7 @@
 #include "features/downloads/worker/DownloadErrors.h"
 #include "features/downloads/worker/SegmentFiles.h"
 
+#include <nlohmann/json.hpp>
 #include <QFileInfo>
 
 using namespace downloads;
