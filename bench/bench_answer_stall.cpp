@@ -13,7 +13,9 @@
 // growth from the release of the held answers on: the local service runs in
 // this process, and by then it has made its copies of the answer (both
 // answers are sent as made, uncompressed). KAVORO_BENCH_ROUNDS sets the rounds (5),
-// KAVORO_BENCH_SCREENS the kinds.
+// KAVORO_BENCH_SCREENS the kinds. KAVORO_BENCH_BREAKDOWN=1 also prints what
+// each grown answer costs decoded whole and as cards, and, for every opening,
+// what the page holds once settled: cards, faces, heap and pictures.
 #include "app/AppResources.h"
 #include "app/InitServices.h"
 #include "app/MainWindow.h"
@@ -22,9 +24,11 @@
 #include "core/AppServices.h"
 #include "core/CredentialStore.h"
 #include "core/HttpClient.h"
+#include "core/MediaCard.h"
 #include "core/Preferences.h"
 #include "core/RemoteConfig.h"
 #include "core/Session.h"
+#include "core/StreamedJsonList.h"
 #include "core/WatchlistRepository.h"
 #include "FakeService.h"
 #include "features/catalogue/home/HomeFeed.h"
@@ -36,6 +40,8 @@
 #include "support/ClientWindow.h"
 #include "TurnProbe.h"
 #include "ui/components/LoadingViews.h"
+#include "ui/components/MediaPosterCard.h"
+#include "ui/components/NetworkImageLoader.h"
 #include "ui/foundation/AppStyle.h"
 #include "ui/navigation/NavigationService.h"
 #include "ui/navigation/PageRegistry.h"
@@ -247,6 +253,15 @@ struct Opened {
     int widgets = 0;
 };
 
+// KAVORO_BENCH_BREAKDOWN=1: what the page holds once settled, one line per opening.
+struct HeapNow {
+    double inUseMiB = 0;  // malloc's blocks in use, mapped ones included
+    static HeapNow take() {
+        const struct mallinfo2 m = mallinfo2();
+        return {double(m.uordblks + m.hblkhd) / 1048576.0};
+    }
+};
+
 using Query = std::map<std::string, std::string>;
 
 // Runs the loop until the page is gone or its widgets have not changed for
@@ -298,9 +313,28 @@ Opened openScreen(Client& c, const ScreenKind& kind, const std::vector<Query>& h
     if (!holds.empty()) settle(page, true);
     // What was freed meanwhile goes back first, so that the growth from here is the answer's.
     malloc_trim(0);
+    const HeapNow heapAtMark = HeapNow::take();
+    const double residentAtMark = sampleProcess(getpid()).residentMiB;
+    const qint64 facesAtMark = MediaPosterCard::faceBytesUsed();
     probe.mark();
     for (const auto& h : holds) h->release();
     o.widgets = settle(page, false);
+    if (qEnvironmentVariableIntValue("KAVORO_BENCH_BREAKDOWN") && page) {
+        const QList<MediaPosterCard*> cards = page->findChildren<MediaPosterCard*>();
+        int faces = 0, pictures = 0, shown = 0;
+        for (MediaPosterCard* card : cards) {
+            faces += card->hasFace();
+            pictures += card->hasPicture();
+            shown += card->isVisible() && !card->visibleRegion().isEmpty();
+        }
+        std::printf("%-10s cards %3d in view %3d faces %3d pictures %3d | faces %+.2f MiB | heap %+.2f MiB | resident "
+                    "%+.2f MiB, peak %+.2f MiB | pictures cached %.1f MiB\n",
+                    kind.name, int(cards.size()), shown, faces, pictures,
+                    double(MediaPosterCard::faceBytesUsed() - facesAtMark) / 1048576.0,
+                    HeapNow::take().inUseMiB - heapAtMark.inUseMiB,
+                    sampleProcess(getpid()).residentMiB - residentAtMark, probe.growthSinceMarkMiB(),
+                    double(NetworkImageLoader::shared().memoryCacheBytesUsed()) / 1048576.0);
+    }
     o.longestMs = probe.longestMs();
     o.answerMs = probe.longestSinceMarkMs();
     o.grownMiB = std::max(probe.peakMiB(), sampleProcess(getpid()).residentMiB) - before;
@@ -382,6 +416,35 @@ void runScreenRounds() {
         });
     std::vector<KindAnswers> answers;
     for (const ScreenKind& k : kinds) answers.push_back(answersFor(c, k));
+    if (qEnvironmentVariableIntValue("KAVORO_BENCH_BREAKDOWN"))
+        for (size_t k = 0; k < kinds.size(); ++k)
+            for (const auto& [query, body] : answers[k].grown) {
+                malloc_trim(0);
+                const HeapNow start = HeapNow::take();
+                json tree = json::parse(body, nullptr, false);
+                const HeapNow parsed = HeapNow::take();
+                QList<MediaCard> cards;
+                if (tree.is_object() && tree.contains("data") && tree["data"].is_array())
+                    for (const json& item : tree["data"]) try {
+                            cards.append(mediaCardFromJson(item));
+                        } catch (...) {}
+                const HeapNow read = HeapNow::take();
+                const int treeCards = int(cards.size());
+                tree = json();
+                cards.clear();
+                malloc_trim(0);
+                const HeapNow freed = HeapNow::take();
+                JsonMemberKind member = JsonMemberKind::absent;
+                QList<MediaCard> streamed;
+                try {
+                    streamed = mediaCardsOfListMember(QByteArray::fromStdString(body), "data", &member);
+                } catch (...) {}
+                std::printf("%-10s answer %.1f KiB: decoded tree %.2f MiB, its %d cards %.2f MiB; read one card at a "
+                            "time, %d cards %.2f MiB\n",
+                            kinds[k].name, double(body.size()) / 1024, parsed.inUseMiB - start.inUseMiB, treeCards,
+                            read.inUseMiB - parsed.inUseMiB, int(streamed.size()),
+                            HeapNow::take().inUseMiB - freed.inUseMiB);
+            }
     struct Figures {
         Series stall[2], answer[2], memory[2], answerMemory[2], widgets[2];
     };

@@ -51,6 +51,15 @@ QFuture<ApiResponse> ApiClient::apiGet(const QString& path, const QueryParams& q
     return client_->send(std::move(r));
 }
 
+QFuture<ApiResponse> ApiClient::apiGetEnvelope(const QString& path, const QueryParams& query) const {
+    HttpRequest r;
+    r.path = path;
+    r.query = query;
+    r.maxAnswerBytes = apiAnswerLimit(path);
+    r.envelopeOnly = true;
+    return client_->send(std::move(r));
+}
+
 QFuture<ApiResponse> ApiClient::apiPost(const QString& path, const FormData& data,
                                         const RequestOptions& options) const {
     HttpRequest r;

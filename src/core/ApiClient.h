@@ -19,6 +19,9 @@ public:
     HttpClient* client() const { return client_; }
 
     QFuture<ApiResponse> apiGet(const QString& path, const QueryParams& query = {}) const;
+    // As apiGet, with the body decoded to its envelope alone
+    // (HttpRequest::envelopeOnly): for a long list read from rawBody a piece at a time.
+    QFuture<ApiResponse> apiGetEnvelope(const QString& path, const QueryParams& query = {}) const;
     // A multipart form unless options ask for kUrlEncodedContentType.
     QFuture<ApiResponse> apiPost(const QString& path, const FormData& data, const RequestOptions& options = {}) const;
     // The whole decoded body when its `status` is "success"; otherwise (an absent

@@ -216,6 +216,7 @@ struct HttpClient::Pending {
     QTimer* timer = nullptr;
     QTimer* deadline = nullptr;
     qint64 maxBytes = 0;
+    bool envelopeOnly = false;
     bool sent = false;
     bool tooLarge = false;
     std::optional<HttpException::Kind> timedOut;
@@ -230,14 +231,31 @@ struct HttpClient::Decoded {
 };
 
 namespace {
-HttpClient::Decoded decodeBody(const QByteArray& raw) {
+HttpClient::Decoded decodeBody(const QByteArray& raw, bool envelopeOnly) {
     HttpClient::Decoded d;
     if (raw.trimmed().isEmpty()) return d;
     const std::string_view text(raw.constData(), size_t(raw.size()));
     d.tooDeep = jsonNestingDepth(text) > kJsonMaxDepth;
     if (d.tooDeep) return d;
-    json decoded = json::parse(text.begin(), text.end(), nullptr, false);
-    if (!decoded.is_discarded()) d.body = std::move(decoded);
+    if (!envelopeOnly) {
+        json decoded = json::parse(text.begin(), text.end(), nullptr, false);
+        if (!decoded.is_discarded()) d.body = std::move(decoded);
+        return d;
+    }
+    // Containers of the top level are skipped as they start, so none is ever built.
+    json decoded = json::parse(
+        text.begin(), text.end(),
+        [](int depth, json::parse_event_t event, json&) {
+            return depth != 1 ||
+                (event != json::parse_event_t::object_start && event != json::parse_event_t::array_start);
+        },
+        false);
+    if (decoded.is_discarded()) return d;
+    // A skipped object can stay behind as a discarded member: the envelope holds none.
+    if (decoded.is_object())
+        for (auto it = decoded.begin(); it != decoded.end();)
+            it = it->is_discarded() ? decoded.erase(it) : std::next(it);
+    d.body = std::move(decoded);
     return d;
 }
 }  // namespace
@@ -366,6 +384,7 @@ QFuture<ApiResponse> HttpClient::send(HttpRequest request) {
     if (request.maxAnswerBytes && *request.maxAnswerBytes > 0)
         maxBytes = maxBytes > 0 ? std::min(maxBytes, *request.maxAnswerBytes) : *request.maxAnswerBytes;
     p->maxBytes = maxBytes;
+    p->envelopeOnly = request.envelopeOnly;
     connect(reply, &QNetworkReply::downloadProgress, p->timer, [weak, maxBytes](qint64 received, qint64 total) {
         auto s = weak.lock();
         if (!s || maxBytes <= 0 || (received <= maxBytes && total <= maxBytes)) return;
@@ -400,13 +419,13 @@ void HttpClient::finishReply(const std::shared_ptr<Pending>& p) {
     if (reply->isOpen()) resp.rawBody = reply->readAll();
     p->error = reply->error();
     if (resp.rawBody.size() < kDecodeOffMainThreadBytes) {
-        Decoded decoded = decodeBody(resp.rawBody);
+        Decoded decoded = decodeBody(resp.rawBody, p->envelopeOnly);
         completeReply(p, std::move(resp), std::move(decoded));
         return;
     }
     const QByteArray raw = resp.rawBody;
-    QtConcurrent::run([raw] {
-        return decodeBody(raw);
+    QtConcurrent::run([raw, envelopeOnly = p->envelopeOnly] {
+        return decodeBody(raw, envelopeOnly);
     }).then(this, [this, p, resp = std::move(resp)](Decoded decoded) mutable {
         completeReply(p, std::move(resp), std::move(decoded));
     });

@@ -72,6 +72,11 @@ struct HttpRequest {
     // Narrows the client's maxAnswerBytes for this request (each kind of API
     // answer has its own bound).
     std::optional<qint64> maxAnswerBytes;
+    // The body is decoded to its top level alone: members that are arrays or
+    // objects are left out of `body`, and the caller reads them from `rawBody`
+    // a piece at a time, so a long list is never held whole as a tree. The
+    // envelope (status, code, message) reads as before.
+    bool envelopeOnly = false;
 
     // The scheme is compared without case: "HTTPS://host/x" is absolute too.
     bool isAbsolute() const { return path.startsWith(QLatin1String("http"), Qt::CaseInsensitive); }

@@ -1,9 +1,12 @@
 #include "core/MediaCard.h"
 
 #include "core/ApiException.h"
+#include "core/StreamedJsonList.h"
 #include "core/TextUtils.h"
 
 #include <nlohmann/json.hpp>
+#include <QHash>
+#include <QSet>
 
 using nlohmann::json;
 
@@ -27,6 +30,30 @@ QStringList strictGenres(const json& object) {
     }
     return out;
 }
+
+// One copy of each text (and list of texts) the cards of an answer repeat.
+class RepeatedTexts {
+public:
+    QString text(const QString& value) {
+        const auto it = texts_.constFind(value);
+        if (it != texts_.constEnd()) return *it;
+        texts_.insert(value);
+        return value;
+    }
+    QStringList list(const QStringList& value) {
+        const auto it = lists_.constFind(value);
+        if (it != lists_.constEnd()) return *it;
+        QStringList shared;
+        shared.reserve(value.size());
+        for (const QString& v : value) shared.append(text(v));
+        lists_.insert(shared);
+        return shared;
+    }
+
+private:
+    QSet<QString> texts_;
+    QSet<QStringList> lists_;
+};
 }  // namespace
 
 MediaCard mediaCardFromJson(const json& object) {
@@ -43,4 +70,19 @@ MediaCard mediaCardFromJson(const json& object) {
     c.hasDub = strictFlag(object, "hasDub");
     c.hasSub = strictFlag(object, "hasSub");
     return c;
+}
+
+QList<MediaCard> mediaCardsOfListMember(const QByteArray& raw, const char* key, JsonMemberKind* kind) {
+    QList<MediaCard> cards;
+    RepeatedTexts repeated;
+    *kind = readJsonListMember(raw, key, [&](const json& element) {
+        MediaCard card = mediaCardFromJson(element);
+        card.genres = repeated.list(card.genres);
+        card.rating = repeated.text(card.rating);
+        card.bottomText = repeated.text(card.bottomText);
+        cards.append(std::move(card));
+    });
+    if (*kind != JsonMemberKind::array) cards.clear();
+    cards.squeeze();
+    return cards;
 }

@@ -1,21 +1,20 @@
 #include "core/WatchlistApi.h"
 
 #include "core/ApiException.h"
+#include "core/StreamedJsonList.h"
 #include "core/TextUtils.h"
 
 #include <nlohmann/json.hpp>
 
 QFuture<QList<MediaCard>> WatchlistApi::fetchWatchlist() const {
     // Read on a worker thread: a long list is no turn of the window's own.
-    return apiGet(kWatchlistGetPath).then(QtFuture::Launch::Async, [](const ApiResponse& r) {
+    // Its cards are read one at a time from the raw answer: a long list is never held whole as a tree.
+    return apiGetEnvelope(kWatchlistGetPath).then(QtFuture::Launch::Async, [](const ApiResponse& r) {
         const nlohmann::json* body = r.map();
         if (!body || !isSuccessEnvelope(*body)) throw ApiException(QStringLiteral("Watchlist request failed"));
-        const nlohmann::json& data = jsonMember(*body, "data");
-        QList<MediaCard> cards;
-        if (data.is_null()) return cards;
-        if (!data.is_array()) throwMalformed(QStringLiteral("watchlist data is not a list"));
-        cards.reserve(qsizetype(data.size()));
-        for (const nlohmann::json& card : data) cards.append(mediaCardFromJson(card));
+        JsonMemberKind data = JsonMemberKind::absent;
+        QList<MediaCard> cards = mediaCardsOfListMember(r.rawBody, "data", &data);
+        if (data == JsonMemberKind::other) throwMalformed(QStringLiteral("watchlist data is not a list"));
         return cards;
     });
 }

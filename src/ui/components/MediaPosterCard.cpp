@@ -2,12 +2,15 @@
 
 #include "core/MediaCard.h"
 #include "ui/components/NetworkImageLoader.h"
+#include "ui/components/PosterFaceTimings.h"
 #include "ui/foundation/ResponsiveLayout.h"
 #include "ui/foundation/ResponsiveScope.h"
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
 #include <list>
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -16,7 +19,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextLayout>
+#include <QTimer>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 constexpr double kPosterRadius = 18;
@@ -77,7 +82,9 @@ QFont fittedFont(const QString& text, double px, const QSizeF& box) {
 }  // namespace
 
 // The faces of all cards, least recently painted first; drops the oldest ones
-// while the total is over the budget. Main thread only, like the cards.
+// while the total is over the budget, and once no card was painted for a
+// while (the views rest), the faces of the cards far from their views. Main
+// thread only, like the cards.
 class PosterFaceBudget {
 public:
     static PosterFaceBudget& instance() {
@@ -87,6 +94,7 @@ public:
     void touch(MediaPosterCard* card) {
         auto it = index_.find(card);
         if (it != index_.end()) order_.splice(order_.end(), order_, it->second);
+        painted();
     }
     void add(MediaPosterCard* card, qint64 bytes) {
         remove(card);
@@ -95,6 +103,7 @@ public:
         bytes_[card] = bytes;
         used_ += bytes;
         trim(card);
+        painted();
     }
     void remove(MediaPosterCard* card) {
         auto it = index_.find(card);
@@ -112,6 +121,28 @@ public:
     qint64 used() const { return used_; }
 
 private:
+    // A paint starts the rest anew; the timer, started once, waits out what is left of it.
+    void painted() {
+        sincePaint_.start();
+        if (!sweep_) {
+            sweep_ = new QTimer;  // lives as long as the budget
+            sweep_->setSingleShot(true);
+            QObject::connect(sweep_, &QTimer::timeout, [this] { sweepIfRested(); });
+        }
+        if (!sweep_->isActive()) sweep_->start(posterFaceTimings().sweepAfterRestMs);
+    }
+    void sweepIfRested() {
+        const qint64 rest = posterFaceTimings().sweepAfterRestMs;
+        if (sincePaint_.elapsed() < rest) {
+            sweep_->start(int(rest - sincePaint_.elapsed()));
+            return;
+        }
+        std::vector<MediaPosterCard*> far;
+        for (MediaPosterCard* card : order_)
+            if (card->farFromItsView()) far.push_back(card);
+        for (MediaPosterCard* card : far) card->dropFace();
+    }
+
     // The card just drawn keeps its face even when it alone is over the budget.
     void trim(MediaPosterCard* keep) {
         while (used_ > budget_ && !order_.empty()) {
@@ -126,6 +157,8 @@ private:
     std::unordered_map<MediaPosterCard*, qint64> bytes_;
     qint64 used_ = 0;
     qint64 budget_ = MediaPosterCard::kDefaultFaceBudgetBytes;
+    QTimer* sweep_ = nullptr;
+    QElapsedTimer sincePaint_;
 };
 
 void MediaPosterCard::setFaceBudgetBytes(qint64 bytes) { PosterFaceBudget::instance().setBudget(bytes); }
@@ -300,6 +333,17 @@ const QPixmap& MediaPosterCard::face(qreal dpr) {
     ++faceDraws_;
     PosterFaceBudget::instance().add(this, qint64(face_.width()) * face_.height() * 4);
     return face_;
+}
+
+bool MediaPosterCard::farFromItsView() const {
+    // Near: within half a viewport of what each scroll view around the card shows.
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+        if (!area || area->viewport() != w || w->rect().isEmpty()) continue;
+        const int dx = w->width() / 2, dy = w->height() / 2;
+        if (!w->rect().adjusted(-dx, -dy, dx, dy).intersects(QRect(mapTo(w, QPoint(0, 0)), size()))) return true;
+    }
+    return false;
 }
 
 void MediaPosterCard::dropFace() {

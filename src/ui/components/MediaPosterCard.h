@@ -48,7 +48,10 @@ struct PosterCardMetrics {
 // blit of it. The face is drawn again when what it shows changes: the props,
 // the picture, the size, the device type, the direction or the pixel ratio.
 // Faces of all cards together stay within a memory budget; the cards painted
-// least recently give theirs up first.
+// least recently give theirs up first. Once no card was painted for a while
+// (posterFaceTimings), a card more than half a viewport away from what the
+// scroll views around it show gives its face up too, and draws it again when
+// it comes back into view.
 class MediaPosterCard : public QWidget {
     Q_OBJECT
 public:
@@ -110,6 +113,7 @@ private:
     void requestPicture();
     const QPixmap& face(qreal dpr);
     void dropFace();
+    bool farFromItsView() const;
     void paintCard(QPainter& p) const;
     void paintPoster(QPainter& p, const QRectF& r) const;
     void paintBadges(QPainter& p, const QRectF& poster) const;

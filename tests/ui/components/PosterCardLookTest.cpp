@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "ui/components/MediaPosterCard.h"
 #include "ui/components/NetworkImageLoader.h"
+#include "ui/components/PosterFaceTimings.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -283,6 +286,61 @@ TEST_F(PosterCardFaceTest, FacesStayWithinTheirBudget) {
     EXPECT_EQ(again, cards[3]->shot());
     cards.clear();
     EXPECT_EQ(MediaPosterCard::faceBytesUsed(), 0);
+}
+
+// Wheeled far down, the cards far above give up their faces once the view
+// rests; wheeled back, they draw them again and the view looks as it did.
+TEST_F(PosterCardFaceTest, CardsFarFromTheViewGiveTheirFacesUpAndComeBackAsTheyWere) {
+    ScopedPosterFaceTimings quickRest(PosterFaceTimings{50});
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(900, 600);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    area->setWidgetResizable(true);
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    std::vector<MediaPosterCard*> cards;
+    for (int i = 0; i < 40; ++i) {
+        auto p = props();
+        p.imageUrl = poster(i % 12 + 1);
+        p.title = QStringLiteral("عنوان %1").arg(i + 1);
+        p.width = 184;
+        cards.push_back(new MediaPosterCard(p, grid));
+        cards.back()->setFixedHeight(qRound(184 * MediaPosterCard::kHeightRatio));
+        layout->addWidget(cards.back(), i / 4, i % 4);
+    }
+    area->setWidget(grid);
+    window.show();
+    MediaPosterCard* first = cards.front();
+    MediaPosterCard* last = cards.back();
+    ASSERT_TRUE(waitUntil([&] { return first->hasPicture() && cards[7]->hasPicture(); }));
+    ASSERT_TRUE(waitForSettledWindow(&window));
+    const QImage atTop = window.grab().toImage();
+    ASSERT_TRUE(first->hasFace());
+
+    QScrollBar* bar = area->verticalScrollBar();
+    const QPoint middle = window.rect().center();
+    for (int turns = 0; bar->value() < bar->maximum() && turns < 200; ++turns) wheelAt(&window, middle, -120);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return last->hasPicture() && last->hasFace(); }));
+    ASSERT_TRUE(waitUntil([&] { return !first->hasFace(); }));
+    EXPECT_TRUE(last->hasFace());  // in view: kept
+    for (MediaPosterCard* card : cards) {
+        // What keeps a face lies within half a viewport of the view.
+        const QRect inView(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+        if (card->hasFace()) {
+            EXPECT_GT(inView.bottom(), -area->viewport()->height() / 2);
+        }
+    }
+
+    for (int turns = 0; bar->value() > 0 && turns < 200; ++turns) wheelAt(&window, middle, 120);
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_TRUE(waitUntil([&] { return first->hasFace(); }));
+    ASSERT_TRUE(waitForSettledWindow(&window));
+    const QImage back = window.grab().toImage();
+    back.save(testPicturePath(QStringLiteral("poster-faces-back-at-top.png")));
+    EXPECT_EQ(differingPixels(back, atTop, back.rect()), 0);
 }
 
 // A picture that arrives repaints its own card and nothing around it.

@@ -1,6 +1,7 @@
 #include "features/catalogue/media/MediaApi.h"
 
 #include "core/ApiException.h"
+#include "core/StreamedJsonList.h"
 #include "core/TextUtils.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,16 @@ QList<MediaCard> unwrapMediaList(const SharedJson& body) {
 }
 
 QList<MediaCard> unwrapMediaList(const ApiResponse& response) { return unwrapMediaList(response.body); }
+
+QList<MediaCard> unwrapStreamedMediaList(const ApiResponse& response) {
+    const SharedJson& envelope = response.body;
+    if (!envelope || envelope->is_null()) throw ApiException(QStringLiteral("Empty response"));
+    if (!isSuccessEnvelope(*envelope)) throw ApiException(QStringLiteral("Media request failed"));
+    JsonMemberKind data = JsonMemberKind::absent;
+    QList<MediaCard> cards = mediaCardsOfListMember(response.rawBody, "data", &data);
+    if (data != JsonMemberKind::array) throwMalformed(QStringLiteral("title list data is not a list"));
+    return cards;
+}
 
 QFuture<ContentRef> MediaApi::fetchTitleDetail(qint64 id) const {
     return apiGet(kDetailPath, {{QStringLiteral("id"), id}}).then([](const ApiResponse& r) {
@@ -108,10 +119,10 @@ QueryParams searchFilterQuery(const SearchFilter& filter, const QString& query) 
 
 QFuture<QList<MediaCard>> MediaApi::fetchSearchResults(const SearchRequest& request) const {
     QFuture<ApiResponse> answer = request.filter
-        ? apiGet(kFilterPath, searchFilterQuery(*request.filter, request.query))
-        : apiGet(kSearchPath, {{QStringLiteral("q"), request.query}});
+        ? apiGetEnvelope(kFilterPath, searchFilterQuery(*request.filter, request.query))
+        : apiGetEnvelope(kSearchPath, {{QStringLiteral("q"), request.query}});
     // Read on a worker thread: a long result list is no turn of the window's own.
-    return answer.then(QtFuture::Launch::Async, [](const ApiResponse& r) { return unwrapMediaList(r); });
+    return answer.then(QtFuture::Launch::Async, [](const ApiResponse& r) { return unwrapStreamedMediaList(r); });
 }
 
 QFuture<QList<LiveSearchResult>> MediaApi::fetchLiveSearch(const QString& query) const {

@@ -31,6 +31,9 @@ inline const QString kSearchPath = QStringLiteral("/api/v2/api_search.php");
 // throws ApiException "Media request failed".
 QList<MediaCard> unwrapMediaList(const ApiResponse& response);
 QList<MediaCard> unwrapMediaList(const SharedJson& body);
+// The same for an answer decoded to its envelope alone (ApiClient::apiGetEnvelope):
+// its cards are read from the raw body one at a time.
+QList<MediaCard> unwrapStreamedMediaList(const ApiResponse& response);
 
 // The catalogue's title endpoints.
 class MediaApi : public ApiClient {
@@ -64,7 +67,8 @@ public:
     QFuture<QList<MediaCard>> fetchFiltered(const FilterParams& params) const;
     // Without a filter: GET api_search?q (also for an empty query). With one:
     // GET api_filter with every filter entry whose text is not empty, in the
-    // filter's order, then "q" when the query is not empty. Through unwrapMediaList.
+    // filter's order, then "q" when the query is not empty. Through
+    // unwrapStreamedMediaList: a long result list is never held whole as a tree.
     QFuture<QList<MediaCard>> fetchSearchResults(const SearchRequest& request) const;
     // GET api_search?q: a success answer's "data" (missing or null: none) match
     // by match; an empty body or another status: no matches. A `data` that is

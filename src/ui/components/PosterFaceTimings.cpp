@@ -1,0 +1,6 @@
+#include "ui/components/PosterFaceTimings.h"
+
+PosterFaceTimings& posterFaceTimings() {
+    static PosterFaceTimings timings;
+    return timings;
+}
