@@ -4,12 +4,13 @@
 #include "ui/foundation/Theme.h"
 
 #include <cmath>
-#include <memory>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QString>
 
 namespace catalogue {
 
@@ -41,10 +42,9 @@ private:
 QPixmap posterShadowPicture(const QSize& box, double radius, double devicePixelRatio) {
     const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int margin = kPosterShadowMargin;
-    // The effect paints the box over its shadow. Cast far below the box (by an even number of
-    // device pixels, so that the effect's half-size blur takes the same pixels) the shadow stands
-    // alone, and the picture is taken from there.
-    const int away = 2 * int(std::ceil((box.height() + 2 * margin) * dpr / 2.0));
+    // The effect paints the box over its shadow: cast far below the box, the shadow stands alone,
+    // and the picture is taken from there.
+    const int away = int(std::ceil((box.height() + 2 * margin) * dpr));
     const double awayLogical = away / dpr;
     QGraphicsScene scene;
     auto* outline = new PosterOutline(box, radius);
@@ -69,22 +69,24 @@ QPixmap posterShadowPicture(const QSize& box, double radius, double devicePixelR
     return out;
 }
 
+namespace {
+// The pictures made so far, shared by every title page: a poster has one size on each kind of
+// device, so the next page's first paint copies its shadow instead of casting it again.
+const QPixmap& keptPosterShadow(const QSize& box, double radius, double dpr) {
+    static auto* kept = new QHash<QString, QPixmap>;  // outlives every page, even ones freed at exit
+    const QString key = QStringLiteral("%1x%2r%3@%4").arg(box.width()).arg(box.height()).arg(radius).arg(dpr);
+    if (auto it = kept->constFind(key); it != kept->constEnd()) return *it;
+    // A window resized many times starts again.
+    if (kept->size() > 8) kept->clear();
+    return *kept->insert(key, posterShadowPicture(box, radius, dpr));
+}
+}  // namespace
+
 void addPosterShadow(QWidget* poster, double radius) {
-    struct Kept {
-        QPixmap picture;
-        QSize box;
-        double dpr = 0;
-    };
-    auto kept = std::make_shared<Kept>();
-    new ShadowUnderlay(poster, kPosterShadowMargin, [kept, radius](QPainter& p, const QRectF& ownerRect) {
-        const QSize box = ownerRect.size().toSize();
+    new ShadowUnderlay(poster, kPosterShadowMargin, [radius](QPainter& p, const QRectF& ownerRect) {
         const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        if (kept->picture.isNull() || kept->box != box || kept->dpr != dpr) {
-            kept->picture = posterShadowPicture(box, radius, dpr);
-            kept->box = box;
-            kept->dpr = dpr;
-        }
-        p.drawPixmap(ownerRect.topLeft() - QPointF(kPosterShadowMargin, kPosterShadowMargin), kept->picture);
+        p.drawPixmap(ownerRect.topLeft() - QPointF(kPosterShadowMargin, kPosterShadowMargin),
+                     keptPosterShadow(ownerRect.size().toSize(), radius, dpr));
     });
 }
 

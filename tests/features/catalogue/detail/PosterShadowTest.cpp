@@ -1,5 +1,5 @@
-#include "features/catalogue/CatalogueTestFixture.h"
 #include "features/catalogue/detail/PosterShadow.h"
+#include "features/catalogue/CatalogueTestFixture.h"
 #include "ui/components/CatalogueViews.h"
 #include "ui/foundation/ShadowUnderlay.h"
 #include "ui/foundation/Theme.h"
@@ -46,8 +46,8 @@ int largestDifference(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(
+                {most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return most;
 }
