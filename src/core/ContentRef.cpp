@@ -70,9 +70,10 @@ json ContentRef::titleFactActors() const {
     return v.is_array() ? v : json::array();
 }
 
-json ContentRef::downloadsJson() const {
+const json& ContentRef::downloadsJson() const {
+    static const json none = json::array();
     const json& v = value("downloads");
-    return v.is_array() ? v : json::array();
+    return v.is_array() ? v : none;
 }
 
 namespace {

@@ -49,8 +49,8 @@ public:
     QString titleFactNetwork() const;
     nlohmann::json titleFactDirectors() const;  // always an array
     nlohmann::json titleFactActors() const;  // always an array
-    // The "downloads" value when it is an array, else an empty array.
-    nlohmann::json downloadsJson() const;
+    // The "downloads" value when it is an array, else an empty array; read in place.
+    const nlohmann::json& downloadsJson() const;
 
 private:
     QString text(const char* key, const QString& fallback = QString()) const;

@@ -133,9 +133,10 @@ void findMisplaced(const QList<QWidget*>& shown, const PageView& view, QList<Pag
     for (QWidget* w : shown) {
         const QRect shownPart = shownRect(w);
         // What draws itself and is narrower than the page is content (a title a screen paints);
-        // what spans the page is its background.
+        // what spans the page is its background, and a shadow under a widget is that widget's.
         const bool content = isInteractive(w) || isTextLabel(w) ||
-            (drawsItself(w, shown) && !isPicture(w) && !qobject_cast<QScrollBar*>(w) && !isBackdrop(w, view));
+            (drawsItself(w, shown) && !isPicture(w) && !qobject_cast<QScrollBar*>(w) && !isBackdrop(w, view) &&
+             !w->inherits("ShadowUnderlay"));
         if (content) {
             const QRect under = shownPart & view.topBar;
             if (under.height() >= kSlack && under.width() >= kSlack)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ContentRef.h"
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <QList>
@@ -16,6 +18,12 @@ struct PageArgs {
     QString text;  // a query, a media type's wire name or a title
     QList<QPair<QString, QString>> query;  // ordered query pairs (a filter)
     nlohmann::json data;  // a card or row handed over as the server sent it
+    // A whole title handed to a view the title page places: its copies share one document, so
+    // a long detail is not copied again for every view of it.
+    ContentRef content = {};
+    // The widget such a view is made in: made in place, its widgets take their parent's style
+    // and palette as they are made, instead of all over again when moved under it.
+    QWidget* parent = nullptr;
 };
 
 using PageFactory = std::function<QWidget*(const PageArgs&)>;
@@ -61,7 +69,8 @@ inline const QString playlistDetail =
     QStringLiteral("playlist_detail");  // id: playlist id; text: its name; data: its cards
 inline const QString playlistSearch = QStringLiteral("playlist_search");  // id: playlist id
 inline const QString publicPlaylist = QStringLiteral("public_playlist");  // id: playlist id; text: its name
-// Views the title page places, built by the features that own them (data: the title; id: content id).
+// Views the title page places, built by the features that own them (content: the title; id: content id;
+// parent: the page's column they are made in).
 inline const QString downloadLinksTab = QStringLiteral("download_links_tab");
 inline const QString watchOnlineTab = QStringLiteral("watch_online_tab");
 inline const QString titleLists = QStringLiteral("title_lists");  // id: content id

@@ -1,6 +1,7 @@
 #include "features/catalogue/detail/DetailHeader.h"
 
 #include "core/TextUtils.h"
+#include "features/catalogue/detail/PosterShadow.h"
 #include "features/catalogue/detail/RatingSheet.h"
 #include "features/player/media/MpvLibrary.h"
 #include "ui/components/CatalogueViews.h"
@@ -16,7 +17,6 @@
 #include "ui/navigation/PageRegistry.h"
 
 #include <cmath>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +34,7 @@ namespace catalogue {
 namespace {
 const QColor kPage = theme::color(theme::kBackground);
 constexpr double kMaxWidth = 1100;
+constexpr double kPosterRadius = 20;
 
 using theme::whiteAt;
 
@@ -361,12 +362,7 @@ void DetailHeader::build() {
 
     poster_ = new RemotePicture(content_box_);
     poster_->setAddress(content_.posterUrl());
-    poster_->setCornerRadius(20);
-    auto* shadow = new QGraphicsDropShadowEffect(poster_);
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 10);
-    shadow->setColor(theme::color(theme::kShade, 150));
-    poster_->setGraphicsEffect(shadow);
+    poster_->setCornerRadius(kPosterRadius);
 
     if (mobile) {
         poster_->setFixedSize(190, 280);
@@ -402,6 +398,8 @@ void DetailHeader::build() {
         contentColumn_->addLayout(centred);
     }
     contentColumn_->addSpacing(20);
+    // In the poster's own parent, under it.
+    addPosterShadow(poster_, kPosterRadius);
     backdropBox_->show();
     content_box_->show();
     refreshButtons();

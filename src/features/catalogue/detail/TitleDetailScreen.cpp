@@ -176,9 +176,9 @@ void TitleDetailScreen::buildPage() {
 
 void TitleDetailScreen::rebuildTabBody() {
     if (!column_) return;
-    // A body is built afresh on every selection and keeps nothing from an earlier visit.
+    // A body is built afresh on every selection and keeps nothing from an earlier visit. It is made
+    // in the column, hidden until it takes the old body's place.
     QWidget* next = makeTabBody(controller_->selectedTab());
-    next->setParent(columnBox_);
     QLayoutItem* old = column_->replaceWidget(tabBody_, next);
     delete old;
     delete tabBody_;
@@ -189,16 +189,17 @@ void TitleDetailScreen::rebuildTabBody() {
 
 QWidget* TitleDetailScreen::makeTabBody(int index) {
     const ContentRef& content = controller_->content();
+    QWidget* in = columnBox_;
     switch (index) {
     case 0:
-        if (controller_->isFreeAccount()) return vipRequiredBox(this);
-        return downloadLinksTab(content);
+        if (controller_->isFreeAccount()) return vipRequiredBox(in);
+        return downloadLinksTab(content, in);
     case 1:
-        if (controller_->isFreeAccount()) return vipRequiredBox(this);
-        return watchOnlineTab(content);
-    case 2: return new TitleFactsCard(content.contentType(), content);
-    case 3: return new SimilarTitlesSection(content.contentId(), services_);
-    default: return new QWidget;
+        if (controller_->isFreeAccount()) return vipRequiredBox(in);
+        return watchOnlineTab(content, in);
+    case 2: return new TitleFactsCard(content.contentType(), content, in);
+    case 3: return new SimilarTitlesSection(content.contentId(), services_, in);
+    default: return new QWidget(in);
     }
 }
 

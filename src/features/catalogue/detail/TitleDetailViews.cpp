@@ -33,11 +33,11 @@ private:
 };
 }  // namespace
 
-QWidget* vipRequiredBox(QWidget* context) {
-    auto* holder = new QWidget;
+QWidget* vipRequiredBox(QWidget* parent) {
+    auto* holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("vip-required"));
     auto* outer = new QHBoxLayout(holder);
-    const int pad = int(horizontalPaddingFor(context ? context : holder));
+    const int pad = int(horizontalPaddingFor(holder));
     outer->setContentsMargins(pad, 0, pad, 0);
     QColor border = theme::color(theme::kAccent);
     border.setAlphaF(0.5);
@@ -66,8 +66,8 @@ QWidget* vipRequiredBox(QWidget* context) {
     return holder;
 }
 
-QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName) {
-    auto* box = new Card(theme::color(theme::kOnSurface, 20));
+QWidget* titleSectionPlaceholder(const QString& title, const QString& objectName, QWidget* parent) {
+    auto* box = new Card(theme::color(theme::kOnSurface, 20), parent);
     box->setObjectName(objectName);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(20, 18, 20, 18);

@@ -11,16 +11,18 @@
 namespace catalogue {
 
 namespace {
-QWidget* registeredOr(const QString& route, const PageArgs& args, const QString& title, const QString& name) {
+QWidget* registeredOr(const QString& route, const PageArgs& args, const QString& title, const QString& name,
+                      QWidget* parent = nullptr) {
     if (hasPage(route))
         if (QWidget* w = createPage(route, args)) return w;
-    return titleSectionPlaceholder(title, name);
+    return titleSectionPlaceholder(title, name, parent);
 }
 
-PageArgs titleArgs(const ContentRef& content) {
+PageArgs titleArgs(const ContentRef& content, QWidget* parent) {
     PageArgs args;
     args.id = QString::number(content.contentId());
-    args.data = content.raw();
+    args.content = content;
+    args.parent = parent;
     return args;
 }
 }  // namespace
@@ -47,14 +49,14 @@ QWidget* titleListsSection(qint64 contentId, QWidget* parent) {
     return w;
 }
 
-QWidget* downloadLinksTab(const ContentRef& content) {
-    return registeredOr(routes::downloadLinksTab, titleArgs(content), QStringLiteral("لینک دانلود"),
-                        QStringLiteral("download-links"));
+QWidget* downloadLinksTab(const ContentRef& content, QWidget* parent) {
+    return registeredOr(routes::downloadLinksTab, titleArgs(content, parent), QStringLiteral("لینک دانلود"),
+                        QStringLiteral("download-links"), parent);
 }
 
-QWidget* watchOnlineTab(const ContentRef& content) {
-    return registeredOr(routes::watchOnlineTab, titleArgs(content), QStringLiteral("تماشای آنلاین"),
-                        QStringLiteral("watch-online"));
+QWidget* watchOnlineTab(const ContentRef& content, QWidget* parent) {
+    return registeredOr(routes::watchOnlineTab, titleArgs(content, parent), QStringLiteral("تماشای آنلاین"),
+                        QStringLiteral("watch-online"), parent);
 }
 
 }  // namespace catalogue

@@ -13,7 +13,8 @@ namespace catalogue {
 QWidget* watchStatusSection(const ContentRef& content, const TitlePageServices& services, QWidget* parent);
 QWidget* titleCommentsSection(qint64 contentId, const TitlePageServices& services, QWidget* parent);
 QWidget* titleListsSection(qint64 contentId, QWidget* parent);
-QWidget* downloadLinksTab(const ContentRef& content);
-QWidget* watchOnlineTab(const ContentRef& content);
+// The links tabs, made in `parent`.
+QWidget* downloadLinksTab(const ContentRef& content, QWidget* parent);
+QWidget* watchOnlineTab(const ContentRef& content, QWidget* parent);
 
 }  // namespace catalogue

@@ -5,9 +5,11 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace player {
 
@@ -170,10 +172,9 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text,
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setFont(uiFont(13, 500));
-    setStyleSheet(theme::styleSheet(u"#link-button{background:%1;color:@onSurface;border:none;border-radius:10px;}"
-                                    "#link-button:hover{background:%2;}")
-                      .arg(theme::color(theme::kAccent).name(), theme::color(theme::kAccentDark).name()));
-    spinner_ = new ButtonBusyRing(this, theme::color(theme::kOnSurface));
+    // Painted here rather than by a style sheet of its own: a season holds hundreds of these, and
+    // each sheet was read and kept for its one button.
+    setAttribute(Qt::WA_Hover);
     connect(this, &QPushButton::clicked, this, [this] {
         if (!loading_) Q_EMIT activated();
     });
@@ -183,7 +184,38 @@ void LinkButton::setLoading(bool loading) {
     if (loading_ == loading) return;
     loading_ = loading;
     setText(loading ? QString() : label_);
-    spinner_->setBusy(loading);
+    // Made on the first wait: most buttons never wait.
+    if (!spinner_ && loading) spinner_ = new ButtonBusyRing(this, theme::color(theme::kOnSurface));
+    if (spinner_) spinner_->setBusy(loading);
+}
+
+void LinkButton::focusInEvent(QFocusEvent* event) {
+    QPushButton::focusInEvent(event);
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void LinkButton::focusOutEvent(QFocusEvent* event) {
+    QPushButton::focusOutEvent(event);
+    keyboardFocus_ = false;
+    update();
+}
+
+void LinkButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::color(underMouse() ? theme::kAccentDark : theme::kAccent));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    if (keyboardFocus_) {
+        // Where Tab has brought the keyboard; a click shows none.
+        p.setPen(QPen(theme::color(theme::kOnSurface), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
+    }
+    p.setPen(theme::color(theme::kOnSurface));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 }  // namespace player

@@ -71,10 +71,16 @@ public:
 Q_SIGNALS:
     void activated();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString label_;
     bool loading_ = false;
-    ButtonBusyRing* spinner_;
+    bool keyboardFocus_ = false;
+    ButtonBusyRing* spinner_ = nullptr;
 };
 
 }  // namespace player

@@ -42,10 +42,10 @@ LinkControllerServices linkServices() {
 
 void registerPlayerPages() {
     registerPage(routes::downloadLinksTab, [](const PageArgs& args) -> QWidget* {
-        return new DownloadLinksTab(ContentRef(args.data), linkServices(), TextClipboard::system());
+        return new DownloadLinksTab(args.content, linkServices(), TextClipboard::system(), args.parent);
     });
     registerPage(routes::watchOnlineTab, [](const PageArgs& args) -> QWidget* {
-        return new WatchOnlineTab(ContentRef(args.data), linkServices());
+        return new WatchOnlineTab(args.content, linkServices(), args.parent);
     });
     registerPage(routes::player, [](const PageArgs& args) -> QWidget* {
         return new PlayerScreen(PlayerArgs::fromJson(args.data), playerDependencies());

@@ -109,7 +109,7 @@ protected:
             AppServices& app = AppServices::instance();
             LinkControllerServices s{&*app.downloadLinksService, &*app.accountStatusService, m,
                                      &*app.externalDownloaderService, &*app.externalPlayerService};
-            return new DownloadLinksTab(ContentRef(args.data), s, std::make_shared<NoClipboard>());
+            return new DownloadLinksTab(args.content, s, std::make_shared<NoClipboard>(), args.parent);
         });
         registerPage(routes::downloads, [m](const PageArgs&) -> QWidget* {
             return createTrackedScreen<downloads::DownloadsScreen>(downloads::DownloadsController::Dependencies{m});
