@@ -110,6 +110,14 @@ private:
             lock.unlock();
             runJob(job);
             lock.lock();
+            // Told under the pool's lock: whoever sees this job end and submits the next finds this thread
+            // waiting (or about to look at the queue), never busy, and so starts no thread of its own.
+            {
+                std::lock_guard endedLock(job.control->mutex);
+                job.control->wake = nullptr;
+                job.control->ended = true;
+            }
+            job.control->endedCv.notify_all();
         }
         // Joined by the next caller that looks, or at exit.
         const auto self = threads_.find(std::this_thread::get_id());
@@ -139,12 +147,6 @@ private:
         // Nothing of the download stays with the thread for the next one.
         job.message.clear();
         job.errorPort = SendPort();
-        {
-            std::lock_guard lock(control->mutex);
-            control->wake = nullptr;
-            control->ended = true;
-        }
-        control->endedCv.notify_all();
     }
 
     void reap() {
