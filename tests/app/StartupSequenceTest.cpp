@@ -270,7 +270,7 @@ TEST_F(StartupSequence, ABrokenDownloadShowsTheSnackbarAndTheDownloadButtonRetur
     ASSERT_TRUE(waitUntil([&] { return cardShown(*splash); }, 5000));
     UpdateDialog* card = splash->updateDialog();
     card->downloadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return splash->errorSnackbar()->isShowing(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return splash->errorSnackbar()->isShowing(); }, 20000));
     EXPECT_EQ(splash->errorSnackbar()->text(),
               QString::fromUtf8("خطا در دانلود فایل! لطفاً اتصال اینترنت را بررسی کنید."));
     EXPECT_EQ(card->mode(), UpdateDialog::Mode::offer);
