@@ -5,7 +5,6 @@
 #include "ui/foundation/Theme.h"
 #include "ui/foundation/ViewPaint.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,30 +188,12 @@ void LinkButton::setLoading(bool loading) {
     if (spinner_) spinner_->setBusy(loading);
 }
 
-void LinkButton::focusInEvent(QFocusEvent* event) {
-    QPushButton::focusInEvent(event);
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void LinkButton::focusOutEvent(QFocusEvent* event) {
-    QPushButton::focusOutEvent(event);
-    keyboardFocus_ = false;
-    update();
-}
-
 void LinkButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::color(underMouse() ? theme::kAccentDark : theme::kAccent));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
-    if (keyboardFocus_) {
-        // Where Tab has brought the keyboard; a click shows none.
-        p.setPen(QPen(theme::color(theme::kOnSurface), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
-    }
     p.setPen(theme::color(theme::kOnSurface));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

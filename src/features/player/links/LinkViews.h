@@ -72,14 +72,11 @@ Q_SIGNALS:
     void activated();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString label_;
     bool loading_ = false;
-    bool keyboardFocus_ = false;
     ButtonBusyRing* spinner_ = nullptr;
 };
 
